@@ -1,0 +1,13 @@
+#pragma once
+#include "pch_core.h"
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QWidget>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMessageBox>

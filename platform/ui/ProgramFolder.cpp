@@ -1,0 +1,113 @@
+#include "platform/ui/ProgramFolder.h"
+#include "platform/ui/Exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <mutex>
+
+namespace {
+
+std::mutex folderLock;
+QString cachedFolder;
+
+bool IsWritableFolder(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return false;
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".qm-write-probe-XXXXXX")));
+    return probe.open();
+}
+
+// A folder holds a program folder when the shipped definitions are there.
+bool HoldsProgramFolder(const QString& path)
+{
+    return QFileInfo(QDir(path).filePath(QStringLiteral("XML"))).isDir();
+}
+
+QString InstalledDataFolder()
+{
+    // A relocated installation keeps share/ beside bin/; the configured prefix is
+    // the fallback.
+    const QString relative = QDir(QCoreApplication::applicationDirPath())
+                                 .absoluteFilePath(QStringLiteral("../share/quillmere"));
+    if (HoldsProgramFolder(relative))
+        return QDir::cleanPath(relative);
+    return QStringLiteral(QM_INSTALLED_DATA_DIR);
+}
+
+QString Resolve()
+{
+    const QString fromEnv = qEnvironmentVariable("QM_PROGRAM_DIR");
+    if (!fromEnv.isEmpty()) {
+        if (!IsWritableFolder(fromEnv))
+            throw Exception(QStringLiteral("程序目录 [%1] 不存在或不可写.").arg(fromEnv));
+        return QDir(fromEnv).absolutePath();
+    }
+
+    if (QCoreApplication::instance()) {
+        const QString exeFolder = QCoreApplication::applicationDirPath();
+        if (HoldsProgramFolder(exeFolder) && IsWritableFolder(exeFolder))
+            return exeFolder;
+    }
+
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::home().filePath(QStringLiteral(".local/share"));
+    const QString target = QDir(dataHome).filePath(QStringLiteral("quillmere"));
+    const QString source = InstalledDataFolder();
+    if (!HoldsProgramFolder(source))
+        throw Exception(QStringLiteral("没有找到程序文件目录 [%1],请重新安装.").arg(source));
+    if (!LayOutProgramFolder(source, target) || !IsWritableFolder(target))
+        throw Exception(QStringLiteral("程序目录 [%1] 不存在或不可写.").arg(target));
+    return target;
+}
+
+} // namespace
+
+QString ProgramFolder()
+{
+    std::lock_guard guard(folderLock);
+    if (cachedFolder.isEmpty())
+        cachedFolder = Resolve();
+    return cachedFolder;
+}
+
+QString ProgramFile(const QString& relative)
+{
+    return QDir(ProgramFolder()).filePath(relative);
+}
+
+void ResetProgramFolder()
+{
+    std::lock_guard guard(folderLock);
+    cachedFolder.clear();
+}
+
+bool LayOutProgramFolder(const QString& source, const QString& target)
+{
+    const QDir from(source);
+    if (!QDir().mkpath(target))
+        return false;
+    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString to = QDir(target).filePath(from.relativeFilePath(path));
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(to))
+                return false;
+            continue;
+        }
+        if (QFileInfo::exists(to))
+            continue;
+        if (!QFile::copy(path, to))
+            return false;
+        // Installed files are read-only; the program folder must stay writable.
+        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// The throw-away PostgreSQL server and ODBC set-up the test fixture started, read
+// from the file QM_TEST_PG_ENV names.
+struct TTestPg {
+    QString Host;
+    int Port = 0;
+    QString User;
+    QString Password;
+    QString Database;
+    QString OdbcPgDsn;      // a DSN on the PostgreSQL Unicode driver
+    QString OdbcSqliteDsn;  // a DSN on the SQLite3 driver, over OdbcSqliteFile
+    QString OdbcSqliteFile;
+
+    // Nothing (and the reason in `why`) when the fixture did not start.
+    static std::optional<TTestPg> Read(QString* why = nullptr);
+};
+
+// Fails the current test with the fixture's reason when PostgreSQL is not there.
+#define QM_REQUIRE_PG(var)                                        \
+    QString var##Why;                                             \
+    const auto var##Opt = TTestPg::Read(&var##Why);               \
+    if (!var##Opt)                                                \
+        QFAIL(qPrintable(var##Why));                              \
+    const TTestPg& var = *var##Opt
