@@ -6,6 +6,7 @@
 #include "common/ui/MsgBox.h"
 #include "common/ui/NotAvailable.h"
 #include "common/ui/ShellOpen.h"
+#include "platform/ui/ModalSeam.h"
 #include "platform/xlsx/XlsxWriter.h"
 
 #include <QClipboard>
@@ -97,6 +98,20 @@ TFmBaseForm::TFmBaseForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(paren
     QFont f = font();
     f.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"), f.family()});
     setFont(f);
+}
+
+int TFmBaseForm::ShowModal()
+{
+    for (;;) {
+        const auto answer = AnswerFromSeam({ModalKind(), windowTitle(), QString(), ModalValues()});
+        if (!answer)
+            return exec();
+        TakeModalValues(answer->Values);
+        if (!answer->Accepted)
+            return QDialog::Rejected;
+        if (CanAccept())
+            return QDialog::Accepted;
+    }
 }
 
 void TFmBaseForm::RunCreateHandler()

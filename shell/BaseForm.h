@@ -36,6 +36,10 @@ public:
     static bool IsEditFocused();
     static bool EditHasSelection();
 
+    // Shows the window modally; the modal seam answers first when one is installed
+    // (question kind: ModalKind()). Returns QDialog::Accepted or QDialog::Rejected.
+    int ShowModal();
+
     Q_INVOKABLE void FormCreate();
     Q_INVOKABLE void CopyAllData();
 
@@ -80,6 +84,14 @@ public:
     Q_INVOKABLE bool GetCustomRichEditWordWrapChecked();
 
 protected:
+    // The seam's question kind (the help topic by default) and what the window
+    // starts with; TakeModalValues puts the seam's answer into the controls.
+    virtual QString ModalKind() const { return GetHelpTopic(); }
+    virtual QVariantMap ModalValues() const { return {}; }
+    virtual void TakeModalValues(const QVariantMap& values) { Q_UNUSED(values); }
+    // Whether OK may close the window; a window that refuses says why itself.
+    virtual bool CanAccept() { return true; }
+
     void RunCreateHandler();
     // The control the user works in: the application's focused widget.
     static QWidget* ActiveControl();

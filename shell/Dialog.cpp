@@ -1,6 +1,5 @@
 #include "shell/Dialog.h"
 #include "common/ui/ShellOpen.h"
-#include "platform/ui/ModalSeam.h"
 #include "ui_Dialog.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -42,18 +41,4 @@ TFmDialog::TFmDialog(QWidget* parent) : TFmBaseForm(parent), FClient(new QWidget
 void TFmDialog::HelpBtnClick()
 {
     ShowHelpTopic(GetHelpTopic());
-}
-
-int TFmDialog::ShowModal()
-{
-    for (;;) {
-        const auto answer = AnswerFromSeam({ModalKind(), windowTitle(), QString(), ModalValues()});
-        if (!answer)
-            return exec();
-        TakeModalValues(answer->Values);
-        if (!answer->Accepted)
-            return QDialog::Rejected;
-        if (CanAccept())
-            return QDialog::Accepted;
-    }
 }

@@ -22,19 +22,6 @@ public:
 
     Q_INVOKABLE void HelpBtnClick();
 
-    // Shows the dialog modally; the modal seam answers first when one is installed.
-    // Returns QDialog::Accepted or QDialog::Rejected.
-    int ShowModal();
-
-protected:
-    // The seam's question kind ("Dialog" by default) and what the dialog starts with.
-    virtual QString ModalKind() const { return QStringLiteral("Dialog"); }
-    virtual QVariantMap ModalValues() const { return {}; }
-    // Takes the seam's answer into the controls.
-    virtual void TakeModalValues(const QVariantMap& values) { Q_UNUSED(values); }
-    // Whether OK may close the dialog; a dialog that refuses says why itself.
-    virtual bool CanAccept() { return true; }
-
 private:
     QWidget* FClient;
 };

@@ -132,6 +132,7 @@ private:
     bool FCursorBusy = false;
     bool FCancelPending = false;
     QElapsedTimer FLastPoll;
+    int FStepsSincePoll = 0;
     struct TSuspension {
         int Level = 0;
         bool StatusEnabled = true;

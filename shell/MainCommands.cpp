@@ -52,7 +52,7 @@ void TFmMain::SetupOwnHandlers()
     own("FileNewMethod", [this] {
         TFmNewItem dialog(this);
         dialog.SelectItem(0);
-        if (dialog.exec() == QDialog::Accepted && dialog.SelectedIndex() >= 0)
+        if (dialog.ShowModal() == QDialog::Accepted && dialog.SelectedIndex() >= 0)
             RunNewItem(dialog.SelectedIndex());
     }, [hasChildren] { return !hasChildren(); });
     missing("FileOpenMethod", "打开资源库文档");

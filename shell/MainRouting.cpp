@@ -6,6 +6,7 @@
 #include "shell/Frame.h"
 #include "shell/FormRegistry.h"
 #include "shell/MDIChild.h"
+#include "shell/BaseForm.h"
 #include "common/ui/ListHelpers.h"
 
 #include <QAction>
@@ -84,7 +85,9 @@ void TFmMain::OpenRegisteredForm(QAction* action, const QString& className)
     const std::unique_ptr<QWidget> owned(form);
     SuspendTask();
     const auto resume = qScopeGuard([this] { ResumeTask(); });
-    if (auto* dialog = qobject_cast<QDialog*>(form))
+    if (auto* modal = qobject_cast<TFmBaseForm*>(form))
+        modal->ShowModal();
+    else if (auto* dialog = qobject_cast<QDialog*>(form))
         dialog->exec();
 }
 

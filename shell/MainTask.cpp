@@ -22,6 +22,7 @@ namespace {
 
 const QString CompletedPrefix = QStringLiteral("任务已经完成");
 constexpr int PollIntervalMs = 40;
+constexpr int PollEverySteps = 64;
 
 bool IsUserInput(QEvent::Type type)
 {
@@ -112,7 +113,10 @@ void TFmMain::BeginTask(int maximum, const QString& text)
 
 void TFmMain::StepTask(int position, const QString& text)
 {
-    if (!FLastPoll.isValid() || FLastPoll.elapsed() >= PollIntervalMs) {
+    // The queue runs every few calls, and at least every few milliseconds of work,
+    // which keeps a tight loop fast and a slow one responsive.
+    if (++FStepsSincePoll >= PollEverySteps || !FLastPoll.isValid() || FLastPoll.elapsed() >= PollIntervalMs) {
+        FStepsSincePoll = 0;
         FLastPoll.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }

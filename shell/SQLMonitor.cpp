@@ -6,7 +6,6 @@
 #include "common/ui/ListHelpers.h"
 #include "ui_SQLMonitor.h"
 
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,6 +23,8 @@ TFmSQLMonitor::TFmSQLMonitor(QWidget* parent) : TFmMDIChild(parent)
     setWindowTitle(QStringLiteral("SQL监视器"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     RichEdit1 = ui.RichEdit1;
+    if (SubWindow())
+        SubWindow()->setWindowIcon(windowIcon());
     if (FmMain) {
         RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(RichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -52,7 +53,7 @@ void TFmSQLMonitor::FormDestroy()
 void TFmSQLMonitor::AppendSql(const QString& statement)
 {
     ++Count;
-    const QString time = QLocale().toString(QTime::currentTime(), QLocale::LongFormat);
+    const QString time = QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
     RichEdit1->append(QStringLiteral("%1(%2):\t%3").arg(Count).arg(time, statement));
     RichEdit1->ensureCursorVisible();
 }
