@@ -1,0 +1,207 @@
+#include "platform/data/Connection.h"
+#include "platform/ui/Exception.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+
+QString NewConnectionName(const QString& prefix)
+{
+    static std::atomic<qint64> counter{0};
+    return QStringLiteral("qm-%1-%2").arg(prefix).arg(++counter);
+}
+
+void RaiseSqlError(const QString& context, const QSqlError& error)
+{
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("未知错误");
+    throw Exception(QStringLiteral("%1,返回信息 [%2].").arg(context, text));
+}
+
+TEngineKind EngineOfDriver(const QString& driver)
+{
+    const QString d = driver.trimmed().toUpper();
+    if (d == u"STANDARD" || d == u"PARADOX")
+        return TEngineKind::Standard;
+    if (d == u"SQLITE")
+        return TEngineKind::Sqlite;
+    if (d == u"POSTGRESQL")
+        return TEngineKind::Postgres;
+    if (d == u"ODBC")
+        return TEngineKind::Odbc;
+    throw Exception(QStringLiteral("不认识的数据库驱动 [%1].").arg(driver));
+}
+
+QSqlDatabase OpenSqliteFile(const QString& path, bool create, const QString& what)
+{
+    if (!create && !QFileInfo::exists(path))
+        throw Exception(QStringLiteral("%1 [%2] 不存在.").arg(what, QDir::toNativeSeparators(path)));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), NewConnectionName(QStringLiteral("file")));
+    db.setDatabaseName(path);
+    db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000")
+                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000;QSQLITE_OPEN_READWRITE"));
+    if (!db.open()) {
+        const QSqlError err = db.lastError();
+        const QString name = db.connectionName();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        RaiseSqlError(QStringLiteral("不能打开%1 [%2]").arg(what, QDir::toNativeSeparators(path)), err);
+    }
+    QSqlQuery q(db);
+    // A file that is not a database fails here, on its first read.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && !q.exec(QStringLiteral("PRAGMA schema_version"))) {
+        const QSqlError err = q.lastError();
+        q = QSqlQuery();
+        CloseSqlite(db);
+        RaiseSqlError(QStringLiteral("不能打开%1 [%2]").arg(what, QDir::toNativeSeparators(path)), err);
+    }
+    q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    return db;
+}
+
+void CloseSqlite(QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+}
+
+TCustomConnection::TCustomConnection(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TCustomConnection::~TCustomConnection()
+{
+    Close();
+}
+
+void TCustomConnection::Close()
+{
+    if (FConnName.isEmpty())
+        return;
+    FDb.close();
+    FDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FConnName);
+    FConnName.clear();
+    FConnected = false;
+}
+
+QSqlDatabase& TCustomConnection::Db()
+{
+    if (!FConnected)
+        throw Exception(QStringLiteral("数据库 [%1] 没有连接.").arg(DisplayName()));
+    if (QThread::currentThread() != thread())
+        throw Exception(QStringLiteral("数据库 [%1] 的连接属于另一线程,本线程须打开自己的连接.").arg(DisplayName()));
+    if (!FDb.isValid()) {
+        // A STANDARD folder runs its SQL on an in-memory database that attaches files.
+        FConnName = NewConnectionName(QStringLiteral("local"));
+        FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnName);
+        FDb.setDatabaseName(QStringLiteral(":memory:"));
+        if (!FDb.open())
+            RaiseSqlError(QStringLiteral("不能打开本地数据库 [%1]").arg(DisplayName()), FDb.lastError());
+    }
+    return FDb;
+}
+
+bool TCustomConnection::IsSqliteDialect() const
+{
+    if (FEngine == TEngineKind::Standard || FEngine == TEngineKind::Sqlite)
+        return true;
+    return FDb.isValid() && FDb.driver()->dbmsType() == QSqlDriver::SQLite;
+}
+
+bool TCustomConnection::IsPostgresDialect() const
+{
+    if (FEngine == TEngineKind::Postgres)
+        return true;
+    return FDb.isValid() && FDb.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+}
+
+int TCustomConnection::ExecDirect(const QString& sql, const QString& context)
+{
+    QSqlQuery q(Db());
+    if (!q.exec(sql))
+        RaiseSqlError(context, q.lastError());
+    return q.numRowsAffected();
+}
+
+void TCustomConnection::OpenEngine(const TConnectionParams& params, const QString& user, const QString& password)
+{
+    Close();
+    FEngine = EngineOfDriver(params.Driver);
+    FFolder.clear();
+    switch (FEngine) {
+    case TEngineKind::Standard: {
+        const QString path = params.Value(QStringLiteral("Path"));
+        if (path.isEmpty() || !QFileInfo(path).isDir())
+            throw Exception(QStringLiteral("数据库 [%1] 的目录 [%2] 不存在.").arg(DisplayName(), QDir::toNativeSeparators(path)));
+        FFolder = QDir(path).absolutePath();
+        FConnected = true;
+        return;
+    }
+    case TEngineKind::Sqlite: {
+        const QString path = params.Value(QStringLiteral("Path"));
+        if (path.isEmpty())
+            throw Exception(QStringLiteral("数据库 [%1] 没有指定文件 (Path).").arg(DisplayName()));
+        FDb = OpenSqliteFile(path, true, QStringLiteral("数据库文件"));
+        FConnName = FDb.connectionName();
+        FConnected = true;
+        return;
+    }
+    case TEngineKind::Postgres: {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            throw Exception(QStringLiteral("PostgreSQL 驱动 (QPSQL) 没有安装."));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), NewConnectionName(QStringLiteral("pg")));
+        db.setHostName(params.Value(QStringLiteral("Host")));
+        const QString port = params.Value(QStringLiteral("Port"));
+        if (!port.isEmpty())
+            db.setPort(port.toInt());
+        db.setDatabaseName(params.Value(QStringLiteral("Database")));
+        OpenOnDriver(db, user, password);
+        return;
+    }
+    case TEngineKind::Odbc: {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+            throw Exception(QStringLiteral("ODBC 驱动 (QODBC) 没有安装."));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), NewConnectionName(QStringLiteral("odbc")));
+        QString target = params.Value(QStringLiteral("ConnectionString"));
+        if (target.isEmpty())
+            target = params.Value(QStringLiteral("DSN"));  // a bare DSN name
+        if (target.isEmpty())
+            throw Exception(QStringLiteral("数据库 [%1] 没有指定 DSN 或 ConnectionString.").arg(DisplayName()));
+        db.setDatabaseName(target);
+        OpenOnDriver(db, user, password);
+        return;
+    }
+    case TEngineKind::Plugin:
+        break;
+    }
+    throw Exception(QStringLiteral("不认识的数据库驱动 [%1].").arg(params.Driver));
+}
+
+void TCustomConnection::OpenOnDriver(QSqlDatabase db, const QString& user, const QString& password)
+{
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!user.isEmpty())
+        db.setUserName(user);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    if (!db.open()) {
+        const QSqlError err = db.lastError();
+        const QString name = db.connectionName();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        RaiseSqlError(QStringLiteral("不能连接数据库 [%1]").arg(DisplayName()), err);
+    }
+    FDb = db;
+    FConnName = db.connectionName();
+    FConnected = true;
+}

@@ -1,0 +1,850 @@
+#include "platform/data/DataSet.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/FilterExpression.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/ui/Exception.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+constexpr int PageSize = 100;
+constexpr int MaxPages = 64;
+}
+
+TDataSet::TDataSet(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TDataSet::~TDataSet()
+{
+    // Closing runs no hooks of a half-destroyed subclass.
+    BeforeClose = nullptr;
+    FSource.reset();
+}
+
+QString TDataSet::QuoteName(const QString& name) const
+{
+    return SqlDialect::Quote(FConn, name);
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    FFieldDefs.clear();
+    FColumns.clear();
+    FKeyColumns.clear();
+    FKeyIndexes.clear();
+    FHiddenColumns = 0;
+    FRowidKey = false;
+    FUpdateTable.clear();
+    FBinds.clear();
+    try {
+        OpenCursor();
+    } catch (...) {
+        CloseCursor();
+        FConn = nullptr;
+        throw;
+    }
+    QList<TFieldType> types;
+    for (const TFieldDef& d : FFieldDefs)
+        types << d.DataType;
+    for (int i = 0; i < FHiddenColumns; ++i)
+        types << ftLargeint;
+    MakeFields(types);
+    FSource = std::make_unique<TRowSource>(FDb, FSelect, FOrder, FReverseOrder, FBinds, types);
+    FState = dsBrowse;
+    try {
+        if (FFiltered)
+            BuildFilter();
+        MoveTo(false, 0, false);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Notify(deDataSetChange);
+    if (AfterOpen)
+        AfterOpen(this);
+}
+
+void TDataSet::MakeFields(const QList<TFieldType>&)
+{
+    qDeleteAll(FFields);
+    FFields.clear();
+    for (int i = 0; i < FFieldDefs.size(); ++i) {
+        const TFieldDef& d = FFieldDefs[i];
+        auto* f = new TField(this, i, d.Name, d.DataType, d.Size, d.Required);
+        if (i >= FColumns.size() || FColumns[i].isEmpty())
+            f->ReadOnly = !FUpdateTable.isEmpty() && i < FColumns.size();
+        FFields.append(f);
+    }
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    if (BeforeClose)
+        BeforeClose(this);
+    FState = dsInactive;
+    FSource.reset();
+    DropCache();
+    FFilterRows.reset();
+    FFilterExpr.reset();
+    FCur.clear();
+    FBuf.clear();
+    FHasRecord = false;
+    FBof = FEof = true;
+    CloseCursor();
+    qDeleteAll(FFields);
+    FFields.clear();
+    Notify(deDataSetChange);
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowse("Refresh");
+    const bool had = FHasRecord;
+    const QVariantList key = had ? KeyOf(FCur) : QVariantList();
+    const qint64 pos = FFromEnd ? -1 : FPos;
+    FSource->Reset();
+    FSource->SetKnownCount(std::nullopt);
+    DropCache();
+    if (FFiltered)
+        BuildFilter();
+    if (pos >= 0)
+        MoveTo(false, pos, false);
+    else
+        MoveTo(true, 0, false);
+    if (!FHasRecord && pos > 0)
+        Last();
+    Q_UNUSED(key);
+    Notify(deDataSetChange);
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (TField* f : FFields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FindField(name);
+    if (!f)
+        throw Exception(QStringLiteral("字段 [%1] 没有找到.").arg(name));
+    return f;
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList out;
+    for (TField* f : FFields)
+        out << f->FieldName();
+    return out;
+}
+
+void TDataSet::DropCache()
+{
+    for (TCache& c : FCache) {
+        c.Pages.clear();
+        c.Order.clear();
+    }
+}
+
+qint64 TDataSet::SourcePos(qint64 viewPos) const
+{
+    if (!FFilterRows)
+        return viewPos;
+    return viewPos >= 0 && viewPos < qint64(FFilterRows->size()) ? (*FFilterRows)[size_t(viewPos)] : -1;
+}
+
+bool TDataSet::Load(bool fromEnd, qint64 pos, TRecord* out)
+{
+    if (pos < 0)
+        return false;
+    if (FFilterRows) {
+        fromEnd = false;
+        pos = SourcePos(pos);
+        if (pos < 0)
+            return false;
+    }
+    TCache& cache = FCache[fromEnd ? 1 : 0];
+    const qint64 page = pos / PageSize;
+    auto it = cache.Pages.find(page);
+    if (it == cache.Pages.end()) {
+        QList<TRecord> rows = FSource->Fetch(fromEnd, page * PageSize, PageSize);
+        if (int(cache.Order.size()) >= MaxPages) {
+            cache.Pages.erase(cache.Order.takeFirst());
+        }
+        cache.Order.append(page);
+        it = cache.Pages.emplace(page, std::move(rows)).first;
+    }
+    const qint64 i = pos - page * PageSize;
+    if (i >= it->second.size())
+        return false;
+    if (out)
+        *out = it->second.at(i);
+    return true;
+}
+
+bool TDataSet::RecordAt(qint64 position, TRecord* record)
+{
+    if (!Active())
+        return false;
+    Normalize();
+    return Load(false, position, record);
+}
+
+void TDataSet::MoveTo(bool fromEnd, qint64 pos, bool scrolled)
+{
+    TRecord row;
+    if (Load(fromEnd, pos, &row)) {
+        FFromEnd = fromEnd && !FFilterRows;
+        FPos = pos;
+        FCur = row;
+        FHasRecord = true;
+        FBof = FEof = false;
+    } else {
+        FHasRecord = false;
+        FCur.clear();
+        FFromEnd = false;
+        FPos = 0;
+        FBof = FEof = true;
+    }
+    if (scrolled) {
+        Notify(deDataSetScroll);
+        if (AfterScroll)
+            AfterScroll(this);
+    }
+}
+
+void TDataSet::CheckBrowse(const char* what)
+{
+    if (!Active())
+        throw Exception(QStringLiteral("数据集 [%1] 没有打开,不能%2.").arg(objectName(), QLatin1String(what)));
+    if (FState == dsEdit || FState == dsInsert)
+        Post();
+}
+
+void TDataSet::First()
+{
+    CheckBrowse("First");
+    MoveTo(false, 0);
+    FBof = true;
+}
+
+void TDataSet::Last()
+{
+    CheckBrowse("Last");
+    if (FSource->CanReverse() && !FFilterRows) {
+        MoveTo(true, 0);
+    } else {
+        const qint64 n = FFilterRows ? qint64(FFilterRows->size()) : FSource->Count();
+        MoveTo(false, n - 1);
+    }
+    FEof = true;
+}
+
+void TDataSet::Next()
+{
+    CheckBrowse("Next");
+    if (!FHasRecord) {
+        FEof = true;
+        return;
+    }
+    TRecord row;
+    const qint64 target = FFromEnd ? FPos - 1 : FPos + 1;
+    if (target >= 0 && Load(FFromEnd, target, &row)) {
+        FPos = target;
+        FCur = row;
+        FBof = FEof = false;
+        Notify(deDataSetScroll);
+        if (AfterScroll)
+            AfterScroll(this);
+    } else {
+        FEof = true;
+        FBof = false;
+    }
+}
+
+void TDataSet::Prior()
+{
+    CheckBrowse("Prior");
+    if (!FHasRecord) {
+        FBof = true;
+        return;
+    }
+    TRecord row;
+    const qint64 target = FFromEnd ? FPos + 1 : FPos - 1;
+    if (target >= 0 && Load(FFromEnd, target, &row)) {
+        FPos = target;
+        FCur = row;
+        FBof = FEof = false;
+        Notify(deDataSetScroll);
+        if (AfterScroll)
+            AfterScroll(this);
+    } else {
+        FBof = true;
+        FEof = false;
+    }
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && !FEof) {
+        Next();
+        if (!FEof) { ++moved; --distance; }
+    }
+    while (distance < 0 && !FBof) {
+        Prior();
+        if (!FBof) { --moved; ++distance; }
+    }
+    return moved;
+}
+
+void TDataSet::Normalize()
+{
+    if (!FFromEnd)
+        return;
+    const qint64 n = FSource->Count();
+    FPos = n - 1 - FPos;
+    FFromEnd = false;
+}
+
+int TDataSet::RecNo()
+{
+    if (!Active() || !FHasRecord)
+        return 0;
+    if (FState == dsInsert)
+        return 0;
+    Normalize();
+    return int(FPos + 1);
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckBrowse("RecNo");
+    MoveTo(false, qint64(recNo) - 1);
+}
+
+int TDataSet::RecordCount()
+{
+    if (!Active())
+        return 0;
+    if (FFilterRows)
+        return int(FFilterRows->size());
+    return int(FSource->Count());
+}
+
+QVariant TDataSet::FieldValue(int index) const
+{
+    const TRecord* row = FCandidate ? FCandidate
+                       : (FState == dsEdit || FState == dsInsert) ? &FBuf
+                       : FHasRecord ? &FCur : nullptr;
+    if (!row || index < 0 || index >= row->size())
+        return QVariant();
+    return row->at(index);
+}
+
+void TDataSet::SetFieldValue(int index, const QVariant& value)
+{
+    if (FState != dsEdit && FState != dsInsert)
+        throw Exception(QStringLiteral("数据集不在编辑状态,不能修改字段 [%1].").arg(FFields.value(index) ? FFields[index]->FieldName() : QString()));
+    FBuf[index] = value;
+    FModified = true;
+    Notify(deFieldChange, FFields.value(index));
+}
+
+bool TDataSet::CanModify() const
+{
+    return Active() && !ReadOnly && !FUpdateTable.isEmpty();
+}
+
+void TDataSet::Edit()
+{
+    if (FState == dsEdit || FState == dsInsert)
+        return;
+    CheckBrowse("Edit");
+    if (!CanModify())
+        throw Exception(QStringLiteral("数据集 [%1] 是只读的,不能修改.").arg(objectName()));
+    if (!FHasRecord) {
+        Append();
+        return;
+    }
+    FBuf = FCur;
+    FState = dsEdit;
+    FModified = false;
+    Notify(deUpdateState);
+}
+
+void TDataSet::Insert()
+{
+    CheckBrowse("Insert");
+    if (!CanModify())
+        throw Exception(QStringLiteral("数据集 [%1] 是只读的,不能插入记录.").arg(objectName()));
+    FSaved = FCur;
+    FSavedHas = FHasRecord;
+    FInsertAtEnd = !FHasRecord;
+    FBuf = TRecord(FFieldDefs.size() + FHiddenColumns);
+    FState = dsInsert;
+    FModified = false;
+    if (OnNewRecord)
+        OnNewRecord(this);
+    Notify(deUpdateState);
+}
+
+void TDataSet::Append()
+{
+    Insert();
+    FInsertAtEnd = true;
+}
+
+void TDataSet::Cancel()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    FState = dsBrowse;
+    FBuf.clear();
+    FModified = false;
+    Notify(deUpdateState);
+    Notify(deRecordChange);
+}
+
+QVariantList TDataSet::KeyOf(const TRecord& row) const
+{
+    QVariantList key;
+    for (int i : FKeyIndexes)
+        key << row.value(i);
+    return key;
+}
+
+QVariant TDataSet::BindValue(const QVariant& v, TFieldType type) const
+{
+    if (v.isNull())
+        return QVariant(v.metaType());
+    if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+        return QStringLiteral("");
+    if (FConn->IsSqliteDialect()) {
+        if (IsDateTimeType(type))
+            return DateTimeText(v, type);
+        if (type == ftBoolean)
+            return v.toBool() ? 1 : 0;
+    }
+    if (type == ftBoolean && !FConn->IsPostgresDialect())
+        return v.toBool() ? 1 : 0;
+    return v;
+}
+
+QVariant TDataSet::RowKeyBetween(const TRecord*, const TRecord*)
+{
+    return QVariant();
+}
+
+TRecord TDataSet::ReadByKey(const QVariantList& key)
+{
+    QStringList where;
+    for (const QString& k : FKeyColumns)
+        where << QStringLiteral("%1 = ?").arg(k);
+    QString cols;
+    for (int i = 0; i < FFieldDefs.size(); ++i)
+        cols += (i ? QStringLiteral(", ") : QString()) + (FColumns.value(i).isEmpty() ? QStringLiteral("NULL") : QuoteName(FColumns[i]));
+    for (int i = 0; i < FHiddenColumns; ++i)
+        cols += QStringLiteral(", ") + FKeyColumns.value(i);
+    QSqlQuery q(FDb);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols, FUpdateTable, where.join(QStringLiteral(" AND "))));
+    for (int i = 0; i < key.size(); ++i)
+        q.bindValue(i, key[i]);
+    TRecord row;
+    if (q.exec() && q.next()) {
+        for (int i = 0; i < FFieldDefs.size(); ++i)
+            row << ToFieldValue(q.value(i), FFieldDefs[i].DataType);
+        for (int i = 0; i < FHiddenColumns; ++i)
+            row << q.value(FFieldDefs.size() + i);
+    }
+    return row;
+}
+
+void TDataSet::WriteUpdate()
+{
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < FFieldDefs.size(); ++i) {
+        if (FColumns.value(i).isEmpty() || FBuf[i] == FCur[i])
+            continue;
+        sets << QStringLiteral("%1 = ?").arg(QuoteName(FColumns[i]));
+        binds << BindValue(FBuf[i], FFieldDefs[i].DataType);
+    }
+    if (sets.isEmpty())
+        return;
+    QStringList where;
+    const QVariantList key = KeyOf(FCur);
+    for (int k = 0; k < FKeyColumns.size(); ++k) {
+        where << QStringLiteral("%1 = ?").arg(FKeyColumns[k]);
+        const int idx = FKeyIndexes[k];
+        binds << (idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
+    }
+    QSqlQuery q(FDb);
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FUpdateTable, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateTable), q.lastError());
+    if (q.numRowsAffected() == 0)
+        throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(FUpdateTable));
+    // The key may have changed with the edit.
+    TRecord merged = FBuf;
+    const TRecord fresh = ReadByKey(KeyOf(merged));
+    FCur = fresh.isEmpty() ? merged : fresh;
+}
+
+void TDataSet::WriteInsert()
+{
+    QStringList cols, marks;
+    QVariantList binds;
+    for (int i = 0; i < FFieldDefs.size(); ++i) {
+        if (FColumns.value(i).isEmpty() || FBuf[i].isNull())
+            continue;
+        cols << QuoteName(FColumns[i]);
+        marks << QStringLiteral("?");
+        binds << BindValue(FBuf[i], FFieldDefs[i].DataType);
+    }
+    QVariant rowid;
+    if (FRowidKey) {
+        TRecord before, after;
+        bool hasBefore = false, hasAfter = false;
+        if (!FInsertAtEnd && FSavedHas) {
+            after = FSaved;
+            hasAfter = true;
+            Normalize();
+            hasBefore = FPos > 0 && Load(false, FPos - 1, &before);
+        }
+        rowid = RowKeyBetween(hasBefore ? &before : nullptr, hasAfter ? &after : nullptr);
+        if (rowid.isValid()) {
+            cols << QStringLiteral("rowid");
+            marks << QStringLiteral("?");
+            binds << rowid;
+        }
+    }
+    QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FUpdateTable)
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FUpdateTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const bool returning = FConn->IsPostgresDialect() && !FRowidKey && !FKeyColumns.isEmpty();
+    if (returning)
+        sql += QStringLiteral(" RETURNING ") + FKeyColumns.join(QStringLiteral(", "));
+    QSqlQuery q(FDb);
+    q.prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateTable), q.lastError());
+    QVariantList key;
+    if (FRowidKey) {
+        key << (rowid.isValid() ? rowid : q.lastInsertId());
+    } else if (returning && q.next()) {
+        for (int k = 0; k < FKeyColumns.size(); ++k)
+            key << q.value(k);
+    } else {
+        key = KeyOf(FBuf);
+    }
+    TRecord fresh = key.isEmpty() ? TRecord() : ReadByKey(key);
+    FCur = fresh.isEmpty() ? FBuf : fresh;
+}
+
+void TDataSet::Post()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    if (BeforePost)
+        BeforePost(this);
+    for (int i = 0; i < FFields.size(); ++i) {
+        TField* f = FFields[i];
+        if (f->Required && FBuf[i].isNull() && f->DataType() != ftAutoInc && !f->ReadOnly)
+            throw Exception(QStringLiteral("字段 [%1] 必须有值.").arg(f->DisplayLabel()));
+    }
+    const bool inserting = FState == dsInsert;
+    if (inserting)
+        WriteInsert();
+    else
+        WriteUpdate();
+    FState = dsBrowse;
+    FModified = false;
+    FBuf.clear();
+    FHasRecord = true;
+    FSource->Reset();
+    DropCache();
+    if (inserting) {
+        if (auto n = FSource->KnownCount())
+            FSource->SetKnownCount(*n + 1);
+        if (FFilterRows) {
+            BuildFilter();
+            FFromEnd = false;
+        } else if (FInsertAtEnd || !FSavedHas) {
+            if (FSource->CanReverse()) {
+                FFromEnd = true;
+                FPos = 0;
+            } else {
+                FFromEnd = false;
+                FPos = FSource->Count() - 1;
+            }
+        } else {
+            Normalize();
+        }
+    }
+    FBof = FEof = false;
+    Notify(deUpdateState);
+    Notify(deDataSetChange);
+    if (AfterPost)
+        AfterPost(this);
+}
+
+void TDataSet::Delete()
+{
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (FState == dsEdit)
+        Cancel();
+    CheckBrowse("Delete");
+    if (!CanModify())
+        throw Exception(QStringLiteral("数据集 [%1] 是只读的,不能删除记录.").arg(objectName()));
+    if (!FHasRecord)
+        throw Exception(QStringLiteral("没有可以删除的记录."));
+    QStringList where;
+    const QVariantList key = KeyOf(FCur);
+    QSqlQuery q(FDb);
+    for (const QString& k : FKeyColumns)
+        where << QStringLiteral("%1 = ?").arg(k);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FUpdateTable, where.join(QStringLiteral(" AND "))));
+    for (int k = 0; k < key.size(); ++k) {
+        const int idx = FKeyIndexes[k];
+        q.bindValue(k, idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
+    }
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateTable), q.lastError());
+    FSource->Reset();
+    DropCache();
+    if (auto n = FSource->KnownCount())
+        FSource->SetKnownCount(*n - 1);
+    if (FFilterRows)
+        BuildFilter();
+    const bool fromEnd = FFromEnd;
+    qint64 pos = FPos;
+    if (fromEnd && pos > 0)
+        --pos;
+    TRecord row;
+    if (Load(fromEnd, pos, &row)) {
+        MoveTo(fromEnd, pos);
+    } else if (pos > 0) {
+        MoveTo(fromEnd, pos - 1);
+        if (!fromEnd)
+            FEof = true;
+    } else {
+        MoveTo(false, 0);
+    }
+    Notify(deDataSetChange);
+}
+
+TBookmark TDataSet::GetBookmark()
+{
+    if (!Active() || !FHasRecord)
+        return TBookmark();
+    Normalize();
+    return TBookmark{FPos, KeyOf(FCur)};
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    CheckBrowse("GotoBookmark");
+    if (!bookmark.IsValid())
+        return;
+    Normalize();
+    TRecord row;
+    if (Load(false, bookmark.Position, &row) && (FKeyIndexes.isEmpty() || KeyOf(row) == bookmark.Key)) {
+        MoveTo(false, bookmark.Position);
+        return;
+    }
+    // The record moved: look for its key.
+    if (!FKeyIndexes.isEmpty()) {
+        for (qint64 p = 0; Load(false, p, &row); ++p)
+            if (KeyOf(row) == bookmark.Key) {
+                MoveTo(false, p);
+                return;
+            }
+    }
+    throw Exception(QStringLiteral("书签所指的记录已不存在."));
+}
+
+void TDataSet::ApplyFilter()
+{
+    if (!FFiltered || !Active())
+        return;
+    try {
+        BuildFilter();
+    } catch (...) {
+        // A filter that cannot be applied leaves the dataset unfiltered.
+        FFiltered = false;
+        FFilterRows.reset();
+        FFilterExpr.reset();
+        DropCache();
+        MoveTo(false, 0);
+        Notify(deDataSetChange);
+        throw;
+    }
+    MoveTo(false, 0);
+    Notify(deDataSetChange);
+}
+
+void TDataSet::SetFilter(const QString& filter)
+{
+    FFilter = filter;
+    ApplyFilter();
+}
+
+void TDataSet::SetFiltered(bool filtered)
+{
+    if (FFiltered == filtered)
+        return;
+    FFiltered = filtered;
+    if (!Active())
+        return;
+    if (filtered) {
+        ApplyFilter();
+        return;
+    }
+    FFilterRows.reset();
+    FFilterExpr.reset();
+    DropCache();
+    MoveTo(false, 0);
+    Notify(deDataSetChange);
+}
+
+void TDataSet::SetFilterOptions(int options)
+{
+    FFilterOptions = options;
+    ApplyFilter();
+}
+
+void TDataSet::SetOnFilterRecord(std::function<bool(TDataSet*)> filter)
+{
+    FOnFilterRecord = std::move(filter);
+    ApplyFilter();
+}
+
+bool TDataSet::Accepts(const TRecord& row)
+{
+    if (FFilterExpr && !FFilterExpr->Matches(row))
+        return false;
+    if (FOnFilterRecord) {
+        FCandidate = &row;
+        bool ok = false;
+        try {
+            ok = FOnFilterRecord(this);
+        } catch (...) {
+            FCandidate = nullptr;
+            throw;
+        }
+        FCandidate = nullptr;
+        return ok;
+    }
+    return true;
+}
+
+void TDataSet::BuildFilter()
+{
+    FFilterRows.reset();
+    FFilterExpr = std::make_unique<TFilterExpression>(
+        FFilter,
+        [this](const QString& name) {
+            for (int i = 0; i < FFieldDefs.size(); ++i)
+                if (FFieldDefs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+                    return TFilterExpression::TFieldRef{i, FFieldDefs[i].DataType};
+            return TFilterExpression::TFieldRef{-1, ftUnknown};
+        },
+        FFilterOptions & foCaseInsensitive, !(FFilterOptions & foNoPartialCompare));
+    DropCache();
+    auto rows = std::make_unique<std::vector<qint64>>();
+    qint64 pos = 0;
+    for (;;) {
+        const QList<TRecord> chunk = FSource->Fetch(false, pos, 1000);
+        for (const TRecord& r : chunk) {
+            if (Accepts(r))
+                rows->push_back(pos);
+            ++pos;
+        }
+        if (chunk.size() < 1000)
+            break;
+    }
+    FFilterRows = std::move(rows);
+    FFromEnd = false;
+}
+
+bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int options)
+{
+    CheckBrowse("Locate");
+    const QStringList names = fieldNames.split(u';', Qt::SkipEmptyParts);
+    QList<TField*> fields;
+    for (const QString& n : names)
+        fields << FieldByName(n.trimmed());
+    const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    auto match = [&](const TRecord& row) {
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant have = row.value(fields[i]->Index());
+            const QVariant want = ToFieldValue(values.value(i), fields[i]->DataType());
+            if (have.isNull() || want.isNull()) {
+                if (have.isNull() != want.isNull())
+                    return false;
+                continue;
+            }
+            if (IsNumericType(fields[i]->DataType())) {
+                if (have.toDouble() != want.toDouble())
+                    return false;
+            } else if (IsDateTimeType(fields[i]->DataType())) {
+                if (have != want)
+                    return false;
+            } else {
+                const QString h = have.toString(), w = want.toString();
+                if ((options & loPartialKey) ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    Normalize();
+    TRecord row;
+    for (qint64 p = 0; Load(false, p, &row); ++p)
+        if (match(row)) {
+            MoveTo(false, p);
+            return true;
+        }
+    return false;
+}
+
+void TDataSet::DisableControls()
+{
+    ++FDisableCount;
+}
+
+void TDataSet::EnableControls()
+{
+    if (FDisableCount > 0 && --FDisableCount == 0 && FPendingChange) {
+        FPendingChange = false;
+        Q_EMIT DataEvent(deDataSetChange, nullptr);
+    }
+}
+
+void TDataSet::Notify(TDataEvent event, TField* field)
+{
+    if (FDisableCount > 0) {
+        FPendingChange = true;
+        return;
+    }
+    Q_EMIT DataEvent(event, field);
+}

@@ -1,0 +1,172 @@
+#pragma once
+#include "platform/data/FieldDefs.h"
+#include "platform/data/RowSource.h"
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class TCustomConnection;
+class TField;
+class TFilterExpression;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+enum TDataEvent { deDataSetChange, deRecordChange, deDataSetScroll, deUpdateState, deFieldChange };
+
+// A remembered record: its position and its key, checked when going back.
+struct TBookmark {
+    qint64 Position = -1;
+    QVariantList Key;
+    bool IsValid() const { return Position >= 0; }
+};
+
+// The common dataset: fields, a cursor over rows fetched on demand, editing with
+// write-back by key, bookmarks, filters and locate. TTable and TQuery give it the
+// statement and the key.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject* owner = nullptr);
+    ~TDataSet() override;
+
+    void Open();
+    void Close();
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    TDataSetState State() const { return FState; }
+    // Reads the rows again, staying on the current record where it still exists.
+    void Refresh();
+
+    int FieldCount() const { return int(FFields.size()); }
+    TField* Fields(int i) const { return FFields.at(i); }
+    const QList<TField*>& FieldList() const { return FFields; }
+    TField* FindField(const QString& name) const;  // case-insensitive; null when missing
+    TField* FieldByName(const QString& name) const;  // throws naming the field
+    TFieldDefs& FieldDefs() { return FFieldDefs; }
+    QStringList FieldNames() const;
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Bof() const { return FBof; }
+    bool Eof() const { return FEof; }
+    bool IsEmpty() const { return !FHasRecord && FState != dsInsert; }
+    int RecNo();          // 1-based position; 0 without a record
+    void SetRecNo(int recNo);
+    int RecordCount();    // counts the rows (of the filter, when filtered)
+
+    virtual bool CanModify() const;
+    bool ReadOnly = false;
+    void Edit();
+    void Insert();   // a new record before the current one
+    void Append();   // a new record at the end
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return FModified; }
+
+    TBookmark GetBookmark();
+    void GotoBookmark(const TBookmark& bookmark);
+
+    // Filter text: comparisons (= <> < > <= >=, like, is [not] null) of fields
+    // and constants joined by and, or, not and parentheses.
+    QString Filter() const { return FFilter; }
+    void SetFilter(const QString& filter);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool filtered);
+    int FilterOptions() const { return FFilterOptions; }
+    void SetFilterOptions(int options);
+    // A record filter: called with the dataset standing on the candidate record.
+    void SetOnFilterRecord(std::function<bool(TDataSet*)> filter);
+
+    // Moves to the first record whose fields (names joined by ";") hold the values.
+    bool Locate(const QString& fieldNames, const QVariantList& values, int options = 0);
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    int Tag = 0;
+    std::function<void(TDataSet*)> BeforeClose, AfterOpen, BeforePost, AfterPost, AfterScroll, OnNewRecord;
+
+    // For fields and controls.
+    QVariant FieldValue(int index) const;
+    void SetFieldValue(int index, const QVariant& value);
+    // The rows around a position, for grids (position 0-based; may fetch).
+    bool RecordAt(qint64 position, TRecord* record);
+    TCustomConnection* Connection() const { return FConn; }
+
+Q_SIGNALS:
+    void DataEvent(int event, TField* field);
+
+protected:
+    // Subclasses prepare the statement: FConn, FSelect, FOrder, FReverseOrder,
+    // FBinds, the field definitions, FKeyColumns and FUpdateTable.
+    virtual void OpenCursor() = 0;
+    virtual void CloseCursor() {}
+    // The rowid a record inserted between two records takes (local tables); an
+    // invalid value lets the engine choose.
+    virtual QVariant RowKeyBetween(const TRecord* before, const TRecord* after);
+    void MakeFields(const QList<TFieldType>& rowTypes);
+    void Notify(TDataEvent event, TField* field = nullptr);
+    QString QuoteName(const QString& name) const;
+
+    TCustomConnection* FConn = nullptr;
+    QSqlDatabase FDb;
+    QString FSelect, FOrder, FReverseOrder;
+    QVariantList FBinds;
+    TFieldDefs FFieldDefs;
+    QString FUpdateTable;          // empty: not modifiable
+    QStringList FColumns;          // per field: its column in the update table, empty when computed
+    QStringList FKeyColumns;       // key columns in the update table
+    QList<int> FKeyIndexes;        // where the key sits in a row
+    int FHiddenColumns = 0;        // trailing row values that are no fields (rowid)
+    bool FRowidKey = false;
+
+private:
+    struct TCache {
+        std::map<qint64, QList<TRecord>> Pages;
+        QList<qint64> Order;
+    };
+    bool Load(bool fromEnd, qint64 pos, TRecord* out);
+    void DropCache();
+    void MoveTo(bool fromEnd, qint64 pos, bool scrolled = true);
+    void Normalize();  // turns an end-anchored position into one from the start
+    void BuildFilter();
+    void ApplyFilter();
+    bool Accepts(const TRecord& row);
+    QVariantList KeyOf(const TRecord& row) const;
+    QVariant BindValue(const QVariant& v, TFieldType type) const;
+    void WriteInsert();
+    void WriteUpdate();
+    TRecord ReadByKey(const QVariantList& key);
+    void CheckBrowse(const char* what);
+    qint64 SourcePos(qint64 viewPos) const;
+
+    TDataSetState FState = dsInactive;
+    QList<TField*> FFields;
+    std::unique_ptr<TRowSource> FSource;
+    TCache FCache[2];
+    bool FFromEnd = false;
+    qint64 FPos = 0;
+    bool FBof = true, FEof = true, FHasRecord = false;
+    TRecord FCur, FBuf, FSaved;
+    bool FSavedHas = false;
+    bool FModified = false;
+    bool FInsertAtEnd = false;
+    int FDisableCount = 0;
+    bool FPendingChange = false;
+    QString FFilter;
+    bool FFiltered = false;
+    int FFilterOptions = 0;
+    std::function<bool(TDataSet*)> FOnFilterRecord;
+    std::unique_ptr<TFilterExpression> FFilterExpr;
+    std::unique_ptr<std::vector<qint64>> FFilterRows;
+    const TRecord* FCandidate = nullptr;
+};

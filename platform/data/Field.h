@@ -1,0 +1,82 @@
+#pragma once
+#include "platform/data/FieldType.h"
+#include <QByteArray>
+#include <QObject>
+#include <QVariant>
+#include <functional>
+
+class TDataSet;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// One column of an open dataset. Values are read from and written to the dataset's
+// current record; NULL stays distinct from empty text and 0.
+class TField : public QObject {
+    Q_OBJECT
+public:
+    TField(TDataSet* dataSet, int index, const QString& name, TFieldType type, int size, bool required);
+
+    TDataSet* DataSet() const { return FDataSet; }
+    int Index() const { return FIndex; }
+    QString FieldName() const { return FName; }
+    TFieldType DataType() const { return FType; }
+    int Size() const { return FSize; }
+    bool IsNumeric() const { return IsNumericType(FType); }
+    bool IsBlob() const { return IsBlobType(FType); }
+
+    QVariant Value() const;
+    void SetValue(const QVariant& value);
+    bool IsNull() const { return Value().isNull(); }
+    void Clear() { SetValue(QVariant()); }
+
+    QString AsString() const;
+    void SetAsString(const QString& text);
+    qint64 AsInteger() const;
+    void SetAsInteger(qint64 value) { SetValue(value); }
+    double AsFloat() const;  // a date-time gives its day number
+    void SetAsFloat(double value);
+    QDateTime AsDateTime() const;
+    void SetAsDateTime(const QDateTime& value);
+    bool AsBoolean() const;
+    void SetAsBoolean(bool value) { SetValue(value); }
+    QByteArray AsBytes() const;
+
+    // The text a control shows (display) or edits; passes the get-text hook.
+    QString DisplayText() const;
+    QString Text() const;
+    // Sets from typed text; passes the set-text hook.
+    void SetText(const QString& text);
+
+    // Hooks: (field, text to fill, display) and (field, typed text).
+    std::function<void(TField*, QString&, bool)> OnGetText;
+    std::function<void(TField*, const QString&)> OnSetText;
+
+    QString DisplayLabel() const { return FDisplayLabel.isEmpty() ? FName : FDisplayLabel; }
+    void SetDisplayLabel(const QString& label) { FDisplayLabel = label; }
+    int DisplayWidth() const;
+    void SetDisplayWidth(int width) { FDisplayWidth = width; }
+
+    bool Visible = true;
+    bool Required = false;
+    bool ReadOnly = false;
+    QString Origin;
+    int Tag = 0;
+    TAlignment Alignment = taLeftJustify;
+    QString DisplayFormat;
+    QString EditFormat;
+    QString EditMask;
+    QString ValidChars;
+    double MaxValue = 0;
+    double MinValue = 0;
+    bool Currency = false;
+    int Precision = 15;
+
+private:
+    TDataSet* FDataSet;
+    int FIndex;
+    QString FName;
+    TFieldType FType;
+    int FSize;
+    QString FDisplayLabel;
+    int FDisplayWidth = -1;
+};

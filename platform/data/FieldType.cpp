@@ -1,0 +1,169 @@
+#include "platform/data/FieldType.h"
+
+#include <cmath>
+
+namespace {
+const char16_t* const Names[FieldTypeCount] = {
+    u"未知", u"字符串", u"短整数", u"整数", u"无符号短整数", u"布尔", u"浮点数", u"货币",
+    u"BCD", u"日期", u"时间", u"日期和时间", u"字节", u"可变字节", u"自动增量", u"大二进制对象",
+    u"文本", u"图", u"格式化文本", u"Paradox OLE", u"DBASE OLE", u"类型二进制", u"指针",
+    u"固定字符", u"宽字符", u"大整数", u"抽象数据", u"排列", u"引用", u"数据集", u"Oracle BLOB",
+    u"Oracle CLOB", u"可变", u"接口", u"IDispatch", u"GUID", u"时间戳", u"大BCD"};
+
+const QDate BaseDate(1899, 12, 30);
+
+QDateTime ParseDateTimeText(QString s)
+{
+    s = s.trimmed();
+    if (s.size() > 10 && (s.at(10) == u' ' || s.at(10) == u'T'))
+        s[10] = u'T';
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+} // namespace
+
+QString FieldTypeName(TFieldType type)
+{
+    const int i = int(type);
+    return i >= 0 && i < FieldTypeCount ? QString::fromUtf16(Names[i]) : QString();
+}
+
+bool FieldTypeHasSize(TFieldType type)
+{
+    switch (type) {
+    case ftString: case ftBCD: case ftBytes: case ftVarBytes: case ftBlob: case ftMemo:
+    case ftGraphic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsIntegerType(TFieldType t)
+{
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
+}
+
+bool IsFloatType(TFieldType t) { return t == ftFloat || t == ftCurrency; }
+
+bool IsNumericType(TFieldType t)
+{
+    return IsIntegerType(t) || IsFloatType(t) || t == ftBCD || t == ftFMTBcd;
+}
+
+bool IsDateTimeType(TFieldType t)
+{
+    return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp;
+}
+
+bool IsBlobType(TFieldType t)
+{
+    switch (t) {
+    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
+    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: case ftOraClob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTextType(TFieldType t)
+{
+    return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo
+        || t == ftFmtMemo || t == ftOraClob || t == ftGuid;
+}
+
+double DateTimeToDays(const QDateTime& value)
+{
+    const qint64 days = BaseDate.daysTo(value.date());
+    const double frac = value.time().msecsSinceStartOfDay() / 86400000.0;
+    // Before the base date the fraction still counts forward from midnight.
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime DaysToDateTime(double days)
+{
+    const double whole = std::trunc(days);
+    const double frac = std::fabs(days - whole);
+    const qint64 ms = qint64(std::llround(frac * 86400000.0));
+    QDateTime dt(BaseDate.addDays(qint64(whole)), QTime(0, 0));
+    return dt.addMSecs(ms);
+}
+
+QVariant ToFieldValue(const QVariant& raw, TFieldType type)
+{
+    if (raw.isNull() || !raw.isValid())
+        return QVariant();
+    const int id = raw.metaType().id();
+    switch (type) {
+    case ftDate:
+        if (id == QMetaType::QDate) return raw;
+        if (id == QMetaType::QDateTime) return raw.toDateTime().date();
+        if (id == QMetaType::Double) return DaysToDateTime(raw.toDouble()).date();
+        return ParseDateTimeText(raw.toString()).date();
+    case ftTime: {
+        if (id == QMetaType::QTime) return raw;
+        if (id == QMetaType::QDateTime) return raw.toDateTime().time();
+        if (id == QMetaType::Double) return DaysToDateTime(raw.toDouble()).time();
+        const QString s = raw.toString().trimmed();
+        QTime t = QTime::fromString(s, Qt::ISODateWithMs);
+        if (!t.isValid())
+            t = ParseDateTimeText(s).time();
+        return t;
+    }
+    case ftDateTime: case ftTimeStamp:
+        if (id == QMetaType::QDateTime) return raw;
+        if (id == QMetaType::QDate) return QDateTime(raw.toDate(), QTime(0, 0));
+        if (id == QMetaType::Double) return DaysToDateTime(raw.toDouble());
+        return ParseDateTimeText(raw.toString());
+    case ftBoolean:
+        if (id == QMetaType::QString) {
+            const QString s = raw.toString().trimmed().toLower();
+            return s == u"1" || s == u"t" || s == u"true" || s == u"y" || s == u"yes";
+        }
+        return raw.toBool();
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        if (id == QMetaType::Double) return qint64(std::llround(raw.toDouble()));
+        return raw.toLongLong();
+    case ftFloat: case ftCurrency:
+        return raw.toDouble();
+    case ftBCD: case ftFMTBcd:
+        // Exact decimals travel as text; the engines that give doubles keep them.
+        if (id == QMetaType::QString) return raw.toString();
+        if (id == QMetaType::Double) return raw;
+        return raw.toString();
+    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftParadoxOle:
+    case ftDBaseOle: case ftTypedBinary: case ftOraBlob:
+        return raw.toByteArray();
+    case ftUnknown: case ftVariant:
+        return raw;
+    default:
+        return raw.toString();
+    }
+}
+
+QString DateTimeText(const QVariant& value, TFieldType type)
+{
+    if (value.isNull())
+        return QString();
+    auto timeText = [](const QTime& t) {
+        return t.msec() ? t.toString(QStringLiteral("HH:mm:ss.zzz")) : t.toString(QStringLiteral("HH:mm:ss"));
+    };
+    switch (type) {
+    case ftDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case ftTime:
+        return timeText(value.toTime());
+    default: {
+        const QDateTime dt = value.toDateTime();
+        return dt.date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' + timeText(dt.time());
+    }
+    }
+}

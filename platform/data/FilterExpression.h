@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/data/FieldType.h"
+#include <QList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// A dataset filter text compiled against the dataset's fields: comparisons
+// (= <> != < > <= >=, like, is [not] null) of fields and constants ('text',
+// numbers, null), joined by and, or, not and parentheses. Field names may stand in
+// square brackets. Throws Exception naming the fault.
+class TFilterExpression {
+public:
+    struct TFieldRef {
+        int Index;
+        TFieldType Type;
+    };
+    // `resolve` gives the field of a name, or Index -1 when there is none.
+    TFilterExpression(const QString& text, std::function<TFieldRef(const QString&)> resolve,
+                      bool caseInsensitive, bool partialCompare);
+    ~TFilterExpression();
+    bool Matches(const QList<QVariant>& row) const;
+    struct TNode;
+
+private:
+    std::unique_ptr<TNode> FRoot;
+    bool FCaseInsensitive, FPartial;
+};

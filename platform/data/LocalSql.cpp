@@ -1,0 +1,233 @@
+#include "platform/data/LocalSql.h"
+#include "platform/data/Database.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/SqlScanner.h"
+#include "platform/ui/Exception.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using SqlDialect::QuoteSqlite;
+
+TLocalSql::TLocalSql(TDatabase* database)
+    : FDatabase(database)
+{
+}
+
+namespace {
+bool EndsFromClause(const TSqlToken& t)
+{
+    static const char* words[] = {"WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "UNION", "EXCEPT",
+                                  "INTERSECT", "ON", "USING", "SET", "VALUES", "SELECT", "WINDOW"};
+    for (const char* w : words)
+        if (t.Is(w))
+            return true;
+    return t.K == TSqlToken::Punct && (t.Text == u")" || t.Text == u";");
+}
+}
+
+TLocalSql::TPrepared TLocalSql::Prepare(const QString& sql)
+{
+    TPrepared out;
+    const QList<TSqlToken> tokens = ScanSql(sql);
+    const QString folder = FDatabase->LocalFolder();
+    if (tokens.size() >= 3 && tokens[0].Is("DROP") && tokens[1].Is("TABLE")) {
+        int i = 2;
+        bool ifExists = false;
+        if (tokens.size() > 4 && tokens[2].Is("IF") && tokens[3].Is("EXISTS")) { i = 4; ifExists = true; }
+        QString name = tokens[i].Text;
+        if (i + 2 < tokens.size() && tokens[i + 1].Text == u"." && tokens[i + 2].Is("db"))
+            name += QStringLiteral(".db");
+        if (!LocalTableFile::Exists(folder, name)) {
+            if (ifExists) { out.Done = true; return out; }
+            throw Exception(QStringLiteral("表 [%1] 不存在.").arg(LocalTableFile::BaseName(name)));
+        }
+        Detach(LocalTableFile::BaseName(name));
+        LocalTableFile::Delete(folder, name);
+        out.Done = true;
+        return out;
+    }
+    if (tokens.size() >= 3 && tokens[0].Is("CREATE") && tokens[1].Is("TABLE")) {
+        out.Done = CreateTable(sql);
+        return out;
+    }
+    // Find the table references and rewrite file names to table names.
+    struct TRef { int Start, Length; QString Base; };
+    QList<TRef> refs;
+    bool inFrom = false;
+    int selects = 0;
+    bool singleSource = true;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const TSqlToken& t = tokens[i];
+        if (t.Is("SELECT")) ++selects;
+        if (t.Is("JOIN")) singleSource = false;
+        bool isRef = false;
+        if (i > 0) {
+            const TSqlToken& p = tokens[i - 1];
+            isRef = p.Is("FROM") || p.Is("JOIN") || p.Is("INTO") || p.Is("UPDATE")
+                 || (p.Is("TABLE") && i > 1) || (inFrom && p.K == TSqlToken::Punct && p.Text == u",");
+            if (inFrom && p.K == TSqlToken::Punct && p.Text == u",")
+                singleSource = false;
+        }
+        if (t.Is("FROM")) inFrom = true;
+        else if (EndsFromClause(t)) inFrom = false;
+        if (!isRef || (t.K != TSqlToken::Word && t.K != TSqlToken::QuotedName && t.K != TSqlToken::String))
+            continue;
+        QString name = t.Text;
+        int length = t.Length;
+        if (i + 2 < tokens.size() && tokens[i + 1].Text == u"." && tokens[i + 1].K == TSqlToken::Punct) {
+            if (!tokens[i + 2].Is("db"))
+                continue;  // qualified by a schema: left as written
+            name += QStringLiteral(".db");
+            length = tokens[i + 2].Start + tokens[i + 2].Length - t.Start;
+        }
+        if (!LocalTableFile::Exists(folder, name))
+            continue;
+        refs.append({t.Start, length, LocalTableFile::BaseName(QFileInfo(LocalTableFile::PathOf(folder, name)).fileName())});
+    }
+    QStringList files;
+    for (const TRef& r : refs)
+        if (!files.contains(r.Base, Qt::CaseInsensitive))
+            files << r.Base;
+    if (files.size() > MaxFiles)
+        throw Exception(QStringLiteral("一个本地SQL语句最多只能使用 %1 个表文件,该语句用到了 %2 个.")
+                            .arg(MaxFiles).arg(files.size()));
+    Attach(files);
+    for (const QString& f : files)
+        ++FInUse[f.toUpper()];
+    out.Files = files;
+    QString text = sql;
+    for (int i = int(refs.size()) - 1; i >= 0; --i)
+        text.replace(refs[i].Start, refs[i].Length, QuoteSqlite(refs[i].Base));
+    out.Sql = text;
+    if (selects == 1 && singleSource && files.size() == 1 && !tokens.isEmpty() && tokens[0].Is("SELECT"))
+        out.UpdateTable = QuoteSqlite(files.first());
+    return out;
+}
+
+void TLocalSql::Release(const QStringList& files)
+{
+    for (const QString& f : files) {
+        auto it = FInUse.find(f.toUpper());
+        if (it != FInUse.end() && --it.value() <= 0)
+            FInUse.erase(it);
+    }
+}
+
+void TLocalSql::Attach(const QStringList& tables)
+{
+    QStringList missing;
+    for (const QString& t : tables)
+        if (!FAttached.contains(t, Qt::CaseInsensitive))
+            missing << t;
+    if (missing.isEmpty())
+        return;
+    // Make room by detaching files no open statement holds, oldest first.
+    for (int i = 0; i < FAttached.size() && FAttached.size() + missing.size() > MaxFiles;) {
+        const QString t = FAttached[i];
+        if (!tables.contains(t, Qt::CaseInsensitive) && !FInUse.contains(t.toUpper())) {
+            Detach(t);
+            continue;
+        }
+        ++i;
+    }
+    if (FAttached.size() + missing.size() > MaxFiles)
+        throw Exception(QStringLiteral("同时打开的本地表文件不能超过 %1 个,请先关闭一些查询.").arg(MaxFiles));
+    QSqlQuery q(FDatabase->Db());
+    for (const QString& t : missing) {
+        const QString path = LocalTableFile::PathOf(FDatabase->LocalFolder(), t);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteSqlite(t)));
+        q.addBindValue(path);
+        if (!q.exec())
+            RaiseSqlError(QStringLiteral("不能打开表文件 [%1]").arg(path), q.lastError());
+        FAttached << t;
+    }
+}
+
+void TLocalSql::Detach(const QString& table)
+{
+    for (int i = 0; i < FAttached.size(); ++i) {
+        if (FAttached[i].compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        QSqlQuery q(FDatabase->Db());
+        if (!q.exec(QStringLiteral("DETACH DATABASE %1").arg(QuoteSqlite(FAttached[i]))))
+            RaiseSqlError(QStringLiteral("表文件 [%1] 正在使用").arg(table), q.lastError());
+        FAttached.removeAt(i);
+        FInUse.remove(table.toUpper());
+        return;
+    }
+}
+
+// CREATE TABLE name (column type [(n[,m])] [NOT NULL] [PRIMARY KEY], ...,
+// [PRIMARY KEY (a, b)]) makes a table file with the matching field types.
+bool TLocalSql::CreateTable(const QString& sql)
+{
+    const QList<TSqlToken> t = ScanSql(sql);
+    int i = 2;
+    QString name = t.value(i).Text;
+    ++i;
+    if (i + 1 < t.size() && t[i].Text == u"." && t[i + 1].Is("db")) i += 2;
+    if (i >= t.size() || t[i].Text != u"(")
+        throw Exception(QStringLiteral("CREATE TABLE 语句无效: [%1].").arg(sql));
+    ++i;
+    TFieldDefs fields;
+    QStringList primary;
+    auto readList = [&](QStringList* out) {
+        if (t.value(i).Text != u"(")
+            throw Exception(QStringLiteral("CREATE TABLE 语句无效: [%1].").arg(sql));
+        ++i;
+        while (i < t.size() && t[i].Text != u")") {
+            if (t[i].K == TSqlToken::Word || t[i].K == TSqlToken::QuotedName)
+                *out << t[i].Text;
+            ++i;
+        }
+        ++i;
+    };
+    while (i < t.size() && t[i].Text != u")") {
+        if (t[i].Is("PRIMARY") && t.value(i + 1).Is("KEY")) {
+            i += 2;
+            readList(&primary);
+        } else if (t[i].Is("CONSTRAINT") || t[i].Is("UNIQUE")) {
+            while (i < t.size() && t[i].Text != u"," && t[i].Text != u")") {
+                if (t[i].Text == u"(") { QStringList skip; readList(&skip); continue; }
+                ++i;
+            }
+        } else {
+            const QString col = t[i].Text;
+            ++i;
+            QString type;
+            while (i < t.size() && t[i].K == TSqlToken::Word && !t[i].Is("NOT") && !t[i].Is("PRIMARY")
+                   && !t[i].Is("NULL") && !t[i].Is("DEFAULT") && !t[i].Is("UNIQUE"))
+                type += (type.isEmpty() ? QString() : QStringLiteral(" ")) + t[i++].Text;
+            if (t.value(i).Text == u"(") {
+                type += u'(';
+                ++i;
+                while (i < t.size() && t[i].Text != u")")
+                    type += t[i++].Text;
+                type += u')';
+                ++i;
+            }
+            bool required = false;
+            while (i < t.size() && t[i].Text != u"," && t[i].Text != u")") {
+                if (t[i].Is("NOT") && t.value(i + 1).Is("NULL")) { required = true; ++i; }
+                if (t[i].Is("PRIMARY")) primary << col;
+                ++i;
+            }
+            int size = 0;
+            const TFieldType ft = SqlDialect::FieldTypeOfDecl(type, &size);
+            fields.Add(col, ft, FieldTypeHasSize(ft) ? size : 0, required);
+        }
+        if (i < t.size() && t[i].Text == u",")
+            ++i;
+    }
+    TIndexDefs indexes;
+    if (!primary.isEmpty())
+        indexes.Add(QString(), primary.join(u';'), ixPrimary);
+    const QString folder = FDatabase->LocalFolder();
+    if (LocalTableFile::Exists(folder, name))
+        throw Exception(QStringLiteral("表 [%1] 已经存在.").arg(LocalTableFile::BaseName(name)));
+    LocalTableFile::Create(folder, name, fields, indexes);
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/data/DataSet.h"
+#include "platform/data/Params.h"
+#include "platform/ui/Exception.h"
+
+// Raised by TQuery::Open when the statement ran but returned no result set; the
+// statement's changes are done and RowsAffected says how many rows it touched.
+class ENoResultSet : public Exception {
+public:
+    explicit ENoResultSet(int rowsAffected);
+    int RowsAffected;
+};
+
+// A statement on a database or on a second route. Parameters may be named
+// (":name", ":dialog.名称.begin1") or positional (":1", "?"). A live request on a
+// single-table select makes the result editable, written back by key.
+class TQuery : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TQuery(QObject* owner = nullptr);
+    ~TQuery() override;
+
+    QString DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& name) { FDatabaseName = name; }
+    void SetConnection(TCustomConnection* connection) { FRouteConn = connection; }
+    QString SQL() const { return FSql; }
+    void SetSQL(const QString& sql);
+    TParams& Params() { return FParams; }
+    TParam& ParamByName(const QString& name) { return FParams.ParamByName(name); }
+    bool RequestLive = false;
+
+    // Runs a statement without result set; returns the rows it touched.
+    int ExecSQL();
+    int RowsAffected() const { return FRowsAffected; }
+    TCustomConnection* ResolveConnection();
+
+protected:
+    void OpenCursor() override;
+    void CloseCursor() override;
+
+private:
+    QVariantList BindValues() const;
+    QString FDatabaseName, FSql;
+    TCustomConnection* FRouteConn = nullptr;
+    TParams FParams;
+    TParsedSql FParsed;
+    int FRowsAffected = -1;
+    QStringList FHeldFiles;
+};

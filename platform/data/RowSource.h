@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/data/FieldType.h"
+#include <QList>
+#include <QSqlDatabase>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+using TRecord = QList<QVariant>;
+
+// The rows of one select statement, read on demand in either direction from a
+// position. A forward stream stays open so that reading on from where the last
+// read stopped costs nothing; a jump re-runs the statement from an offset.
+class TRowSource {
+public:
+    TRowSource(QSqlDatabase db, QString select, QString order, QString reverseOrder,
+               QVariantList binds, QList<TFieldType> types);
+    ~TRowSource();
+
+    bool CanReverse() const { return !FReverseOrder.isEmpty(); }
+    qint64 Count();
+    std::optional<qint64> KnownCount() const { return FCount; }
+    void SetKnownCount(std::optional<qint64> count) { FCount = count; }
+    // Up to n rows from position `from` (counted from the end with `reverse`).
+    QList<TRecord> Fetch(bool reverse, qint64 from, int n);
+    void Reset();
+    const QString& Select() const { return FSelect; }
+
+private:
+    struct Stream {
+        std::unique_ptr<QSqlQuery> Query;
+        qint64 Next = 0;
+        qint64 End = 0;  // the chunk of a paged engine ends here
+        bool Done = false;
+    };
+    void Restart(Stream& s, bool reverse, qint64 from, int n);
+    QSqlDatabase FDb;
+    QString FSelect, FOrder, FReverseOrder;
+    QVariantList FBinds;
+    QList<TFieldType> FTypes;
+    std::optional<qint64> FCount;
+    Stream FStreams[2];
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/data/FieldDefs.h"
+#include <QSqlField>
+
+class TCustomConnection;
+
+// How names and types are written for the engine behind a connection.
+namespace SqlDialect {
+// A table or column name as the engine takes it: quoted on SQLite; on other
+// engines quoted only when it is not a plain identifier, so that names the
+// program writes unquoted elsewhere (QM__DUAL) stay the same table.
+QString Quote(TCustomConnection* conn, const QString& name);
+QString QuoteSqlite(const QString& name);
+
+// The declared column type of a local table file or SQLite database: it carries
+// the type ordinal and size ("CHAR_FT1(20)") and gives SQLite the right affinity.
+QString SqliteDeclType(TFieldType type, int size);
+// Reads a declared type back; types written by other programs map by their SQL name.
+TFieldType FieldTypeOfDecl(const QString& decl, int* size);
+// The column type for a server engine.
+QString ServerColumnType(TCustomConnection* conn, TFieldType type, int size);
+// The field type of a result column.
+TFieldType FieldTypeOf(TCustomConnection* conn, const QSqlField& field, int* size);
+}

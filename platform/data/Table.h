@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/data/DataSet.h"
+
+// A table by name on a database (an alias, or a folder of local table files) or
+// on a second route. On a folder the table is the file NAME.db; its natural order
+// is the order rows were inserted in, and Insert places a row before the current one.
+class TTable : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TTable(QObject* owner = nullptr);
+    ~TTable() override;
+
+    QString DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& name) { FDatabaseName = name; }
+    // Opens on this connection (an ADO or dbExpress route) instead of the database.
+    void SetConnection(TCustomConnection* connection) { FRouteConn = connection; }
+    QString TableName() const { return FTableName; }
+    void SetTableName(const QString& name);
+
+    // Field names joined by ";" to order the rows by; empty for the natural order.
+    QString IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const QString& names);
+    TIndexDefs& IndexDefs() { return FIndexDefs; }
+
+    bool Exists();
+    // Reads the field and index definitions of the existing table.
+    void UpdateDefs();
+    // Makes the table from FieldDefs and IndexDefs (replacing one of that name).
+    void CreateTable();
+    void EmptyTable();
+    void DeleteTable();
+    void RenameTable(const QString& newName);
+    // A table file of a folder (not SQL-based).
+    bool IsLocal();
+    // The connection the table lives on (connects the database when needed).
+    TCustomConnection* ResolveConnection();
+
+protected:
+    void OpenCursor() override;
+    void CloseCursor() override;
+    QVariant RowKeyBetween(const TRecord* before, const TRecord* after) override;
+
+private:
+    QString QualifiedName();
+    void CheckClosed(const char* what);
+    void ExecOn(const QString& sql, const QString& context);
+    QString FDatabaseName, FTableName, FIndexFieldNames;
+    TCustomConnection* FRouteConn = nullptr;
+    TIndexDefs FIndexDefs;
+    QSqlDatabase FFileDb;  // the table file's own connection
+};
