@@ -1,0 +1,77 @@
+#include "common/Macros.h"
+#include "common/SqlText.h"
+#include "platform/ui/Exception.h"
+
+namespace {
+
+void CheckLength(const QString& text)
+{
+    if (text.size() > MaxExpandedMacroLength)
+        throw Exception(QStringLiteral("宏展开后的语句超过 %1 个字符,请检查参数值中的宏.").arg(MaxExpandedMacroLength));
+}
+
+} // namespace
+
+QString ExpandMacros(const QString& sql, const TParamList& params)
+{
+    QString text = sql;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QString name = params.Name(i);
+        const QString value = params.Value(i);
+        const QString position = QString::number(i + 1);
+        // An item without a name has no "&" / "$$" name form: "&" alone and "$$"
+        // alone would otherwise be replaced everywhere.
+        if (!name.isEmpty())
+            text = ReplaceToken(text, QLatin1Char('&') + name, value, false);
+        CheckLength(text);
+        text = ReplaceToken(text, QLatin1Char('&') + position, value, false);
+        CheckLength(text);
+        if (!name.isEmpty() && text.contains(u"$$")) {
+            text.replace(QStringLiteral("$$") + name, value);
+            CheckLength(text);
+        }
+        if (text.contains(u"$$index")) {
+            text.replace(QStringLiteral("$$index") + position, value);
+            CheckLength(text);
+        }
+    }
+    return text;
+}
+
+TAliasPrefix SplitAliasPrefix(const QString& sql)
+{
+    TAliasPrefix result;
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).unicode() <= 0x20)
+        ++start;
+    if (start < sql.size() && sql.at(start) == QLatin1Char('{')) {
+        const qsizetype close = sql.indexOf(QLatin1Char('}'), start + 1);
+        if (close >= 0) {
+            result.Found = true;
+            result.Alias = sql.mid(start + 1, close - start - 1);
+            result.Rest = sql.mid(close + 1);
+            return result;
+        }
+    }
+    result.Rest = sql;
+    return result;
+}
+
+TMacroStatement PrepareMacroStatement(const QString& sql, const TParamList* params, bool expand, bool readAlias)
+{
+    TMacroStatement statement;
+    QString text = sql;
+    if (readAlias) {
+        const TAliasPrefix prefix = SplitAliasPrefix(sql);
+        if (prefix.Found) {
+            statement.Alias = prefix.Alias;
+            text = prefix.Rest;
+        } else {
+            text = prefix.Rest;
+        }
+    }
+    if (params && expand && (text.contains(QLatin1Char('&')) || text.contains(u"$$")))
+        text = ExpandMacros(text, *params);
+    statement.Sql = text;
+    return statement;
+}
