@@ -139,6 +139,16 @@ TField* TDataSet::FieldByName(const QString& name) const
     return f;
 }
 
+void TDataSet::MoveField(TField* field, int index)
+{
+    const int from = int(FFields.indexOf(field));
+    if (from < 0)
+        return;
+    index = std::clamp(index, 0, int(FFields.size()) - 1);
+    FFields.move(from, index);
+    Notify(deDataSetChange);
+}
+
 QStringList TDataSet::FieldNames() const
 {
     QStringList out;
@@ -809,7 +819,7 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto match = [&](const TRecord& row) {
         for (int i = 0; i < fields.size(); ++i) {
-            const QVariant have = row.value(fields[i]->Index());
+            const QVariant have = row.value(fields[i]->Slot());
             const QVariant want = ToFieldValue(values.value(i), fields[i]->DataType());
             if (have.isNull() || want.isNull()) {
                 if (have.isNull() != want.isNull())

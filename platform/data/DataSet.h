@@ -48,6 +48,7 @@ public:
     TField* FieldByName(const QString& name) const;  // throws naming the field
     TFieldDefs& FieldDefs() { return FFieldDefs; }
     QStringList FieldNames() const;
+    void MoveField(TField* field, int index);
 
     void First();
     void Last();

@@ -3,6 +3,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DateTimeNumber.h"
 #include "platform/ui/Exception.h"
 #include "support/TestProgramFolder.h"
 
@@ -68,7 +69,7 @@ void TstLocalTables::structureReadsBackAsWritten_data()
         if (t == ftCursor || t == ftADT || t == ftArray || t == ftReference || t == ftDataSet || t == ftInterface || t == ftIDispatch)
             continue;
         const int size = FieldTypeHasSize(TFieldType(t)) ? 30 + t : 0;
-        QTest::addRow("%s", qPrintable(FieldTypeName(TFieldType(t)))) << t << size << (t % 2 == 1);
+        QTest::addRow("type %d", t) << t << size << (t % 2 == 1);
     }
 }
 
@@ -234,7 +235,7 @@ void TstLocalTables::valuesKeepNullsDatesTextAndBlobs()
     QCOMPARE(t->FieldByName(QStringLiteral("D"))->AsFloat(), 0.0);
     QCOMPARE(t->FieldByName(QStringLiteral("T"))->Value().toTime(), QTime(8, 30));
     QCOMPARE(t->FieldByName(QStringLiteral("DT"))->AsDateTime(), when);
-    QCOMPARE(t->FieldByName(QStringLiteral("DT"))->AsFloat(), DateTimeToDays(when));
+    QCOMPARE(t->FieldByName(QStringLiteral("DT"))->AsFloat(), DateTimeToNumber(when));
     QCOMPARE(t->FieldByName(QStringLiteral("B"))->AsBytes(), blob);
     QCOMPARE(t->FieldByName(QStringLiteral("M"))->AsString(), QStringLiteral("多行\n中文"));
     QCOMPARE(t->FieldByName(QStringLiteral("L"))->AsBoolean(), true);
@@ -246,8 +247,8 @@ void TstLocalTables::valuesKeepNullsDatesTextAndBlobs()
             QVERIFY2(f->IsNull(), qPrintable(f->FieldName()));
     QCOMPARE(t->FieldByName(QStringLiteral("N"))->AsInteger(), 2);
     // Day numbers count from 1899-12-30.
-    QCOMPARE(DaysToDateTime(45351.5), QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
-    QCOMPARE(DateTimeToDays(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
+    QCOMPARE(NumberToDateTime(45351.5), QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
+    QCOMPARE(DateTimeToNumber(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
 }
 
 void TstLocalTables::insertGoesBeforeCurrentAndOrderIsKept()
