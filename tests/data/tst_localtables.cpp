@@ -1,5 +1,6 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Database.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void editAndDeleteWriteBack();
     void millionRowsOpenAtOnceAndJumpToEnd();
     void filtersBookmarksAndLocate();
+    void indexFieldNamesOrderTheRows();
+    void dataSourceTellsBoundControls();
     void lockedFileFailsNamingTheTable();
     void badInputNamesTheThing_data();
     void badInputNamesTheThing();
@@ -412,6 +415,74 @@ void TstLocalTables::filtersBookmarksAndLocate()
     t->First();
     t->GotoBookmark(mark);
     QCOMPARE(t->Fields(1)->AsInteger(), 50);
+}
+
+void TstLocalTables::indexFieldNamesOrderTheRows()
+{
+    TTable* t = MakeTable(QStringLiteral("S"));
+    t->FieldDefs().Add(QStringLiteral("K"), ftString, 5);
+    t->FieldDefs().Add(QStringLiteral("N"), ftInteger);
+    t->CreateTable();
+    t->Open();
+    const QList<QPair<QString, int>> rows = {{QStringLiteral("b"), 2}, {QStringLiteral("a"), 2}, {QStringLiteral("c"), 1}};
+    for (const auto& [k, n] : rows) {
+        t->Append();
+        t->Fields(0)->SetAsString(k);
+        t->Fields(1)->SetAsInteger(n);
+        t->Post();
+    }
+    auto keys = [&] {
+        QString out;
+        for (t->First(); !t->Eof(); t->Next())
+            out += t->Fields(0)->AsString();
+        return out;
+    };
+    t->SetIndexFieldNames(QStringLiteral("N;K"));
+    QCOMPARE(keys(), QStringLiteral("cab"));
+    t->Last();
+    QCOMPARE(t->Fields(0)->AsString(), QStringLiteral("b"));
+    t->SetIndexFieldNames(QString());
+    QCOMPARE(keys(), QStringLiteral("bac"));
+    try {
+        t->SetIndexFieldNames(QStringLiteral("X"));
+        QFAIL("ordered by a missing field");
+    } catch (const Exception& e) {
+        QVERIFY(e.Message().contains(QStringLiteral("[X]")));
+    }
+    QVERIFY(t->Active());
+    QCOMPARE(t->IndexFieldNames(), QString());
+}
+
+void TstLocalTables::dataSourceTellsBoundControls()
+{
+    TTable* t = MakeTable(QStringLiteral("DS"));
+    t->FieldDefs().Add(QStringLiteral("K"), ftInteger);
+    t->CreateTable();
+    t->Open();
+    TDataSource source;
+    source.SetDataSet(t);
+    int changes = 0, states = 0;
+    QList<TField*> fields;
+    connect(&source, &TDataSource::DataChange, this, [&](TField* f) { ++changes; if (f) fields << f; });
+    connect(&source, &TDataSource::StateChange, this, [&] { ++states; });
+    t->Append();
+    QCOMPARE(states, 1);
+    t->Fields(0)->SetAsInteger(1);
+    QCOMPARE(fields, QList<TField*>{t->Fields(0)});
+    t->Post();
+    changes = 0;
+    t->DisableControls();
+    for (int i = 2; i <= 20; ++i) {
+        t->Append();
+        t->Fields(0)->SetAsInteger(i);
+        t->Post();
+    }
+    t->First();
+    QCOMPARE(changes, 0);
+    t->EnableControls();
+    QCOMPARE(changes, 1);
+    t->Next();
+    QCOMPARE(changes, 2);
 }
 
 void TstLocalTables::lockedFileFailsNamingTheTable()
