@@ -50,6 +50,7 @@ void TDataSet::Open()
         FConn = nullptr;
         throw;
     }
+    FClosingLink = connect(FConn, &TCustomConnection::Closing, this, &TDataSet::Close, Qt::DirectConnection);
     QList<TFieldType> types;
     for (const TFieldDef& d : FFieldDefs)
         types << d.DataType;
@@ -91,6 +92,7 @@ void TDataSet::Close()
     if (BeforeClose)
         BeforeClose(this);
     FState = dsInactive;
+    disconnect(FClosingLink);
     FSource.reset();
     DropCache();
     FFilterRows.reset();

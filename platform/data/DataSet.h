@@ -173,4 +173,5 @@ private:
     std::unique_ptr<TFilterExpression> FFilterExpr;
     std::unique_ptr<std::vector<qint64>> FFilterRows;
     const TRecord* FCandidate = nullptr;
+    QMetaObject::Connection FClosingLink;
 };
