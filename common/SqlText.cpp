@@ -99,6 +99,12 @@ int FindToken(QStringView text, QStringView word, bool ignoreCase)
 
 QString ReplaceToken(const QString& text, const QString& word, const QString& replacement, bool ignoreCase)
 {
+    return *ReplaceTokenWithin(text, word, replacement, ignoreCase, -1);
+}
+
+std::optional<QString> ReplaceTokenWithin(const QString& text, const QString& word, const QString& replacement,
+                                          bool ignoreCase, qsizetype maxLength)
+{
     if (word.isEmpty())
         return text;
     const int len = int(word.size());
@@ -120,6 +126,8 @@ QString ReplaceToken(const QString& text, const QString& word, const QString& re
             const bool endOk = i == last || IsTokenDelimiter(src[i + len - 1]);
             if (startOk && endOk && SameChars(src.mid(i - 1, len), word, ignoreCase)) {
                 result += src.mid(copied, i - 1 - copied);
+                if (maxLength >= 0 && result.size() + replacement.size() + (n - (i - 1 + len)) > maxLength)
+                    return std::nullopt;
                 result += replacement;
                 copied = i - 1 + len;
                 // The scan goes on after the match; the inserted text stands before it.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 
 // True when the character is in the token delimiter set.
 bool IsTokenDelimiter(QChar ch);
@@ -27,6 +28,10 @@ int FindToken(QStringView text, QStringView word, bool ignoreCase);
 // occurrence right after a quote character is left alone. Inserted texts are never
 // scanned again and do not change the quote state.
 QString ReplaceToken(const QString& text, const QString& word, const QString& replacement, bool ignoreCase);
+// The same, giving nothing as soon as the result would pass maxLength characters
+// (a negative maxLength sets no limit).
+std::optional<QString> ReplaceTokenWithin(const QString& text, const QString& word, const QString& replacement,
+                                          bool ignoreCase, qsizetype maxLength);
 
 // Clears list and fills it with the pieces of text between the delimiters (empty
 // pieces kept; an empty text gives no item). With outsideQuotes the delimiter must
