@@ -46,7 +46,8 @@ QString FirstToken(const QString& text);
 
 // The statement without "--" and "//" line comments (up to a CR or LF, which stay)
 // and "/* */" block comments (an unclosed one stays); markers inside quoted literals
-// are no comments, and quote characters inside comments open no literal.
+// are no comments, and quote characters inside comments open no literal. A block
+// comment between two characters that are no white space leaves one blank.
 // The first form does nothing while [DB] DeleteRemark (default 1) is 0.
 QString StripSqlComments(const QString& statement);
 QString StripSqlComments(const QString& statement, bool enabled);
