@@ -1,6 +1,6 @@
 #include "common/ui/ShellOpen.h"
 #include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
+#include "common/UserUtil.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -81,7 +81,7 @@ void ShellOpen(const QString& file, const QString& parameters)
 
 void ShowHelpTopic(const QString& topic)
 {
-    OpenWithDesktop(QUrl::fromLocalFile(ProgramFile(QStringLiteral("Help/HTML/") + topic + QStringLiteral(".htm"))));
+    OpenWithDesktop(QUrl::fromLocalFile(HelpTopicFile(topic)));
 }
 
 void SaveExtractedFile(const QString& path, const QByteArray& content)
