@@ -149,7 +149,9 @@ TDatabase* ConnectDatabase(const QString& alias)
     const TDatabaseMapping m = readMapping(alias);
 
     const std::optional<TAliasInfo> info = TAliasRegistry().Find(alias);
-    const bool local = info && EngineOfDriver(info->Params.Driver) == TEngineKind::Standard;
+    // A local folder or a SQLite file has no login to ask for.
+    const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Postgres;
+    const bool local = info && (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite);
     bool connected = false;
     if (local || (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty()))) {
         if (m.Found)
