@@ -17,9 +17,16 @@ TAdoRoute::TAdoRoute(QObject* owner)
 
 void TAdoRoute::Open(const QString& user, const QString& password)
 {
+    // Qt's ODBC driver passes a text with DRIVER= or SERVER= as it stands and takes
+    // anything else for a DSN name, so a plain "DSN=name" goes as the name alone.
+    QString target = ConnectionString.trimmed();
+    if (target.endsWith(QLatin1Char(';')))
+        target.chop(1);
+    if (target.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive) && !target.contains(QLatin1Char(';')))
+        target = target.mid(4);
     TConnectionParams params;
     params.Driver = QStringLiteral("ODBC");
-    params.Set(QStringLiteral("ConnectionString"), ConnectionString);
+    params.Set(QStringLiteral("ConnectionString"), target);
     OpenEngine(params, user, password);
 }
 
