@@ -201,6 +201,21 @@ bool TDataSet::RecordAt(qint64 position, TRecord* record)
     return Load(false, position, record);
 }
 
+QString TDataSet::TextOf(TField* field, const TRecord& record, bool display)
+{
+    const TRecord* saved = FCandidate;
+    FCandidate = &record;
+    QString text;
+    try {
+        text = display ? field->DisplayText() : field->Text();
+    } catch (...) {
+        FCandidate = saved;
+        throw;
+    }
+    FCandidate = saved;
+    return text;
+}
+
 void TDataSet::MoveTo(bool fromEnd, qint64 pos, bool scrolled)
 {
     TRecord row;
