@@ -136,10 +136,8 @@ void TstConnect::routesReachTheServer()
     QCOMPARE(direct->Connection(), db);
     std::unique_ptr<TDataSet> table(OpenTable(QStringLiteral("PG"), QStringLiteral("QM__DUAL"), nullptr, false, false));
     QCOMPARE(table->Connection(), route);
-    if (engine == 1) {  // the engine reads no table structure over a driver plugin yet
-        QCOMPARE(table->FieldCount(), 1);
-        QCOMPARE(table->Fields(0)->AsInteger(), 1);
-    }
+    QCOMPARE(table->FieldCount(), 1);
+    QCOMPARE(table->Fields(0)->AsInteger(), 1);
 }
 
 void TstConnect::brokenRouteIsReportedAndDropped_data()
