@@ -41,6 +41,7 @@ void TDataSet::Open()
     FHiddenColumns = 0;
     FRowidKey = false;
     FUpdateTable.clear();
+    FUpdateName.clear();
     FBinds.clear();
     try {
         OpenCursor();
@@ -49,6 +50,7 @@ void TDataSet::Open()
         FConn = nullptr;
         throw;
     }
+    FClosingLink = connect(FConn, &TCustomConnection::Closing, this, &TDataSet::Close, Qt::DirectConnection);
     QList<TFieldType> types;
     for (const TFieldDef& d : FFieldDefs)
         types << d.DataType;
@@ -90,6 +92,7 @@ void TDataSet::Close()
     if (BeforeClose)
         BeforeClose(this);
     FState = dsInactive;
+    disconnect(FClosingLink);
     FSource.reset();
     DropCache();
     FFilterRows.reset();
@@ -107,8 +110,6 @@ void TDataSet::Close()
 void TDataSet::Refresh()
 {
     CheckBrowse("Refresh");
-    const bool had = FHasRecord;
-    const QVariantList key = had ? KeyOf(FCur) : QVariantList();
     const qint64 pos = FFromEnd ? -1 : FPos;
     FSource->Reset();
     FSource->SetKnownCount(std::nullopt);
@@ -121,7 +122,6 @@ void TDataSet::Refresh()
         MoveTo(true, 0, false);
     if (!FHasRecord && pos > 0)
         Last();
-    Q_UNUSED(key);
     Notify(deDataSetChange);
 }
 
@@ -139,6 +139,16 @@ TField* TDataSet::FieldByName(const QString& name) const
     if (!f)
         throw Exception(QStringLiteral("字段 [%1] 没有找到.").arg(name));
     return f;
+}
+
+void TDataSet::MoveField(TField* field, int index)
+{
+    const int from = int(FFields.indexOf(field));
+    if (from < 0)
+        return;
+    index = std::clamp(index, 0, int(FFields.size()) - 1);
+    FFields.move(from, index);
+    Notify(deDataSetChange);
 }
 
 QStringList TDataSet::FieldNames() const
@@ -199,6 +209,21 @@ bool TDataSet::RecordAt(qint64 position, TRecord* record)
         return false;
     Normalize();
     return Load(false, position, record);
+}
+
+QString TDataSet::TextOf(TField* field, const TRecord& record, bool display)
+{
+    const TRecord* saved = FCandidate;
+    FCandidate = &record;
+    QString text;
+    try {
+        text = display ? field->DisplayText() : field->Text();
+    } catch (...) {
+        FCandidate = saved;
+        throw;
+    }
+    FCandidate = saved;
+    return text;
 }
 
 void TDataSet::MoveTo(bool fromEnd, qint64 pos, bool scrolled)
@@ -496,9 +521,9 @@ void TDataSet::WriteUpdate()
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateTable), q.lastError());
+        RaiseSqlError(QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateName), q.lastError());
     if (q.numRowsAffected() == 0)
-        throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(FUpdateTable));
+        throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(FUpdateName));
     // The key may have changed with the edit.
     TRecord merged = FBuf;
     const TRecord fresh = ReadByKey(KeyOf(merged));
@@ -543,7 +568,7 @@ void TDataSet::WriteInsert()
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateTable), q.lastError());
+        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateName), q.lastError());
     QVariantList key;
     if (FRowidKey) {
         key << (rowid.isValid() ? rowid : q.lastInsertId());
@@ -628,7 +653,7 @@ void TDataSet::Delete()
         q.bindValue(k, idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
     }
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateTable), q.lastError());
+        RaiseSqlError(QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateName), q.lastError());
     FSource->Reset();
     DropCache();
     if (auto n = FSource->KnownCount())
@@ -796,7 +821,7 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto match = [&](const TRecord& row) {
         for (int i = 0; i < fields.size(); ++i) {
-            const QVariant have = row.value(fields[i]->Index());
+            const QVariant have = row.value(fields[i]->Slot());
             const QVariant want = ToFieldValue(values.value(i), fields[i]->DataType());
             if (have.isNull() || want.isNull()) {
                 if (have.isNull() != want.isNull())

@@ -16,6 +16,7 @@ TDatabase::TDatabase(QObject* owner)
 
 TDatabase::~TDatabase()
 {
+    Close();
     delete FLocalSql;
     FLocalSql = nullptr;
     Session().Unregister(this);
@@ -58,6 +59,11 @@ void TDatabase::Open()
         return;
     if (FDatabaseName.isEmpty())
         throw Exception(QStringLiteral("数据库名不能为空."));
+    const bool isPath = FDatabaseName.contains(u'/') || FDatabaseName.contains(u'\\');
+    if (FParams.Driver.isEmpty() && isPath && QFileInfo(FDatabaseName).isDir()) {
+        FParams.Driver = QStringLiteral("STANDARD");
+        FParams.Set(QStringLiteral("Path"), FDatabaseName);
+    }
     if (FParams.Driver.isEmpty()) {
         const auto alias = TAliasRegistry().Find(FDatabaseName);
         if (alias) {
@@ -110,6 +116,14 @@ QStringList TDatabase::TableNames()
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return names;
+}
+
+TSession::~TSession()
+{
+    const QList<TDatabase*> all = FDatabases;
+    for (TDatabase* db : all)
+        if (!db->parent())
+            delete db;
 }
 
 TDatabase* TSession::FindDatabase(const QString& name) const
