@@ -1,7 +1,7 @@
 #include "common/ui/FindText.h"
 #include "common/WildcardMatch.h"
 #include "common/ui/MsgBox.h"
-#include "common/ui/TaskService.h"
+#include "common/ui/TaskScope.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
