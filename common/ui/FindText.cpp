@@ -1,5 +1,6 @@
 #include "common/ui/FindText.h"
 #include "common/WildcardMatch.h"
+#include "common/db/CodedFieldText.h"
 #include "common/ui/MsgBox.h"
 #include "common/ui/TaskScope.h"
 #include "platform/data/DataSet.h"
@@ -137,6 +138,8 @@ void FindInDbGrid(QTableView* grid, const QString& findText, bool matchWhole, bo
                             ds->Edit();
                             if (changed.isEmpty())
                                 field->Clear();
+                            else if (!field->Origin.isEmpty())
+                                field->SetAsString(CodedFieldStoredText(field->Origin, field->DisplayLabel(), changed));
                             else
                                 field->SetAsString(changed);
                             ds->Post();

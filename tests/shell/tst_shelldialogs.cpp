@@ -7,6 +7,7 @@
 #include "common/db/DataSetFactory.h"
 #include "common/db/SqlMonitor.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Database.h"
 #include "shell/settings/OptionSet.h"
 #include "common/ui/ListView.h"
 #include "common/ui/ShellOpen.h"
@@ -237,6 +238,17 @@ void TstShellDialogs::sqlMonitorListsWhatOpenQuerySent()
     QVERIFY(result->Active());
     const QString log = FmSQLMonitor->RichEdit1->toPlainText();
     QVERIFY2(log.contains(QStringLiteral("):\t") + sql), qPrintable(log));
+
+    // Closing all windows and database connections leaves none of either.
+    result.reset();
+    QVERIFY(!Session().Databases().isEmpty());
+    Main->UpdateActions();
+    Main->Action(QStringLiteral("WindowCloseAllBuffer"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Session().Databases().isEmpty());
+    QCOMPARE(FmSQLMonitor, nullptr);
+    Main->UpdateActions();
+    QVERIFY(!Main->Action(QStringLiteral("WindowCloseAllBuffer"))->isEnabled());
 }
 
 void TstShellDialogs::screenshots()
