@@ -1,26 +1,26 @@
+#include "shell/Application.h"
 #include "shell/Main.h"
-#include "platform/ui/Exception.h"
+#include "shell/Splash.h"
 #include "platform/ui/ProgramFolder.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <cstdio>
-
+// Start-up: the splash first, painted at once; then the main window, whose creation
+// handler runs while the splash is on screen; the splash goes before the message
+// loop starts. No command-line argument is read.
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Valtorin Quillmere"));
+    TApplication app(argc, argv);
     try {
         ProgramFolder();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "QM: %s\n", e.what());
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), e.Message());
-        return 1;
+        auto splash = std::make_unique<TFmSplash>();
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TFmMain mainWindow;
+        splash.reset();
+        mainWindow.showMaximized();
+        app.exec();
+    } catch (...) {
+        ShowException(std::current_exception());
     }
-    TFmMain mainWindow;
-    FmMain = &mainWindow;
-    mainWindow.showMaximized();
-    const int rc = app.exec();
-    FmMain = nullptr;
-    return rc;
+    return 0;
 }

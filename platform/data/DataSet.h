@@ -125,6 +125,7 @@ protected:
     QVariantList FBinds;
     TFieldDefs FFieldDefs;
     QString FUpdateTable;          // empty: not modifiable
+    QString FUpdateName;           // the same table as messages name it
     QStringList FColumns;          // per field: its column in the update table, empty when computed
     QStringList FKeyColumns;       // key columns in the update table
     QList<int> FKeyIndexes;        // where the key sits in a row

@@ -117,6 +117,14 @@ QStringList TDatabase::TableNames()
     return names;
 }
 
+TSession::~TSession()
+{
+    const QList<TDatabase*> all = FDatabases;
+    for (TDatabase* db : all)
+        if (!db->parent())
+            delete db;
+}
+
 TDatabase* TSession::FindDatabase(const QString& name) const
 {
     for (TDatabase* db : FDatabases)

@@ -176,6 +176,8 @@ void TQuery::OpenCursor()
     if (!IsSelectStatement(tokens))
         throw ENoResultSet(ExecSQL());
     FConn = conn;
+    if (objectName().isEmpty())
+        setObjectName(FSql.simplified().left(60));
     QString sql = FParsed.Sql;
     QString updateTable;
     if (conn->Engine() == TEngineKind::Standard) {
@@ -298,8 +300,11 @@ void TQuery::OpenCursor()
             FKeyIndexes << idx;
         }
     }
-    if (!FKeyColumns.isEmpty())
+    if (!FKeyColumns.isEmpty()) {
         FUpdateTable = updateTable.isEmpty() ? SqlDialect::Quote(conn, table) : updateTable;
+        FUpdateName = table;
+        setObjectName(table);
+    }
 }
 
 void TQuery::CloseCursor()

@@ -189,8 +189,10 @@ void TTable::OpenCursor()
         FOrder.clear();
         FReverseOrder.clear();
     }
-    if (!FKeyColumns.isEmpty())
+    if (!FKeyColumns.isEmpty()) {
         FUpdateTable = table;
+        FUpdateName = FTableName;
+    }
     setObjectName(FTableName);
 }
 

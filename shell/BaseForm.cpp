@@ -1,0 +1,565 @@
+#include "shell/BaseForm.h"
+#include "common/ui/CopyText.h"
+#include "common/ui/DataSetText.h"
+#include "platform/data/DataSet.h"
+#include "common/ui/GridText.h"
+#include "common/ui/ListHelpers.h"
+#include "common/ui/ListView.h"
+#include "common/ui/MsgBox.h"
+#include "common/ui/NotAvailable.h"
+#include "common/ui/ShellOpen.h"
+#include "platform/ui/ModalSeam.h"
+#include "platform/xlsx/XlsxWriter.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+// The focused text edit: a line edit (also the edit part of a combo box), a memo or
+// a rich edit.
+QWidget* FocusedEdit()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        w = combo->lineEdit();
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return w;
+    return nullptr;
+}
+
+bool EditSelection(QWidget* edit)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        return line->hasSelectedText();
+    if (auto* rich = qobject_cast<QTextEdit*>(edit))
+        return rich->textCursor().hasSelection();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+        return plain->textCursor().hasSelection();
+    return false;
+}
+
+
+template <typename L, typename R, typename P>
+void EditCommand(QWidget* edit, L onLine, R onRich, P onPlain)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        (line->*onLine)();
+    else if (auto* rich = qobject_cast<QTextEdit*>(edit))
+        (rich->*onRich)();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+        (plain->*onPlain)();
+}
+
+void ClearSelectedText(QWidget* edit)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->del();
+    else if (auto* rich = qobject_cast<QTextEdit*>(edit))
+        rich->textCursor().removeSelectedText();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+        plain->textCursor().removeSelectedText();
+}
+
+bool HasSelectedItem(const QTreeWidget* view)
+{
+    return view && !view->selectedItems().isEmpty();
+}
+
+bool HasSelectedItem(const QListWidget* box)
+{
+    return box && !box->selectedItems().isEmpty();
+}
+
+bool GridHasField(const QTableView* grid)
+{
+    return grid && grid->model() && grid->currentIndex().isValid();
+}
+
+TDataSet* DataSetOfControl(const QObject* control)
+{
+    if (!control)
+        return nullptr;
+    if (auto* ds = qobject_cast<TDataSet*>(control->property("DataSet").value<QObject*>()))
+        return ds;
+    if (auto* view = qobject_cast<const QAbstractItemView*>(control); view && view->model())
+        return qobject_cast<TDataSet*>(view->model()->property("DataSet").value<QObject*>());
+    return nullptr;
+}
+
+// Copies the grid's current field, through its dataset when it has one.
+void CopyGridCell(QTableView* grid)
+{
+    TDataSet* ds = DataSetOfControl(grid);
+    const int column = grid->currentIndex().column();
+    if (ds && ds->Active() && column >= 0 && column < ds->FieldCount())
+        CopyFieldToClipboard(ds->Fields(column));
+    else
+        CopyGridField(grid);
+}
+
+void CopyGridAll(QTableView* grid)
+{
+    if (TDataSet* ds = DataSetOfControl(grid); ds && ds->Active())
+        CopyDataSetAsText(ds, true, 0, 0);
+    else
+        CopyGridRows(grid);
+}
+
+void ListViewStyle(TListView* view, TListView::TViewStyle style)
+{
+    if (view)
+        view->SetViewStyle(style);
+}
+
+} // namespace
+
+TFmBaseForm::TFmBaseForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    QFont f = font();
+    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"), f.family()});
+    setFont(f);
+}
+
+int TFmBaseForm::ShowModal()
+{
+    for (;;) {
+        const auto answer = AnswerFromSeam({ModalKind(), windowTitle(), QString(), ModalValues()});
+        if (!answer)
+            return exec();
+        TakeModalValues(answer->Values);
+        if (!answer->Accepted)
+            return QDialog::Rejected;
+        if (CanAccept())
+            return QDialog::Accepted;
+    }
+}
+
+void TFmBaseForm::RunCreateHandler()
+{
+    QMetaObject::invokeMethod(this, "FormCreate", Qt::DirectConnection);
+}
+
+void TFmBaseForm::FormCreate()
+{
+    ApplyFormOptions();
+    ApplyOptionsToFrames(this);
+}
+
+QString TFmBaseForm::GetKindName() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+QString TFmBaseForm::GetHelpTopic() const
+{
+    return QString::fromLatin1(metaObject()->className()).mid(3);
+}
+
+QWidget* TFmBaseForm::ActiveControl()
+{
+    return QApplication::focusWidget();
+}
+
+TDataSet* TFmBaseForm::GetActiveDataSet() const
+{
+    return DataSetOfControl(ActiveControl());
+}
+
+QTableView* TFmBaseForm::GetActiveDBGrid() const
+{
+    return qobject_cast<QTableView*>(ActiveControl());
+}
+
+QListWidget* TFmBaseForm::GetActiveListBox() const
+{
+    return qobject_cast<QListWidget*>(ActiveControl());
+}
+
+TListView* TFmBaseForm::GetActiveListView() const
+{
+    return qobject_cast<TListView*>(ActiveControl());
+}
+
+QTextEdit* TFmBaseForm::GetActiveRichEdit() const
+{
+    return qobject_cast<QTextEdit*>(ActiveControl());
+}
+
+QTreeWidget* TFmBaseForm::GetActiveTreeView() const
+{
+    auto* tree = qobject_cast<QTreeWidget*>(ActiveControl());
+    return tree && !qobject_cast<TListView*>(tree) ? tree : nullptr;
+}
+
+bool TFmBaseForm::HasFocus(const QWidget* control) const
+{
+    return control && control == ActiveControl();
+}
+
+bool TFmBaseForm::IsEditFocused()
+{
+    return FocusedEdit() != nullptr;
+}
+
+bool TFmBaseForm::EditHasSelection()
+{
+    return EditSelection(FocusedEdit());
+}
+
+void TFmBaseForm::UndoMethod()
+{
+    EditCommand(FocusedEdit(), &QLineEdit::undo, &QTextEdit::undo, &QPlainTextEdit::undo);
+}
+
+bool TFmBaseForm::GetUndoMethodEnabled()
+{
+    QWidget* edit = FocusedEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        return line->isUndoAvailable();
+    if (auto* rich = qobject_cast<QTextEdit*>(edit))
+        return rich->document()->isUndoAvailable();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+        return plain->document()->isUndoAvailable();
+    return false;
+}
+
+void TFmBaseForm::RedoMethod()
+{
+    EditCommand(FocusedEdit(), &QLineEdit::redo, &QTextEdit::redo, &QPlainTextEdit::redo);
+}
+
+bool TFmBaseForm::GetRedoMethodEnabled()
+{
+    QWidget* edit = FocusedEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        return line->isRedoAvailable();
+    if (auto* rich = qobject_cast<QTextEdit*>(edit))
+        return rich->document()->isRedoAvailable();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+        return plain->document()->isRedoAvailable();
+    return false;
+}
+
+bool TFmBaseForm::GetCopyMethodEnabled()
+{
+    if (EditHasSelection())
+        return true;
+    if (IsEditFocused())
+        return false;
+    return HasSelectedItem(GetActiveListView()) || HasSelectedItem(GetActiveListBox())
+        || GetActiveTreeView() || GridHasField(GetActiveDBGrid()) || (GetActiveDataSet() && GetActiveDataSet()->Active());
+}
+
+bool TFmBaseForm::GetCopyAllMethodEnabled()
+{
+    if (GetCopyMethodEnabled())
+        return true;
+    if (!IsEditFocused()) {
+        if (const TListView* view = GetActiveListView(); view && view->topLevelItemCount() > 0)
+            return true;
+        if (const QListWidget* box = GetActiveListBox(); box && box->count() > 0)
+            return true;
+    }
+    return IsEditFocused();
+}
+
+bool TFmBaseForm::GetCutMethodEnabled()
+{
+    if (EditHasSelection())
+        return true;
+    if (IsEditFocused())
+        return false;
+    return HasSelectedItem(GetActiveListBox());
+}
+
+bool TFmBaseForm::GetDeleteMethodEnabled()
+{
+    return GetCutMethodEnabled();
+}
+
+bool TFmBaseForm::GetPasteMethodEnabled()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && IsEditFocused();
+}
+
+bool TFmBaseForm::GetSelectAllMethodEnabled()
+{
+    if (IsEditFocused())
+        return true;
+    if (const TListView* view = GetActiveListView(); view && view->topLevelItemCount() > 0)
+        return true;
+    const QListWidget* box = GetActiveListBox();
+    return box && box->count() > 0;
+}
+
+void TFmBaseForm::CopyMethod()
+{
+    if (EditHasSelection()) {
+        EditCommand(FocusedEdit(), &QLineEdit::copy, &QTextEdit::copy, &QPlainTextEdit::copy);
+        return;
+    }
+    QTreeWidget* tree = GetActiveTreeView();
+    QListWidget* box = GetActiveListBox();
+    TListView* view = GetActiveListView();
+    QTableView* grid = GetActiveDBGrid();
+    if (HasFocus(tree))
+        return CopyTreeViewAsText(tree, false);
+    if (HasFocus(box))
+        return CopyListBoxSelection(box);
+    if (HasFocus(view))
+        return CopyListViewAsText(view, false);
+    if (HasFocus(grid))
+        return CopyGridCell(grid);
+    if (tree)
+        return CopyTreeViewAsText(tree, false);
+    if (box)
+        return CopyListBoxSelection(box);
+    if (view)
+        return CopyListViewAsText(view, false);
+    if (grid)
+        return CopyGridCell(grid);
+    if (TDataSet* ds = GetActiveDataSet(); ds && ds->Active())
+        CopyDataSetAsText(ds, false, 0, 0);
+}
+
+void TFmBaseForm::CopyAllMethod()
+{
+    CopyAllData();
+}
+
+void TFmBaseForm::CopyAllData()
+{
+    if (QWidget* edit = FocusedEdit()) {
+        SelectAllMethod();
+        EditCommand(edit, &QLineEdit::copy, &QTextEdit::copy, &QPlainTextEdit::copy);
+        return;
+    }
+    QTreeWidget* tree = GetActiveTreeView();
+    QListWidget* box = GetActiveListBox();
+    TListView* view = GetActiveListView();
+    QTableView* grid = GetActiveDBGrid();
+    const auto copyBox = [this, box] {
+        SelectAllMethod();
+        CopyListBoxSelection(box);
+    };
+    if (HasFocus(tree))
+        return CopyTreeViewAsText(tree, true);
+    if (HasFocus(box))
+        return copyBox();
+    if (HasFocus(view))
+        return CopyListViewAsText(view, true);
+    if (HasFocus(grid))
+        return CopyGridAll(grid);
+    if (tree)
+        return CopyTreeViewAsText(tree, true);
+    if (box)
+        return copyBox();
+    if (view)
+        return CopyListViewAsText(view, true);
+    if (grid)
+        return CopyGridAll(grid);
+    if (TDataSet* ds = GetActiveDataSet(); ds && ds->Active())
+        CopyDataSetAsText(ds, true, 0, 0);
+}
+
+void TFmBaseForm::CutMethod()
+{
+    if (EditHasSelection()) {
+        EditCommand(FocusedEdit(), &QLineEdit::cut, &QTextEdit::cut, &QPlainTextEdit::cut);
+        return;
+    }
+    if (QListWidget* box = GetActiveListBox()) {
+        CopyListBoxSelection(box);
+        qDeleteAll(box->selectedItems());
+    }
+}
+
+void TFmBaseForm::DeleteMethod()
+{
+    if (EditHasSelection()) {
+        ClearSelectedText(FocusedEdit());
+        return;
+    }
+    if (QListWidget* box = GetActiveListBox()) {
+        box->setUpdatesEnabled(false);
+        qDeleteAll(box->selectedItems());
+        box->setUpdatesEnabled(true);
+    }
+}
+
+void TFmBaseForm::PasteMethod()
+{
+    EditCommand(FocusedEdit(), &QLineEdit::paste, &QTextEdit::paste, &QPlainTextEdit::paste);
+}
+
+void TFmBaseForm::SelectAllMethod()
+{
+    if (QWidget* edit = FocusedEdit()) {
+        EditCommand(edit, &QLineEdit::selectAll, &QTextEdit::selectAll, &QPlainTextEdit::selectAll);
+        return;
+    }
+    if (QListWidget* box = GetActiveListBox()) {
+        box->selectAll();
+        return;
+    }
+    if (TListView* view = GetActiveListView())
+        view->selectAll();
+}
+
+// Find and replace take their texts from the dialog service's prompts, which are
+// not part of this build yet.
+bool TFmBaseForm::GetFindMethodEnabled()
+{
+    return GetActiveRichEdit() != nullptr;
+}
+
+void TFmBaseForm::FindMethod()
+{
+    RaiseNotAvailable(QStringLiteral("查找"));
+}
+
+bool TFmBaseForm::GetReplaceMethodEnabled()
+{
+    return GetActiveRichEdit() != nullptr;
+}
+
+void TFmBaseForm::ReplaceMethod()
+{
+    RaiseNotAvailable(QStringLiteral("替换"));
+}
+
+bool TFmBaseForm::GetFindNextMethodEnabled()
+{
+    return false;
+}
+
+void TFmBaseForm::FindNextMethod()
+{
+    RaiseNotAvailable(QStringLiteral("查找下一个"));
+}
+
+bool TFmBaseForm::GetToExcelEnabled()
+{
+    return GetCopyAllMethodEnabled();
+}
+
+bool TFmBaseForm::IsRowsCopy() const
+{
+    if (HasFocus(GetActiveDBGrid()))
+        return true;
+    if (GetActiveTreeView() || GetActiveListView())
+        return false;
+    return GetActiveDBGrid() != nullptr || GetActiveDataSet() != nullptr;
+}
+
+void TFmBaseForm::ToExcel()
+{
+    const bool rows = IsRowsCopy();
+    QTableView* grid = IsEditFocused() ? nullptr : GetActiveDBGrid();
+    TDataSet* dataset = nullptr;
+    if (!IsEditFocused())
+        dataset = grid && DataSetOfControl(grid) ? DataSetOfControl(grid) : GetActiveDataSet();
+    CopyAllData();
+    const QString text = QGuiApplication::clipboard()->text();
+
+    TXlsxSheetText sheet = TXlsxSheetText::FromTabText(text);
+    if (rows && dataset)
+        sheet.TextColumns = DataSetTextColumns(dataset);
+    else if (rows && grid)
+        sheet.TextColumns = GridTextColumns(grid);
+    const QString path = QDir(QDir::tempPath()).filePath(
+        QStringLiteral("QM") + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmsszzz")) + QStringLiteral(".xlsx"));
+    WriteXlsxWorkbook(path, sheet);
+    if (!OpenWithDesktop(QUrl::fromLocalFile(path)))
+        ShowMsgBox(QStringLiteral("不能打开 Microsoft Excel."), mbError);
+}
+
+bool TFmBaseForm::GetListViewIconEnabled()
+{
+    const TListView* view = GetActiveListView();
+    return view && view->HasLargeImages();
+}
+
+bool TFmBaseForm::GetListViewIconChecked()
+{
+    return GetActiveListView()->ViewStyle() == TListView::vsIcon;
+}
+
+void TFmBaseForm::ListViewIcon()
+{
+    ListViewStyle(GetActiveListView(), TListView::vsIcon);
+}
+
+bool TFmBaseForm::GetListViewSmallIconEnabled()
+{
+    return GetActiveListView() != nullptr;
+}
+
+bool TFmBaseForm::GetListViewSmallIconChecked()
+{
+    return GetActiveListView()->ViewStyle() == TListView::vsSmallIcon;
+}
+
+void TFmBaseForm::ListViewSmallIcon()
+{
+    ListViewStyle(GetActiveListView(), TListView::vsSmallIcon);
+}
+
+bool TFmBaseForm::GetListViewListEnabled()
+{
+    return GetActiveListView() != nullptr;
+}
+
+bool TFmBaseForm::GetListViewListChecked()
+{
+    return GetActiveListView()->ViewStyle() == TListView::vsList;
+}
+
+void TFmBaseForm::ListViewList()
+{
+    ListViewStyle(GetActiveListView(), TListView::vsList);
+}
+
+bool TFmBaseForm::GetListViewReportEnabled()
+{
+    return GetActiveListView() != nullptr;
+}
+
+bool TFmBaseForm::GetListViewReportChecked()
+{
+    return GetActiveListView()->ViewStyle() == TListView::vsReport;
+}
+
+void TFmBaseForm::ListViewReport()
+{
+    ListViewStyle(GetActiveListView(), TListView::vsReport);
+}
+
+bool TFmBaseForm::GetCustomRichEditWordWrapEnabled()
+{
+    return GetActiveRichEdit() != nullptr;
+}
+
+bool TFmBaseForm::GetCustomRichEditWordWrapChecked()
+{
+    const QTextEdit* edit = GetActiveRichEdit();
+    return edit && edit->lineWrapMode() != QTextEdit::NoWrap;
+}
+
+void TFmBaseForm::CustomRichEditWordWrap()
+{
+    SetEditorWordWrap(GetActiveRichEdit(), !GetCustomRichEditWordWrapChecked());
+}

@@ -1,0 +1,44 @@
+#include "shell/Dialog.h"
+#include "common/ui/ShellOpen.h"
+#include "ui_Dialog.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QVBoxLayout>
+
+TFmDialog::TFmDialog(QWidget* parent) : TFmBaseForm(parent), FClient(new QWidget(this))
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    auto* band = new QWidget(this);
+    Ui::TFmDialogBand ui;
+    ui.setupUi(band);
+    HelpBtn = ui.HelpBtn;
+    OkBtn = ui.OkBtn;
+    CancelBtn = ui.CancelBtn;
+    Label2 = ui.Label2;
+    Bevel1 = ui.Bevel1;
+    // The product name lies engraved in the band: a white copy one pixel lower right.
+    auto* engraving = new QGraphicsDropShadowEffect(Label2);
+    engraving->setColor(Qt::white);
+    engraving->setOffset(1, 1);
+    engraving->setBlurRadius(0);
+    Label2->setGraphicsEffect(engraving);
+
+    FClient->setObjectName(QStringLiteral("ClientArea"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FClient, 1);
+    layout->addWidget(band);
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        if (CanAccept())
+            accept();
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(this, "HelpBtnClick"); });
+}
+
+void TFmDialog::HelpBtnClick()
+{
+    ShowHelpTopic(GetHelpTopic());
+}

@@ -1,0 +1,141 @@
+#include "shell/Login.h"
+#include "shell/settings/OptionSet.h"
+#include "common/ui/ListHelpers.h"
+#include "platform/data/Database.h"
+#include "ui_Login.h"
+
+#include <QScopeGuard>
+
+#include <QLineEdit>
+#include <QStyle>
+
+TFmLogin* FmLogin = nullptr;
+
+namespace {
+const QString DB = QStringLiteral("DB");
+}
+
+TFmLogin::TFmLogin(QWidget* parent) : TFmDialog(parent)
+{
+    setObjectName(QStringLiteral("FmLogin"));
+    setWindowTitle(QStringLiteral("登录"));
+    Ui::TFmLogin ui;
+    ui.setupUi(ClientArea());
+    UserEdit = ui.UserEdit;
+    PassWordEdit = ui.PassWordEdit;
+    ui.Image1->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(40, 40));
+    setTabOrder(UserEdit, PassWordEdit);
+    setTabOrder(PassWordEdit, OkBtn);
+    setTabOrder(OkBtn, CancelBtn);
+    RunCreateHandler();
+}
+
+TFmLogin::~TFmLogin()
+{
+    FormDestroy();
+}
+
+void TFmLogin::FormCreate()
+{
+    if (ReadOptionInteger(DB, QStringLiteral("SaveUser"), 0) != 0)
+        UserEdit->setText(ReadOptionString(DB, QStringLiteral("UserName"), QString()));
+}
+
+void TFmLogin::FormShow()
+{
+    (UserEdit->text().isEmpty() ? UserEdit : PassWordEdit)->setFocus();
+}
+
+void TFmLogin::FormDestroy()
+{
+    // The user name is remembered only for a user who asked for it; the password
+    // is never written anywhere.
+    if (ReadOptionInteger(DB, QStringLiteral("SaveUser"), 0) != 0 && OptionSet)
+        OptionSet->WriteString(DB, QStringLiteral("UserName"), UserEdit->text());
+}
+
+void TFmLogin::showEvent(QShowEvent* event)
+{
+    TFmDialog::showEvent(event);
+    FormShow();
+}
+
+QString TFmLogin::GetUserName() const
+{
+    return UserEdit->text();
+}
+
+QString TFmLogin::GetPassword() const
+{
+    return PassWordEdit->text();
+}
+
+void TFmLogin::SetUserName(const QString& text)
+{
+    UserEdit->setText(text);
+}
+
+void TFmLogin::SetPassword(const QString& text)
+{
+    PassWordEdit->setText(text);
+}
+
+QVariantMap TFmLogin::ModalValues() const
+{
+    return {{QStringLiteral("UserName"), UserEdit->text()}};
+}
+
+void TFmLogin::TakeModalValues(const QVariantMap& values)
+{
+    if (values.contains(QStringLiteral("UserName")))
+        UserEdit->setText(values.value(QStringLiteral("UserName")).toString());
+    if (values.contains(QStringLiteral("Password")))
+        PassWordEdit->setText(values.value(QStringLiteral("Password")).toString());
+}
+
+bool ShowLoginDialog(QString& user, QString& password)
+{
+    TFmLogin dialog;
+    dialog.SetUserName(user);
+    dialog.SetPassword(password);
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return false;
+    user = dialog.GetUserName();
+    password = dialog.GetPassword();
+    return true;
+}
+
+bool LoginDatabase(TDatabase* database, QStringList& params)
+{
+    const auto value = [&params](const QString& name) {
+        for (const QString& line : std::as_const(params)) {
+            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return line.section(QLatin1Char('='), 1);
+        }
+        return QString();
+    };
+    const auto setValue = [&params](const QString& name, const QString& text) {
+        for (QString& line : params) {
+            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                line = name + QLatin1Char('=') + text;
+                return;
+            }
+        }
+        params.append(name + QLatin1Char('=') + text);
+    };
+    TFmLogin dialog;
+    SetCaptionSuffix(&dialog, database->DatabaseName());
+    const QString user = value(QStringLiteral("user name"));
+    const QString password = value(QStringLiteral("Password"));
+    if (!user.isEmpty())
+        dialog.SetUserName(user);
+    if (!password.isEmpty())
+        dialog.SetPassword(password);
+    FmLogin = &dialog;
+    const auto clear = qScopeGuard([] { FmLogin = nullptr; });
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return false;
+    setValue(QStringLiteral("user name"), dialog.GetUserName());
+    setValue(QStringLiteral("Password"), dialog.GetPassword());
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "shell/Dialog.h"
+
+class QLineEdit;
+
+// The dialog that asks for the user name and password of a database. It offers the
+// user name typed last when [DB] SaveUser is set, and remembers it only then.
+class TFmLogin : public TFmDialog {
+    Q_OBJECT
+public:
+    explicit TFmLogin(QWidget* parent = nullptr);
+    ~TFmLogin() override;
+
+    QString GetUserName() const;
+    QString GetPassword() const;
+    void SetUserName(const QString& text);
+    void SetPassword(const QString& text);
+
+    QLineEdit* UserEdit;
+    QLineEdit* PassWordEdit;
+
+    Q_INVOKABLE void FormCreate();
+    Q_INVOKABLE void FormShow();
+    Q_INVOKABLE void FormDestroy();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    QString ModalKind() const override { return QStringLiteral("Login"); }
+    QVariantMap ModalValues() const override;
+    void TakeModalValues(const QVariantMap& values) override;
+};
+
+// The global dialog while the database layer shows it for a connection.
+extern TFmLogin* FmLogin;
+
+// Asks for a user name and password, starting with the given ones (also empty
+// ones). OK writes them back and returns true; Cancel leaves them.
+bool ShowLoginDialog(QString& user, QString& password);
+
+class TDatabase;
+// The database engine's login hook: asks for the login of a database that is about
+// to connect, in the dialog captioned with the database's name and prefilled with
+// the non-empty "user name" and "Password" of params; OK writes both back into
+// params, Cancel returns false.
+bool LoginDatabase(TDatabase* database, QStringList& params);

@@ -1,0 +1,193 @@
+// The main window's own command handlers: they run when routing leaves an action
+// unhandled (the main window itself is active, or the active window publishes no
+// command of that name). Commands whose windows or services belong to parts not in
+// this build raise the plain "not available yet" message.
+#include "shell/Main.h"
+#include "shell/BaseForm.h"
+#include "shell/FormRegistry.h"
+#include "shell/NewItem.h"
+#include "shell/SQLMonitor.h"
+#include "common/ui/NotAvailable.h"
+#include "common/ui/ShellOpen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTextEdit>
+
+namespace {
+
+bool Always()
+{
+    return true;
+}
+
+bool PublishesTrue(QWidget* form, const char* query)
+{
+    if (form->metaObject()->indexOfMethod(QByteArray(QByteArray(query) + "()").constData()) < 0)
+        return false;
+    bool result = false;
+    QMetaObject::invokeMethod(form, query, Qt::DirectConnection, Q_RETURN_ARG(bool, result));
+    return result;
+}
+
+} // namespace
+
+void TFmMain::SetupOwnHandlers()
+{
+    const auto own = [this](const char* name, std::function<void()> execute, std::function<bool()> update = Always) {
+        FOwnExecute.insert(QString::fromLatin1(name), std::move(execute));
+        FOwnUpdate.insert(QString::fromLatin1(name), std::move(update));
+    };
+    const auto missing = [own](const char* name, const char* what) {
+        const QString caption = QString::fromUtf8(what);
+        own(name, [caption] { RaiseNotAvailable(caption); });
+    };
+    const auto hasChildren = [this] { return !FMdiArea->subWindowList().isEmpty(); };
+
+    own("FileNewMethod", [this] {
+        TFmNewItem dialog(this);
+        dialog.SelectItem(0);
+        if (dialog.ShowModal() == QDialog::Accepted && dialog.SelectedIndex() >= 0)
+            RunNewItem(dialog.SelectedIndex());
+    }, [hasChildren] { return !hasChildren(); });
+    missing("FileOpenMethod", "打开资源库文档");
+    own("FileSaveAll", [this] {
+        BeginTask(-1, QStringLiteral("处理中..."));
+        const auto end = qScopeGuard([this] {
+            StatusEnabled = true;
+            EndTask(QString());
+        });
+        for (QWidget* form : OtherFormsInOrder()) {
+            if (!PublishesTrue(form, "GetSaveMethodEnabled"))
+                continue;
+            StatusEnabled = true;
+            SetStatusText(QStringLiteral("正在保存 %1 ...").arg(form->windowTitle()), true);
+            StatusEnabled = false;
+            if (form->metaObject()->indexOfMethod("SaveMethod()") >= 0)
+                QMetaObject::invokeMethod(form, "SaveMethod", Qt::DirectConnection);
+        }
+    }, [this] {
+        for (QWidget* form : OtherFormsInOrder()) {
+            if (PublishesTrue(form, "GetSaveMethodEnabled"))
+                return true;
+        }
+        return false;
+    });
+    own("HelpShowHelp", [this] {
+        QMdiSubWindow* sub = FMdiArea->activeSubWindow();
+        auto* form = sub ? qobject_cast<TFmBaseForm*>(sub->widget()) : nullptr;
+        ShowHelpTopic(form ? form->GetHelpTopic() : QStringLiteral("Main"));
+    });
+    missing("DataScriptEditor", "文本编辑器");
+    for (const char* designer : {"DataFRMDesigner", "DataQRYDesigner", "DataANADesigner", "DataDBTDesigner", "DataTSKDesigner"})
+        missing(designer, "XML文档设计器");
+    missing("DataSVRDesigner", "Web发布");
+    missing("DataRefreshTSKList", "计划任务");
+    own("ToolSQLMonitor", [] { ShowSqlMonitor(); });
+    missing("ToolBDE", "BDE管理器");
+    missing("ToolODBC", "ODBC管理器");
+    missing("ToolOptionSet", "选项");
+    own("ViewExpressBuilder", [] { RaiseNotAvailable(QStringLiteral("表达式生成器")); }, [] {
+        QWidget* w = QApplication::focusWidget();
+        return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    });
+    own("WindowCloseAll", [this] { CloseAllForms(); }, [this] { return !OtherFormsInOrder().isEmpty(); });
+    own("WindowCloseAllBuffer", [this] { CloseAllForms(); }, [this] { return !OtherFormsInOrder().isEmpty(); });
+
+    own("FileExit", [this] { close(); });
+    own("WindowTileHorizontal", [this] { TileSubWindows(Qt::Horizontal); }, hasChildren);
+    own("WindowTileVertical", [this] { TileSubWindows(Qt::Vertical); }, hasChildren);
+    own("WindowCascade", [this] { FMdiArea->cascadeSubWindows(); }, hasChildren);
+    own("WindowArrange", [this] { ArrangeIcons(); }, hasChildren);
+    own("WindowMinimizeAll", [this] {
+        for (QMdiSubWindow* sub : FMdiArea->subWindowList())
+            sub->showMinimized();
+    }, hasChildren);
+    own("WindowClose", [this] {
+        if (QMdiSubWindow* sub = FMdiArea->activeSubWindow())
+            sub->close();
+    }, [this] { return FMdiArea->activeSubWindow() != nullptr; });
+}
+
+QList<QWidget*> TFmMain::OtherFormsInOrder() const
+{
+    QList<QWidget*> forms;
+    for (QMdiSubWindow* sub : FMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->widget())
+            forms.append(sub->widget());
+    }
+    forms.append(OtherForms());
+    return forms;
+}
+
+void TFmMain::CloseAllForms()
+{
+    for (QWidget* form : OtherFormsInOrder()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+            sub->close();
+        else
+            form->close();
+    }
+}
+
+void TFmMain::TileSubWindows(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : FMdiArea->subWindowList()) {
+        if (!sub->isMinimized() && sub->isVisible())
+            windows.append(sub);
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = FMdiArea->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / n;
+            windows[i]->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            windows[i]->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void TFmMain::ArrangeIcons()
+{
+    const QRect area = FMdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom();
+    for (QMdiSubWindow* sub : FMdiArea->subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x + size.width() > area.width() && x > 0) {
+            x = 0;
+            y -= size.height();
+        }
+        sub->move(x, y - size.height() + 1);
+        x += size.width();
+    }
+}
+
+void TFmMain::RunNewItem(int index)
+{
+    // Rows 2 to 5 open registered window classes; the designers of rows 0 and 1 and
+    // the web release of row 6 are not part of this build.
+    static const char* const classes[] = {nullptr, nullptr, "TFmChartDesigner", "TFmMapMng",
+                                          "TFmDBExplore", "TFmSystemMng", nullptr};
+    if (index < 0 || index >= int(std::size(classes)))
+        return;
+    if (classes[index]) {
+        if (QWidget* form = FindFormClass(QString::fromLatin1(classes[index]))())
+            form->show();
+        return;
+    }
+    RaiseNotAvailable(index < 2 ? QStringLiteral("XML文档设计器") : QStringLiteral("Web发布"));
+}

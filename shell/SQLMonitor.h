@@ -1,0 +1,27 @@
+#pragma once
+#include "shell/MDIChild.h"
+
+class QTextEdit;
+
+// The MDI window that shows, while it is open, every statement the database layer
+// executes: numbered, time-stamped entries appended to an editable log. There is
+// at most one; closing it discards the log.
+class TFmSQLMonitor : public TFmMDIChild {
+    Q_OBJECT
+public:
+    explicit TFmSQLMonitor(QWidget* parent = nullptr);
+    ~TFmSQLMonitor() override;
+
+    QTextEdit* RichEdit1;
+    int Count = 0;
+
+    void AppendSql(const QString& statement);
+    void ApplyFormOptions() override;
+    Q_INVOKABLE void FormDestroy();
+    Q_INVOKABLE void RichEdit1SelectionChange();
+};
+
+extern TFmSQLMonitor* FmSQLMonitor;
+
+// Shows the monitor, creating it when there is none.
+void ShowSqlMonitor();

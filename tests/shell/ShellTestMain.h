@@ -1,0 +1,16 @@
+#pragma once
+#include "shell/Application.h"
+
+#include <QTest>
+
+// Shell tests run under the program's own application object, so exceptions that
+// escape a command stop at its boundary and show as an error box (which the tests'
+// scripted answers record) exactly as in the program.
+#define QM_SHELL_TEST_MAIN(TestClass)                    \
+    int main(int argc, char* argv[])                     \
+    {                                                    \
+        TApplication app(argc, argv);                    \
+        app.setAttribute(Qt::AA_Use96Dpi, true);         \
+        TestClass test;                                  \
+        return QTest::qExec(&test, argc, argv);          \
+    }
