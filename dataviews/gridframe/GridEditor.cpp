@@ -23,13 +23,6 @@ QColor ColorOf(qint32 value)
     return QColor::fromRgb(ColorToRgb(value));
 }
 
-// Posts a record being edited or inserted before its dataset closes.
-void PostPendingEdit(TDataSet* dataSet)
-{
-    if (dataSet->Active() && (dataSet->State() == dsEdit || dataSet->State() == dsInsert))
-        dataSet->Post();
-}
-
 void SetUpGrid(QTableView* grid)
 {
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -141,7 +134,7 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
 
 void TFmGridEditor::DataSetBeforeClose(TDataSet* dataSet)
 {
-    PostPendingEdit(dataSet);
+    PostIfEditing(dataSet);
     CloseBlobEditors(dataSet);
 }
 
