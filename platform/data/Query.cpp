@@ -127,6 +127,8 @@ int TQuery::ExecSQL()
     FConn = conn;
     QString sql = FParsed.Sql;
     QStringList held;
+    int heldSlot = -1;
+    QSqlDatabase db;
     TLocalSql* local = nullptr;
     if (conn->Engine() == TEngineKind::Standard) {
         local = qobject_cast<TDatabase*>(conn)->LocalSql();
@@ -137,8 +139,12 @@ int TQuery::ExecSQL()
         }
         sql = prepared.Sql;
         held = prepared.Files;
+        heldSlot = prepared.Slot;
+        db = prepared.Db;
+    } else {
+        db = conn->Db();
     }
-    QSqlQuery q(conn->Db());
+    QSqlQuery q(db);
     bool ok = q.prepare(sql);
     if (ok) {
         const QVariantList binds = BindValues();
@@ -150,7 +156,7 @@ int TQuery::ExecSQL()
     FRowsAffected = ok ? q.numRowsAffected() : -1;
     q = QSqlQuery();
     if (local)
-        local->Release(held);
+        local->Release(heldSlot, held);
     if (!ok)
         RaiseSqlError(QStringLiteral("执行SQL语句时出错"), err);
     return FRowsAffected;
@@ -170,9 +176,12 @@ void TQuery::OpenCursor()
         const auto prepared = qobject_cast<TDatabase*>(conn)->LocalSql()->Prepare(sql);
         sql = prepared.Sql;
         FHeldFiles = prepared.Files;
+        FHeldSlot = prepared.Slot;
         updateTable = prepared.UpdateTable;
+        FDb = prepared.Db;
+    } else {
+        FDb = conn->Db();
     }
-    FDb = conn->Db();
     FBinds = BindValues();
     const QList<TSqlToken> finalTokens = ScanSql(sql);
     int fromToken = -1;
@@ -291,7 +300,8 @@ void TQuery::CloseCursor()
     FDb = QSqlDatabase();
     if (!FHeldFiles.isEmpty() && FConn && FConn->Engine() == TEngineKind::Standard) {
         if (auto* db = qobject_cast<TDatabase*>(FConn))
-            db->LocalSql()->Release(FHeldFiles);
+            db->LocalSql()->Release(FHeldSlot, FHeldFiles);
     }
     FHeldFiles.clear();
+    FHeldSlot = -1;
 }
