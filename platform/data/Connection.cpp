@@ -183,7 +183,9 @@ void TCustomConnection::OpenEngine(const TConnectionParams& params, const QStrin
 
 void TCustomConnection::OpenOnDriver(QSqlDatabase db, const QString& user, const QString& password)
 {
-    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Exact decimals come as text; SQLite keeps its doubles.
+    if (FEngine != TEngineKind::Sqlite)
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!user.isEmpty())
         db.setUserName(user);
     if (!password.isEmpty())

@@ -145,12 +145,18 @@ int TQuery::ExecSQL()
         db = conn->Db();
     }
     QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        const QVariantList binds = BindValues();
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        ok = q.exec();
+    bool ok;
+    if (FParsed.BindOrder.isEmpty()) {
+        // Statements without parameters run as they are: some engines prepare no DDL.
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            const QVariantList binds = BindValues();
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
+            ok = q.exec();
+        }
     }
     const QSqlError err = q.lastError();
     FRowsAffected = ok ? q.numRowsAffected() : -1;
@@ -170,6 +176,8 @@ void TQuery::OpenCursor()
     if (!IsSelectStatement(tokens))
         throw ENoResultSet(ExecSQL());
     FConn = conn;
+    if (objectName().isEmpty())
+        setObjectName(FSql.simplified().left(60));
     QString sql = FParsed.Sql;
     QString updateTable;
     if (conn->Engine() == TEngineKind::Standard) {
@@ -255,7 +263,8 @@ void TQuery::OpenCursor()
     if (!live)
         return;
     // Fields that are columns of the table are written back by the table's key.
-    const QSqlRecord tableRec = sqlite ? QSqlRecord() : FDb.record(table);
+    const QString lookup = sqlite ? table : SqlDialect::LookupName(conn, FDb, table);
+    const QSqlRecord tableRec = sqlite ? QSqlRecord() : FDb.record(lookup);
     QStringList tableCols;
     if (sqlite) {
         QSqlQuery info(FDb);
@@ -279,7 +288,7 @@ void TQuery::OpenCursor()
         FKeyColumns << QStringLiteral("rowid");
         FKeyIndexes << int(FieldDefs().size());
     } else {
-        const QSqlIndex pk = FDb.primaryIndex(table);
+        const QSqlIndex pk = FDb.primaryIndex(lookup);
         for (int i = 0; i < pk.count(); ++i) {
             const int idx = FieldDefs().IndexOf(pk.fieldName(i));
             if (idx < 0) {
@@ -291,8 +300,11 @@ void TQuery::OpenCursor()
             FKeyIndexes << idx;
         }
     }
-    if (!FKeyColumns.isEmpty())
+    if (!FKeyColumns.isEmpty()) {
         FUpdateTable = updateTable.isEmpty() ? SqlDialect::Quote(conn, table) : updateTable;
+        FUpdateName = table;
+        setObjectName(table);
+    }
 }
 
 void TQuery::CloseCursor()
