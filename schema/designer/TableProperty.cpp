@@ -4,11 +4,11 @@
 #include "common/db/CloseDataSets.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableCreation.h"
+#include "common/db/TaskService.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
 #include "common/ui/MsgBox.h"
 #include "common/ui/NotAvailable.h"
-#include "common/ui/TaskService.h"
 #include "forms/propertyeditor/EditItemProperties.h"
 #include "platform/data/FieldDefs.h"
 #include "platform/data/Table.h"
@@ -104,7 +104,7 @@ TFmTableProperty::TFmTableProperty(QWidget* parent) : TFmDialog(parent), ui(new 
         connect(view, &QTreeWidget::itemDoubleClicked, this, [this] { PropertyMenuClick(); });
         connect(view, &QTreeWidget::itemChanged, this, [this] { SetModified(); });
         connect(view, &QTreeWidget::itemSelectionChanged, this, [view] {
-            TaskService()->SetStatusText(QStringLiteral("%1 项被选中").arg(view->selectedItems().size()), false);
+            SetStatusText(QStringLiteral("%1 项被选中").arg(view->selectedItems().size()), false);
         });
     }
     RunCreateHandler();
@@ -396,7 +396,10 @@ void TFmTableProperty::Apply()
         source.Open();
         total = source.RecordCount();
     }
-    TTaskScope task(QStringLiteral("正在复制记录..."), total);
-    r.Progress = [&task](qint64 copied) { task.Step(int(copied), QString()); };
+    BeginTask(total, QStringLiteral("正在复制记录..."));
+    struct TEnd {
+        ~TEnd() { EndTask(QString()); }
+    } end;
+    r.Progress = [](qint64 copied) { StepTask(int(copied), QString()); };
     RestructureTable(r);
 }

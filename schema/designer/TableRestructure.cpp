@@ -40,6 +40,8 @@ TDefinition DefinitionOf(const QStringList& parts, bool local)
 }
 
 QString ServerName(TCustomConnection* conn, const QString& name);
+QString QuoteParts(TCustomConnection* conn, const QString& name);
+void DetachLocal(TCustomConnection* conn, const QString& table);
 
 TFieldDefs SourceFields(const QString& database, const QString& table)
 {
@@ -95,6 +97,51 @@ QString SelectAll(const TFieldDefs& source, const QString& fromSql, bool sqlite,
     return QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(u','), fromSql, byRowid ? QStringLiteral(" ORDER BY rowid") : QString());
 }
 
+QString SourceDatabaseOf(const TRestructureRequest& r)
+{
+    return r.SourceDatabase.isEmpty() ? r.DatabaseName : r.SourceDatabase;
+}
+
+// The rows of the source table, read on the source's own connection: a table file
+// of a folder through a connection of its own, a server table on the database's.
+class TSourceRows {
+public:
+    TSourceRows(const TRestructureRequest& r, const TFieldDefs& fields, bool streaming)
+    {
+        TCustomConnection* conn = Session().OpenDatabase(SourceDatabaseOf(r));
+        QString from;
+        const bool local = conn->Engine() == TEngineKind::Standard;
+        if (local) {
+            DetachLocal(conn, r.SourceTable);
+            FFile = OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), r.SourceTable), false, QStringLiteral("表文件"));
+            Query.emplace(FFile);
+            from = SqlDialect::QuoteSqlite(LocalTableFile::BaseName(r.SourceTable));
+        } else {
+            Query.emplace(conn->Db());
+            from = QuoteParts(conn, ServerName(conn, r.SourceTable));
+        }
+        // A PostgreSQL result read forward-only streams and blocks other statements
+        // on its connection; it may stream only when the inserts go elsewhere.
+        Query->setForwardOnly(local || conn->IsSqliteDialect() || streaming);
+        if (!Query->exec(SelectAll(fields, from, local || conn->IsSqliteDialect(), conn, local || conn->Engine() == TEngineKind::Sqlite))) {
+            const QSqlError err = Query->lastError();
+            Close();
+            RaiseSqlError(QStringLiteral("读取表 [%1] 时出错").arg(r.SourceTable), err);
+        }
+    }
+    ~TSourceRows() { Close(); }
+    void Close()
+    {
+        Query.reset();
+        if (FFile.isValid())
+            CloseSqlite(FFile);
+    }
+    std::optional<QSqlQuery> Query;
+
+private:
+    QSqlDatabase FFile;
+};
+
 void Exec(QSqlDatabase& db, const QString& sql, const QString& context)
 {
     QSqlQuery q(db);
@@ -127,35 +174,27 @@ void RestructureLocal(TCustomConnection* conn, const TRestructureRequest& r, con
     LocalTableFile::Create(folder, work, d.Fields, d.Indexes);
     try {
         if (!r.SourceTable.isEmpty()) {
-            const TFieldDefs source = SourceFields(r.DatabaseName, r.SourceTable);
+            const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
             const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, SqlDialect::QuoteSqlite(LocalTableFile::BaseName(work)));
             if (!plan.TargetColumns.isEmpty()) {
-                DetachLocal(conn, r.SourceTable);
-                QSqlDatabase from = OpenSqliteFile(LocalTableFile::PathOf(folder, r.SourceTable), false, QStringLiteral("表文件"));
+                TSourceRows rows(r, source, true);
                 QSqlDatabase into = OpenSqliteFile(LocalTableFile::PathOf(folder, work), false, QStringLiteral("表文件"));
                 try {
-                    QSqlQuery q(from);
-                    q.setForwardOnly(true);
-                    if (!q.exec(SelectAll(source, SqlDialect::QuoteSqlite(LocalTableFile::BaseName(r.SourceTable)), true, conn, true)))
-                        RaiseSqlError(QStringLiteral("读取表 [%1] 时出错").arg(r.SourceTable), q.lastError());
                     if (!into.transaction())
                         RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
                     try {
-                        CopyRows(q, into, plan, r.Progress);
+                        CopyRows(*rows.Query, into, plan, r.Progress);
                         if (!into.commit())
                             RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
                     } catch (...) {
                         into.rollback();
                         throw;
                     }
-                    q = QSqlQuery();
                     QSqlQuery(into).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
                 } catch (...) {
-                    CloseSqlite(from);
                     CloseSqlite(into);
                     throw;
                 }
-                CloseSqlite(from);
                 CloseSqlite(into);
             }
         }
@@ -269,16 +308,12 @@ void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, co
             Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteParts(conn, work), ColumnList(conn, d.Fields)), context);
         }
         if (!r.SourceTable.isEmpty()) {
-            const TFieldDefs source = SourceFields(r.DatabaseName, r.SourceTable);
+            const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
             const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, QuoteParts(conn, work));
             if (!plan.TargetColumns.isEmpty()) {
-                QSqlQuery q(db);
-                // The inserts run on the same connection while the rows are read: a
-                // forward-only PostgreSQL result streams and would block them.
-                q.setForwardOnly(sqlite);
-                if (!q.exec(SelectAll(source, QuoteParts(conn, ServerName(conn, r.SourceTable)), false, conn, sqlite)))
-                    RaiseSqlError(QStringLiteral("读取表 [%1] 时出错").arg(r.SourceTable), q.lastError());
-                CopyRows(q, db, plan, r.Progress);
+                const bool sameConnection = Session().OpenDatabase(SourceDatabaseOf(r)) == conn;
+                TSourceRows rows(r, source, !sameConnection);
+                CopyRows(*rows.Query, db, plan, r.Progress);
             }
         }
         if (TableExists(r.DatabaseName, r.TargetTable))

@@ -11,6 +11,7 @@
 // included, leaves every existing table and its rows as they were.
 struct TRestructureRequest {
     QString DatabaseName;
+    QString SourceDatabase;   // the source's database; empty: DatabaseName
     QString SourceTable;      // empty: a new table without rows
     QString TargetTable;      // the final name: the source itself, a new name or another table
     QStringList Parts;        // the seven parts of a TableSpecString

@@ -159,8 +159,11 @@ QString TstRestructure::Fingerprint(const QString& db, const QString& table)
 
 QStringList TstRestructure::TableNames(const QString& db)
 {
+    // Other test programs share the PostgreSQL database (and name their temporary
+    // tables the same way): there only this program's own tables count.
     TDatabase* d = Session().OpenDatabase(db);
-    QStringList names = d->TableNames();
+    const QString mine = db == u"RPG" ? QStringLiteral("^(t1$|f_|o_|r_old$|r_new$)") : QStringLiteral(".");
+    QStringList names = d->TableNames().filter(QRegularExpression(mine, QRegularExpression::CaseInsensitiveOption));
     names.sort(Qt::CaseInsensitive);
     return names;
 }
