@@ -7,6 +7,7 @@
 #include "common/db/Mapper.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TaskService.h"
+#include "common/db/TempFiles.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
 #include "platform/data/Database.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -229,7 +231,12 @@ void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedE
 void TFmDBTree::LoadDatabases(int mode)
 {
     TDBMapper mapper(this, true);
-    const QStringList names = SortedNoCase(Session().DatabaseNames());
+    // The program's own SysData folder is open for the mapping table; it is no
+    // database of the user's.
+    QStringList names = Session().DatabaseNames();
+    const QString sysData = QDir::cleanPath(GetAppDir() + QStringLiteral("SysData"));
+    names.removeIf([&](const QString& n) { return QDir::cleanPath(n) == sysData; });
+    names = SortedNoCase(names);
     QTreeWidgetItem* root = nullptr;
     if (FPhysicalNames) {
         root = NewNode(QStringLiteral("全部"), 143, nkRoot);

@@ -96,12 +96,12 @@ void TstDBTree::historyBackForwardUp()
     QTreeWidgetItem* b = Db(tree, QStringLiteral("TREEB"));
     a->setExpanded(true);
     QTreeWidgetItem* dept = tree.FindTableNode(QStringLiteral("TREEA"), QStringLiteral("DEPT.db"), false);
-    tree.TreeView->setCurrentItem(a);
+    QCOMPARE(tree.TreeView->currentItem(), a);   // the first database, selected by set-up
     tree.TreeView->setCurrentItem(dept);         // from TREEA to DEPT
     tree.TreeView->setCurrentItem(b);            // to TREEB
     tree.PriorLevelMethod();                     // TREEB has no parent: nothing
     QVERIFY(!tree.GetPriorLevelMethodEnabled());
-    QCOMPARE(tree.BackHistoryTexts().mid(1), (QStringList{"TREEA", "DEPT.db"}));
+    QCOMPARE(tree.BackHistoryTexts(), (QStringList{"TREEA", "DEPT.db"}));
     tree.PriorMethod();
     QCOMPARE(tree.TreeView->currentItem(), dept);
     QCOMPARE(tree.ForwardHistoryTexts(), QStringList{"TREEB"});
