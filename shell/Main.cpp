@@ -3,6 +3,8 @@
 #include "shell/BaseForm.h"
 #include "shell/FormRegistry.h"
 #include "shell/Splash.h"
+#include "common/db/ErrorBox.h"
+#include "common/ui/MsgBox.h"
 #include "common/ui/NotAvailable.h"
 #include "shell/settings/OptionSet.h"
 #include "platform/data/AliasRegistry.h"
@@ -34,6 +36,8 @@ TFmMain::TFmMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFmMain)
     SetupComponents();
     SetupOwnHandlers();
     SetTaskService(this);
+    SetLoginPrompt(&FLoginPrompt);
+    SetErrorBoxHandler([](const QString& text) { ShowMsgBox(text, mbError); });
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -48,6 +52,8 @@ TFmMain::~TFmMain()
     FormDestroy();
     SetBusyCursor(false);
     SetTaskService(nullptr);
+    SetLoginPrompt(nullptr);
+    SetErrorBoxHandler({});
     delete ui;
     if (FmMain == this)
         FmMain = nullptr;

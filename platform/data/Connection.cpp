@@ -85,6 +85,10 @@ TCustomConnection::~TCustomConnection()
 
 void TCustomConnection::Close()
 {
+    if (!FConnected && FConnName.isEmpty())
+        return;
+    Q_EMIT Closing();
+    FConnected = false;
     if (FConnName.isEmpty())
         return;
     FDb.close();
