@@ -1,4 +1,5 @@
 #include "schema/designer/FieldValueConvert.h"
+#include "platform/ui/DateTimeNumber.h"
 #include <QDateTime>
 #include <cmath>
 
@@ -55,7 +56,7 @@ bool ToFloat(const QVariant& typed, QVariant* value)
     }
     const int id = typed.metaType().id();
     if (id == QMetaType::QDate || id == QMetaType::QDateTime) {
-        *value = DateTimeToDays(id == QMetaType::QDate ? QDateTime(typed.toDate(), QTime(0, 0)) : typed.toDateTime());
+        *value = DateTimeToNumber(id == QMetaType::QDate ? QDateTime(typed.toDate(), QTime(0, 0)) : typed.toDateTime());
         return true;
     }
     bool ok = false;

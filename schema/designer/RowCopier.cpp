@@ -1,5 +1,6 @@
 #include "schema/designer/RowCopier.h"
 #include "schema/designer/FieldValueConvert.h"
+#include "common/SharedConstants.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/Exception.h"
 #include <QSqlError>
@@ -105,7 +106,7 @@ qint64 CopyRows(QSqlQuery& source, QSqlDatabase& target, const TRowCopyPlan& pla
             if (!ConvertFieldValue(raw, plan.SourceTypes.at(from), plan.TargetTypes.at(c), &value))
                 throw Exception(QStringLiteral("第 %1 行字段 [%2] 的值 [%3] 不能转换为 [%4] 类型.")
                                     .arg(copied + 1)
-                                    .arg(plan.SourceNames.at(from), raw.toString(), FieldTypeName(plan.TargetTypes.at(c))));
+                                    .arg(plan.SourceNames.at(from), raw.toString(), FieldTypeDisplayName(int(plan.TargetTypes.at(c)))));
             row << BindForm(value, plan.TargetTypes.at(c), plan);
         }
         batch.Add(std::move(row));

@@ -1,4 +1,5 @@
 #include "schema/designer/TableDefinition.h"
+#include "common/SharedConstants.h"
 #include "platform/data/FieldType.h"
 #include "platform/ui/Exception.h"
 
@@ -19,7 +20,7 @@ QStringList FieldTypeNames()
 {
     QStringList names;
     for (int i = 0; i < FieldTypeCount; ++i)
-        names << FieldTypeName(TFieldType(i));
+        names << FieldTypeDisplayName(i);
     return names;
 }
 

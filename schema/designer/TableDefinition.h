@@ -30,7 +30,7 @@ struct TDefinitionCheck {
 // duplicate field names, 5 duplicate index names, 2 more than one primary index,
 // 1 a local table with indexes but no primary one, 3 a local table whose primary key
 // leaves out the first field, 4 a primary-key field that is not required elsewhere,
-// and 7 a name holding a separator of the specification text.
+// and 7 a name holding a separator of the table structure text.
 TDefinitionCheck ValidateDefinition(const QList<TDesignField>& fields, const QList<TDesignIndex>& indexes, bool localParadox);
 
 // The warning for a code of ValidateDefinition.
