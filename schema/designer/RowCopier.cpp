@@ -10,7 +10,7 @@ namespace {
 
 // Bound values per statement: far below every engine's limit, large enough that a
 // round trip carries many rows.
-constexpr int ParamsPerStatement = 2000;
+constexpr int ParamsPerStatement = 8000;
 
 QString InsertText(const TRowCopyPlan& plan, int rows)
 {
