@@ -16,7 +16,9 @@ struct TSplitOrigin {
 const TSplitOrigin& split(const QString& origin)
 {
     thread_local TSplitOrigin cache{QStringLiteral("\x01"), std::nullopt, {}};
-    if (origin == cache.Origin)
+    // A field's Origin shares its text with the cached copy, so the same list is
+    // usually recognised by its data alone.
+    if (origin.size() == cache.Origin.size() && (origin.constData() == cache.Origin.constData() || origin == cache.Origin))
         return cache;
     cache.Origin = origin;
     cache.List = CodeListOfOrigin(origin);

@@ -99,7 +99,8 @@ TCustomConnection* TstEngines::Route(const QString& route)
     TDatabase* pg = Session().FindDatabase(QStringLiteral("PG1"));
     if (route == u"ado") {
         auto* ado = new TADOConnection();
-        ado->ConnectionString = QStringLiteral("DSN=") + Pg->OdbcPgDsn;
+        // A full connection string, not only a DSN: it must reach the driver manager intact.
+        ado->ConnectionString = QStringLiteral("DSN=%1;Port=%2").arg(Pg->OdbcPgDsn).arg(Pg->Port);
         ado->Open(Pg->User, Pg->Password);
         pg->SetRoute(ado);
         return ado;

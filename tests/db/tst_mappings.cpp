@@ -25,6 +25,7 @@ private Q_SLOTS:
     void mappedQueryAndTable_data();
     void mappedQueryAndTable();
     void physicalNamesStyleMapsNothing();
+    void mappedOrder();
     void failingCodeListLeavesTheDatasetUnmapped();
     void lookupsBindTheirValues();
     void databaseMapperPatterns();
@@ -167,6 +168,28 @@ void TstMappings::physicalNamesStyleMapsNothing()
     QCOMPARE(ds->FieldByName(QStringLiteral("NAME"))->DisplayLabel(), QStringLiteral("NAME"));
     QVERIFY(ds->FieldByName(QStringLiteral("SECRET"))->Visible);
     QVERIFY(Monitor.Sent.filter(SFieldTable).isEmpty());
+}
+
+void TstMappings::mappedOrder()
+{
+    Folder->SetOption(QStringLiteral("DB"), QStringLiteral("ApplyIndex"), QStringLiteral("1"));
+    std::unique_ptr<TDataSet> table(OpenTable(QStringLiteral("HR"), QStringLiteral("EMP"), nullptr, true, false));
+    QCOMPARE(table->FieldNames(), (QStringList{"SEX", "NAME", "SALARY", "SECRET", "HIRED"}));
+    QCOMPARE(table->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("张三"));
+    std::unique_ptr<TDataSet> star(OpenQuery(QStringLiteral("HR"), QStringLiteral("select *\r\nFROM EMP where SEX = 2"), nullptr,
+                                             nullptr, false, false, true, false, nullptr));
+    QCOMPARE(star->FieldNames(), table->FieldNames());
+    std::unique_ptr<TDataSet> listed(OpenQuery(QStringLiteral("HR"), QStringLiteral("select NAME, SEX from EMP"), nullptr,
+                                               nullptr, false, false, true, false, nullptr));
+    QCOMPARE(listed->FieldNames(), (QStringList{"NAME", "SEX"}));
+    TTable two;
+    two.SetDatabaseName(QStringLiteral("HR"));
+    two.SetTableName(QStringLiteral("EMP"));
+    two.Open();
+    const QStringList sources{QStringLiteral("EMP"), QStringLiteral("SEXES")};
+    ApplyFieldMappings(QStringLiteral("HR"), &two, &sources);
+    QCOMPARE(two.FieldNames(), (QStringList{"NAME", "SEX", "SALARY", "HIRED", "SECRET"}));
+    QCOMPARE(two.FieldByName(QStringLiteral("NAME"))->DisplayLabel(), QStringLiteral("姓名"));
 }
 
 void TstMappings::failingCodeListLeavesTheDatasetUnmapped()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void paramsBindByNameAndPosition();
     void closePassOnlyClosesAndReopenPassOnlyReopens();
     void primaryKeyTestBindsTheName();
+    void blobEditorsOnTheDatasetAreClosed();
 
 private:
     struct TMonitor : TSqlMonitor {
@@ -226,6 +227,46 @@ void TstStatements::primaryKeyTestBindsTheName()
     QVERIFY(!HasOraclePrimaryKey(QStringLiteral("SALES"), QStringLiteral("x' OR '1'='1")));
     QVERIFY(!Monitor.Sent.last().contains(QStringLiteral("OR '1'")));
     QVERIFY(IsNonOracleAlias(QStringLiteral("SALES")));
+}
+
+void TstStatements::blobEditorsOnTheDatasetAreClosed()
+{
+    struct TEditor : TBlobEditor {
+        TDataSet* On = nullptr;
+        QString Field;
+        bool Text = false;
+        QStringList Done;
+        TDataSet* EditedDataSet() const override { return On; }
+        QString EditedFieldName() const override { return Field; }
+        bool IsTextEditor() const override { return Text; }
+        void WriteBackToField() override { Done << QStringLiteral("write"); }
+        void Unbind() override { Done << QStringLiteral("unbind"); }
+        void CloseEditor() override { Done << QStringLiteral("close"); }
+    };
+    TTable table;
+    table.SetDatabaseName(QStringLiteral("SALES"));
+    table.SetTableName(QStringLiteral("S"));
+    table.Open();
+    TTable other;
+    other.SetDatabaseName(QStringLiteral("SALES"));
+    other.SetTableName(QStringLiteral("S"));
+    other.Open();
+    TEditor text, picture, elsewhere, noField;
+    text.On = picture.On = noField.On = &table;
+    elsewhere.On = &other;
+    text.Field = picture.Field = elsewhere.Field = QStringLiteral("name");
+    noField.Field = QStringLiteral("gone");
+    text.Text = true;
+    for (TEditor* e : {&text, &picture, &elsewhere, &noField})
+        RegisterBlobEditor(e);
+    CloseBlobEditors(&table);
+    CloseBlobEditors(nullptr);
+    for (TEditor* e : {&text, &picture, &elsewhere, &noField})
+        UnregisterBlobEditor(e);
+    QCOMPARE(text.Done, (QStringList{"write", "unbind", "close"}));
+    QCOMPARE(picture.Done, (QStringList{"unbind", "close"}));
+    QVERIFY(elsewhere.Done.isEmpty());
+    QVERIFY(noField.Done.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstStatements)
