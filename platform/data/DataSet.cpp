@@ -279,34 +279,27 @@ void TDataSet::Last()
 void TDataSet::Next()
 {
     CheckBrowse("Next");
-    if (!FHasRecord) {
-        FEof = true;
-        return;
-    }
-    TRecord row;
-    const qint64 target = FFromEnd ? FPos - 1 : FPos + 1;
-    if (target >= 0 && Load(FFromEnd, target, &row)) {
-        FPos = target;
-        FCur = row;
-        FBof = FEof = false;
-        Notify(deDataSetScroll);
-        if (AfterScroll)
-            AfterScroll(this);
-    } else {
-        FEof = true;
-        FBof = false;
-    }
+    Step(true);
 }
 
 void TDataSet::Prior()
 {
     CheckBrowse("Prior");
+    Step(false);
+}
+
+// One record on (forward) or back. Past either end the cursor stays where it is and
+// only the end flag of that side is set.
+void TDataSet::Step(bool forward)
+{
+    bool& passedEnd = forward ? FEof : FBof;
+    bool& otherEnd = forward ? FBof : FEof;
     if (!FHasRecord) {
-        FBof = true;
+        passedEnd = true;
         return;
     }
     TRecord row;
-    const qint64 target = FFromEnd ? FPos + 1 : FPos - 1;
+    const qint64 target = (forward != FFromEnd) ? FPos + 1 : FPos - 1;
     if (target >= 0 && Load(FFromEnd, target, &row)) {
         FPos = target;
         FCur = row;
@@ -315,8 +308,8 @@ void TDataSet::Prior()
         if (AfterScroll)
             AfterScroll(this);
     } else {
-        FBof = true;
-        FEof = false;
+        passedEnd = true;
+        otherEnd = false;
     }
 }
 

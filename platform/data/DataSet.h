@@ -141,6 +141,7 @@ private:
     bool Load(bool fromEnd, qint64 pos, TRecord* out);
     void DropCache();
     void MoveTo(bool fromEnd, qint64 pos, bool scrolled = true);
+    void Step(bool forward);
     void Normalize();  // turns an end-anchored position into one from the start
     void BuildFilter();
     void ApplyFilter();
