@@ -1,0 +1,212 @@
+#include "common/db/ConnectDatabase.h"
+#include "common/SharedConstants.h"
+#include "common/db/DbRoutes.h"
+#include "common/db/ErrorBox.h"
+#include "common/db/LoginPrompt.h"
+#include "common/db/Mapper.h"
+#include "common/db/TableCreation.h"
+#include "common/db/TaskService.h"
+#include "common/db/SqlMonitor.h"
+#include "common/db/StatementRunner.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Database.h"
+#include "platform/data/Query.h"
+#include "platform/ui/Exception.h"
+#include "platform/ui/Format.h"
+#include "platform/ui/IniFile.h"
+#include "shell/settings/OptionSet.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+// Set on a database object once its system tables are known to exist; a database
+// whose system tables could not be made tries again on its next request.
+const char* const systemTablesReady = "qmSystemTablesReady";
+
+void ensureSystemTables(TDatabase* database)
+{
+    const QString alias = database->DatabaseName();
+    EnsureSystemTable(alias, SFieldTable, SFieldSpec, false);
+    EnsureSystemTable(alias, STableTable, STableSpec, false);
+    EnsureSystemTable(alias, SOrganTable, SOrganSpec, false);
+    EnsureSystemTable(alias, SOrderTable, SOrderSpec, false);
+    EnsureSystemTable(alias, SDualTable, SDualSpec, true);
+    database->setProperty(systemTablesReady, true);
+}
+
+// What the database mapping of an alias says about its login and route.
+struct TDatabaseMapping {
+    bool Found = false;
+    QString DisplayName;
+    QString UserName;
+    QString Password;
+    int Engine = 0;
+    QString AdoConnectionString;
+    QString DbExpressConnection;
+};
+
+TDatabaseMapping readMapping(const QString& alias)
+{
+    TDBMapper mapper(nullptr, false);
+    TDatabaseMapping m;
+    m.Found = mapper.LocateName(alias);
+    if (!m.Found)
+        return m;
+    m.DisplayName = mapper.GetDisplayName();
+    m.UserName = mapper.GetUserName();
+    m.Password = mapper.GetPassword();
+    m.Engine = mapper.GetEngine();
+    m.AdoConnectionString = mapper.GetAdoConnectionString();
+    m.DbExpressConnection = mapper.GetDbExpressConnection();
+    return m;
+}
+
+void setLogin(TDatabase* database, const QString& user, const QString& password)
+{
+    database->Params = {QStringLiteral("user name=") + user, QStringLiteral("Password=") + password};
+}
+
+bool tryOpen(TDatabase* database)
+{
+    try {
+        database->Open();
+        return true;
+    } catch (const std::exception&) {
+        database->Close();
+        return false;
+    }
+}
+
+bool loginThroughPrompt(TDatabase* database, const TDatabaseMapping& m)
+{
+    const QString alias = database->DatabaseName();
+    database->Params.clear();
+    QString user = m.Found ? m.UserName : QString();
+    QString password = m.Found ? m.Password : QString();
+    const QString caption = m.Found ? m.DisplayName : alias;
+    for (;;) {
+        if (!AskForLogin(caption, user, password))
+            return false;
+        setLogin(database, user, password);
+        SetStatusText(SConnecting);
+        try {
+            database->Open();
+            SetStatusText(QStringLiteral("连接成功."));
+            return true;
+        } catch (const Exception& e) {
+            database->Close();
+            SetStatusText(QString());
+            ShowErrorBox(Format(SCannotLogin, alias, e.Message()));
+        }
+    }
+}
+
+// Opens the ADO or dbExpress route the mapping names; a route that cannot be opened
+// is reported and dropped, and the database keeps its own route alone.
+void openSecondRoute(TDatabase* database, const TDatabaseMapping& m)
+{
+    const QString user = database->ParamValue(QStringLiteral("user name"));
+    const QString password = database->ParamValue(QStringLiteral("Password"));
+    if (m.Engine == 1 && !m.AdoConnectionString.isEmpty()) {
+        auto route = std::make_unique<TAdoRoute>();
+        route->ConnectionString = m.AdoConnectionString;
+        try {
+            route->Open(user, password);
+        } catch (const Exception& e) {
+            ShowErrorBox(Format(SAdoConnectError, e.Message()));
+            return;
+        }
+        database->SetRoute(route.release());
+    } else if (m.Engine == 2 && !m.DbExpressConnection.isEmpty()) {
+        auto route = std::make_unique<TDbExpressRoute>();
+        try {
+            route->LoadConnection(m.DbExpressConnection);
+            route->Params.insert(QStringLiteral("User_Name"), user);
+            route->Params.insert(QStringLiteral("Password"), password);
+            route->Open(user, password);
+        } catch (const Exception& e) {
+            ShowErrorBox(Format(SDbxConnectError, e.Message()));
+            return;
+        }
+        database->SetRoute(route.release());
+    }
+}
+
+}
+
+TDatabase* ConnectDatabase(const QString& alias)
+{
+    if (TDatabase* open = Session().FindDatabase(alias)) {
+        if (!open->property(systemTablesReady).toBool())
+            ensureSystemTables(open);
+        return open;
+    }
+    auto database = std::make_unique<TDatabase>();
+    database->SetDatabaseName(alias);
+    database->LoginPrompt = false;
+    const TDatabaseMapping m = readMapping(alias);
+
+    const std::optional<TAliasInfo> info = TAliasRegistry().Find(alias);
+    const bool local = info && EngineOfDriver(info->Params.Driver) == TEngineKind::Standard;
+    bool connected = false;
+    if (local || (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty()))) {
+        if (m.Found)
+            setLogin(database.get(), m.UserName, m.Password);
+        connected = tryOpen(database.get());
+    }
+    if (!connected && !loginThroughPrompt(database.get(), m))
+        return nullptr;
+
+    if (m.Found)
+        openSecondRoute(database.get(), m);
+    TDatabase* result = database.release();
+    result->setParent(QCoreApplication::instance());
+    ensureSystemTables(result);
+    return result;
+}
+
+QString ReadIniValue(const QString& file, const QString& section, const QString& key)
+{
+    if (!QFileInfo(file).isFile())
+        return QString();
+    return TIniFile(file).ReadString(section, key, QString());
+}
+
+QString GetBdeDllPath()
+{
+    return ReadOptionString(QStringLiteral("DB"), QStringLiteral("EnginePath"), QString()) + QLatin1Char('/');
+}
+
+bool IsNonOracleAlias(const QString& alias)
+{
+    QString driver;
+    if (TDatabase* open = Session().FindDatabase(alias))
+        driver = open->DriverName();
+    if (driver.isEmpty()) {
+        if (const auto info = TAliasRegistry().Find(alias))
+            driver = info->Params.Driver;
+    }
+    return !driver.toUpper().contains(QLatin1String("ORACLE"));
+}
+
+bool HasOraclePrimaryKey(const QString& alias, const QString& constraintName)
+{
+    TQuery query;
+    query.SetDatabaseName(alias);
+    RunQueryWithParam(&query,
+                      QStringLiteral("SELECT * FROM ALL_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'P' AND CONSTRAINT_NAME = :1"),
+                      false, true, constraintName, false);
+    return query.Active() && !query.IsEmpty();
+}
+
+TCustomConnection* AdoConnectionOf(TDatabase* database)
+{
+    return qobject_cast<TAdoRoute*>(database->Route());
+}
+
+TCustomConnection* SqlConnectionOf(TDatabase* database)
+{
+    return qobject_cast<TDbExpressRoute*>(database->Route());
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+class TCustomConnection;
+class TDatabase;
+
+// The connected database object of an alias, made on the first request: logged in
+// silently with the saved login of its mapping (and always on a local STANDARD
+// folder), else through the login prompt until a login succeeds or the user cancels
+// (nullptr then). It opens the ADO or dbExpress route the mapping names and makes
+// sure the system tables exist. Later requests return the same object; when the
+// system tables could not be made, a later request tries again and reports again.
+TDatabase* ConnectDatabase(const QString& alias);
+
+// The second route of a database: its ADO (ODBC connection string) or dbExpress
+// connection, or nullptr.
+TCustomConnection* AdoConnectionOf(TDatabase* database);
+TCustomConnection* SqlConnectionOf(TDatabase* database);
+
+// The value of a key in a section of an INI file; empty when any of them is missing.
+QString ReadIniValue(const QString& file, const QString& section, const QString& key);
+
+// The folder of the engine's outside programs (the data pump), with a trailing "/":
+// [DB] EnginePath of "Config.ini".
+QString GetBdeDllPath();
+
+// Whether the alias's driver name does not contain ORACLE (in any case).
+bool IsNonOracleAlias(const QString& alias);
+
+// Whether the database of the alias has a primary-key constraint of that name.
+bool HasOraclePrimaryKey(const QString& alias, const QString& constraintName);

@@ -1,0 +1,85 @@
+#include "common/db/DataSnapshotFile.h"
+#include "platform/ui/Exception.h"
+
+namespace {
+
+const QString itemSeparator = QStringLiteral("&$$QA");
+const QByteArray endLine = QByteArrayLiteral("&$$QB\r\n");
+
+[[noreturn]] void corrupt(const QString& why)
+{
+    throw Exception(QStringLiteral("数据快照已损坏: %1.").arg(why));
+}
+
+int number(const QString& text, const QString& what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        corrupt(QStringLiteral("%1 [%2] 不是数字").arg(what, text));
+    return value;
+}
+
+}
+
+QString ByteToText(int value)
+{
+    return QString::number(value & 0xff);
+}
+
+QByteArray DataSnapshotFile(const TDataSnapshot& snapshot)
+{
+    QString header;
+    for (const TSnapshotField& f : snapshot.Fields) {
+        QString origin = f.Origin;
+        origin.replace(QLatin1Char('\r'), QStringLiteral("&$$WS")).replace(QLatin1Char('\n'), QStringLiteral("&$$WD"));
+        const QStringList items{ByteToText(f.Visible ? 1 : 0), f.Label, QString::number(f.Width), origin,
+                                QString::number(f.Tag), QString::number(f.Alignment), f.DisplayFormat};
+        header += items.join(itemSeparator) + QStringLiteral("\r\n");
+    }
+    header += QString::number(snapshot.Table.size()) + QStringLiteral("\r\n");
+    header += QString::number(snapshot.Memo.size()) + QStringLiteral("\r\n");
+    QByteArray bytes = header.toUtf8() + endLine;
+    bytes += snapshot.Table;
+    bytes += snapshot.Memo;
+    return bytes;
+}
+
+TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes)
+{
+    qsizetype end = -1;
+    if (bytes.startsWith(endLine))
+        end = 0;
+    else if (const qsizetype at = bytes.indexOf(QByteArray(QByteArrayLiteral("\r\n") + endLine)); at >= 0)
+        end = at + 2;
+    if (end < 0)
+        corrupt(QStringLiteral("没有找到文件头的结束行"));
+    QStringList lines = QString::fromUtf8(bytes.left(end)).split(QStringLiteral("\r\n"));
+    lines.removeLast();  // the text after the last CR LF of the header is empty
+    if (lines.size() < 2)
+        corrupt(QStringLiteral("文件头缺少长度行"));
+    const qint64 memoLength = number(lines.takeLast(), QStringLiteral("备注长度"));
+    const qint64 tableLength = number(lines.takeLast(), QStringLiteral("表长度"));
+    const qint64 start = end + endLine.size();
+    if (tableLength < 0 || memoLength < 0 || start + tableLength + memoLength > bytes.size())
+        corrupt(QStringLiteral("长度超出文件末尾"));
+
+    TDataSnapshot snapshot;
+    for (const QString& line : lines) {
+        const QStringList items = line.split(itemSeparator);
+        if (items.size() != 7)
+            corrupt(QStringLiteral("字段行 [%1] 格式不对").arg(line));
+        TSnapshotField f;
+        f.Visible = number(items.at(0), QStringLiteral("可视")) != 0;
+        f.Label = items.at(1);
+        f.Width = number(items.at(2), QStringLiteral("显示宽度"));
+        f.Origin = QString(items.at(3)).replace(QStringLiteral("&$$WS"), QStringLiteral("\r")).replace(QStringLiteral("&$$WD"), QStringLiteral("\n"));
+        f.Tag = number(items.at(4), QStringLiteral("Tag"));
+        f.Alignment = number(items.at(5), QStringLiteral("对齐"));
+        f.DisplayFormat = items.at(6);
+        snapshot.Fields.append(f);
+    }
+    snapshot.Table = bytes.mid(start, tableLength);
+    snapshot.Memo = bytes.mid(start + tableLength, memoLength);
+    return snapshot;
+}

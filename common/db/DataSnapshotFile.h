@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A data snapshot (".DBD"): a header of text lines ended by CR LF (one line per field,
+// seven items joined by "&$$QA"; then the table length, the memo length and
+// "&$$QB"), the bytes of a local table file and the bytes of its memo file. Every
+// field of the source has a line and a column in the table part, hidden ones marked
+// "0", so the i-th line always describes the i-th column. Text is UTF-8.
+struct TSnapshotField {
+    bool Visible = true;
+    QString Label;
+    int Width = 0;
+    QString Origin;        // CR and LF travel as "&$$WS" and "&$$WD"
+    int Tag = 0;
+    int Alignment = 0;     // 0 left, 1 right, 2 centre
+    QString DisplayFormat; // numeric and date-time fields only
+};
+
+struct TDataSnapshot {
+    QList<TSnapshotField> Fields;
+    QByteArray Table;
+    QByteArray Memo;
+};
+
+// The low byte of value in decimal.
+QString ByteToText(int value);
+
+QByteArray DataSnapshotFile(const TDataSnapshot& snapshot);
+
+// Reads a snapshot; a header without its end line, lengths that are no numbers or
+// reach past the end of the bytes, or field lines of the wrong shape raise Exception.
+TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes);

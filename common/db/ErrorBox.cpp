@@ -1,0 +1,31 @@
+#include "common/db/ErrorBox.h"
+#include "platform/ui/ModalSeam.h"
+#include <QDebug>
+
+namespace {
+TErrorBoxHandler& installedHandler()
+{
+    static TErrorBoxHandler handler;
+    return handler;
+}
+}
+
+void SetErrorBoxHandler(TErrorBoxHandler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+void ShowErrorBox(const QString& text)
+{
+    TModalQuestion question;
+    question.Kind = QStringLiteral("MsgBox");
+    question.Text = text;
+    question.Values.insert(QStringLiteral("Kind"), 1);
+    if (AnswerFromSeam(question))
+        return;
+    if (installedHandler()) {
+        installedHandler()(text);
+        return;
+    }
+    qWarning().noquote() << text;
+}

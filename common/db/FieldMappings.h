@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+class TField;
+
+// Gives the fields of a dataset just opened on databaseName (a connected database)
+// the settings of the QM__FIELD rows of its source tables: labels, widths, masks,
+// visibility, formats, ranges, highlight condition and colour, code lists (with the
+// coded-field text handlers) and, with [DB] ApplyIndex, the mapped order. Nothing
+// happens with [DB] Style 0. tableNames, when given, replaces the source tables found
+// in the dataset. Every mapping row and code list is read before the first field is
+// touched, so a failing code-list query leaves the dataset as it was.
+void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QStringList* tableNames);
+
+// Whether the statement selects "*" (what stands between the first SELECT and the
+// following FROM, without blanks at both ends).
+bool IsSelectStar(const QString& sql);
+
+// The source tables of a statement: the text after the word from up to where, group,
+// order or having, split at ",", each piece trimmed and cut at its first blank or
+// TAB (dropping an alias).
+void GetFromTables(const QString& sql, QStringList& list);
+
+// What a dataset shows as its source: a query's tables joined by ",", a table's
+// name, else the dataset's object name.
+QString DataSetSourceName(TDataSet* dataset);
+
+// The name part of a qualified table name: after the first "." (afterDot, on SQL
+// servers: DBO.EMP) or before it (local tables: EMP.DB); a name without "." as it is.
+QString TableNamePart(const QString& name, bool afterDot);
+
+// The first field whose display label or field name equals text, or nullptr.
+TField* FieldByLabelOrName(TDataSet* dataset, const QString& text);
+
+// Filter texts between display labels and field names, whole tokens outside quotes.
+QString LabelsToFieldNames(TDataSet* dataset, const QString& text);
+QString FieldNamesToLabels(TDataSet* dataset, const QString& text);

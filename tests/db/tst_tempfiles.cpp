@@ -1,0 +1,123 @@
+#include "common/db/TempFiles.h"
+#include "platform/ui/Exception.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Temporary files live in a folder of the user's own and are taken exclusively, so a
+// name chosen by the program cannot be planted or redirected by someone else.
+class TstTempFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void tempFolderIsPrivate();
+    void tempFolderClosesAnOpenFolder();
+    void tempFolderRefusesALink();
+    void namesFollowTheTemplate();
+    void takenNamesAreSkippedAndNeverFollowed();
+    void registrationAndPurge();
+
+private:
+    QTemporaryDir Base;
+    QByteArray OldTmp;
+    QString privateFolder() const
+    {
+        return Base.path() + QStringLiteral("/quillmere-") + QString::number(::getuid());
+    }
+};
+
+void TstTempFiles::init()
+{
+    OldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(Base.path()));
+}
+
+void TstTempFiles::cleanup()
+{
+    qputenv("TMPDIR", OldTmp);
+    QDir(privateFolder()).removeRecursively();
+    QFile::remove(privateFolder());
+}
+
+void TstTempFiles::tempFolderIsPrivate()
+{
+    QCOMPARE(GetTempDir(), privateFolder() + QLatin1Char('/'));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(privateFolder()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+}
+
+void TstTempFiles::tempFolderClosesAnOpenFolder()
+{
+    QVERIFY(QDir().mkdir(privateFolder()));
+    ::chmod(QFile::encodeName(privateFolder()).constData(), 0777);
+    GetTempDir();
+    struct stat st {};
+    ::lstat(QFile::encodeName(privateFolder()).constData(), &st);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+}
+
+void TstTempFiles::tempFolderRefusesALink()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(elsewhere.path(), privateFolder()));
+    QVERIFY_THROWS_EXCEPTION(Exception, GetTempDir());
+    QVERIFY_THROWS_EXCEPTION(Exception, MakeUniqueFileName(QStringLiteral("a.txt"), false));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+void TstTempFiles::namesFollowTheTemplate()
+{
+    const QString temp = GetTempDir();
+    const QString first = MakeUniqueFileName(QStringLiteral("report.2024.xls"), false);
+    QCOMPARE(first, temp + QStringLiteral("report.2024.xls"));
+    QVERIFY(QFileInfo(first).isFile());
+    QCOMPARE(QFileInfo(first).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QCOMPARE(MakeUniqueFileName(QStringLiteral("report.2024.xls"), false), temp + QStringLiteral("report0.2024.xls"));
+
+    QTemporaryDir out;
+    QCOMPARE(MakeUniqueFileName(out.path() + QStringLiteral("/月报"), false), out.path() + QStringLiteral("/月报"));
+
+    const QString stamped = MakeUniqueFileName(QString(), false);
+    QVERIFY(stamped.startsWith(temp + QStringLiteral("QM")));
+    QCOMPARE(QFileInfo(stamped).fileName().size(), 2 + 13);
+    QCOMPARE(QFileInfo(stamped).suffix(), QString());
+}
+
+void TstTempFiles::takenNamesAreSkippedAndNeverFollowed()
+{
+    const QString temp = GetTempDir();
+    QFile(temp + QStringLiteral("a.txt")).open(QIODevice::WriteOnly);
+    QFile(temp + QStringLiteral("a0.txt")).open(QIODevice::WriteOnly);
+    QTemporaryDir victim;
+    const QString target = victim.path() + QStringLiteral("/owned");
+    QVERIFY(QFile::link(target, temp + QStringLiteral("a1.txt")));  // a dangling link
+    QCOMPARE(MakeUniqueFileName(QStringLiteral("a.txt"), false), temp + QStringLiteral("a2.txt"));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TstTempFiles::registrationAndPurge()
+{
+    const QString a = MakeUniqueFileName(QStringLiteral("r.dat"), true);
+    QCOMPARE(TempFileList(), QStringList{a});
+    // A file that cannot be deleted (here a folder in its place) stays registered.
+    QVERIFY(QFile::remove(a));
+    QVERIFY(QDir().mkpath(a + QStringLiteral("/busy")));
+    PurgeTempFiles();
+    QCOMPARE(TempFileList(), QStringList{a});
+    QVERIFY(QDir(a).removeRecursively());
+    QVERIFY(QFile(a).open(QIODevice::WriteOnly));
+    const QString b = MakeUniqueFileName(QStringLiteral("r.dat"), true);  // purges a first
+    QCOMPARE(b, a);  // the purge deleted a, so its name was free again
+    QCOMPARE(TempFileList(), QStringList{b});
+    PurgeTempFiles();
+    QVERIFY(TempFileList().isEmpty());
+    QVERIFY(!QFile::exists(b));
+}
+
+QTEST_GUILESS_MAIN(TstTempFiles)
+#include "tst_tempfiles.moc"
