@@ -25,6 +25,27 @@
 TFmMain* FmMain = nullptr;
 std::function<bool(const QString&, QStringList&)> TFmMain::ScheduledTaskLoader;
 
+namespace {
+
+QList<QPair<QString, std::function<void(TFmMain&)>>>& Extensions()
+{
+    static QList<QPair<QString, std::function<void(TFmMain&)>>> extensions;
+    return extensions;
+}
+
+} // namespace
+
+void TFmMain::RegisterExtension(const QString& name, std::function<void(TFmMain&)> setup)
+{
+    for (auto& extension : Extensions()) {
+        if (extension.first == name) {
+            extension.second = std::move(setup);
+            return;
+        }
+    }
+    Extensions().append({name, std::move(setup)});
+}
+
 TFmMain::TFmMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFmMain)
 {
     FmMain = this;
@@ -33,6 +54,8 @@ TFmMain::TFmMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFmMain)
     SetupOwnHandlers();
     SetTaskService(this);
     qApp->installEventFilter(this);
+    for (const auto& extension : std::as_const(Extensions()))
+        extension.second(*this);
     FormCreate();
 }
 
