@@ -4,10 +4,28 @@
 
 namespace {
 
-void CheckLength(const QString& text)
+void CheckLength(qsizetype length)
 {
-    if (text.size() > MaxExpandedMacroLength)
+    if (length > MaxExpandedMacroLength)
         throw Exception(QStringLiteral("宏展开后的语句超过 %1 个字符,请检查参数值中的宏.").arg(MaxExpandedMacroLength));
+}
+
+QString Checked(std::optional<QString> text)
+{
+    if (!text)
+        CheckLength(MaxExpandedMacroLength + 1);
+    return *std::move(text);
+}
+
+// Replaces every occurrence of pattern, refusing before it builds a text past the
+// limit.
+void ReplacePlain(QString& text, const QString& pattern, const QString& value)
+{
+    const qsizetype count = text.count(pattern);
+    if (count == 0)
+        return;
+    CheckLength(text.size() + count * (value.size() - pattern.size()));
+    text.replace(pattern, value);
 }
 
 } // namespace
@@ -22,18 +40,11 @@ QString ExpandMacros(const QString& sql, const TParamList& params)
         // An item without a name has no "&" / "$$" name form: "&" alone and "$$"
         // alone would otherwise be replaced everywhere.
         if (!name.isEmpty())
-            text = ReplaceToken(text, QLatin1Char('&') + name, value, false);
-        CheckLength(text);
-        text = ReplaceToken(text, QLatin1Char('&') + position, value, false);
-        CheckLength(text);
-        if (!name.isEmpty() && text.contains(u"$$")) {
-            text.replace(QStringLiteral("$$") + name, value);
-            CheckLength(text);
-        }
-        if (text.contains(u"$$index")) {
-            text.replace(QStringLiteral("$$index") + position, value);
-            CheckLength(text);
-        }
+            text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + name, value, false, MaxExpandedMacroLength));
+        text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + position, value, false, MaxExpandedMacroLength));
+        if (!name.isEmpty())
+            ReplacePlain(text, QStringLiteral("$$") + name, value);
+        ReplacePlain(text, QStringLiteral("$$index") + position, value);
     }
     return text;
 }

@@ -99,6 +99,12 @@ int FindToken(QStringView text, QStringView word, bool ignoreCase)
 
 QString ReplaceToken(const QString& text, const QString& word, const QString& replacement, bool ignoreCase)
 {
+    return *ReplaceTokenWithin(text, word, replacement, ignoreCase, -1);
+}
+
+std::optional<QString> ReplaceTokenWithin(const QString& text, const QString& word, const QString& replacement,
+                                          bool ignoreCase, qsizetype maxLength)
+{
     if (word.isEmpty())
         return text;
     const int len = int(word.size());
@@ -120,6 +126,8 @@ QString ReplaceToken(const QString& text, const QString& word, const QString& re
             const bool endOk = i == last || IsTokenDelimiter(src[i + len - 1]);
             if (startOk && endOk && SameChars(src.mid(i - 1, len), word, ignoreCase)) {
                 result += src.mid(copied, i - 1 - copied);
+                if (maxLength >= 0 && result.size() + replacement.size() + (n - (i - 1 + len)) > maxLength)
+                    return std::nullopt;
                 result += replacement;
                 copied = i - 1 + len;
                 // The scan goes on after the match; the inserted text stands before it.
@@ -153,25 +161,28 @@ void SplitText(const QString& text, QStringList& list, const QString& delimiter,
         list << text;
         return;
     }
+    // The text with the delimiter appended, so that the last piece ends at a
+    // delimiter too (with outsideQuotes also after an unclosed quoted text).
     const QString work = text + delimiter;
     const QStringView all(work);
-    const int dlen = int(delimiter.size());
-    int offset = 0;
-    while (offset < all.size()) {
+    const qsizetype textLength = text.size();
+    const qsizetype dlen = delimiter.size();
+    qsizetype offset = 0;
+    while (offset <= textLength) {
         const QStringView rest = all.mid(offset);
-        int p;
-        if (outsideQuotes)
-            p = FindToken(rest, delimiter, false);
-        else
-            p = int(rest.indexOf(delimiter)) + 1;
-        if (p == 0) {
-            // A delimiter FindToken cannot find (not made of delimiter characters):
-            // the rest without the appended delimiter is the last item.
-            list << rest.left(rest.size() - dlen).toString();
+        const qsizetype p = outsideQuotes ? FindToken(rest, delimiter, false) : rest.indexOf(delimiter) + 1;
+        const qsizetype start = offset + p - 1;
+        // Not found (a delimiter FindToken cannot find), or found reaching into the
+        // appended delimiter (one whose end overlaps its start, such as ",,"): the
+        // rest of the text is the last item.
+        if (p == 0 || (start < textLength && start + dlen > textLength)) {
+            list << text.mid(offset);
             return;
         }
-        list << rest.left(p - 1).toString();
-        offset += p - 1 + dlen;
+        list << all.mid(offset, start - offset).toString();
+        if (start >= textLength)
+            return;  // the appended delimiter
+        offset = start + dlen;
     }
 }
 
@@ -252,7 +263,13 @@ QString StripSqlComments(const QString& s, bool enabled)
                 out += QStringView(s).mid(i);  // never closed: it stays
                 break;
             }
-            i = close + 2;
+            // A comment separates what stands around it: between two characters that
+            // are no white space it leaves one blank, so "select/**/a" stays two words
+            // and "-/**/-" does not become a line comment.
+            const qsizetype after = close + 2;
+            if (!out.isEmpty() && !out.back().isSpace() && after < n && !s.at(after).isSpace())
+                out += QLatin1Char(' ');
+            i = after;
             continue;
         }
         out += c;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 
 // True when the character is in the token delimiter set.
 bool IsTokenDelimiter(QChar ch);
@@ -27,6 +28,10 @@ int FindToken(QStringView text, QStringView word, bool ignoreCase);
 // occurrence right after a quote character is left alone. Inserted texts are never
 // scanned again and do not change the quote state.
 QString ReplaceToken(const QString& text, const QString& word, const QString& replacement, bool ignoreCase);
+// The same, giving nothing as soon as the result would pass maxLength characters
+// (a negative maxLength sets no limit).
+std::optional<QString> ReplaceTokenWithin(const QString& text, const QString& word, const QString& replacement,
+                                          bool ignoreCase, qsizetype maxLength);
 
 // Clears list and fills it with the pieces of text between the delimiters (empty
 // pieces kept; an empty text gives no item). With outsideQuotes the delimiter must
@@ -41,7 +46,8 @@ QString FirstToken(const QString& text);
 
 // The statement without "--" and "//" line comments (up to a CR or LF, which stay)
 // and "/* */" block comments (an unclosed one stays); markers inside quoted literals
-// are no comments, and quote characters inside comments open no literal.
+// are no comments, and quote characters inside comments open no literal. A block
+// comment between two characters that are no white space leaves one blank.
 // The first form does nothing while [DB] DeleteRemark (default 1) is 0.
 QString StripSqlComments(const QString& statement);
 QString StripSqlComments(const QString& statement, bool enabled);

@@ -1,5 +1,7 @@
 #include "shell/BaseForm.h"
 #include "common/ui/CopyText.h"
+#include "common/ui/DataSetText.h"
+#include "platform/data/DataSet.h"
 #include "common/ui/GridText.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
@@ -85,6 +87,36 @@ bool GridHasField(const QTableView* grid)
     return grid && grid->model() && grid->currentIndex().isValid();
 }
 
+TDataSet* DataSetOfControl(const QObject* control)
+{
+    if (!control)
+        return nullptr;
+    if (auto* ds = qobject_cast<TDataSet*>(control->property("DataSet").value<QObject*>()))
+        return ds;
+    if (auto* view = qobject_cast<const QAbstractItemView*>(control); view && view->model())
+        return qobject_cast<TDataSet*>(view->model()->property("DataSet").value<QObject*>());
+    return nullptr;
+}
+
+// Copies the grid's current field, through its dataset when it has one.
+void CopyGridCell(QTableView* grid)
+{
+    TDataSet* ds = DataSetOfControl(grid);
+    const int column = grid->currentIndex().column();
+    if (ds && ds->Active() && column >= 0 && column < ds->FieldCount())
+        CopyFieldToClipboard(ds->Fields(column));
+    else
+        CopyGridField(grid);
+}
+
+void CopyGridAll(QTableView* grid)
+{
+    if (TDataSet* ds = DataSetOfControl(grid); ds && ds->Active())
+        CopyDataSetAsText(ds, true, 0, 0);
+    else
+        CopyGridRows(grid);
+}
+
 void ListViewStyle(TListView* view, TListView::TViewStyle style)
 {
     if (view)
@@ -138,6 +170,11 @@ QString TFmBaseForm::GetHelpTopic() const
 QWidget* TFmBaseForm::ActiveControl()
 {
     return QApplication::focusWidget();
+}
+
+TDataSet* TFmBaseForm::GetActiveDataSet() const
+{
+    return DataSetOfControl(ActiveControl());
 }
 
 QTableView* TFmBaseForm::GetActiveDBGrid() const
@@ -222,7 +259,7 @@ bool TFmBaseForm::GetCopyMethodEnabled()
     if (IsEditFocused())
         return false;
     return HasSelectedItem(GetActiveListView()) || HasSelectedItem(GetActiveListBox())
-        || GetActiveTreeView() || GridHasField(GetActiveDBGrid());
+        || GetActiveTreeView() || GridHasField(GetActiveDBGrid()) || (GetActiveDataSet() && GetActiveDataSet()->Active());
 }
 
 bool TFmBaseForm::GetCopyAllMethodEnabled()
@@ -285,7 +322,7 @@ void TFmBaseForm::CopyMethod()
     if (HasFocus(view))
         return CopyListViewAsText(view, false);
     if (HasFocus(grid))
-        return CopyGridField(grid);
+        return CopyGridCell(grid);
     if (tree)
         return CopyTreeViewAsText(tree, false);
     if (box)
@@ -293,7 +330,9 @@ void TFmBaseForm::CopyMethod()
     if (view)
         return CopyListViewAsText(view, false);
     if (grid)
-        return CopyGridField(grid);
+        return CopyGridCell(grid);
+    if (TDataSet* ds = GetActiveDataSet(); ds && ds->Active())
+        CopyDataSetAsText(ds, false, 0, 0);
 }
 
 void TFmBaseForm::CopyAllMethod()
@@ -323,7 +362,7 @@ void TFmBaseForm::CopyAllData()
     if (HasFocus(view))
         return CopyListViewAsText(view, true);
     if (HasFocus(grid))
-        return CopyGridRows(grid);
+        return CopyGridAll(grid);
     if (tree)
         return CopyTreeViewAsText(tree, true);
     if (box)
@@ -331,7 +370,9 @@ void TFmBaseForm::CopyAllData()
     if (view)
         return CopyListViewAsText(view, true);
     if (grid)
-        return CopyGridRows(grid);
+        return CopyGridAll(grid);
+    if (TDataSet* ds = GetActiveDataSet(); ds && ds->Active())
+        CopyDataSetAsText(ds, true, 0, 0);
 }
 
 void TFmBaseForm::CutMethod()
@@ -421,18 +462,23 @@ bool TFmBaseForm::IsRowsCopy() const
         return true;
     if (GetActiveTreeView() || GetActiveListView())
         return false;
-    return GetActiveDBGrid() != nullptr;
+    return GetActiveDBGrid() != nullptr || GetActiveDataSet() != nullptr;
 }
 
 void TFmBaseForm::ToExcel()
 {
     const bool rows = IsRowsCopy();
     QTableView* grid = IsEditFocused() ? nullptr : GetActiveDBGrid();
+    TDataSet* dataset = nullptr;
+    if (!IsEditFocused())
+        dataset = grid && DataSetOfControl(grid) ? DataSetOfControl(grid) : GetActiveDataSet();
     CopyAllData();
     const QString text = QGuiApplication::clipboard()->text();
 
     TXlsxSheetText sheet = TXlsxSheetText::FromTabText(text);
-    if (rows && grid)
+    if (rows && dataset)
+        sheet.TextColumns = DataSetTextColumns(dataset);
+    else if (rows && grid)
         sheet.TextColumns = GridTextColumns(grid);
     const QString path = QDir(QDir::tempPath()).filePath(
         QStringLiteral("QM") + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmsszzz")) + QStringLiteral(".xlsx"));

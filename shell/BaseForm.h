@@ -6,6 +6,7 @@ class QTableView;
 class QTextEdit;
 class QTreeWidget;
 class TListView;
+class TDataSet;
 
 // The root of every window of the program. It tells the rest of the program the
 // window's kind and help topic and which control the user works in (the active
@@ -22,6 +23,9 @@ public:
 
     Q_INVOKABLE virtual QString GetKindName() const;
     Q_INVOKABLE virtual QString GetHelpTopic() const;
+    // The dataset of the active control: a data-aware control or grid model names it
+    // in its "DataSet" property.
+    virtual TDataSet* GetActiveDataSet() const;
     virtual QTableView* GetActiveDBGrid() const;
     virtual QListWidget* GetActiveListBox() const;
     virtual TListView* GetActiveListView() const;

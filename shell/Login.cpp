@@ -1,6 +1,10 @@
 #include "shell/Login.h"
 #include "shell/settings/OptionSet.h"
+#include "common/ui/ListHelpers.h"
+#include "platform/data/Database.h"
 #include "ui_Login.h"
+
+#include <QScopeGuard>
 
 #include <QLineEdit>
 #include <QStyle>
@@ -98,5 +102,40 @@ bool ShowLoginDialog(QString& user, QString& password)
         return false;
     user = dialog.GetUserName();
     password = dialog.GetPassword();
+    return true;
+}
+
+bool LoginDatabase(TDatabase* database, QStringList& params)
+{
+    const auto value = [&params](const QString& name) {
+        for (const QString& line : std::as_const(params)) {
+            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return line.section(QLatin1Char('='), 1);
+        }
+        return QString();
+    };
+    const auto setValue = [&params](const QString& name, const QString& text) {
+        for (QString& line : params) {
+            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                line = name + QLatin1Char('=') + text;
+                return;
+            }
+        }
+        params.append(name + QLatin1Char('=') + text);
+    };
+    TFmLogin dialog;
+    SetCaptionSuffix(&dialog, database->DatabaseName());
+    const QString user = value(QStringLiteral("user name"));
+    const QString password = value(QStringLiteral("Password"));
+    if (!user.isEmpty())
+        dialog.SetUserName(user);
+    if (!password.isEmpty())
+        dialog.SetPassword(password);
+    FmLogin = &dialog;
+    const auto clear = qScopeGuard([] { FmLogin = nullptr; });
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return false;
+    setValue(QStringLiteral("user name"), dialog.GetUserName());
+    setValue(QStringLiteral("Password"), dialog.GetPassword());
     return true;
 }

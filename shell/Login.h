@@ -36,3 +36,10 @@ extern TFmLogin* FmLogin;
 // Asks for a user name and password, starting with the given ones (also empty
 // ones). OK writes them back and returns true; Cancel leaves them.
 bool ShowLoginDialog(QString& user, QString& password);
+
+class TDatabase;
+// The database engine's login hook: asks for the login of a database that is about
+// to connect, in the dialog captioned with the database's name and prefilled with
+// the non-empty "user name" and "Password" of params; OK writes both back into
+// params, Cancel returns false.
+bool LoginDatabase(TDatabase* database, QStringList& params);

@@ -5,6 +5,8 @@
 #include "shell/Splash.h"
 #include "common/ui/NotAvailable.h"
 #include "shell/settings/OptionSet.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/ui/ProgramFolder.h"
 #include "ui_Main.h"
 
 #include <QActionGroup>
@@ -237,9 +239,21 @@ void TFmMain::InitMainForm()
     CodeListScratch.clear();
     TempFiles.clear();
     ScheduledTasks.clear();
-    ListCache.clear();
+    ListCache = TListCache();
 
     OptionSet = new TOptionSet(ConfigFileName());
+    // The sample database: added once, on the first start that finds no such alias.
+    if (ReadOptionInteger(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), 0) == 0) {
+        TAliasRegistry engine;
+        if (!engine.Exists(QStringLiteral("DIRuride"))) {
+            TConnectionParams sample;
+            sample.Driver = QStringLiteral("PARADOX");
+            sample.Set(QStringLiteral("Path"), ProgramFile(QStringLiteral("Sample")));
+            engine.Add(QStringLiteral("DIRuride"), sample);
+            OptionSet->WriteInteger(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), 1);
+        }
+    }
+
     const QString tsk = QStringLiteral("TSK");
     Timer1->setInterval(ReadOptionInteger(tsk, QStringLiteral("ScanInterval"), 600) * 1000);
     if (ReadOptionInteger(tsk, QStringLiteral("Allow"), 1) != 0
@@ -275,7 +289,7 @@ void TFmMain::Timer1Timer()
 void TFmMain::FormDestroy()
 {
     Timer1->stop();
-    ListCache.clear();
+    ListCache = TListCache();
     delete OptionSet;
     OptionSet = nullptr;
     CodeListScratch.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/UserUtil.h"
 #include "common/ui/TaskService.h"
 
 #include <QElapsedTimer>
@@ -57,7 +58,7 @@ public:
     QStringList CodeListScratch;
     QStringList TempFiles;
     QStringList ScheduledTasks;
-    QHash<QString, QStringList> ListCache;  // keys lower-cased
+    TListCache ListCache;
     bool SharedDialog = false;
     bool SharedExcelTemplate = false;
     bool SharedExcelCreated = false;

@@ -62,11 +62,11 @@ void TFmSQLMonitor::ApplyFormOptions()
 {
     SetEditorWordWrap(RichEdit1, ReadOptionInteger(QStringLiteral("View"), QStringLiteral("WordWrap"), 1) != 0);
     const QString font = ReadOptionString(QStringLiteral("View"), QStringLiteral("MemoFont"), QString());
-    QFont f = RichEdit1->font();
-    QColor color = RichEdit1->textColor();
-    StringToFont(f, &color, font);
-    RichEdit1->setFont(f);
-    RichEdit1->setTextColor(color);
+    TFontSpec spec;
+    if (StringToFont(spec, font)) {
+        RichEdit1->setFont(FontOfSpec(spec, RichEdit1->font()));
+        RichEdit1->setTextColor(ColorOfSpec(spec));
+    }
 }
 
 void TFmSQLMonitor::RichEdit1SelectionChange()

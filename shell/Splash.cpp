@@ -43,6 +43,7 @@ TFmSplash::TFmSplash(QWidget* parent) : TFmBaseForm(parent, Qt::Dialog | Qt::Fra
     Label1 = ui.Label1;
     Label2 = ui.Label2;
     setObjectName(QStringLiteral("FmSplash"));
+    setWindowTitle(QStringLiteral("关于 Valtorin Quillmere"));
     setFixedSize(502, 390);
     Image1->setPixmap(ProgramPicture(Image1->size(), font()));
     Image1->installEventFilter(this);

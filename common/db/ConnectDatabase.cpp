@@ -1,6 +1,5 @@
 #include "common/db/ConnectDatabase.h"
 #include "common/SharedConstants.h"
-#include "common/db/DbRoutes.h"
 #include "common/db/ErrorBox.h"
 #include "common/db/LoginPrompt.h"
 #include "common/db/Mapper.h"
@@ -11,9 +10,9 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
+#include "platform/data/Routes.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
-#include "platform/ui/IniFile.h"
 #include "shell/settings/OptionSet.h"
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -110,7 +109,7 @@ void openSecondRoute(TDatabase* database, const TDatabaseMapping& m)
     const QString user = database->ParamValue(QStringLiteral("user name"));
     const QString password = database->ParamValue(QStringLiteral("Password"));
     if (m.Engine == 1 && !m.AdoConnectionString.isEmpty()) {
-        auto route = std::make_unique<TAdoRoute>();
+        auto route = std::make_unique<TADOConnection>();
         route->ConnectionString = m.AdoConnectionString;
         try {
             route->Open(user, password);
@@ -120,11 +119,10 @@ void openSecondRoute(TDatabase* database, const TDatabaseMapping& m)
         }
         database->SetRoute(route.release());
     } else if (m.Engine == 2 && !m.DbExpressConnection.isEmpty()) {
-        auto route = std::make_unique<TDbExpressRoute>();
+        auto route = std::make_unique<TSQLConnection>();
+        route->ConnectionName = m.DbExpressConnection;
         try {
-            route->LoadConnection(m.DbExpressConnection);
-            route->Params.insert(QStringLiteral("User_Name"), user);
-            route->Params.insert(QStringLiteral("Password"), password);
+            route->LoadParams();
             route->Open(user, password);
         } catch (const Exception& e) {
             ShowErrorBox(Format(SDbxConnectError, e.Message()));
@@ -149,7 +147,9 @@ TDatabase* ConnectDatabase(const QString& alias)
     const TDatabaseMapping m = readMapping(alias);
 
     const std::optional<TAliasInfo> info = TAliasRegistry().Find(alias);
-    const bool local = info && EngineOfDriver(info->Params.Driver) == TEngineKind::Standard;
+    // A local folder or a SQLite file has no login to ask for.
+    const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Postgres;
+    const bool local = info && (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite);
     bool connected = false;
     if (local || (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty()))) {
         if (m.Found)
@@ -165,13 +165,6 @@ TDatabase* ConnectDatabase(const QString& alias)
     result->setParent(QCoreApplication::instance());
     ensureSystemTables(result);
     return result;
-}
-
-QString ReadIniValue(const QString& file, const QString& section, const QString& key)
-{
-    if (!QFileInfo(file).isFile())
-        return QString();
-    return TIniFile(file).ReadString(section, key, QString());
 }
 
 QString GetBdeDllPath()
@@ -203,10 +196,10 @@ bool HasOraclePrimaryKey(const QString& alias, const QString& constraintName)
 
 TCustomConnection* AdoConnectionOf(TDatabase* database)
 {
-    return qobject_cast<TAdoRoute*>(database->Route());
+    return qobject_cast<TADOConnection*>(database->Route());
 }
 
 TCustomConnection* SqlConnectionOf(TDatabase* database)
 {
-    return qobject_cast<TDbExpressRoute*>(database->Route());
+    return qobject_cast<TSQLConnection*>(database->Route());
 }

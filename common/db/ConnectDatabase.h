@@ -1,4 +1,6 @@
 #pragma once
+// ReadIniValue, which reads the dbExpress files, comes with the engine's routes.
+#include "platform/data/Routes.h"
 #include <QString>
 
 class TCustomConnection;
@@ -17,8 +19,6 @@ TDatabase* ConnectDatabase(const QString& alias);
 TCustomConnection* AdoConnectionOf(TDatabase* database);
 TCustomConnection* SqlConnectionOf(TDatabase* database);
 
-// The value of a key in a section of an INI file; empty when any of them is missing.
-QString ReadIniValue(const QString& file, const QString& section, const QString& key);
 
 // The folder of the engine's outside programs (the data pump), with a trailing "/":
 // [DB] EnginePath of "Config.ini".

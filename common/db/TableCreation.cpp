@@ -2,9 +2,11 @@
 #include "common/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableSpecString.h"
+#include "common/db/SqlMonitor.h"
 #include "common/db/TaskService.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
@@ -93,9 +95,18 @@ void EnsureSystemTable(const QString& alias, const QString& name, const QString&
         return;
     CreateTableFromSpec(&table, spec, ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("CreateIndex"), 1) != 0);
     if (insertOneRow) {
-        table.Append();
-        table.Fields(0)->SetAsInteger(1);
-        table.Post();
+        // A statement rather than Append: a table without a key (QM__DUAL on a
+        // server) cannot be edited through a dataset.
+        const QString field = SanitizeFieldName(ParseTableSpecParts(SplitTableSpecString(spec)).Fields.value(0).Name);
+        table.Close();
+        TQuery insert;
+        insert.SetDatabaseName(alias);
+        const QString sql = QStringLiteral("insert into %1 (%2) values (:1)").arg(name, field);
+        LogSql(sql);
+        insert.SetSQL(sql);
+        insert.Params()[0].DataType = ftInteger;
+        insert.Params()[0].Value = 1;
+        insert.ExecSQL();
     }
 }
 

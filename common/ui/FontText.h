@@ -1,13 +1,12 @@
 #pragma once
-#include <QString>
+#include "common/UserUtil.h"
 
-class QFont;
-class QColor;
+#include <QColor>
+#include <QFont>
 
-// A font as one comma list for the settings file: name, size in points, colour,
-// bold, italic, underline, strikeout ("1" or "0"), character set, height in pixels
-// (negative: without internal leading), pitch.
-QString FontToString(const QFont& font, const QColor& color);
-// Sets the font (and the colour, when given) from such a text; a text that is not
-// exactly ten items leaves both unchanged. Throws Exception on a number that is none.
-void StringToFont(QFont& font, QColor* color, const QString& text);
+// A stored font (name, size, style, height in pixels, pitch) as the widgets' font,
+// starting from base for what the text does not say.
+QFont FontOfSpec(const TFontSpec& spec, const QFont& base);
+// Its colour: the platform colour value (blue, green, red from the high byte);
+// system colours (negative) give the palette's text colour.
+QColor ColorOfSpec(const TFontSpec& spec);

@@ -1,12 +1,13 @@
 #include "common/ui/ShellOpen.h"
 #include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
+#include "common/UserUtil.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -24,10 +25,30 @@ void SetDesktopOpener(TDesktopOpener opener)
     Opener() = std::move(opener);
 }
 
+namespace {
+
+// Whether the desktop names a program for the file's type. Where the desktop
+// cannot be asked, the open service is left to decide.
+bool DesktopHasProgramFor(const QString& path)
+{
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return true;
+    QProcess process;
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!process.waitForFinished(3000))
+        return true;
+    return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
 bool OpenWithDesktop(const QUrl& url)
 {
     if (Opener())
         return Opener()(url);
+    if (url.isLocalFile() && !DesktopHasProgramFor(url.toLocalFile()))
+        return false;
     return QDesktopServices::openUrl(url);
 }
 
@@ -81,7 +102,7 @@ void ShellOpen(const QString& file, const QString& parameters)
 
 void ShowHelpTopic(const QString& topic)
 {
-    OpenWithDesktop(QUrl::fromLocalFile(ProgramFile(QStringLiteral("Help/HTML/") + topic + QStringLiteral(".htm"))));
+    OpenWithDesktop(QUrl::fromLocalFile(HelpTopicFile(topic)));
 }
 
 void SaveExtractedFile(const QString& path, const QByteArray& content)

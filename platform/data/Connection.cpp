@@ -100,14 +100,8 @@ QSqlDatabase& TCustomConnection::Db()
         throw Exception(QStringLiteral("数据库 [%1] 没有连接.").arg(DisplayName()));
     if (QThread::currentThread() != thread())
         throw Exception(QStringLiteral("数据库 [%1] 的连接属于另一线程,本线程须打开自己的连接.").arg(DisplayName()));
-    if (!FDb.isValid()) {
-        // A STANDARD folder runs its SQL on an in-memory database that attaches files.
-        FConnName = NewConnectionName(QStringLiteral("local"));
-        FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnName);
-        FDb.setDatabaseName(QStringLiteral(":memory:"));
-        if (!FDb.open())
-            RaiseSqlError(QStringLiteral("不能打开本地数据库 [%1]").arg(DisplayName()), FDb.lastError());
-    }
+    if (!FDb.isValid())
+        throw Exception(QStringLiteral("数据库 [%1] 是本地表文件目录,它的SQL由本地SQL执行.").arg(DisplayName()));
     return FDb;
 }
 
@@ -189,7 +183,9 @@ void TCustomConnection::OpenEngine(const TConnectionParams& params, const QStrin
 
 void TCustomConnection::OpenOnDriver(QSqlDatabase db, const QString& user, const QString& password)
 {
-    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Exact decimals come as text; SQLite keeps its doubles.
+    if (FEngine != TEngineKind::Sqlite)
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!user.isEmpty())
         db.setUserName(user);
     if (!password.isEmpty())

@@ -41,6 +41,7 @@ void TDataSet::Open()
     FHiddenColumns = 0;
     FRowidKey = false;
     FUpdateTable.clear();
+    FUpdateName.clear();
     FBinds.clear();
     try {
         OpenCursor();
@@ -107,8 +108,6 @@ void TDataSet::Close()
 void TDataSet::Refresh()
 {
     CheckBrowse("Refresh");
-    const bool had = FHasRecord;
-    const QVariantList key = had ? KeyOf(FCur) : QVariantList();
     const qint64 pos = FFromEnd ? -1 : FPos;
     FSource->Reset();
     FSource->SetKnownCount(std::nullopt);
@@ -121,7 +120,6 @@ void TDataSet::Refresh()
         MoveTo(true, 0, false);
     if (!FHasRecord && pos > 0)
         Last();
-    Q_UNUSED(key);
     Notify(deDataSetChange);
 }
 
@@ -199,6 +197,21 @@ bool TDataSet::RecordAt(qint64 position, TRecord* record)
         return false;
     Normalize();
     return Load(false, position, record);
+}
+
+QString TDataSet::TextOf(TField* field, const TRecord& record, bool display)
+{
+    const TRecord* saved = FCandidate;
+    FCandidate = &record;
+    QString text;
+    try {
+        text = display ? field->DisplayText() : field->Text();
+    } catch (...) {
+        FCandidate = saved;
+        throw;
+    }
+    FCandidate = saved;
+    return text;
 }
 
 void TDataSet::MoveTo(bool fromEnd, qint64 pos, bool scrolled)
@@ -496,9 +509,9 @@ void TDataSet::WriteUpdate()
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateTable), q.lastError());
+        RaiseSqlError(QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateName), q.lastError());
     if (q.numRowsAffected() == 0)
-        throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(FUpdateTable));
+        throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(FUpdateName));
     // The key may have changed with the edit.
     TRecord merged = FBuf;
     const TRecord fresh = ReadByKey(KeyOf(merged));
@@ -543,7 +556,7 @@ void TDataSet::WriteInsert()
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateTable), q.lastError());
+        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateName), q.lastError());
     QVariantList key;
     if (FRowidKey) {
         key << (rowid.isValid() ? rowid : q.lastInsertId());
@@ -628,7 +641,7 @@ void TDataSet::Delete()
         q.bindValue(k, idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
     }
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateTable), q.lastError());
+        RaiseSqlError(QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateName), q.lastError());
     FSource->Reset();
     DropCache();
     if (auto n = FSource->KnownCount())

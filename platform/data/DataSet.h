@@ -100,6 +100,8 @@ public:
     void SetFieldValue(int index, const QVariant& value);
     // The rows around a position, for grids (position 0-based; may fetch).
     bool RecordAt(qint64 position, TRecord* record);
+    // A field's text (display or edit) for a record that need not be the current one.
+    QString TextOf(TField* field, const TRecord& record, bool display);
     TCustomConnection* Connection() const { return FConn; }
 
 Q_SIGNALS:
@@ -123,6 +125,7 @@ protected:
     QVariantList FBinds;
     TFieldDefs FFieldDefs;
     QString FUpdateTable;          // empty: not modifiable
+    QString FUpdateName;           // the same table as messages name it
     QStringList FColumns;          // per field: its column in the update table, empty when computed
     QStringList FKeyColumns;       // key columns in the update table
     QList<int> FKeyIndexes;        // where the key sits in a row

@@ -58,6 +58,11 @@ void TDatabase::Open()
         return;
     if (FDatabaseName.isEmpty())
         throw Exception(QStringLiteral("数据库名不能为空."));
+    const bool isPath = FDatabaseName.contains(u'/') || FDatabaseName.contains(u'\\');
+    if (FParams.Driver.isEmpty() && isPath && QFileInfo(FDatabaseName).isDir()) {
+        FParams.Driver = QStringLiteral("STANDARD");
+        FParams.Set(QStringLiteral("Path"), FDatabaseName);
+    }
     if (FParams.Driver.isEmpty()) {
         const auto alias = TAliasRegistry().Find(FDatabaseName);
         if (alias) {
@@ -110,6 +115,14 @@ QStringList TDatabase::TableNames()
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return names;
+}
+
+TSession::~TSession()
+{
+    const QList<TDatabase*> all = FDatabases;
+    for (TDatabase* db : all)
+        if (!db->parent())
+            delete db;
 }
 
 TDatabase* TSession::FindDatabase(const QString& name) const

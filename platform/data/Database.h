@@ -59,6 +59,8 @@ private:
 // The databases of one thread by name (case-insensitive).
 class TSession {
 public:
+    // Databases nobody owns close with their thread.
+    ~TSession();
     TDatabase* FindDatabase(const QString& name) const;
     // The registered database of that name, else a new one (owned by `owner`,
     // registered) connected with its login; throws when it cannot connect.

@@ -1,4 +1,5 @@
 #include "platform/data/LocalSql.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Database.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
@@ -14,6 +15,12 @@ using SqlDialect::QuoteSqlite;
 TLocalSql::TLocalSql(TDatabase* database)
     : FDatabase(database)
 {
+}
+
+TLocalSql::~TLocalSql()
+{
+    for (TSlot& slot : FSlots)
+        CloseSqlite(slot.Db);
 }
 
 namespace {
@@ -94,9 +101,11 @@ TLocalSql::TPrepared TLocalSql::Prepare(const QString& sql)
     if (files.size() > MaxFiles)
         throw Exception(QStringLiteral("一个本地SQL语句最多只能使用 %1 个表文件,该语句用到了 %2 个.")
                             .arg(MaxFiles).arg(files.size()));
-    Attach(files);
+    out.Slot = Attach(files);
+    TSlot& slot = FSlots[out.Slot];
     for (const QString& f : files)
-        ++FInUse[f.toUpper()];
+        ++slot.InUse[f.toUpper()];
+    out.Db = slot.Db;
     out.Files = files;
     QString text = sql;
     for (int i = int(refs.size()) - 1; i >= 0; --i)
@@ -107,57 +116,87 @@ TLocalSql::TPrepared TLocalSql::Prepare(const QString& sql)
     return out;
 }
 
-void TLocalSql::Release(const QStringList& files)
+void TLocalSql::Release(int slot, const QStringList& files)
 {
+    if (slot < 0 || slot >= FSlots.size())
+        return;
+    QHash<QString, int>& inUse = FSlots[slot].InUse;
     for (const QString& f : files) {
-        auto it = FInUse.find(f.toUpper());
-        if (it != FInUse.end() && --it.value() <= 0)
-            FInUse.erase(it);
+        auto it = inUse.find(f.toUpper());
+        if (it != inUse.end() && --it.value() <= 0)
+            inUse.erase(it);
     }
 }
 
-void TLocalSql::Attach(const QStringList& tables)
+int TLocalSql::Attach(const QStringList& tables)
 {
+    // The connection that holds most of the files already and has room for the rest.
+    int best = -1, bestShared = -1;
+    for (int i = 0; i < FSlots.size(); ++i) {
+        const TSlot& slot = FSlots[i];
+        int shared = 0, busy = 0;
+        for (const QString& t : tables)
+            shared += slot.Attached.contains(t, Qt::CaseInsensitive) ? 1 : 0;
+        for (const QString& a : slot.Attached)
+            busy += (slot.InUse.contains(a.toUpper()) && !tables.contains(a, Qt::CaseInsensitive)) ? 1 : 0;
+        if (busy + tables.size() <= MaxFiles && shared > bestShared) {
+            best = i;
+            bestShared = shared;
+        }
+    }
+    if (best < 0) {
+        TSlot slot;
+        slot.Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), NewConnectionName(QStringLiteral("local")));
+        slot.Db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!slot.Db.open())
+            RaiseSqlError(QStringLiteral("不能打开本地数据库 [%1]").arg(FDatabase->DisplayName()), slot.Db.lastError());
+        FSlots.append(slot);
+        best = int(FSlots.size()) - 1;
+    }
+    TSlot& slot = FSlots[best];
     QStringList missing;
     for (const QString& t : tables)
-        if (!FAttached.contains(t, Qt::CaseInsensitive))
+        if (!slot.Attached.contains(t, Qt::CaseInsensitive))
             missing << t;
-    if (missing.isEmpty())
-        return;
     // Make room by detaching files no open statement holds, oldest first.
-    for (int i = 0; i < FAttached.size() && FAttached.size() + missing.size() > MaxFiles;) {
-        const QString t = FAttached[i];
-        if (!tables.contains(t, Qt::CaseInsensitive) && !FInUse.contains(t.toUpper())) {
-            Detach(t);
+    for (int i = 0; i < slot.Attached.size() && slot.Attached.size() + missing.size() > MaxFiles;) {
+        const QString t = slot.Attached[i];
+        if (!tables.contains(t, Qt::CaseInsensitive) && !slot.InUse.contains(t.toUpper())) {
+            DetachFrom(slot, t);
             continue;
         }
         ++i;
     }
-    if (FAttached.size() + missing.size() > MaxFiles)
-        throw Exception(QStringLiteral("同时打开的本地表文件不能超过 %1 个,请先关闭一些查询.").arg(MaxFiles));
-    QSqlQuery q(FDatabase->Db());
+    QSqlQuery q(slot.Db);
     for (const QString& t : missing) {
         const QString path = LocalTableFile::PathOf(FDatabase->LocalFolder(), t);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteSqlite(t)));
         q.addBindValue(path);
         if (!q.exec())
             RaiseSqlError(QStringLiteral("不能打开表文件 [%1]").arg(path), q.lastError());
-        FAttached << t;
+        slot.Attached << t;
+    }
+    return best;
+}
+
+void TLocalSql::DetachFrom(TSlot& slot, const QString& table)
+{
+    for (int i = 0; i < slot.Attached.size(); ++i) {
+        if (slot.Attached[i].compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        QSqlQuery q(slot.Db);
+        if (!q.exec(QStringLiteral("DETACH DATABASE %1").arg(QuoteSqlite(slot.Attached[i]))))
+            RaiseSqlError(QStringLiteral("表文件 [%1] 正在使用").arg(table), q.lastError());
+        slot.Attached.removeAt(i);
+        slot.InUse.remove(table.toUpper());
+        return;
     }
 }
 
 void TLocalSql::Detach(const QString& table)
 {
-    for (int i = 0; i < FAttached.size(); ++i) {
-        if (FAttached[i].compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        QSqlQuery q(FDatabase->Db());
-        if (!q.exec(QStringLiteral("DETACH DATABASE %1").arg(QuoteSqlite(FAttached[i]))))
-            RaiseSqlError(QStringLiteral("表文件 [%1] 正在使用").arg(table), q.lastError());
-        FAttached.removeAt(i);
-        FInUse.remove(table.toUpper());
-        return;
-    }
+    for (TSlot& slot : FSlots)
+        DetachFrom(slot, table);
 }
 
 // CREATE TABLE name (column type [(n[,m])] [NOT NULL] [PRIMARY KEY], ...,

@@ -127,6 +127,8 @@ int TQuery::ExecSQL()
     FConn = conn;
     QString sql = FParsed.Sql;
     QStringList held;
+    int heldSlot = -1;
+    QSqlDatabase db;
     TLocalSql* local = nullptr;
     if (conn->Engine() == TEngineKind::Standard) {
         local = qobject_cast<TDatabase*>(conn)->LocalSql();
@@ -137,20 +139,30 @@ int TQuery::ExecSQL()
         }
         sql = prepared.Sql;
         held = prepared.Files;
+        heldSlot = prepared.Slot;
+        db = prepared.Db;
+    } else {
+        db = conn->Db();
     }
-    QSqlQuery q(conn->Db());
-    bool ok = q.prepare(sql);
-    if (ok) {
-        const QVariantList binds = BindValues();
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        ok = q.exec();
+    QSqlQuery q(db);
+    bool ok;
+    if (FParsed.BindOrder.isEmpty()) {
+        // Statements without parameters run as they are: some engines prepare no DDL.
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            const QVariantList binds = BindValues();
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
+            ok = q.exec();
+        }
     }
     const QSqlError err = q.lastError();
     FRowsAffected = ok ? q.numRowsAffected() : -1;
     q = QSqlQuery();
     if (local)
-        local->Release(held);
+        local->Release(heldSlot, held);
     if (!ok)
         RaiseSqlError(QStringLiteral("执行SQL语句时出错"), err);
     return FRowsAffected;
@@ -164,15 +176,20 @@ void TQuery::OpenCursor()
     if (!IsSelectStatement(tokens))
         throw ENoResultSet(ExecSQL());
     FConn = conn;
+    if (objectName().isEmpty())
+        setObjectName(FSql.simplified().left(60));
     QString sql = FParsed.Sql;
     QString updateTable;
     if (conn->Engine() == TEngineKind::Standard) {
         const auto prepared = qobject_cast<TDatabase*>(conn)->LocalSql()->Prepare(sql);
         sql = prepared.Sql;
         FHeldFiles = prepared.Files;
+        FHeldSlot = prepared.Slot;
         updateTable = prepared.UpdateTable;
+        FDb = prepared.Db;
+    } else {
+        FDb = conn->Db();
     }
-    FDb = conn->Db();
     FBinds = BindValues();
     const QList<TSqlToken> finalTokens = ScanSql(sql);
     int fromToken = -1;
@@ -246,7 +263,8 @@ void TQuery::OpenCursor()
     if (!live)
         return;
     // Fields that are columns of the table are written back by the table's key.
-    const QSqlRecord tableRec = sqlite ? QSqlRecord() : FDb.record(table);
+    const QString lookup = sqlite ? table : SqlDialect::LookupName(conn, FDb, table);
+    const QSqlRecord tableRec = sqlite ? QSqlRecord() : FDb.record(lookup);
     QStringList tableCols;
     if (sqlite) {
         QSqlQuery info(FDb);
@@ -270,7 +288,7 @@ void TQuery::OpenCursor()
         FKeyColumns << QStringLiteral("rowid");
         FKeyIndexes << int(FieldDefs().size());
     } else {
-        const QSqlIndex pk = FDb.primaryIndex(table);
+        const QSqlIndex pk = FDb.primaryIndex(lookup);
         for (int i = 0; i < pk.count(); ++i) {
             const int idx = FieldDefs().IndexOf(pk.fieldName(i));
             if (idx < 0) {
@@ -282,8 +300,11 @@ void TQuery::OpenCursor()
             FKeyIndexes << idx;
         }
     }
-    if (!FKeyColumns.isEmpty())
+    if (!FKeyColumns.isEmpty()) {
         FUpdateTable = updateTable.isEmpty() ? SqlDialect::Quote(conn, table) : updateTable;
+        FUpdateName = table;
+        setObjectName(table);
+    }
 }
 
 void TQuery::CloseCursor()
@@ -291,7 +312,8 @@ void TQuery::CloseCursor()
     FDb = QSqlDatabase();
     if (!FHeldFiles.isEmpty() && FConn && FConn->Engine() == TEngineKind::Standard) {
         if (auto* db = qobject_cast<TDatabase*>(FConn))
-            db->LocalSql()->Release(FHeldFiles);
+            db->LocalSql()->Release(FHeldSlot, FHeldFiles);
     }
     FHeldFiles.clear();
+    FHeldSlot = -1;
 }

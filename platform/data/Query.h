@@ -46,4 +46,5 @@ private:
     TParsedSql FParsed;
     int FRowsAffected = -1;
     QStringList FHeldFiles;
+    int FHeldSlot = -1;
 };

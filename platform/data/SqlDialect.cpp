@@ -2,6 +2,7 @@
 #include "platform/data/Connection.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 
 namespace SqlDialect {
 
@@ -118,6 +119,19 @@ QString ServerColumnType(TCustomConnection* conn, TFieldType type, int size)
     case ftMemo: case ftFmtMemo: case ftOraClob: return QStringLiteral("TEXT");
     default: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     }
+}
+
+QString LookupName(TCustomConnection* conn, QSqlDatabase& db, const QString& name)
+{
+    QString actual = name;
+    for (const QString& t : db.tables(QSql::Tables))
+        if (t.compare(name, Qt::CaseInsensitive) == 0) {
+            actual = t;
+            break;
+        }
+    if (conn->IsPostgresDialect() && actual != actual.toLower() && !actual.contains(u'.'))
+        return db.driver()->escapeIdentifier(actual, QSqlDriver::TableName);
+    return actual;
 }
 
 TFieldType FieldTypeOf(TCustomConnection* conn, const QSqlField& field, int* size)

@@ -19,6 +19,9 @@ QString SqliteDeclType(TFieldType type, int size);
 TFieldType FieldTypeOfDecl(const QString& decl, int* size);
 // The column type for a server engine.
 QString ServerColumnType(TCustomConnection* conn, TFieldType type, int size);
+// A server table's name as the engine lists it (found without regard to case), in
+// the form Qt's record and index look-ups take.
+QString LookupName(TCustomConnection* conn, QSqlDatabase& db, const QString& name);
 // The field type of a result column.
 TFieldType FieldTypeOf(TCustomConnection* conn, const QSqlField& field, int* size);
 }

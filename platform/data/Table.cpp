@@ -101,7 +101,8 @@ void TTable::UpdateDefs()
         LocalTableFile::ReadDefs(conn->Db(), FTableName, &FieldDefs(), &FIndexDefs);
         return;
     }
-    const QSqlRecord rec = conn->Db().record(FTableName);
+    const QString lookup = SqlDialect::LookupName(conn, conn->Db(), FTableName);
+    const QSqlRecord rec = conn->Db().record(lookup);
     FieldDefs().clear();
     for (int i = 0; i < rec.count(); ++i) {
         int size = 0;
@@ -110,7 +111,7 @@ void TTable::UpdateDefs()
         FieldDefs().Add(f.name(), t, size, f.requiredStatus() == QSqlField::Required);
     }
     FIndexDefs.clear();
-    const QSqlIndex pk = conn->Db().primaryIndex(FTableName);
+    const QSqlIndex pk = conn->Db().primaryIndex(lookup);
     if (!pk.isEmpty()) {
         QStringList cols;
         for (int i = 0; i < pk.count(); ++i)
@@ -188,8 +189,10 @@ void TTable::OpenCursor()
         FOrder.clear();
         FReverseOrder.clear();
     }
-    if (!FKeyColumns.isEmpty())
+    if (!FKeyColumns.isEmpty()) {
         FUpdateTable = table;
+        FUpdateName = FTableName;
+    }
     setObjectName(FTableName);
 }
 
@@ -257,6 +260,11 @@ void TTable::ExecOn(const QString& sql, const QString& context)
 
 void TTable::CreateTable()
 {
+    MakeTable(true);
+}
+
+void TTable::MakeTable(bool ownTransaction)
+{
     CheckClosed("创建");
     TCustomConnection* conn = ResolveConnection();
     if (FTableName.trimmed().isEmpty())
@@ -269,7 +277,7 @@ void TTable::CreateTable()
         throw Exception(QStringLiteral("字段定义不能为空."));
     const QString context = QStringLiteral("创建表 [%1] 时出错").arg(FTableName);
     QSqlDatabase& db = conn->Db();
-    if (!db.transaction())
+    if (ownTransaction && !db.transaction())
         RaiseSqlError(context, db.lastError());
     try {
         if (Exists())
@@ -300,10 +308,11 @@ void TTable::CreateTable()
             for (const QString& sql : later)
                 ExecOn(sql, context);
         }
-        if (!db.commit())
+        if (ownTransaction && !db.commit())
             RaiseSqlError(context, db.lastError());
     } catch (...) {
-        db.rollback();
+        if (ownTransaction)
+            db.rollback();
         throw;
     }
 }

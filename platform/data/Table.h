@@ -41,6 +41,8 @@ protected:
     QVariant RowKeyBetween(const TRecord* before, const TRecord* after) override;
 
 private:
+    friend class TBatchMove;
+    void MakeTable(bool ownTransaction);
     QString QualifiedName();
     void CheckClosed(const char* what);
     void ExecOn(const QString& sql, const QString& context);

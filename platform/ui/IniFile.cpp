@@ -1,5 +1,6 @@
 #include "platform/ui/IniFile.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/Gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,6 +147,11 @@ struct TIniFile::TState {
             content.append(buffer, size_t(n));
         }
         ::close(fd);
+        // A file the original program wrote is in code page 936: read it as such
+        // (the next write stores it in UTF-8).
+        const QByteArray bytes = QByteArray::fromRawData(content.data(), qsizetype(content.size()));
+        if (!IsValidUtf8(bytes))
+            content = GbkToUnicode(bytes).toStdString();
         Ini.Reset();
         Ini.LoadData(content);
         Loaded = now;

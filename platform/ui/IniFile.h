@@ -3,7 +3,8 @@
 #include <QStringList>
 #include <memory>
 
-// An INI file in UTF-8 that keeps the order and the comments of its sections and keys
+// An INI file in UTF-8 (one in code page 936, as the original program wrote them, is
+// read as such and written back in UTF-8) that keeps the order and the comments of its sections and keys
 // ("Config.ini", "Engine.ini", the dbExpress files). It is never held open: every write
 // reaches the disk before it returns, through a temporary file renamed over the old
 // one, so a reader in another process never sees half a file; every read first looks

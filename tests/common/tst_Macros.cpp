@@ -152,6 +152,17 @@ void TstMacros::runawayExpansionIsAClearError()
     } catch (const Exception& e) {
         QVERIFY(e.Message().contains(QStringLiteral("宏展开")));
     }
+    // One call of a token macro with many occurrences and a long value.
+    TParamList wide;
+    wide.Add(QStringLiteral("v"), QString(1000, QLatin1Char('x')));
+    QString sql;
+    for (int i = 0; i < 100000; ++i)
+        sql += QStringLiteral("&v ");
+    QVERIFY_THROWS_EXCEPTION(Exception, ExpandMacros(sql, wide));
+    // Just under the limit it expands.
+    TParamList small;
+    small.Add(QStringLiteral("v"), QString(10, QLatin1Char('y')));
+    QCOMPARE(ExpandMacros(sql, small).size(), 100000 * 11);
 }
 
 QTEST_GUILESS_MAIN(TstMacros)

@@ -174,6 +174,10 @@ void TstSqlText::splitText_data()
     QTest::newRow("empty delimiter") << "abc" << "" << false << QStringList{"abc"};
     QTest::newRow("word delimiter outside quotes") << "aXbXc" << "X" << true << QStringList{"aXbXc"};
     QTest::newRow("chinese") << "宋体,9,0" << "," << false << QStringList{"宋体", "9", "0"};
+    QTest::newRow("self-overlapping delimiter at end") << "a," << ",," << false << QStringList{"a,"};
+    QTest::newRow("self-overlapping delimiter") << "a,,b,,," << ",," << false << QStringList{"a", "b", ","};
+    QTest::newRow("delimiter only") << "," << "," << false << QStringList{"", ""};
+    QTest::newRow("unclosed quote keeps the end") << "a,'b," << "," << true << QStringList{"a", "'b,"};
 }
 
 void TstSqlText::splitText()
@@ -232,6 +236,9 @@ void TstSqlText::stripSqlComments_data()
     QTest::newRow("several lines") << "a -- 1\nb -- 2\r\nc" << "a \nb \r\nc";
     QTest::newRow("minus at the very end") << "select 1-" << "select 1-";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("block between glued words") << "select/**/a" << "select a";
+    QTest::newRow("block between minus signs") << "1-/**/-1" << "1- -1";
+    QTest::newRow("block at start") << "/* x */select 1" << "select 1";
 }
 
 void TstSqlText::stripSqlComments()

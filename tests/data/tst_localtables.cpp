@@ -30,6 +30,7 @@ private Q_SLOTS:
     void editAndDeleteWriteBack();
     void millionRowsOpenAtOnceAndJumpToEnd();
     void filtersBookmarksAndLocate();
+    void lockedFileFailsNamingTheTable();
     void badInputNamesTheThing_data();
     void badInputNamesTheThing();
 
@@ -410,6 +411,30 @@ void TstLocalTables::filtersBookmarksAndLocate()
     t->First();
     t->GotoBookmark(mark);
     QCOMPARE(t->Fields(1)->AsInteger(), 50);
+}
+
+void TstLocalTables::lockedFileFailsNamingTheTable()
+{
+    TTable* t = MakeTable(QStringLiteral("LOCKED"));
+    t->FieldDefs().Add(QStringLiteral("A"), ftInteger);
+    t->CreateTable();
+    t->Open();
+    QSqlDatabase other = OpenSqliteFile(LocalTableFile::PathOf(Dir->path(), QStringLiteral("LOCKED")), false, QStringLiteral("表文件"));
+    QSqlQuery lock(other);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    t->Append();
+    t->Fields(0)->SetAsInteger(1);
+    try {
+        t->Post();
+        QFAIL("wrote into a locked file");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("LOCKED")), qPrintable(e.Message()));
+    }
+    t->Cancel();
+    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    lock = QSqlQuery();
+    CloseSqlite(other);
+    QCOMPARE(t->RecordCount(), 0);
 }
 
 void TstLocalTables::badInputNamesTheThing_data()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void sectionsKeysAndDeletion();
     void chineseTextAndOneLineValues();
     void unwritableFileRaisesNamingIt();
+    void gbkFileIsReadAndWrittenBackInUtf8();
     void changeOnDiskIsNoticed();
     void secondProcessReadsAtOnce();
     void concurrentWritersLoseNothing();
@@ -237,6 +238,22 @@ void TstIniFile::unwritableFileRaisesNamingIt()
         // The failed write must not pretend to be there.
         QCOMPARE(ini.ReadInteger(QStringLiteral("Gen"), QStringLiteral("X"), 3), 3);
     }
+}
+
+void TstIniFile::gbkFileIsReadAndWrittenBackInUtf8()
+{
+    const QString path = NewFile(QStringLiteral("gbk.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // "[View]\nTableFont=宋体,9,0,0,0,0,0,134,-12,0\n" in code page 936.
+    f.write("[View]\r\nTableFont=\xCB\xCE\xCC\xE5,9,0,0,0,0,0,134,-12,0\r\n");
+    f.close();
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadString(QStringLiteral("View"), QStringLiteral("TableFont")),
+             QStringLiteral("宋体,9,0,0,0,0,0,134,-12,0"));
+    ini.WriteInteger(QStringLiteral("View"), QStringLiteral("Stretch"), 1);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("TableFont=宋体,9"));
 }
 
 void TstIniFile::changeOnDiskIsNoticed()

@@ -3,10 +3,13 @@
 #include "shell/MDIChild.h"
 #include "shell/Main.h"
 #include "shell/settings/OptionSet.h"
+#include "platform/data/AliasRegistry.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void actionsHaveTheirNamesCategoriesShortcutsAndMenuPlaces_data();
     void actionsHaveTheirNamesCategoriesShortcutsAndMenuPlaces();
     void sharedComponentsExistByName();
+    void firstStartAddsSampleAliasOnce();
+    void existingSampleAliasIsLeftAlone();
     void scheduledTaskTimerFollowsSettings_data();
     void scheduledTaskTimerFollowsSettings();
     void shortcutReachesFocusedFrameElseWindow();
@@ -277,6 +282,49 @@ void TstMainWindow::sharedComponentsExistByName()
              QStringLiteral("FileNewMethod FileOpenMethod FileSaveMethod FileSaveAll FileToExcel - ViewPropertyMethod "
                             "ViewRefreshMethod ViewExpressBuilder - ViewPriorLevelMethod - ViewPriorMethod ViewNextMethod"));
     QCOMPARE(Main->ToolBar1->actions().last()->objectName(), QStringLiteral("HelpShowHelp"));
+}
+
+static QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TstMainWindow::firstStartAddsSampleAliasOnce()
+{
+    // init() made the first start on the fresh program folder.
+    const QString engineFile = Folder->File(QStringLiteral("Engine.ini"));
+    TAliasRegistry engine(engineFile);
+    const auto sample = engine.Find(QStringLiteral("DIRuride"));
+    QVERIFY(sample);
+    QCOMPARE(sample->Params.Driver, QStringLiteral("PARADOX"));
+    QCOMPARE(QDir(sample->Params.Value(QStringLiteral("Path"))).canonicalPath(), QDir(Folder->File(QStringLiteral("Sample"))).canonicalPath());
+    QCOMPARE(OptionSet->ReadInteger(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), 0), 1);
+
+    // The user removes the alias; later starts leave the engine configuration alone.
+    Main.reset();
+    engine.Delete(QStringLiteral("DIRuride"));
+    const QByteArray before = ReadFile(engineFile);
+    const QDateTime stamp = QFileInfo(engineFile).lastModified();
+    QTest::qWait(20);
+    Main = std::make_unique<TFmMain>();
+    QCOMPARE(ReadFile(engineFile), before);
+    QCOMPARE(QFileInfo(engineFile).lastModified(), stamp);
+    QVERIFY(!TAliasRegistry(engineFile).Exists(QStringLiteral("DIRuride")));
+}
+
+void TstMainWindow::existingSampleAliasIsLeftAlone()
+{
+    Main.reset();
+    QFile::remove(Folder->File(QStringLiteral("Config.ini")));
+    const QString engineFile = Folder->File(QStringLiteral("Engine.ini"));
+    TAliasRegistry engine(engineFile);
+    engine.Delete(QStringLiteral("DIRuride"));
+    engine.AddStandardAlias(QStringLiteral("diruride"), QStringLiteral("/elsewhere"));
+    const QByteArray before = ReadFile(engineFile);
+    Main = std::make_unique<TFmMain>();
+    QCOMPARE(ReadFile(engineFile), before);
+    QCOMPARE(OptionSet->ReadString(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), QStringLiteral("<none>")), QStringLiteral("<none>"));
 }
 
 void TstMainWindow::scheduledTaskTimerFollowsSettings_data()

@@ -1,0 +1,167 @@
+// Makes a 1,000,000-row local table (5 columns) and times, side by side, our layer
+// and the sqlite3 shell on the same file: (a) open and read the first 50 rows,
+// (b) jump to the last row and read 50 rows, (c) copy all rows to a new table file.
+// Each figure is the median of several runs. The last line is the worst ratio.
+#include "platform/data/BatchMove.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int Rows = 1000000;
+constexpr int Runs = 5;
+
+double Median(std::function<void()> run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void Shell(const QString& sqlite3, const QString& file, const QString& sql)
+{
+    QProcess p;
+    p.start(sqlite3, {file, sql});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+QString PeakResident()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return QString::fromLatin1(line.mid(6).simplified());
+    return QStringLiteral("?");
+}
+
+int ReadRows(TTable& t, int n, bool backwards)
+{
+    int read = 0;
+    QString sink;
+    for (int i = 0; i < n && !(backwards ? t.Bof() : t.Eof()); ++i) {
+        for (TField* f : t.FieldList())
+            sink += f->AsString().left(1);
+        ++read;
+        backwards ? t.Prior() : t.Next();
+    }
+    return sink.isEmpty() ? 0 : read;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty()) {
+        std::fprintf(stderr, "the sqlite3 shell is not installed\n");
+        return 1;
+    }
+    try {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        TFieldDefs fields;
+        fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
+        fields.Add(QStringLiteral("NAME"), ftString, 40);
+        fields.Add(QStringLiteral("AMOUNT"), ftFloat);
+        fields.Add(QStringLiteral("WHEN_"), ftDateTime);
+        fields.Add(QStringLiteral("NOTE"), ftMemo);
+        TIndexDefs indexes;
+        indexes.Add(QString(), QStringLiteral("ID"), ixPrimary);
+        LocalTableFile::Create(folder, QStringLiteral("BIG"), fields, indexes);
+        const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
+        {
+            QSqlDatabase db = OpenSqliteFile(file, false, QStringLiteral("表文件"));
+            {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                           "INSERT INTO BIG SELECT x, '名称 ' || x, x * 1.5, '2024-01-01 10:00:00', "
+                                           "'备注 ' || x FROM c").arg(Rows))) {
+                    std::fprintf(stderr, "cannot fill the table\n");
+                    return 1;
+                }
+                q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            }
+            CloseSqlite(db);
+        }
+        int counter = 0;
+
+        const double oursA = Median([&] {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(QStringLiteral("BIG"));
+            t.Open();
+            if (ReadRows(t, 50, false) != 50) std::exit(2);
+        });
+        const double peerA = Median([&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG LIMIT 50")); });
+
+        const double oursB = Median([&] {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(QStringLiteral("BIG"));
+            t.Open();
+            t.Last();
+            if (ReadRows(t, 50, true) != 50) std::exit(2);
+        });
+        const double peerB = Median([&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG ORDER BY rowid DESC LIMIT 50")); });
+
+        const double oursC = Median([&] {
+            TTable src, dst;
+            src.SetDatabaseName(folder);
+            src.SetTableName(QStringLiteral("BIG"));
+            dst.SetDatabaseName(folder);
+            dst.SetTableName(QStringLiteral("OURS%1").arg(counter++));
+            TBatchMove move;
+            move.Source = &src;
+            move.Destination = &dst;
+            move.Mode = batCopy;
+            move.Execute();
+            if (move.MovedCount() != Rows) std::exit(2);
+        });
+        QStringList decl;
+        for (const TFieldDef& f : fields)
+            decl << QStringLiteral("\"%1\" %2").arg(f.Name, SqlDialect::SqliteDeclType(f.DataType, f.Size));
+        const double peerC = Median([&] {
+            const QString target = QDir(folder).filePath(QStringLiteral("PEER%1.db").arg(counter++));
+            Shell(sqlite3, file, QStringLiteral("ATTACH '%1' AS c; CREATE TABLE c.PEER (%2, PRIMARY KEY (\"ID\")); "
+                                                "INSERT INTO c.PEER SELECT * FROM BIG ORDER BY rowid;")
+                                     .arg(target, decl.join(QStringLiteral(", "))));
+        });
+
+        const double ra = oursA / peerA, rb = oursB / peerB, rc = oursC / peerC;
+        std::printf("open + first 50 rows: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", oursA, peerA, ra);
+        std::printf("last row + 50 rows: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", oursB, peerB, rb);
+        std::printf("copy %d rows to a new table file: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", Rows, oursC, peerC, rc);
+        std::printf("peak resident: %s\n", qPrintable(PeakResident()));
+        std::printf("ratio: %.2f\n", std::max({ra, rb, rc}));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

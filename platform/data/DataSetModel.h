@@ -1,0 +1,27 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QPointer>
+
+class TDataSet;
+
+// A table model over a dataset for grid views: the row count comes from the
+// dataset's count, rows are read in windows as the view asks for them, and edits
+// go through the dataset (edit, field text, post).
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(TDataSet* dataSet, QObject* parent = nullptr);
+    TDataSet* DataSet() const { return FDataSet; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void OnDataEvent(int event);
+    QPointer<TDataSet> FDataSet;
+    mutable int FRows = -1;
+};

@@ -1,0 +1,53 @@
+#pragma once
+#include "support/TestPg.h"
+#include "support/TestProgramFolder.h"
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TOptionSet;
+
+// A private program folder with the options store on its "Config.ini", and no
+// database left open from an earlier case. Every database test makes one.
+class TDbTestFolder {
+public:
+    TDbTestFolder();
+    ~TDbTestFolder();
+    TTestProgramFolder Folder;
+    QString Path(const QString& relative) const { return Folder.File(relative); }
+    // A new folder below the program folder.
+    QString MakeFolder(const QString& name) const;
+    void SetOption(const QString& section, const QString& key, const QString& value);
+
+private:
+    std::unique_ptr<TOptionSet> FOptions;
+};
+
+// Frees every database object of the session.
+void CloseAllDatabases();
+
+void AddStandardAlias(const QString& name, const QString& folder);
+void AddSqliteAlias(const QString& name, const QString& file);
+void AddPgAlias(const QString& name, const TTestPg& pg, const QString& database);
+
+// A row of the program folder's QM__DATABASE.
+void AddDatabaseMapping(const QString& pattern, const QString& displayName, const QString& user,
+                        const QString& password, int engine = 0, const QString& dbExpress = QString(),
+                        const QString& ado = QString());
+
+// A PostgreSQL database of its own for one case, dropped afterwards.
+class TPgScratchDatabase {
+public:
+    explicit TPgScratchDatabase(const TTestPg& pg);
+    ~TPgScratchDatabase();
+    QString Name;
+    // Runs statements on it outside the program's engine; false with the error in why.
+    bool Exec(const QString& sql, QString* why = nullptr) const;
+
+private:
+    const TTestPg& Pg;
+    QString Admin;
+};
+
+// Runs a statement on a SQLite file outside the engine.
+bool ExecSqlite(const QString& file, const QString& sql);

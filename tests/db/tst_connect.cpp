@@ -1,0 +1,179 @@
+#include "DbTestKit.h"
+#include "common/db/ConnectDatabase.h"
+#include "common/db/DataSetFactory.h"
+#include "platform/data/Database.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/ui/Exception.h"
+#include "platform/ui/IniFile.h"
+#include "support/ScriptedAnswers.h"
+#include <QTest>
+
+// Connecting by alias against the real PostgreSQL: saved logins, the prompt and its
+// answers, and the ADO and dbExpress routes.
+class TstConnect : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void savedLoginConnectsSilently();
+    void wrongSavedPasswordFallsBackToThePrompt();
+    void failedAttemptsAreReportedUntilCancel();
+    void routesReachTheServer_data();
+    void routesReachTheServer();
+    void brokenRouteIsReportedAndDropped_data();
+    void brokenRouteIsReportedAndDropped();
+};
+
+namespace {
+
+TModalAnswer login(const QString& user, const QString& password, bool ok = true)
+{
+    TModalAnswer a;
+    a.Accepted = ok;
+    a.Values.insert(QStringLiteral("UserName"), user);
+    a.Values.insert(QStringLiteral("Password"), password);
+    return a;
+}
+
+void writeDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg)
+{
+    TIniFile drivers(folder.Path(QStringLiteral("dbxdrivers.ini")));
+    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("GetDriverFunc"), QStringLiteral("QPSQL"));
+    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("LibraryName"), QStringLiteral("libqsqlpsql.so"));
+    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("VendorLib"), QStringLiteral("libpq.so.5"));
+    TIniFile connections(folder.Path(QStringLiteral("dbxconnections.ini")));
+    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
+    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("HostName"), pg.Host);
+    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Port"), QString::number(pg.Port));
+    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Database"), pg.Database);
+}
+
+}
+
+void TstConnect::savedLoginConnectsSilently()
+{
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
+    AddDatabaseMapping(QStringLiteral("P*"), QStringLiteral("服务器"), pg.User, pg.Password);
+    TDatabase* db = ConnectDatabase(QStringLiteral("PG"));
+    QVERIFY(db && db->Connected());
+    QVERIFY(answers.Asked.isEmpty());
+    QCOMPARE(db->ParamValue(QStringLiteral("user name")), pg.User);
+    QCOMPARE(ConnectDatabase(QStringLiteral("pg")), db);
+    QVERIFY(!AdoConnectionOf(db) && !SqlConnectionOf(db));
+}
+
+void TstConnect::wrongSavedPasswordFallsBackToThePrompt()
+{
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("Login"), login(pg.User, pg.Password));
+    AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
+    AddDatabaseMapping(QStringLiteral("PG"), QStringLiteral("服务器"), pg.User, QStringLiteral("wrong"));
+    TDatabase* db = ConnectDatabase(QStringLiteral("PG"));
+    QVERIFY(db && db->Connected());
+    QCOMPARE(answers.Asked.size(), 1);  // the failed silent attempt shows nothing
+    const TModalQuestion& asked = answers.Asked.first();
+    QCOMPARE(asked.Title, QStringLiteral("服务器"));
+    QCOMPARE(asked.Values.value(QStringLiteral("UserName")).toString(), pg.User);
+    QCOMPARE(asked.Values.value(QStringLiteral("Password")).toString(), QStringLiteral("wrong"));
+}
+
+void TstConnect::failedAttemptsAreReportedUntilCancel()
+{
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("Login"), login(pg.User, QStringLiteral("bad")));
+    answers.Expect(QStringLiteral("MsgBox"), login({}, {}));
+    answers.Expect(QStringLiteral("Login"), login({}, {}, false));
+    AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
+    QCOMPARE(ConnectDatabase(QStringLiteral("PG")), nullptr);
+    QCOMPARE(answers.Asked.size(), 3);
+    QVERIFY(answers.Unexpected.isEmpty());
+    QCOMPARE(answers.Asked.at(0).Title, QStringLiteral("PG"));  // no mapping: the alias
+    QVERIFY(answers.Asked.at(1).Text.startsWith(QStringLiteral("不能登录到 [PG],返回信息 [")));
+    QVERIFY(answers.Asked.at(1).Text.endsWith(QStringLiteral("],请确认后再试一次.")));
+    // The prompt comes back with what the user typed.
+    QCOMPARE(answers.Asked.at(2).Values.value(QStringLiteral("Password")).toString(), QStringLiteral("bad"));
+    QCOMPARE(Session().FindDatabase(QStringLiteral("PG")), nullptr);
+}
+
+void TstConnect::routesReachTheServer_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::newRow("ADO over ODBC") << 1;
+    QTest::newRow("dbExpress") << 2;
+}
+
+void TstConnect::routesReachTheServer()
+{
+    QFETCH(int, engine);
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    writeDbExpressFiles(folder, pg);
+    AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
+    AddDatabaseMapping(QStringLiteral("PG"), QStringLiteral("服务器"), pg.User, pg.Password, engine,
+                       QStringLiteral("PGDBX"), QStringLiteral("DSN=") + pg.OdbcPgDsn);
+    TDatabase* db = ConnectDatabase(QStringLiteral("PG"));
+    QVERIFY(db);
+    QVERIFY2(answers.Asked.isEmpty(), qPrintable(answers.Asked.value(0).Text));
+    TCustomConnection* route = engine == 1 ? AdoConnectionOf(db) : SqlConnectionOf(db);
+    QVERIFY(route && route->Connected());
+    QCOMPARE(engine == 1 ? SqlConnectionOf(db) : AdoConnectionOf(db), nullptr);
+
+    int rows = 0;
+    std::unique_ptr<TDataSet> routed(OpenQuery(QStringLiteral("PG"), QStringLiteral("select 7 as x"), nullptr, &rows,
+                                               false, false, false, false, nullptr));
+    QVERIFY(routed && routed->Active());
+    QCOMPARE(routed->Connection(), route);
+    QCOMPARE(routed->Fields(0)->AsInteger(), 7);
+    std::unique_ptr<TDataSet> direct(OpenQuery(QStringLiteral("PG"), QStringLiteral("select 8 as x"), nullptr, &rows,
+                                               true, false, false, false, nullptr));
+    QCOMPARE(direct->Connection(), db);
+    std::unique_ptr<TDataSet> table(OpenTable(QStringLiteral("PG"), QStringLiteral("QM__DUAL"), nullptr, false, false));
+    QCOMPARE(table->Connection(), route);
+    QCOMPARE(table->FieldCount(), 1);
+    QCOMPARE(table->Fields(0)->AsInteger(), 1);
+}
+
+void TstConnect::brokenRouteIsReportedAndDropped_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ADO") << 1 << "DSN=qm_no_such_dsn" << "使用ADO连接时出错,返回信息 [";
+    QTest::newRow("dbExpress") << 2 << "NOSUCH" << "使用dbExpress连接时出错,返回信息 [";
+    QTest::newRow("ADO without text") << 1 << "" << "";
+    QTest::newRow("dbExpress without name") << 2 << "" << "";
+}
+
+void TstConnect::brokenRouteIsReportedAndDropped()
+{
+    QFETCH(int, engine);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    if (!message.isEmpty())
+        answers.ExpectYes();
+    AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
+    AddDatabaseMapping(QStringLiteral("PG"), QStringLiteral("服务器"), pg.User, pg.Password, engine, target, target);
+    TDatabase* db = ConnectDatabase(QStringLiteral("PG"));
+    QVERIFY(db && db->Connected());
+    QCOMPARE(db->Route(), nullptr);
+    if (message.isEmpty()) {
+        QVERIFY(answers.Asked.isEmpty());
+    } else {
+        QCOMPARE(answers.Asked.size(), 1);
+        QVERIFY2(answers.Asked.first().Text.startsWith(message), qPrintable(answers.Asked.first().Text));
+        QVERIFY(!answers.Asked.first().Text.contains(pg.Password));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstConnect)
+#include "tst_connect.moc"

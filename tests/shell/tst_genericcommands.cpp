@@ -1,0 +1,188 @@
+#include "ShellTestMain.h"
+#include "shell/Login.h"
+#include "shell/MDIChild.h"
+#include "shell/Main.h"
+#include "common/ui/ShellOpen.h"
+#include "platform/data/Database.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "support/ScriptedAnswers.h"
+#include "support/TestProgramFolder.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+// A window with a text box and a grid over a dataset, and nothing of its own: the
+// generic commands of the window base do the work.
+class TFmDataWindow : public TFmMDIChild {
+    Q_OBJECT
+public:
+    explicit TFmDataWindow(TDataSet* dataset) : Edit(new QLineEdit(this)), Grid(new QTableView(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Edit);
+        layout->addWidget(Grid);
+        Model.setProperty("DataSet", QVariant::fromValue<QObject*>(dataset));
+        Model.setColumnCount(dataset->FieldCount());
+        Model.setRowCount(2);
+        Grid->setModel(&Model);
+        RunCreateHandler();
+    }
+    QLineEdit* Edit;
+    QTableView* Grid;
+    QStandardItemModel Model;
+};
+
+class TstGenericCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void editCommandsFollowTheSelection();
+    void copyAllOfAGridGivesItsRowsAsTabText();
+    void copyToExcelWritesAWorkbookOrSaysThereIsNoProgram();
+    void loginHookFillsTheDatabaseLogin();
+
+private:
+    void Trigger(const char* action);
+    std::unique_ptr<TTestProgramFolder> Folder;
+    std::unique_ptr<QTemporaryDir> Dir;
+    std::unique_ptr<TFmMain> Main;
+    TTable* Table = nullptr;
+    TFmDataWindow* Window = nullptr;
+};
+
+void TstGenericCommands::init()
+{
+    Folder = std::make_unique<TTestProgramFolder>();
+    Dir = std::make_unique<QTemporaryDir>();
+    Main = std::make_unique<TFmMain>();
+    Main->show();
+    QApplication::setActiveWindow(Main.get());
+    QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+
+    Table = new TTable(Main.get());
+    Table->SetDatabaseName(Dir->path());
+    Table->SetTableName(QStringLiteral("客户"));
+    Table->FieldDefs().Add(QStringLiteral("编号"), ftString, 10);
+    Table->FieldDefs().Add(QStringLiteral("内部"), ftInteger);
+    Table->FieldDefs().Add(QStringLiteral("备注"), ftMemo);
+    Table->CreateTable();
+    Table->Open();
+    for (const auto& [code, note] : {std::pair{"007", "第一行\r\n第二行"}, std::pair{"010", "含\t制表"}}) {
+        Table->Append();
+        Table->Fields(0)->SetAsString(QString::fromUtf8(code));
+        Table->Fields(1)->SetAsString(QStringLiteral("5"));
+        Table->Fields(2)->SetAsString(QString::fromUtf8(note));
+        Table->Post();
+    }
+    Table->Fields(1)->Visible = false;
+    Table->First();
+    Window = new TFmDataWindow(Table);
+    Window->show();
+    Main->MDIClient()->setActiveSubWindow(Window->SubWindow());
+}
+
+void TstGenericCommands::cleanup()
+{
+    SetDesktopOpener({});
+    Main.reset();
+    Dir.reset();
+    Folder.reset();
+}
+
+void TstGenericCommands::Trigger(const char* action)
+{
+    Main->UpdateActions();
+    QAction* a = Main->Action(QString::fromLatin1(action));
+    QVERIFY2(a->isEnabled(), action);
+    a->trigger();
+}
+
+void TstGenericCommands::editCommandsFollowTheSelection()
+{
+    Window->Edit->setText(QStringLiteral("甲乙丙"));
+    Window->Edit->setFocus();
+    Window->Edit->deselect();
+    Main->UpdateActions();
+    QVERIFY(!Main->Action(QStringLiteral("EditCopyMethod"))->isEnabled());
+    QVERIFY(!Main->Action(QStringLiteral("EditCutMethod"))->isEnabled());
+    QVERIFY(Main->Action(QStringLiteral("EditCopyAllMethod"))->isEnabled());
+    QVERIFY(Main->Action(QStringLiteral("EditSelectAllMethod"))->isEnabled());
+    Window->Edit->setSelection(1, 1);
+    Trigger("EditCopyMethod");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("乙"));
+    Trigger("EditCutMethod");
+    QCOMPARE(Window->Edit->text(), QStringLiteral("甲丙"));
+    Trigger("EditPasteMethod");
+    QCOMPARE(Window->Edit->text(), QStringLiteral("甲乙丙"));
+    Trigger("EditCopyAllMethod");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("甲乙丙"));
+}
+
+void TstGenericCommands::copyAllOfAGridGivesItsRowsAsTabText()
+{
+    Window->Grid->setFocus();
+    Window->Grid->setCurrentIndex(Window->Model.index(0, 0));
+    Trigger("EditCopyAllMethod");
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("编号\t备注\r\n007\t\"第一行\n第二行\"\r\n010\t\"含 制表\"\r\n"));
+    Trigger("EditCopyMethod");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("007"));
+}
+
+void TstGenericCommands::copyToExcelWritesAWorkbookOrSaysThereIsNoProgram()
+{
+    QList<QUrl> opened;
+    SetDesktopOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    Window->Grid->setFocus();
+    Window->Grid->setCurrentIndex(Window->Model.index(0, 0));
+    Trigger("FileToExcel");
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened[0].toLocalFile().endsWith(QStringLiteral(".xlsx")));
+    QVERIFY(QFileInfo(opened[0].toLocalFile()).size() > 0);
+    QFile::remove(opened[0].toLocalFile());
+
+    SetDesktopOpener([](const QUrl&) { return false; });
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
+    Trigger("FileToExcel");
+    QCOMPARE(answers.Asked.size(), 1);
+    QCOMPARE(answers.Asked[0].Text, QStringLiteral("不能打开 Microsoft Excel."));
+    QCOMPARE(answers.Asked[0].Title, QStringLiteral("错误"));
+    // The clipboard keeps the copied rows.
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("编号\t备注\r\n")));
+}
+
+void TstGenericCommands::loginHookFillsTheDatabaseLogin()
+{
+    TDatabase db;
+    db.SetDatabaseName(QStringLiteral("财务库"));
+    QStringList params{QStringLiteral("user name=scott")};
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("Login"), TModalAnswer{true, 0, {{QStringLiteral("Password"), QStringLiteral("tiger")}}});
+    answers.Expect(QStringLiteral("Login"), TModalAnswer{});
+    QVERIFY(LoginDatabase(&db, params));
+    QCOMPARE(answers.Asked[0].Title, QStringLiteral("登录 - [财务库]"));
+    QCOMPARE(answers.Asked[0].Values.value(QStringLiteral("UserName")).toString(), QStringLiteral("scott"));
+    QVERIFY(!answers.Asked[0].Values.contains(QStringLiteral("Password")));
+    QCOMPARE(params, (QStringList{QStringLiteral("user name=scott"), QStringLiteral("Password=tiger")}));
+    QVERIFY(!LoginDatabase(&db, params));
+    QCOMPARE(FmLogin, nullptr);
+}
+
+QM_SHELL_TEST_MAIN(TstGenericCommands)
+#include "tst_genericcommands.moc"
