@@ -1,6 +1,7 @@
 #include "shell/BaseForm.h"
 #include "common/ui/CopyText.h"
 #include "common/ui/DataSetText.h"
+#include "common/ui/FindText.h"
 #include "platform/data/DataSet.h"
 #include "common/ui/GridText.h"
 #include "common/ui/ListHelpers.h"
@@ -85,17 +86,6 @@ bool HasSelectedItem(const QListWidget* box)
 bool GridHasField(const QTableView* grid)
 {
     return grid && grid->model() && grid->currentIndex().isValid();
-}
-
-TDataSet* DataSetOfControl(const QObject* control)
-{
-    if (!control)
-        return nullptr;
-    if (auto* ds = qobject_cast<TDataSet*>(control->property("DataSet").value<QObject*>()))
-        return ds;
-    if (auto* view = qobject_cast<const QAbstractItemView*>(control); view && view->model())
-        return qobject_cast<TDataSet*>(view->model()->property("DataSet").value<QObject*>());
-    return nullptr;
 }
 
 // Copies the grid's current field, through its dataset when it has one.

@@ -1,7 +1,6 @@
 #include "shell/Login.h"
 #include "shell/settings/OptionSet.h"
 #include "common/ui/ListHelpers.h"
-#include "platform/data/Database.h"
 #include "ui_Login.h"
 
 #include <QScopeGuard>
@@ -105,28 +104,10 @@ bool ShowLoginDialog(QString& user, QString& password)
     return true;
 }
 
-bool LoginDatabase(TDatabase* database, QStringList& params)
+bool TLoginDialogPrompt::ShowLoginDialog(const QString& captionSuffix, QString& user, QString& password)
 {
-    const auto value = [&params](const QString& name) {
-        for (const QString& line : std::as_const(params)) {
-            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return line.section(QLatin1Char('='), 1);
-        }
-        return QString();
-    };
-    const auto setValue = [&params](const QString& name, const QString& text) {
-        for (QString& line : params) {
-            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
-                line = name + QLatin1Char('=') + text;
-                return;
-            }
-        }
-        params.append(name + QLatin1Char('=') + text);
-    };
     TFmLogin dialog;
-    SetCaptionSuffix(&dialog, database->DatabaseName());
-    const QString user = value(QStringLiteral("user name"));
-    const QString password = value(QStringLiteral("Password"));
+    SetCaptionSuffix(&dialog, captionSuffix);
     if (!user.isEmpty())
         dialog.SetUserName(user);
     if (!password.isEmpty())
@@ -135,7 +116,7 @@ bool LoginDatabase(TDatabase* database, QStringList& params)
     const auto clear = qScopeGuard([] { FmLogin = nullptr; });
     if (dialog.ShowModal() != QDialog::Accepted)
         return false;
-    setValue(QStringLiteral("user name"), dialog.GetUserName());
-    setValue(QStringLiteral("Password"), dialog.GetPassword());
+    user = dialog.GetUserName();
+    password = dialog.GetPassword();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/Dialog.h"
+#include "common/db/LoginPrompt.h"
 
 class QLineEdit;
 
@@ -37,9 +38,10 @@ extern TFmLogin* FmLogin;
 // ones). OK writes them back and returns true; Cancel leaves them.
 bool ShowLoginDialog(QString& user, QString& password);
 
-class TDatabase;
-// The database engine's login hook: asks for the login of a database that is about
-// to connect, in the dialog captioned with the database's name and prefilled with
-// the non-empty "user name" and "Password" of params; OK writes both back into
-// params, Cancel returns false.
-bool LoginDatabase(TDatabase* database, QStringList& params);
+// The database layer's login prompt: the dialog captioned with the database's name,
+// starting with the saved user name and password where they are not empty. The main
+// window installs it for its lifetime.
+class TLoginDialogPrompt : public TLoginPrompt {
+public:
+    bool ShowLoginDialog(const QString& captionSuffix, QString& user, QString& password) override;
+};

@@ -3,6 +3,8 @@
 #include "shell/BaseForm.h"
 #include "shell/FormRegistry.h"
 #include "shell/Splash.h"
+#include "common/db/ErrorBox.h"
+#include "common/ui/MsgBox.h"
 #include "common/ui/NotAvailable.h"
 #include "shell/settings/OptionSet.h"
 #include "platform/data/AliasRegistry.h"
@@ -55,6 +57,8 @@ TFmMain::TFmMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFmMain)
     SetupComponents();
     SetupOwnHandlers();
     SetTaskService(this);
+    SetLoginPrompt(&FLoginPrompt);
+    SetErrorBoxHandler([](const QString& text) { ShowMsgBox(text, mbError); });
     qApp->installEventFilter(this);
     for (const auto& extension : std::as_const(Extensions()))
         extension.second(*this);
@@ -71,6 +75,8 @@ TFmMain::~TFmMain()
     FormDestroy();
     SetBusyCursor(false);
     SetTaskService(nullptr);
+    SetLoginPrompt(nullptr);
+    SetErrorBoxHandler({});
     delete ui;
     if (FmMain == this)
         FmMain = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/UserUtil.h"
-#include "common/ui/TaskService.h"
+#include "common/db/TaskService.h"
+#include "shell/Login.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -68,8 +69,8 @@ public:
     void BeginTask(int maximum, const QString& text) override;
     void StepTask(int position, const QString& text) override;
     void EndTask(const QString& text) override;
-    void SuspendTask() override;
-    void ResumeTask() override;
+    void SuspendTask();
+    void ResumeTask();
     void SetStatusText(const QString& text, bool refresh) override;
     QString StatusText() const;
     void ApplicationEvents1Hint(const QString& hint);
@@ -149,6 +150,7 @@ private:
         qint64 PauseStart = 0;
     };
     QList<TSuspension> FSuspensions;
+    TLoginDialogPrompt FLoginPrompt;
 };
 
 extern TFmMain* FmMain;

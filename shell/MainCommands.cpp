@@ -4,6 +4,7 @@
 // this build raise the plain "not available yet" message.
 #include "shell/Main.h"
 #include "shell/BaseForm.h"
+#include "platform/data/Database.h"
 #include "shell/FormRegistry.h"
 #include "shell/NewItem.h"
 #include "shell/SQLMonitor.h"
@@ -113,7 +114,16 @@ void TFmMain::SetupOwnHandlers()
         return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
     });
     own("WindowCloseAll", [this] { CloseAllForms(); }, [this] { return !OtherFormsInOrder().isEmpty(); });
-    own("WindowCloseAllBuffer", [this] { CloseAllForms(); }, [this] { return !OtherFormsInOrder().isEmpty(); });
+    own("WindowCloseAllBuffer", [this] {
+        CloseAllForms();
+        // The databases go even when a window refused to close.
+        const QList<TDatabase*> databases = Session().Databases();
+        for (auto it = databases.crbegin(); it != databases.crend(); ++it) {
+            (*it)->SetRoute(nullptr);
+            (*it)->Close();
+            delete *it;
+        }
+    }, [this] { return !OtherFormsInOrder().isEmpty() || !Session().Databases().isEmpty(); });
 
     own("FileExit", [this] { close(); });
     own("WindowTileHorizontal", [this] { TileSubWindows(Qt::Horizontal); }, hasChildren);

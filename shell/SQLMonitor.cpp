@@ -1,6 +1,5 @@
 #include "shell/SQLMonitor.h"
 #include "shell/Main.h"
-#include "shell/feed/SqlMonitorFeed.h"
 #include "shell/settings/OptionSet.h"
 #include "common/ui/FontText.h"
 #include "common/ui/ListHelpers.h"
@@ -33,7 +32,7 @@ TFmSQLMonitor::TFmSQLMonitor(QWidget* parent) : TFmMDIChild(parent)
     }
     connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, &TFmSQLMonitor::RichEdit1SelectionChange);
     FmSQLMonitor = this;
-    SetSqlMonitorSink([this](const QString& statement) { AppendSql(statement); });
+    SetSqlMonitor(this);
     RunCreateHandler();
 }
 
@@ -47,7 +46,7 @@ void TFmSQLMonitor::FormDestroy()
     if (FmSQLMonitor != this)
         return;
     FmSQLMonitor = nullptr;
-    SetSqlMonitorSink({});
+    SetSqlMonitor(nullptr);
 }
 
 void TFmSQLMonitor::AppendSql(const QString& statement)

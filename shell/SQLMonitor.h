@@ -1,12 +1,13 @@
 #pragma once
 #include "shell/MDIChild.h"
+#include "common/db/SqlMonitor.h"
 
 class QTextEdit;
 
 // The MDI window that shows, while it is open, every statement the database layer
 // executes: numbered, time-stamped entries appended to an editable log. There is
 // at most one; closing it discards the log.
-class TFmSQLMonitor : public TFmMDIChild {
+class TFmSQLMonitor : public TFmMDIChild, public TSqlMonitor {
     Q_OBJECT
 public:
     explicit TFmSQLMonitor(QWidget* parent = nullptr);
@@ -15,7 +16,7 @@ public:
     QTextEdit* RichEdit1;
     int Count = 0;
 
-    void AppendSql(const QString& statement);
+    void AppendSql(const QString& statement) override;
     void ApplyFormOptions() override;
     Q_INVOKABLE void FormDestroy();
     Q_INVOKABLE void RichEdit1SelectionChange();

@@ -101,3 +101,11 @@ void CloseBlobEditors(TDataSet* dataset)
         editor->CloseEditor();
     }
 }
+
+void PostIfEditing(TDataSet* dataset)
+{
+    if (!dataset || !dataset->Active() || !dataset->CanModify())
+        return;
+    if (dataset->State() == dsEdit || dataset->State() == dsInsert)
+        dataset->Post();
+}

@@ -25,8 +25,7 @@ void SetFormRootsProvider(std::function<QList<QObject*>()> provider);
 // before a table is altered (reopen off) and after it (reopen on).
 void CloseDataSetsOnTable(TTable* table, bool reopen);
 
-// Posts a pending edit of an open, modifiable dataset, then applies its cached
-// updates; rows whose update failed are reported (Exception), not taken as saved.
+// Posts a pending edit of an open, modifiable dataset.
 void PostIfEditing(TDataSet* dataset);
 
 // A window that edits one blob field of a dataset in place (a text or picture

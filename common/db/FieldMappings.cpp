@@ -33,6 +33,7 @@ struct TFieldMapping {
     bool CodeColumnKnown = false;
     TAlignment CodeAlignment = taLeftJustify;
     QString CodeValidChars;
+    int Order = 0;
     int Tag = 0;
     QString DisplayFormat;
     QString EditFormat;
@@ -110,6 +111,7 @@ TFieldMapping readRow(TDataSet* row, TField* field, TQuery* codeQuery)
     m.Condition = text(row, "A12");
     m.Tag = int(number(row, "A13"));
     m.Visible = number(row, "A15") != 0;
+    m.Order = int(number(row, "A16"));
     const QString codeSql = text(row, "A14");
     if (!codeSql.isEmpty())
         readCodeList(codeQuery, codeSql, m);
@@ -235,10 +237,13 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
 {
     if (ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("Style"), 2) == 0)
         return;
+    bool reorder = ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("ApplyIndex"), 0) != 0;
 
     QStringList sources;
     if (auto* query = qobject_cast<TQuery*>(dataset)) {
         GetFromTables(query->SQL(), sources);
+        if (!IsSelectStar(query->SQL()))
+            reorder = false;
     } else if (auto* table = qobject_cast<TTable*>(dataset)) {
         sources << table->TableName();
     } else {
@@ -253,6 +258,8 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
     QStringList listed;
     ListTables(databaseName, listed);
     const QStringList keys = tableKeys(sources, listed, database->IsSQLBased());
+    if (keys.size() > 1)
+        reorder = false;
 
     TQuery mapping;
     mapping.SetDatabaseName(databaseName);
@@ -299,4 +306,13 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
 
     for (const TFieldMapping& m : rows)
         applyRow(m);
+    if (!reorder)
+        return;
+    // The mapped fields lead in their mapped order; the others follow as they were.
+    QList<const TFieldMapping*> order;
+    for (const TFieldMapping& m : rows)
+        order.append(&m);
+    std::stable_sort(order.begin(), order.end(), [](const TFieldMapping* a, const TFieldMapping* b) { return a->Order < b->Order; });
+    for (int i = 0; i < order.size(); ++i)
+        order.at(i)->Field->SetIndex(i);
 }

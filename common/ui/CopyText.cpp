@@ -1,5 +1,5 @@
 #include "common/ui/CopyText.h"
-#include "common/ui/TaskService.h"
+#include "common/ui/TaskScope.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "common/ui/DataSetText.h"
-#include "common/ui/TaskService.h"
+#include "common/ui/TaskScope.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Exception.h"

@@ -1,5 +1,5 @@
 #include "common/ui/GridText.h"
-#include "common/ui/TaskService.h"
+#include "common/ui/TaskScope.h"
 #include "shell/settings/OptionSet.h"
 
 #include <QClipboard>

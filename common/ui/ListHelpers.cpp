@@ -1,5 +1,5 @@
 #include "common/ui/ListHelpers.h"
-#include "common/ui/TaskService.h"
+#include "common/ui/TaskScope.h"
 #include "platform/ui/Exception.h"
 
 #include <QAbstractItemView>
@@ -198,7 +198,7 @@ void ShowCaretPosition(QObject* edit)
     first.setPosition(cursor.selectionStart());
     const int line = first.blockNumber() + 1;
     const int column = first.position() - first.block().position() + 1;
-    TaskService()->SetStatusText(QStringLiteral("%1 : %2").arg(line).arg(column), false);
+    SetStatusText(QStringLiteral("%1 : %2").arg(line).arg(column), false);
 }
 
 void ApplyOptionsToFrames(QObject* root)

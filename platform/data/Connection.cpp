@@ -9,6 +9,24 @@
 #include <QThread>
 #include <atomic>
 
+namespace {
+
+// Qt's ODBC driver puts "DSN=" before any text that names no driver, server or
+// file DSN, so a connection string that starts with its own "DSN=" key would reach
+// the driver manager as "DSN=DSN=...". Such a string goes without that key.
+QString OdbcDatabaseName(const QString& target)
+{
+    const QString t = target.trimmed();
+    if (t.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) || t.contains(QLatin1String("SERVER="), Qt::CaseInsensitive)
+        || t.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+        return t;
+    if (t.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+        return t.mid(4).trimmed();
+    return t;
+}
+
+}  // namespace
+
 QString NewConnectionName(const QString& prefix)
 {
     static std::atomic<qint64> counter{0};
@@ -85,6 +103,10 @@ TCustomConnection::~TCustomConnection()
 
 void TCustomConnection::Close()
 {
+    if (!FConnected && FConnName.isEmpty())
+        return;
+    Q_EMIT Closing();
+    FConnected = false;
     if (FConnName.isEmpty())
         return;
     FDb.close();
@@ -171,7 +193,7 @@ void TCustomConnection::OpenEngine(const TConnectionParams& params, const QStrin
             target = params.Value(QStringLiteral("DSN"));  // a bare DSN name
         if (target.isEmpty())
             throw Exception(QStringLiteral("数据库 [%1] 没有指定 DSN 或 ConnectionString.").arg(DisplayName()));
-        db.setDatabaseName(target);
+        db.setDatabaseName(OdbcDatabaseName(target));
         OpenOnDriver(db, user, password);
         return;
     }

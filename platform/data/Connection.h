@@ -48,6 +48,10 @@ public:
     // Runs a statement without result on the connection; throws with `context`.
     int ExecDirect(const QString& sql, const QString& context);
 
+Q_SIGNALS:
+    // The connection is about to close: datasets on it close first.
+    void Closing();
+
 protected:
     // Opens the engine for `params` with the login; throws Exception naming `what`.
     void OpenEngine(const TConnectionParams& params, const QString& user, const QString& password);

@@ -50,6 +50,7 @@ void TDataSet::Open()
         FConn = nullptr;
         throw;
     }
+    FClosingLink = connect(FConn, &TCustomConnection::Closing, this, &TDataSet::Close, Qt::DirectConnection);
     QList<TFieldType> types;
     for (const TFieldDef& d : FFieldDefs)
         types << d.DataType;
@@ -91,6 +92,7 @@ void TDataSet::Close()
     if (BeforeClose)
         BeforeClose(this);
     FState = dsInactive;
+    disconnect(FClosingLink);
     FSource.reset();
     DropCache();
     FFilterRows.reset();
@@ -137,6 +139,16 @@ TField* TDataSet::FieldByName(const QString& name) const
     if (!f)
         throw Exception(QStringLiteral("字段 [%1] 没有找到.").arg(name));
     return f;
+}
+
+void TDataSet::MoveField(TField* field, int index)
+{
+    const int from = int(FFields.indexOf(field));
+    if (from < 0)
+        return;
+    index = std::clamp(index, 0, int(FFields.size()) - 1);
+    FFields.move(from, index);
+    Notify(deDataSetChange);
 }
 
 QStringList TDataSet::FieldNames() const
@@ -809,7 +821,7 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto match = [&](const TRecord& row) {
         for (int i = 0; i < fields.size(); ++i) {
-            const QVariant have = row.value(fields[i]->Index());
+            const QVariant have = row.value(fields[i]->Slot());
             const QVariant want = ToFieldValue(values.value(i), fields[i]->DataType());
             if (have.isNull() || want.isNull()) {
                 if (have.isNull() != want.isNull())

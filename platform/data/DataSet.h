@@ -48,6 +48,7 @@ public:
     TField* FieldByName(const QString& name) const;  // throws naming the field
     TFieldDefs& FieldDefs() { return FFieldDefs; }
     QStringList FieldNames() const;
+    void MoveField(TField* field, int index);
 
     void First();
     void Last();
@@ -172,4 +173,5 @@ private:
     std::unique_ptr<TFilterExpression> FFilterExpr;
     std::unique_ptr<std::vector<qint64>> FFilterRows;
     const TRecord* FCandidate = nullptr;
+    QMetaObject::Connection FClosingLink;
 };

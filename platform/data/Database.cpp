@@ -16,6 +16,7 @@ TDatabase::TDatabase(QObject* owner)
 
 TDatabase::~TDatabase()
 {
+    Close();
     delete FLocalSql;
     FLocalSql = nullptr;
     Session().Unregister(this);

@@ -1,11 +1,13 @@
 #include "platform/data/Field.h"
 #include "platform/data/DataSet.h"
+#include "platform/ui/DateTimeNumber.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/Format.h"
 
 #include <cmath>
 
-TField::TField(TDataSet* dataSet, int index, const QString& name, TFieldType type, int size, bool required)
-    : QObject(dataSet), Required(required), FDataSet(dataSet), FIndex(index), FName(name), FType(type), FSize(size)
+TField::TField(TDataSet* dataSet, int slot, const QString& name, TFieldType type, int size, bool required)
+    : QObject(dataSet), Required(required), FDataSet(dataSet), FSlot(slot), FName(name), FType(type), FSize(size)
 {
     setObjectName(name);
     if (IsNumericType(type))
@@ -14,7 +16,7 @@ TField::TField(TDataSet* dataSet, int index, const QString& name, TFieldType typ
 
 QVariant TField::Value() const
 {
-    return FDataSet->FieldValue(FIndex);
+    return FDataSet->FieldValue(FSlot);
 }
 
 void TField::SetValue(const QVariant& value)
@@ -34,7 +36,7 @@ void TField::SetValue(const QVariant& value)
             throw Exception(QStringLiteral("字段 [%1] 的值 %2 超出范围 %3 至 %4.")
                                 .arg(DisplayLabel()).arg(d).arg(MinValue).arg(MaxValue));
     }
-    FDataSet->SetFieldValue(FIndex, v);
+    FDataSet->SetFieldValue(FSlot, v);
 }
 
 QString TField::AsString() const
@@ -128,14 +130,14 @@ double TField::AsFloat() const
     if (v.isNull())
         return 0;
     if (IsDateTimeType(FType))
-        return DateTimeToDays(AsDateTime());
+        return DateTimeToNumber(AsDateTime());
     return v.toDouble();
 }
 
 void TField::SetAsFloat(double value)
 {
     if (IsDateTimeType(FType))
-        SetValue(DaysToDateTime(value));
+        SetValue(NumberToDateTime(value));
     else
         SetValue(value);
 }
@@ -168,9 +170,20 @@ QByteArray TField::AsBytes() const
     return v.metaType().id() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
 }
 
+QString TField::FormattedText(const QString& format) const
+{
+    if (!format.isEmpty() && !IsNull()) {
+        if (IsNumericType(FType))
+            return FormatFloat(format, AsFloat());
+        if (IsDateTimeType(FType))
+            return FormatDateTime(format, AsDateTime());
+    }
+    return AsString();
+}
+
 QString TField::DisplayText() const
 {
-    QString text = AsString();
+    QString text = FormattedText(DisplayFormat);
     if (OnGetText)
         OnGetText(const_cast<TField*>(this), text, true);
     return text;
@@ -178,7 +191,7 @@ QString TField::DisplayText() const
 
 QString TField::Text() const
 {
-    QString text = AsString();
+    QString text = IsNumericType(FType) ? FormattedText(EditFormat) : AsString();
     if (OnGetText)
         OnGetText(const_cast<TField*>(this), text, false);
     return text;
@@ -207,4 +220,14 @@ int TField::DisplayWidth() const
     case ftInteger: case ftAutoInc: return 11;
     default: return 10;
     }
+}
+
+int TField::Index() const
+{
+    return int(FDataSet->FieldList().indexOf(const_cast<TField*>(this)));
+}
+
+void TField::SetIndex(int index)
+{
+    FDataSet->MoveField(const_cast<TField*>(this), index);
 }

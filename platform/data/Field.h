@@ -14,10 +14,14 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 class TField : public QObject {
     Q_OBJECT
 public:
-    TField(TDataSet* dataSet, int index, const QString& name, TFieldType type, int size, bool required);
+    TField(TDataSet* dataSet, int slot, const QString& name, TFieldType type, int size, bool required);
 
     TDataSet* DataSet() const { return FDataSet; }
-    int Index() const { return FIndex; }
+    // The place among the dataset's fields; setting it moves the field.
+    int Index() const;
+    void SetIndex(int index);
+    // The place of the value in a record (fixed while the dataset is open).
+    int Slot() const { return FSlot; }
     QString FieldName() const { return FName; }
     TFieldType DataType() const { return FType; }
     int Size() const { return FSize; }
@@ -33,7 +37,7 @@ public:
     void SetAsString(const QString& text);
     qint64 AsInteger() const;
     void SetAsInteger(qint64 value) { SetValue(value); }
-    double AsFloat() const;  // a date-time gives its day number
+    double AsFloat() const;  // a date-time gives its day number (days since 1899-12-30)
     void SetAsFloat(double value);
     QDateTime AsDateTime() const;
     void SetAsDateTime(const QDateTime& value);
@@ -41,7 +45,8 @@ public:
     void SetAsBoolean(bool value) { SetValue(value); }
     QByteArray AsBytes() const;
 
-    // The text a control shows (display) or edits; passes the get-text hook.
+    // The text a control shows (with DisplayFormat) or edits (with EditFormat);
+    // passes the get-text hook.
     QString DisplayText() const;
     QString Text() const;
     // Sets from typed text; passes the set-text hook.
@@ -72,8 +77,9 @@ public:
     int Precision = 15;
 
 private:
+    QString FormattedText(const QString& format) const;
     TDataSet* FDataSet;
-    int FIndex;
+    int FSlot;
     QString FName;
     TFieldType FType;
     int FSize;

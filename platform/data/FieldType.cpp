@@ -1,17 +1,9 @@
 #include "platform/data/FieldType.h"
+#include "platform/ui/DateTimeNumber.h"
 
 #include <cmath>
 
 namespace {
-const char16_t* const Names[FieldTypeCount] = {
-    u"未知", u"字符串", u"短整数", u"整数", u"无符号短整数", u"布尔", u"浮点数", u"货币",
-    u"BCD", u"日期", u"时间", u"日期和时间", u"字节", u"可变字节", u"自动增量", u"大二进制对象",
-    u"文本", u"图", u"格式化文本", u"Paradox OLE", u"DBASE OLE", u"类型二进制", u"指针",
-    u"固定字符", u"宽字符", u"大整数", u"抽象数据", u"排列", u"引用", u"数据集", u"Oracle BLOB",
-    u"Oracle CLOB", u"可变", u"接口", u"IDispatch", u"GUID", u"时间戳", u"大BCD"};
-
-const QDate BaseDate(1899, 12, 30);
-
 QDateTime ParseDateTimeText(QString s)
 {
     s = s.trimmed();
@@ -28,12 +20,6 @@ QDateTime ParseDateTimeText(QString s)
     return dt;
 }
 } // namespace
-
-QString FieldTypeName(TFieldType type)
-{
-    const int i = int(type);
-    return i >= 0 && i < FieldTypeCount ? QString::fromUtf16(Names[i]) : QString();
-}
 
 bool FieldTypeHasSize(TFieldType type)
 {
@@ -80,23 +66,6 @@ bool IsTextType(TFieldType t)
         || t == ftFmtMemo || t == ftOraClob || t == ftGuid;
 }
 
-double DateTimeToDays(const QDateTime& value)
-{
-    const qint64 days = BaseDate.daysTo(value.date());
-    const double frac = value.time().msecsSinceStartOfDay() / 86400000.0;
-    // Before the base date the fraction still counts forward from midnight.
-    return days >= 0 ? days + frac : days - frac;
-}
-
-QDateTime DaysToDateTime(double days)
-{
-    const double whole = std::trunc(days);
-    const double frac = std::fabs(days - whole);
-    const qint64 ms = qint64(std::llround(frac * 86400000.0));
-    QDateTime dt(BaseDate.addDays(qint64(whole)), QTime(0, 0));
-    return dt.addMSecs(ms);
-}
-
 QVariant ToFieldValue(const QVariant& raw, TFieldType type)
 {
     if (raw.isNull() || !raw.isValid())
@@ -106,12 +75,12 @@ QVariant ToFieldValue(const QVariant& raw, TFieldType type)
     case ftDate:
         if (id == QMetaType::QDate) return raw;
         if (id == QMetaType::QDateTime) return raw.toDateTime().date();
-        if (id == QMetaType::Double) return DaysToDateTime(raw.toDouble()).date();
+        if (id == QMetaType::Double) return NumberToDateTime(raw.toDouble()).date();
         return ParseDateTimeText(raw.toString()).date();
     case ftTime: {
         if (id == QMetaType::QTime) return raw;
         if (id == QMetaType::QDateTime) return raw.toDateTime().time();
-        if (id == QMetaType::Double) return DaysToDateTime(raw.toDouble()).time();
+        if (id == QMetaType::Double) return NumberToDateTime(raw.toDouble()).time();
         const QString s = raw.toString().trimmed();
         QTime t = QTime::fromString(s, Qt::ISODateWithMs);
         if (!t.isValid())
@@ -121,7 +90,7 @@ QVariant ToFieldValue(const QVariant& raw, TFieldType type)
     case ftDateTime: case ftTimeStamp:
         if (id == QMetaType::QDateTime) return raw;
         if (id == QMetaType::QDate) return QDateTime(raw.toDate(), QTime(0, 0));
-        if (id == QMetaType::Double) return DaysToDateTime(raw.toDouble());
+        if (id == QMetaType::Double) return NumberToDateTime(raw.toDouble());
         return ParseDateTimeText(raw.toString());
     case ftBoolean:
         if (id == QMetaType::QString) {

@@ -14,8 +14,6 @@ enum TFieldType {
 };
 constexpr int FieldTypeCount = 38;
 
-// The Chinese display name of a type ("字符串" for ftString).
-QString FieldTypeName(TFieldType type);
 // Whether the size of a field of this type is kept (string, BCD, bytes, blobs, memo).
 bool FieldTypeHasSize(TFieldType type);
 bool IsIntegerType(TFieldType type);
@@ -24,10 +22,6 @@ bool IsNumericType(TFieldType type);
 bool IsDateTimeType(TFieldType type);
 bool IsBlobType(TFieldType type);   // memo and formatted memo included
 bool IsTextType(TFieldType type);   // string-like fields read as text
-
-// Date-time values as days since 1899-12-30, the fraction being the time of day.
-double DateTimeToDays(const QDateTime& value);
-QDateTime DaysToDateTime(double days);
 
 // A value of any engine brought to the form a field of `type` holds: QDate, QTime,
 // QDateTime, bool, qint64, double, QString (numerics of high precision stay text),

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void numericKeepsItsDigits();
     void modelReadsWindowsAndEditsThroughDataSet();
     void secondThreadOpensItsOwnConnection();
+    void loginHookFillsOrCancelsTheLogin();
     void badLoginsAndDriversNameTheThing_data();
     void badLoginsAndDriversNameTheThing();
 
@@ -98,7 +99,8 @@ TCustomConnection* TstEngines::Route(const QString& route)
     TDatabase* pg = Session().FindDatabase(QStringLiteral("PG1"));
     if (route == u"ado") {
         auto* ado = new TADOConnection();
-        ado->ConnectionString = QStringLiteral("DSN=") + Pg->OdbcPgDsn;
+        // A full connection string, not only a DSN: it must reach the driver manager intact.
+        ado->ConnectionString = QStringLiteral("DSN=%1;Port=%2").arg(Pg->OdbcPgDsn).arg(Pg->Port);
         ado->Open(Pg->User, Pg->Password);
         pg->SetRoute(ado);
         return ado;
@@ -418,6 +420,40 @@ void TstEngines::secondThreadOpensItsOwnConnection()
     QCOMPARE(seen, QStringLiteral("r2"));
     // The database of this thread is untouched by the other thread's.
     QVERIFY(Session().FindDatabase(QStringLiteral("PG1"))->Connected());
+}
+
+void TstEngines::loginHookFillsOrCancelsTheLogin()
+{
+    TDatabase* registered = Session().FindDatabase(QStringLiteral("PG1"));
+    Session().Unregister(registered);
+    QScopeGuard back([&] { Session().Register(registered); });
+    int asked = 0;
+    {
+        TDatabase db;
+        db.SetDatabaseName(QStringLiteral("pg1"));
+        db.LoginPrompt = true;
+        db.OnLogin = [&](TDatabase* database, QStringList& params) {
+            ++asked;
+            params = QStringList{QStringLiteral("user name=") + Pg->User, QStringLiteral("Password=") + Pg->Password};
+            return database->DatabaseName() == u"pg1";
+        };
+        db.Open();
+        QVERIFY(db.Connected());
+        QCOMPARE(Session().FindDatabase(QStringLiteral("PG1")), &db);
+    }
+    QCOMPARE(asked, 1);
+    QCOMPARE(Session().FindDatabase(QStringLiteral("PG1")), nullptr);
+    TDatabase db;
+    db.SetDatabaseName(QStringLiteral("PG1"));
+    db.LoginPrompt = true;
+    db.OnLogin = [](TDatabase*, QStringList&) { return false; };
+    try {
+        db.Open();
+        QFAIL("connected after the login was cancelled");
+    } catch (const Exception& e) {
+        QVERIFY(e.Message().contains(QStringLiteral("PG1")));
+    }
+    QVERIFY(!db.Connected());
 }
 
 void TstEngines::badLoginsAndDriversNameTheThing_data()

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void parametersByNameAndPosition();
     void liveQueryWritesBack();
     void aliasesAreReadAddedChangedAndDeleted();
+    void closingTheDatabaseClosesItsDataSets();
 
 private:
     TTestProgramFolder Folder;
@@ -252,6 +253,27 @@ void TstLocalSql::aliasesAreReadAddedChangedAndDeleted()
     } catch (const Exception& e) {
         QVERIFY(e.Message().contains(QStringLiteral("ONEFILE")));
     }
+}
+
+void TstLocalSql::closingTheDatabaseClosesItsDataSets()
+{
+    auto* db = new TDatabase;
+    db->SetDatabaseName(QStringLiteral("LOCAL2"));
+    db->SetDriverName(QStringLiteral("STANDARD"));
+    db->DriverParams().Set(QStringLiteral("Path"), Dir.path());
+    db->Open();
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("local2"));
+    q.SetSQL(QStringLiteral("SELECT * FROM 客户"));
+    q.Open();
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("LOCAL2"));
+    t.SetTableName(QStringLiteral("客户"));
+    t.Open();
+    delete db;
+    QVERIFY(!q.Active());
+    QVERIFY(!t.Active());
+    QCOMPARE(Session().FindDatabase(QStringLiteral("LOCAL2")), nullptr);
 }
 
 QTEST_GUILESS_MAIN(TstLocalSql)

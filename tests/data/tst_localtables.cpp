@@ -1,8 +1,10 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Database.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
+#include "platform/ui/DateTimeNumber.h"
 #include "platform/ui/Exception.h"
 #include "support/TestProgramFolder.h"
 
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void editAndDeleteWriteBack();
     void millionRowsOpenAtOnceAndJumpToEnd();
     void filtersBookmarksAndLocate();
+    void indexFieldNamesOrderTheRows();
+    void dataSourceTellsBoundControls();
     void lockedFileFailsNamingTheTable();
     void badInputNamesTheThing_data();
     void badInputNamesTheThing();
@@ -68,7 +72,7 @@ void TstLocalTables::structureReadsBackAsWritten_data()
         if (t == ftCursor || t == ftADT || t == ftArray || t == ftReference || t == ftDataSet || t == ftInterface || t == ftIDispatch)
             continue;
         const int size = FieldTypeHasSize(TFieldType(t)) ? 30 + t : 0;
-        QTest::addRow("%s", qPrintable(FieldTypeName(TFieldType(t)))) << t << size << (t % 2 == 1);
+        QTest::addRow("type %d", t) << t << size << (t % 2 == 1);
     }
 }
 
@@ -234,7 +238,7 @@ void TstLocalTables::valuesKeepNullsDatesTextAndBlobs()
     QCOMPARE(t->FieldByName(QStringLiteral("D"))->AsFloat(), 0.0);
     QCOMPARE(t->FieldByName(QStringLiteral("T"))->Value().toTime(), QTime(8, 30));
     QCOMPARE(t->FieldByName(QStringLiteral("DT"))->AsDateTime(), when);
-    QCOMPARE(t->FieldByName(QStringLiteral("DT"))->AsFloat(), DateTimeToDays(when));
+    QCOMPARE(t->FieldByName(QStringLiteral("DT"))->AsFloat(), DateTimeToNumber(when));
     QCOMPARE(t->FieldByName(QStringLiteral("B"))->AsBytes(), blob);
     QCOMPARE(t->FieldByName(QStringLiteral("M"))->AsString(), QStringLiteral("多行\n中文"));
     QCOMPARE(t->FieldByName(QStringLiteral("L"))->AsBoolean(), true);
@@ -246,8 +250,8 @@ void TstLocalTables::valuesKeepNullsDatesTextAndBlobs()
             QVERIFY2(f->IsNull(), qPrintable(f->FieldName()));
     QCOMPARE(t->FieldByName(QStringLiteral("N"))->AsInteger(), 2);
     // Day numbers count from 1899-12-30.
-    QCOMPARE(DaysToDateTime(45351.5), QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
-    QCOMPARE(DateTimeToDays(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
+    QCOMPARE(NumberToDateTime(45351.5), QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
+    QCOMPARE(DateTimeToNumber(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
 }
 
 void TstLocalTables::insertGoesBeforeCurrentAndOrderIsKept()
@@ -411,6 +415,74 @@ void TstLocalTables::filtersBookmarksAndLocate()
     t->First();
     t->GotoBookmark(mark);
     QCOMPARE(t->Fields(1)->AsInteger(), 50);
+}
+
+void TstLocalTables::indexFieldNamesOrderTheRows()
+{
+    TTable* t = MakeTable(QStringLiteral("S"));
+    t->FieldDefs().Add(QStringLiteral("K"), ftString, 5);
+    t->FieldDefs().Add(QStringLiteral("N"), ftInteger);
+    t->CreateTable();
+    t->Open();
+    const QList<QPair<QString, int>> rows = {{QStringLiteral("b"), 2}, {QStringLiteral("a"), 2}, {QStringLiteral("c"), 1}};
+    for (const auto& [k, n] : rows) {
+        t->Append();
+        t->Fields(0)->SetAsString(k);
+        t->Fields(1)->SetAsInteger(n);
+        t->Post();
+    }
+    auto keys = [&] {
+        QString out;
+        for (t->First(); !t->Eof(); t->Next())
+            out += t->Fields(0)->AsString();
+        return out;
+    };
+    t->SetIndexFieldNames(QStringLiteral("N;K"));
+    QCOMPARE(keys(), QStringLiteral("cab"));
+    t->Last();
+    QCOMPARE(t->Fields(0)->AsString(), QStringLiteral("b"));
+    t->SetIndexFieldNames(QString());
+    QCOMPARE(keys(), QStringLiteral("bac"));
+    try {
+        t->SetIndexFieldNames(QStringLiteral("X"));
+        QFAIL("ordered by a missing field");
+    } catch (const Exception& e) {
+        QVERIFY(e.Message().contains(QStringLiteral("[X]")));
+    }
+    QVERIFY(t->Active());
+    QCOMPARE(t->IndexFieldNames(), QString());
+}
+
+void TstLocalTables::dataSourceTellsBoundControls()
+{
+    TTable* t = MakeTable(QStringLiteral("DS"));
+    t->FieldDefs().Add(QStringLiteral("K"), ftInteger);
+    t->CreateTable();
+    t->Open();
+    TDataSource source;
+    source.SetDataSet(t);
+    int changes = 0, states = 0;
+    QList<TField*> fields;
+    connect(&source, &TDataSource::DataChange, this, [&](TField* f) { ++changes; if (f) fields << f; });
+    connect(&source, &TDataSource::StateChange, this, [&] { ++states; });
+    t->Append();
+    QCOMPARE(states, 1);
+    t->Fields(0)->SetAsInteger(1);
+    QCOMPARE(fields, QList<TField*>{t->Fields(0)});
+    t->Post();
+    changes = 0;
+    t->DisableControls();
+    for (int i = 2; i <= 20; ++i) {
+        t->Append();
+        t->Fields(0)->SetAsInteger(i);
+        t->Post();
+    }
+    t->First();
+    QCOMPARE(changes, 0);
+    t->EnableControls();
+    QCOMPARE(changes, 1);
+    t->Next();
+    QCOMPARE(changes, 2);
 }
 
 void TstLocalTables::lockedFileFailsNamingTheTable()

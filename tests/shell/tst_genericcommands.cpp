@@ -3,7 +3,6 @@
 #include "shell/MDIChild.h"
 #include "shell/Main.h"
 #include "common/ui/ShellOpen.h"
-#include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "support/ScriptedAnswers.h"
@@ -51,7 +50,7 @@ private Q_SLOTS:
     void editCommandsFollowTheSelection();
     void copyAllOfAGridGivesItsRowsAsTabText();
     void copyToExcelWritesAWorkbookOrSaysThereIsNoProgram();
-    void loginHookFillsTheDatabaseLogin();
+    void loginPromptOfTheDatabaseLayer();
 
 private:
     void Trigger(const char* action);
@@ -167,20 +166,29 @@ void TstGenericCommands::copyToExcelWritesAWorkbookOrSaysThereIsNoProgram()
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("编号\t备注\r\n")));
 }
 
-void TstGenericCommands::loginHookFillsTheDatabaseLogin()
+void TstGenericCommands::loginPromptOfTheDatabaseLayer()
 {
-    TDatabase db;
-    db.SetDatabaseName(QStringLiteral("财务库"));
-    QStringList params{QStringLiteral("user name=scott")};
+    QFile config(Folder->File(QStringLiteral("Config.ini")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[DB]\nSaveUser=1\nUserName=admin\n");
+    config.close();
+    TLoginDialogPrompt prompt;
     TScriptedAnswers answers;
     answers.Expect(QStringLiteral("Login"), TModalAnswer{true, 0, {{QStringLiteral("Password"), QStringLiteral("tiger")}}});
     answers.Expect(QStringLiteral("Login"), TModalAnswer{});
-    QVERIFY(LoginDatabase(&db, params));
+    QString user;
+    QString password;
+    QVERIFY(prompt.ShowLoginDialog(QStringLiteral("财务库"), user, password));
     QCOMPARE(answers.Asked[0].Title, QStringLiteral("登录 - [财务库]"));
-    QCOMPARE(answers.Asked[0].Values.value(QStringLiteral("UserName")).toString(), QStringLiteral("scott"));
+    // An empty saved user leaves the remembered one in the box.
+    QCOMPARE(answers.Asked[0].Values.value(QStringLiteral("UserName")).toString(), QStringLiteral("admin"));
     QVERIFY(!answers.Asked[0].Values.contains(QStringLiteral("Password")));
-    QCOMPARE(params, (QStringList{QStringLiteral("user name=scott"), QStringLiteral("Password=tiger")}));
-    QVERIFY(!LoginDatabase(&db, params));
+    QCOMPARE(user, QStringLiteral("admin"));
+    QCOMPARE(password, QStringLiteral("tiger"));
+    user = QStringLiteral("scott");
+    QVERIFY(!prompt.ShowLoginDialog(QStringLiteral("财务库"), user, password));
+    QCOMPARE(answers.Asked[1].Values.value(QStringLiteral("UserName")).toString(), QStringLiteral("scott"));
+    QCOMPARE(user, QStringLiteral("scott"));
     QCOMPARE(FmLogin, nullptr);
 }
 

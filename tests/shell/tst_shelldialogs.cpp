@@ -4,7 +4,10 @@
 #include "shell/NewItem.h"
 #include "shell/SQLMonitor.h"
 #include "shell/SelItem.h"
-#include "shell/feed/SqlMonitorFeed.h"
+#include "common/db/DataSetFactory.h"
+#include "common/db/SqlMonitor.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Database.h"
 #include "shell/settings/OptionSet.h"
 #include "common/ui/ListView.h"
 #include "common/ui/ShellOpen.h"
@@ -34,6 +37,7 @@ private Q_SLOTS:
     void newItemFromFileNewReportsMissingDesigners();
     void pickItemAcceptsOnlyListedEntries();
     void sqlMonitorNumbersStatementsWhileOpen();
+    void sqlMonitorListsWhatOpenQuerySent();
     void screenshots();
 
 private:
@@ -194,13 +198,13 @@ void TstShellDialogs::pickItemAcceptsOnlyListedEntries()
 
 void TstShellDialogs::sqlMonitorNumbersStatementsWhileOpen()
 {
-    FeedSqlMonitor(QStringLiteral("select 0 from QM__DUAL"));
+    LogSql(QStringLiteral("select 0 from QM__DUAL"));
     QAction* command = Main->Action(QStringLiteral("ToolSQLMonitor"));
     command->trigger();
     QVERIFY(FmSQLMonitor);
     QCOMPARE(FmSQLMonitor->RichEdit1->toPlainText(), QString());
-    FeedSqlMonitor(QStringLiteral("select A1 from QM__DUAL"));
-    FeedSqlMonitor(QStringLiteral("update T\nset A=1"));
+    LogSql(QStringLiteral("select A1 from QM__DUAL"));
+    LogSql(QStringLiteral("update T\nset A=1"));
     const QStringList lines = FmSQLMonitor->RichEdit1->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(QStringLiteral("1(")));
@@ -217,11 +221,34 @@ void TstShellDialogs::sqlMonitorNumbersStatementsWhileOpen()
     first->SubWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(FmSQLMonitor, nullptr);
-    FeedSqlMonitor(QStringLiteral("select 1"));
+    LogSql(QStringLiteral("select 1"));
     command->trigger();
-    FeedSqlMonitor(QStringLiteral("select 2"));
+    LogSql(QStringLiteral("select 2"));
     QVERIFY(FmSQLMonitor->RichEdit1->toPlainText().startsWith(QStringLiteral("1(")));
     QCOMPARE(FmSQLMonitor->Count, 1);
+}
+
+void TstShellDialogs::sqlMonitorListsWhatOpenQuerySent()
+{
+    Main->Action(QStringLiteral("ToolSQLMonitor"))->trigger();
+    QVERIFY(FmSQLMonitor);
+    const QString sql = QStringLiteral("select A1 from QM__DUAL where A1 = 1");
+    std::unique_ptr<TDataSet> result(OpenQuery(QStringLiteral("DIRuride"), sql, nullptr, nullptr, false, false, false, false, nullptr));
+    QVERIFY(result);
+    QVERIFY(result->Active());
+    const QString log = FmSQLMonitor->RichEdit1->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("):\t") + sql), qPrintable(log));
+
+    // Closing all windows and database connections leaves none of either.
+    result.reset();
+    QVERIFY(!Session().Databases().isEmpty());
+    Main->UpdateActions();
+    Main->Action(QStringLiteral("WindowCloseAllBuffer"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Session().Databases().isEmpty());
+    QCOMPARE(FmSQLMonitor, nullptr);
+    Main->UpdateActions();
+    QVERIFY(!Main->Action(QStringLiteral("WindowCloseAllBuffer"))->isEnabled());
 }
 
 void TstShellDialogs::screenshots()
@@ -234,7 +261,7 @@ void TstShellDialogs::screenshots()
     Main->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
     Main->Action(QStringLiteral("ToolSQLMonitor"))->trigger();
-    FeedSqlMonitor(QStringLiteral("select * from 部门 where 名称 = '销售'"));
+    LogSql(QStringLiteral("select * from 部门 where 名称 = '销售'"));
     Main->SetStatusText(QStringLiteral("任务已经完成,耗时 0:0:2.005."), true);
     QTest::qWait(50);
     QVERIFY(Main->grab().save(dir + QStringLiteral("/main.png")));

@@ -1,0 +1,150 @@
+// Makes a 200,000-row local table with a 50-entry code table and QM__FIELD rows
+// (labels, a code list, a highlight condition), then times, side by side:
+// (a) OpenQuery without mappings and reading every row's display texts,
+// (b) the same with mappings, (c) the sqlite3 shell printing every row of the file.
+// Each figure is the median of several runs. It prints the cost of the mappings as
+// a ratio (goal: under 1.10) and, on the last line, mapped reading against the shell
+// (goal: under 2).
+#include "common/SharedConstants.h"
+#include "common/db/ConnectDatabase.h"
+#include "common/db/DataSetFactory.h"
+#include "common/db/TableCreation.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Database.h"
+#include "platform/data/Field.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
+#include "platform/ui/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr int Rows = 200000;
+constexpr int Runs = 5;
+
+double Median(const std::function<void()>& run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void Exec(const QString& file, const QString& sql)
+{
+    QSqlDatabase db = OpenSqliteFile(file, false, QStringLiteral("表文件"));
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw Exception(QStringLiteral("bench set-up failed: ") + sql);
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    CloseSqlite(db);
+}
+
+// Opens the table through the layer and reads the display text of every cell.
+qint64 ReadAll(bool mapped)
+{
+    std::unique_ptr<TDataSet> ds(OpenQuery(QStringLiteral("BENCH"), QStringLiteral("select * from EMP"), nullptr, nullptr,
+                                           false, false, mapped, false, nullptr));
+    qint64 chars = 0;
+    const QList<TField*> fields = ds->FieldList();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        for (TField* f : fields)
+            chars += f->DisplayText().size();
+    }
+    return chars;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty()) {
+        std::fprintf(stderr, "the sqlite3 shell is not installed\n");
+        return 1;
+    }
+    try {
+        QTemporaryDir program;
+        qputenv("QM_PROGRAM_DIR", QFile::encodeName(program.path()));
+        ResetProgramFolder();
+        const QString sysData = program.filePath(QStringLiteral("SysData"));
+        const QString data = program.filePath(QStringLiteral("data"));
+        QDir().mkpath(sysData);
+        QDir().mkpath(data);
+        {
+            TTable mapping;
+            mapping.SetDatabaseName(sysData);
+            mapping.SetTableName(SDatabaseTable);
+            CreateTableFromSpec(&mapping, SDatabaseSpec, true);
+        }
+        TAliasRegistry().AddStandardAlias(QStringLiteral("BENCH"), data);
+        if (!ConnectDatabase(QStringLiteral("BENCH")))
+            return 1;
+        {
+            TTable emp;
+            emp.SetDatabaseName(QStringLiteral("BENCH"));
+            emp.SetTableName(QStringLiteral("EMP"));
+            CreateTableFromSpec(&emp, QStringLiteral("ID,NAME,CODE,AMOUNT,NOTE|3,1,2,6,1|,40,,,20|1,0,0,0,0|||"), false);
+            TTable codes;
+            codes.SetDatabaseName(QStringLiteral("BENCH"));
+            codes.SetTableName(QStringLiteral("CODES"));
+            CreateTableFromSpec(&codes, QStringLiteral("C,T|2,1|,20|0,0|||"), false);
+        }
+        const QString empFile = LocalTableFile::PathOf(data, QStringLiteral("EMP"));
+        Exec(empFile, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                     "INSERT INTO EMP SELECT x, '名称 ' || x, x % 50, x * 1.5 - 1000, '备注 ' || x FROM c").arg(Rows));
+        Exec(LocalTableFile::PathOf(data, QStringLiteral("CODES")),
+             QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 49) "
+                            "INSERT INTO CODES SELECT x, '类别' || x FROM c"));
+        Exec(LocalTableFile::PathOf(data, SFieldTable), QStringLiteral(
+            "INSERT INTO QM__FIELD (A1, A2, A3, A5, A12, A13, A14, A15, A16) VALUES "
+            "('EMP.db', 'ID', '编号', 8, NULL, 0, NULL, 1, 1), "
+            "('EMP.db', 'NAME', '姓名', 20, NULL, 0, NULL, 1, 2), "
+            "('EMP.db', 'CODE', '类别', 10, NULL, 0, 'select C, T from CODES', 1, 3), "
+            "('EMP.db', 'AMOUNT', '金额', 12, '>=100;<0', 255, NULL, 1, 4), "
+            "('*', 'NOTE', '备注', 20, NULL, 0, NULL, 1, 5)"));
+
+        const qint64 plainChars = ReadAll(false);
+        const qint64 mappedChars = ReadAll(true);
+        if (plainChars <= 0 || mappedChars <= 0)
+            return 2;
+        const double plain = Median([] { ReadAll(false); });
+        const double mapped = Median([] { ReadAll(true); });
+        const double shell = Median([&] {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.start(sqlite3, {empFile, QStringLiteral("SELECT * FROM EMP")});
+            if (!p.waitForFinished(600000) || p.exitCode() != 0)
+                std::exit(1);
+        });
+        std::printf("rows: %d\n", Rows);
+        std::printf("without mappings: %.1f ms\n", plain);
+        std::printf("with mappings:    %.1f ms\n", mapped);
+        std::printf("sqlite3 shell:    %.1f ms\n", shell);
+        std::printf("mapping cost: %.3f\n", mapped / plain);
+        std::printf("ratio: %.3f\n", mapped / shell);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
