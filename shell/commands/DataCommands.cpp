@@ -4,7 +4,7 @@
 #include "common/db/TableCreation.h"
 #include "common/db/TempTable.h"
 #include "common/ui/MsgBox.h"
-#include "common/ui/TaskService.h"
+#include "common/db/TaskService.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
@@ -49,6 +49,39 @@ bool ReadsTable(TDataSet* source, const QString& database, const QString& table)
 }
 
 
+// Appends the visible fields' values of every row to the new table by position, as
+// statements: a server table made without a key cannot be written through a cursor.
+void InsertDataSetRows(TDataSet* source, TTable& target)
+{
+    QStringList columns, marks;
+    for (int i = 0; i < target.FieldCount(); ++i) {
+        columns << target.Fields(i)->FieldName();
+        marks << QStringLiteral("?");
+    }
+    const QString name = target.DatabaseName();
+    target.Close();
+    TQuery insert;
+    insert.SetDatabaseName(name);
+    insert.SetSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(target.TableName(), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    BeginTask(-1, QStringLiteral("处理中..."));
+    const auto endTask = qScopeGuard([] { EndTask(QString()); });
+    int number = 0;
+    for (source->First(); !source->Eof(); source->Next()) {
+        if (++number % 1000 == 0)
+            StepTask(-1, QStringLiteral("已处理记录 %1 千条...").arg(number / 1000));
+        int k = 0;
+        for (TField* field : source->FieldList()) {
+            if (!field->Visible)
+                continue;
+            if (k >= insert.Params().size())
+                break;
+            insert.Params()[k++].Value = field->Value();
+        }
+        insert.ExecSQL();
+    }
+}
+
 } // namespace
 
 void SetGridDataSetResolver(TGridDataSetResolver resolver)
@@ -83,11 +116,12 @@ QString DataSetStructureSpec(TDataSet* source, bool visibleOnly)
 
 void CopyDataSetRows(TDataSet* source, TDataSet* target, bool visibleOnly)
 {
-    TTaskScope task(QStringLiteral("处理中..."));
+    BeginTask(-1, QStringLiteral("处理中..."));
+    const auto endTask = qScopeGuard([] { EndTask(QString()); });
     int number = 0;
     for (source->First(); !source->Eof(); source->Next()) {
-        if (++number % 1000 == 0 && TaskService())
-            TaskService()->StepTask(-1, QStringLiteral("已处理记录 %1 千条...").arg(number / 1000));
+        if (++number % 1000 == 0)
+            StepTask(-1, QStringLiteral("已处理记录 %1 千条...").arg(number / 1000));
         target->Append();
         int k = 0;
         for (TField* field : source->FieldList()) {
@@ -130,7 +164,7 @@ void SaveDataSetAsTable(TDataSet* source)
         CreateTableFromSpec(&table, structure, true);
         if (!table.Active())
             table.Open();
-        CopyDataSetRows(source, &table, true);
+        InsertDataSetRows(source, table);
         return;
     }
 }

@@ -1,7 +1,7 @@
 #include "shell/dialogset/DialogSet.h"
 #include "shell/SelItem.h"
 #include "common/ui/ListHelpers.h"
-#include "common/ui/TaskService.h"
+#include "shell/Main.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/ModalSeam.h"
 #include "platform/ui/ProgramFolder.h"
@@ -80,14 +80,19 @@ void TDialogSet::ShowOpeningStatus(TRepositoryDialog& dialog)
 {
     const QString path = dialog.GetChosenPath();
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
-    if (TaskService())
-        TaskService()->SetStatusText(QStringLiteral("正在打开 %1 ...").arg(name), true);
+    if (FmMain)
+        FmMain->SetStatusText(QStringLiteral("正在打开 %1 ...").arg(name), true);
 }
 
 template <typename Transfer>
 bool TDialogSet::RunTransfer(const QString& path, bool saveMode, bool prompt, Transfer transfer)
 {
-    TTaskScope task(QStringLiteral("处理中..."));
+    if (FmMain)
+        FmMain->BeginTask(-1, QStringLiteral("处理中..."));
+    const auto endTask = qScopeGuard([] {
+        if (FmMain)
+            FmMain->EndTask(QString());
+    });
     const std::unique_ptr<TRepositoryDialog> dialog = CreateRepositoryDialog();
     LoadDialogState(path, saveMode, *dialog);
     const bool goOn = !prompt || dialog->ShowModal();

@@ -10,6 +10,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -99,22 +100,27 @@ void TFmOptioner::ChooseFont(QLineEdit* edit)
 {
     if (!edit)
         return;
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    QColor color = palette().color(QPalette::WindowText);
-    StringToFont(font, &color, edit->text());
-    const QString current = FontToString(font, color);
-    if (const auto answer = AnswerFromSeam({QStringLiteral("Font"), windowTitle(), QString(), {{QStringLiteral("Font"), current}}})) {
+    // An empty or malformed text leaves the dialog on its own font.
+    TFontSpec spec;
+    StringToFont(spec, edit->text());
+    if (const auto answer = AnswerFromSeam({QStringLiteral("Font"), windowTitle(), QString(), {{QStringLiteral("Font"), FontToString(spec)}}})) {
         if (answer->Accepted)
             edit->setText(answer->Values.value(QStringLiteral("Font")).toString());
         UpdateValueViews();
         return;
     }
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, this);
+    const QFont chosen = QFontDialog::getFont(&ok, FontOfSpec(spec, font()), this);
     if (!ok)
         return;
-    edit->setText(FontToString(chosen, color));
+    spec.Name = chosen.family();
+    spec.Size = chosen.pointSize() > 0 ? chosen.pointSize() : spec.Size;
+    spec.Bold = chosen.bold();
+    spec.Italic = chosen.italic();
+    spec.Underline = chosen.underline();
+    spec.StrikeOut = chosen.strikeOut();
+    spec.Height = -QFontInfo(chosen).pixelSize();
+    edit->setText(FontToString(spec));
     UpdateValueViews();
 }
 
@@ -165,10 +171,10 @@ void TFmOptioner::Btn_View_TableColorClick()
 
 void TFmOptioner::ResetFontBtnClick()
 {
-    // The dialog's own font: the window base's "宋体", 12 pixels, window-text colour.
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    const QString text = FontToString(font, palette().color(QPalette::WindowText));
+    // The dialog's own font: "宋体", GB2312, height -12, the window-text colour.
+    TFontSpec font;
+    font.Color = clWindowText;
+    const QString text = FontToString(font);
     for (const QString& name : FontEdits)
         findChild<QLineEdit*>(name)->setText(text);
     UpdateValueViews();
@@ -186,20 +192,11 @@ void TFmOptioner::UpdateValueViews()
 {
     for (const QString& name : FontEdits) {
         auto* label = findChild<QLabel*>(name.mid(5) + QStringLiteral("Text"));
-        const QString text = findChild<QLineEdit*>(name)->text();
-        QFont font(QStringLiteral("宋体"));
-        font.setPixelSize(12);
-        QColor color = palette().color(QPalette::WindowText);
-        try {
-            StringToFont(font, &color, text);
-        } catch (const Exception&) {
-        }
-        if (text.isEmpty()) {
+        TFontSpec font;
+        if (!StringToFont(font, findChild<QLineEdit*>(name)->text()))
             label->setText(QStringLiteral("默认"));
-            continue;
-        }
-        const int size = font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
-        label->setText(QStringLiteral("%1, %2").arg(font.family()).arg(size));
+        else
+            label->setText(QStringLiteral("%1, %2").arg(font.Name).arg(font.Size));
     }
     for (const QString& name : ColorEdits) {
         auto* button = findChild<QPushButton*>(QStringLiteral("Btn_") + name);

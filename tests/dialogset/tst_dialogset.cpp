@@ -51,7 +51,8 @@ public:
     {
         ++Script.Shown;
         History = Script.AddToHistory + History;
-        Style = vsList;
+        Style = vsList;  // the user changed the view and hid the tree
+        Tree = false;
         return Script.Accept;
     }
     QString GetChosenPath() const override

@@ -28,9 +28,10 @@ namespace {
 class TLoginAnswers : public TModalSeam {
 public:
     QString User, Password;
+    bool Refuse = false;
     std::optional<TModalAnswer> Answer(const TModalQuestion& q) override
     {
-        if (q.Kind != u"Login")
+        if (q.Kind != u"Login" || Refuse)
             return TModalAnswer{false, 0, {}};
         return TModalAnswer{true, 0, {{QStringLiteral("UserName"), User}, {QStringLiteral("Password"), Password}}};
     }
@@ -99,6 +100,7 @@ void TstScheduledTasks::init()
     SetQueryDocumentRunner(&Runner);
     Runner.Runs.clear();
     Runner.During = nullptr;
+    Logins.Refuse = false;
     Now = QDateTime(QDate(2024, 5, 10), QTime(8, 0));
 }
 
@@ -224,7 +226,8 @@ void TstScheduledTasks::twoMachinesClaimEachPeriodOnce()
     QCOMPARE(Runner.Runs.first(), QStringLiteral("TASKA|TASKDB\\盘\\五分钟.QRY|TASKDB\\盘\\输出|yyyymmdd|地区=华东"));
     // Both machines end with the last run in their lists.
     QCOMPARE(TScheduledTaskEntry::FromText(a[0]).LastRun.date(), QDate(2024, 5, 10));
-    QCOMPARE(TScheduledTaskEntry::FromText(b[0]).LastRun, TScheduledTaskEntry::FromText(a[0]).LastRun);
+    // (the other one as the row's stamp holds it, to two seconds).
+    QVERIFY(qAbs(TScheduledTaskEntry::FromText(b[0]).LastRun.secsTo(TScheduledTaskEntry::FromText(a[0]).LastRun)) < 2);
 }
 
 void TstScheduledTasks::failingRunRestoresTheStamp()
@@ -291,6 +294,7 @@ void TstScheduledTasks::vanishedRowLeavesTheListInTheSameScan()
 
 void TstScheduledTasks::noDatabaseLoadsNothing()
 {
+    Logins.Refuse = true;  // a login the user cancels
     QStringList tasks{QStringLiteral("kept")}, problems;
     QVERIFY(!LoadScheduledTasks(QString(), tasks, problems));
     QVERIFY(!LoadScheduledTasks(QStringLiteral("NOSUCHDB"), tasks, problems));
