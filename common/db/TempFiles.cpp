@@ -23,8 +23,9 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Creates the file only when nothing of that name is there; false when something is.
-bool createExclusively(const QString& path)
+}
+
+bool CreateFileExclusively(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -35,8 +36,6 @@ bool createExclusively(const QString& path)
     if (errno == EEXIST)
         return false;
     throw Exception(QStringLiteral("不能创建临时文件 [%1]: %2").arg(path, systemError()));
-}
-
 }
 
 QString GetAppDir()
@@ -78,7 +77,7 @@ QString MakeUniqueFileName(const QString& templ, bool registerTemp)
         PurgeTempFiles();
 
     QString path = folder + base + extension;
-    for (int n = 0; !createExclusively(path); ++n) {
+    for (int n = 0; !CreateFileExclusively(path); ++n) {
         if (n == 1000000)
             throw Exception(QStringLiteral("找不到可用的临时文件名 [%1].").arg(folder + base + extension));
         path = folder + base + QString::number(n) + extension;

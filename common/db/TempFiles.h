@@ -11,6 +11,11 @@ QString GetAppDir();
 // to someone else or cannot be closed, since names in it would then be predictable.
 QString GetTempDir();
 
+// Creates the file empty, owner-only, only when nothing of that name is there
+// (links are not followed); false when something is. Throws Exception naming the
+// file on any other failure.
+bool CreateFileExclusively(const QString& path);
+
 // Finds a free file name from `templ` and takes it: the file is created empty,
 // exclusively (it never replaces or follows what is there), so the name cannot be
 // taken over between choosing and writing. The template's folder, or the private

@@ -12,26 +12,8 @@
 #include "platform/ui/Format.h"
 #include <QDateTime>
 #include <QFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-// Takes the file for a table name in the private temporary folder; false when the
-// name is in use.
-bool reserveTableFile(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    throw Exception(QStringLiteral("不能创建临时表文件 [%1].").arg(path));
-}
 
 // Returns a dataset to its bookmark and re-enables its controls however a walk ends.
 struct TWalkGuard {
@@ -86,7 +68,7 @@ void TTempTable::AssignUniqueName()
         SetTableName(prefix + QString::number(n));
         if (inTempFolder) {
             const QString path = LocalTableFile::PathOf(DatabaseName(), TableName());
-            if (reserveTableFile(path)) {
+            if (CreateFileExclusively(path)) {
                 FReservedFile = path;
                 return;
             }

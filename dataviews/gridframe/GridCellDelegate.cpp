@@ -1,0 +1,71 @@
+#include "dataviews/gridframe/GridCellDelegate.h"
+#include "common/Conditions.h"
+#include "dataviews/gridframe/GridEditor.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/ui/Colors.h"
+#include <QComboBox>
+#include <QPainter>
+#include <QTableView>
+
+TGridCellDelegate::TGridCellDelegate(TFmGridEditor* frame, QObject* parent)
+    : QStyledItemDelegate(parent), FFrame(frame)
+{
+}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    TDataSet* d = FFrame->DataSet();
+    auto* grid = qobject_cast<QTableView*>(const_cast<QWidget*>(option.widget));
+    // Only fields with a condition are tested, so painting stays cheap.
+    const QString condition = FFrame->ConditionOf(index.column());
+    initStyleOption(&opt, index);
+    if (grid && grid->currentIndex().isValid() && grid->currentIndex().row() == index.row() &&
+        grid->currentIndex() != index) {
+        painter->fillRect(opt.rect, FFrame->SelRowQColor());
+        opt.backgroundBrush = QBrush();
+    }
+    if (d && !condition.isEmpty()) {
+        TField* field = d->Fields(index.column());
+        if (MatchCondition(condition, index.data(Qt::EditRole).toString(), !field->IsNumeric()))
+            opt.palette.setColor(QPalette::Text, QColor::fromRgb(ColorToRgb(field->Tag)));
+    }
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : nullptr;
+    if (style)
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    else
+        QStyledItemDelegate::paint(painter, opt, index);
+}
+
+QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    const QStringList picks = FFrame->PickListOf(index.column());
+    if (picks.isEmpty())
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->addItems(picks);
+    return combo;
+}
+
+void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentText(index.data(Qt::DisplayRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // The display text goes through the field's text hook, which stores its code.
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}

@@ -1,0 +1,259 @@
+#include "dataviews/gridframe/GridEditor.h"
+#include "common/SharedConstants.h"
+#include "common/UserUtil.h"
+#include "common/db/CloseDataSets.h"
+#include "common/db/DataSetFactory.h"
+#include "common/ui/FontText.h"
+#include "dataviews/gridframe/GridCellDelegate.h"
+#include "dataviews/gridframe/GridOrigin.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Exception.h"
+#include "shell/settings/OptionSet.h"
+#include "ui_GridEditor.h"
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+
+QColor ColorOf(qint32 value)
+{
+    return QColor::fromRgb(ColorToRgb(value));
+}
+
+void SetUpGrid(QTableView* grid)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->setWordWrap(false);
+    // Row heights are one fixed value: the grid never measures rows it does not show.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->setMinimumWidth(24);
+    grid->horizontalHeader()->setHighlightSections(false);
+}
+
+}  // namespace
+
+TFmGridEditor::TFmGridEditor(QWidget* parent) : TFrame(parent), ui(new Ui::TFmGridEditor)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("FmGridEditor"));
+    FDelegate = new TGridCellDelegate(this, this);
+    for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2}) {
+        SetUpGrid(grid);
+        grid->setItemDelegate(FDelegate);
+    }
+    ui->DBGrid1->hide();
+    ui->Splitter1->setSizes({100, 220});
+    setFocusProxy(ui->DBGrid2);
+}
+
+TFmGridEditor::~TFmGridEditor()
+{
+    // A dataset that goes with the frame raises no close hook: its pending edit
+    // is not posted (hosts that must keep it close the dataset first).
+    if (FOwnedDataSet)
+        FOwnedDataSet->BeforeClose = nullptr;
+    if (FShown)
+        FShown->BeforeClose = nullptr;
+    delete ui;
+}
+
+QTableView* TFmGridEditor::DBGrid1() const { return ui->DBGrid1; }
+QTableView* TFmGridEditor::DBGrid2() const { return ui->DBGrid2; }
+TDataSet* TFmGridEditor::DataSet() const { return FShown; }
+
+int TFmGridEditor::OpenDataSet(const QString& sqlOrTable, bool isQuery, const TParamList* params, bool applyMapping)
+{
+    int result = -1;
+    ReleaseOwned();
+    TDataSet* dataSet = isQuery ? OpenQuery(DatabaseName, sqlOrTable, this, &result, false, Editable, applyMapping,
+                                            true, params)
+                                : OpenTable(DatabaseName, sqlOrTable, this, applyMapping, true);
+    if (!dataSet)
+        return result;
+    FOwnedDataSet = dataSet;
+    Bind(dataSet);
+    return result;
+}
+
+void TFmGridEditor::AttachDataSet(TDataSet* dataSet)
+{
+    Bind(dataSet);
+}
+
+void TFmGridEditor::ReleaseOwned()
+{
+    if (!FOwnedDataSet)
+        return;
+    // Closing posts a pending edit; when that fails the old rows stay shown.
+    FOwnedDataSet->Close();
+    TDataSet* old = FOwnedDataSet;
+    FOwnedDataSet = nullptr;
+    Bind(nullptr);
+    delete old;
+}
+
+void TFmGridEditor::Bind(TDataSet* dataSet)
+{
+    FShown = dataSet;
+    TDataSetModel* old = FModel;
+    FModel = nullptr;
+    if (dataSet) {
+        dataSet->BeforeClose = [this](TDataSet* d) { DataSetBeforeClose(d); };
+        FModel = new TDataSetModel(dataSet, this);
+    }
+    ui->DBGrid2->setModel(FModel);
+    ui->DBGrid1->setModel(ui->DBGrid1->isVisible() ? FModel : nullptr);
+    delete old;
+    if (FModel) {
+        // The dataset's current record follows the grid's current row.
+        connect(ui->DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    TDataSet* d = FShown;
+                    if (d && d->Active() && d->State() == dsBrowse && current.isValid() && d->RecNo() != current.row() + 1)
+                        d->SetRecNo(current.row() + 1);
+                    ui->DBGrid2->viewport()->update();
+                });
+        for (int c = 0; c < FModel->columnCount(); ++c) {
+            const int chars = dataSet->Fields(c)->DisplayWidth();
+            const int width = ui->DBGrid2->fontMetrics().horizontalAdvance(QLatin1Char('0')) * qBound(4, chars, 40) + 8;
+            ui->DBGrid2->setColumnWidth(c, width);
+            ui->DBGrid1->setColumnWidth(c, width);
+        }
+    }
+    SetPickLists();
+}
+
+void TFmGridEditor::DataSetBeforeClose(TDataSet* dataSet)
+{
+    PostIfEditing(dataSet);
+    CloseBlobEditors(dataSet);
+}
+
+void TFmGridEditor::SetPickLists()
+{
+    FPickLists.clear();
+    FConditions.clear();
+    TDataSet* d = FShown;
+    if (!d || !d->Active())
+        return;
+    for (int c = 0; c < d->FieldCount(); ++c) {
+        const TGridOrigin origin = ParseGridOrigin(d->Fields(c)->Origin);
+        FPickLists << origin.PickList.value_or(QStringList());
+        FConditions << origin.Condition;
+    }
+}
+
+QStringList TFmGridEditor::PickListOf(int column) const
+{
+    return FPickLists.value(column);
+}
+
+QString TFmGridEditor::ConditionOf(int column) const
+{
+    return FConditions.value(column);
+}
+
+QColor TFmGridEditor::SelRowQColor() const
+{
+    return ColorOf(SelRowColor == -1 ? clInfoBk : SelRowColor);
+}
+
+void TFmGridEditor::AddConditionalSql(const QString& condition, const QString& sql)
+{
+    ConditionList << condition;
+    SqlList << sql;
+}
+
+void TFmGridEditor::OpenFirstSql()
+{
+    if (!SqlList.isEmpty())
+        OpenDataSet(SqlList.first(), true, nullptr, true);
+}
+
+void TFmGridEditor::SetSplitView(bool on)
+{
+    ui->DBGrid1->setVisible(on);
+    ui->DBGrid1->setModel(on ? FModel : nullptr);
+    if (on) {
+        for (int c = 0; FModel && c < FModel->columnCount(); ++c)
+            ui->DBGrid1->setColumnWidth(c, ui->DBGrid2->columnWidth(c));
+        QList<int> sizes = ui->Splitter1->sizes();
+        if (sizes.value(0) < 10)
+            ui->Splitter1->setSizes({100, qMax(10, width() - 103)});
+    }
+}
+
+bool TFmGridEditor::IsSplitView() const
+{
+    return ui->DBGrid1->isVisible() && ui->DBGrid1->width() > 9;
+}
+
+void TFmGridEditor::SetCaptionMethod(const QString& caption)
+{
+    if (!caption.isEmpty()) {
+        // Once removed, the panel does not come back.
+        if (ui->Panel1)
+            ui->CaptionLabel->setText(caption);
+        return;
+    }
+    delete ui->Panel1;
+    ui->Panel1 = nullptr;
+    ui->CaptionLabel = nullptr;
+    ui->Bevel1 = nullptr;
+}
+
+void TFmGridEditor::ApplyOptions()
+{
+    SelRowColor = ReadOptionInteger(SOptView, SOptSelRowColor, clInfoBk);
+    const qint32 tableColor = ReadOptionInteger(SOptView, SOptTableColor, clWindow);
+    const qint32 titleColor = ReadOptionInteger(SOptView, SOptTitleColor, clBtnFace);
+    for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2}) {
+        TFontSpec spec;
+        if (StringToFont(spec, ReadOptionString(SOptView, SOptTableFont, QString())))
+            grid->setFont(FontOfSpec(spec, grid->font()));
+        TFontSpec title;
+        if (StringToFont(title, ReadOptionString(SOptView, SOptTitleFont, QString())))
+            grid->horizontalHeader()->setFont(FontOfSpec(title, grid->horizontalHeader()->font()));
+        QPalette pal = grid->palette();
+        pal.setColor(QPalette::Base, ColorOf(tableColor));
+        grid->setPalette(pal);
+        QPalette head = grid->horizontalHeader()->palette();
+        head.setColor(QPalette::Button, ColorOf(titleColor));
+        head.setColor(QPalette::Window, ColorOf(titleColor));
+        grid->horizontalHeader()->setPalette(head);
+        grid->verticalHeader()->setPalette(head);
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+        grid->viewport()->update();
+    }
+}
+
+void TFmGridEditor::RefreshMethod()
+{
+    FShown->Refresh();
+}
+
+bool TFmGridEditor::GetRefreshMethodEnabled()
+{
+    return FShown != nullptr;
+}
+
+void TFmGridEditor::NewMethod()
+{
+    FShown->Append();
+    if (FModel && FModel->rowCount() > 0)
+        ui->DBGrid2->scrollToBottom();
+}
+
+bool TFmGridEditor::GetNewMethodEnabled()
+{
+    return FShown && FShown->Active() && FShown->CanModify();
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/data/DataSet.h"
+#include "shell/Frame.h"
+#include <QColor>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+
+class QTableView;
+class TDataSetModel;
+class TParamList;
+class TGridCellDelegate;
+namespace Ui { class TFmGridEditor; }
+
+// The data grid frame: one dataset shown in two grids (the main grid and, in split
+// view, a second one at its left), under a caption panel. It opens statements and
+// tables itself (and owns them) or shows a dataset its caller owns. Colours and fonts
+// come from the options; each field's Origin gives its highlight condition (painted
+// in the field's Tag colour) and its code list (a drop-down of display texts). Rows
+// are read as the grid scrolls, so a table of any size opens at once.
+class TFmGridEditor : public TFrame {
+    Q_OBJECT
+public:
+    explicit TFmGridEditor(QWidget* parent = nullptr);
+    ~TFmGridEditor() override;
+
+    QString DatabaseName;
+    bool Editable = false;
+    qint32 SelRowColor = -1;
+    TDataSet* OwnedDataSet() const { return FOwnedDataSet; }
+    TDataSet* DataSet() const;
+
+    QTableView* DBGrid1() const;  // the left grid of the split view
+    QTableView* DBGrid2() const;  // the main grid
+
+    // Opens a statement (isQuery) or a table on DatabaseName and owns it; the
+    // rows-affected count of a statement without result set, else -1.
+    int OpenDataSet(const QString& sqlOrTable, bool isQuery, const TParamList* params, bool applyMapping);
+    // Shows a dataset the caller owns.
+    void AttachDataSet(TDataSet* dataSet);
+    void AddConditionalSql(const QString& condition, const QString& sql);
+    void OpenFirstSql();
+
+    // The split view: the second grid beside the main one, over the same rows.
+    void SetSplitView(bool on);
+    bool IsSplitView() const;
+
+    // Code-list display texts of a column; empty when the column has none.
+    QStringList PickListOf(int column) const;
+    // The highlight condition of a column (empty: none), checked while painting.
+    QString ConditionOf(int column) const;
+    QColor SelRowQColor() const;
+
+    Q_INVOKABLE void SetCaptionMethod(const QString& caption);
+    Q_INVOKABLE void ApplyOptions();
+    Q_INVOKABLE void RefreshMethod();
+    Q_INVOKABLE bool GetRefreshMethodEnabled();
+    Q_INVOKABLE void NewMethod();
+    Q_INVOKABLE bool GetNewMethodEnabled();
+
+private:
+    void Bind(TDataSet* dataSet);
+    void DataSetBeforeClose(TDataSet* dataSet);
+    void SetPickLists();
+    void ReleaseOwned();
+    Ui::TFmGridEditor* ui;
+    QPointer<TDataSet> FOwnedDataSet;
+    QPointer<TDataSet> FShown;
+    TDataSetModel* FModel = nullptr;
+    TGridCellDelegate* FDelegate = nullptr;
+    QStringList ConditionList, SqlList;
+    QVector<QStringList> FPickLists;
+    QVector<QString> FConditions;
+};

@@ -1,0 +1,10 @@
+#include "forms/propertyeditor/EditFlags.h"
+
+void AddColumnEditFlags(TColumnEditFlags& columnFlags, const std::optional<QStringList>& choices, int column, int flags)
+{
+    while (columnFlags.size() <= column)
+        columnFlags.append(TColumnEditFlag());
+    TColumnEditFlag& entry = columnFlags[column];
+    entry.Flags |= flags;
+    entry.Choices = choices;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// The Explorer-style texts and order of the list frame's rows, without widgets.
+
+// The size column of a document: kilobytes rounded up, digits grouped ("1,954 KB");
+// 1 to 1023 bytes give "1 KB", 0 bytes "0 KB".
+QString SizeText(qint64 bytes);
+// The digits of a size text.
+QString SizeTextToNumber(const QString& sizeText);
+// The type column of a name: the desktop's type name of its extension, else the
+// extension as written followed by " 文件"; "文件" for a name without one.
+QString TypeNameOf(const QString& fileName);
+
+// The order of two rows by their sort texts (negative: first before second).
+// Numeric columns put empty cells first and compare numbers; in file-list mode
+// folders ("文件夹" as type) come before files; other texts compare without regard
+// to ASCII letter case. A descending sort reverses the result.
+struct TListSortKey {
+    QString Text;  // the sort column's text
+    QString Type;  // the type column's text (file-list mode)
+};
+int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, bool fileListMode, bool sizeColumn,
+                    bool descending);

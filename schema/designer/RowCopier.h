@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/data/FieldType.h"
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// How the rows of a source statement go into a target table: which statement column
+// feeds which target column, and the types on both sides for the conversion.
+struct TRowCopyPlan {
+    QString TargetTable;            // as it goes into SQL (quoted by the target's rules)
+    QStringList TargetColumns;      // quoted, one per copied target column
+    QList<TFieldType> TargetTypes;  // per target column
+    QList<int> SourceColumns;       // per target column: its column in the source statement
+    QList<TFieldType> SourceTypes;  // per source statement column
+    QStringList SourceNames;        // per source statement column, for messages
+    bool TargetIsSqlite = false;    // dates as text, booleans as 0/1
+    bool TargetIsPostgres = false;  // booleans stay booleans
+};
+
+// Called every 100 rows with the number copied so far; throwing cancels the copy.
+using TCopyProgress = std::function<void(qint64 copied)>;
+
+// Copies every row the executed source query yields into the target, several rows
+// per prepared INSERT. A value that does not convert to its target type raises
+// naming the row and the field. The caller owns the transaction around the copy.
+qint64 CopyRows(QSqlQuery& source, QSqlDatabase& target, const TRowCopyPlan& plan, const TCopyProgress& progress);

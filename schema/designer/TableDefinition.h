@@ -1,0 +1,46 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+
+// One row of the designer's field list and of its index list, as the user left it.
+struct TDesignField {
+    QString Name;
+    QString TypeName;   // one of the 38 field-type names
+    QString Length;     // verbatim, may be empty
+    QString Required;   // "是" or "否"
+    int Origin = 0;     // 1-based position in the table as loaded; 0 for a new row
+};
+
+struct TDesignIndex {
+    QString Name;
+    QString Fields;     // field names joined by ";"
+    QString Kind;       // "主键", "唯一性" or "常规"
+};
+
+// What is wrong with a definition: the code (0 none), the rows to select and on
+// which list they are.
+struct TDefinitionCheck {
+    int Code = 0;
+    bool OnIndexes = false;
+    QList<int> Rows;
+    QString Name;       // the offending name, for the separator message
+};
+
+// The problems the designer refuses on OK, in the order they are tested: 6
+// duplicate field names, 5 duplicate index names, 2 more than one primary index,
+// 1 a local table with indexes but no primary one, 3 a local table whose primary key
+// leaves out the first field, 4 a primary-key field that is not required elsewhere,
+// and 7 a name holding a separator of the table structure text.
+TDefinitionCheck ValidateDefinition(const QList<TDesignField>& fields, const QList<TDesignIndex>& indexes, bool localParadox);
+
+// The warning for a code of ValidateDefinition.
+QString DefinitionMessage(const TDefinitionCheck& check);
+
+// Refuses (Exception) a table name holding "|", "," or ";".
+void CheckTableNameSeparators(const QString& name);
+
+// The seven parts of the TableSpecString of the definition.
+QStringList DefinitionParts(const QList<TDesignField>& fields, const QList<TDesignIndex>& indexes);
+
+// The field-type names, whose position is the type's ordinal.
+QStringList FieldTypeNames();

@@ -1,0 +1,21 @@
+#pragma once
+#include "schema/designer/RowCopier.h"
+#include <QString>
+
+// The clipboard text of a copied table: database, "|", table.
+struct TTableClipboardReference {
+    QString DatabaseName;
+    QString TableName;
+};
+
+// Reads the clipboard text; nothing when it holds no "|".
+std::optional<TTableClipboardReference> ParseTableClipboardReference(const QString& text);
+QString TableClipboardText(const QString& databaseName, const QString& tableName);
+
+// Copies the referenced table's structure (and with withRows all its rows) into the
+// target database under the first free name (the source's name, then with 1, 2,
+// ...); returns the new table's name. The source must be a table that its
+// database lists. The new table appears only complete: a failure or a cancel (a
+// throw out of progress) leaves the target database as it was.
+QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows,
+                   const TCopyProgress& progress);

@@ -1,0 +1,104 @@
+#pragma once
+#include "shell/Frame.h"
+#include <QStringList>
+#include <functional>
+
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDatabase;
+class TTable;
+
+using TTVChangedEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem* node)>;
+using TTVChangingEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem* node, bool& allowChange)>;
+
+// The databases the engine knows and, below each, its tables (listed when the node
+// is first expanded), named through the mappings in one of three modes, with a
+// back/forward history of selections and the table commands.
+class TFmDBTree : public TFrame {
+    Q_OBJECT
+public:
+    explicit TFmDBTree(QWidget* parent = nullptr);
+    ~TFmDBTree() override;
+
+    QTreeWidget* TreeView;
+    QMenu* PopupMenu1;
+
+    void SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedEvent onChange, TTVChangingEvent onChanging);
+    void DeleteNonRootNodes();
+
+    bool IsTableSelected() const;
+    bool IsDatabaseSelected() const;
+    bool IsDataSetSelected() const { return IsTableSelected(); }
+    QString GetSelectedDatabaseName() const;
+    QString GetSelectedTableName() const;
+    TDatabase* GetSelectedDatabase() const;
+    QString GetNodeDatabaseName(QTreeWidgetItem* databaseNode) const;
+    QString GetDatabaseNodeText(const QString& databaseName) const;
+    QTreeWidgetItem* FindChildNode(const QString& text) const;
+    bool SelectChildNode(const QString& text);
+    QTreeWidgetItem* FindTableNode(const QString& databaseName, const QString& tableName, bool forInsert) const;
+    bool IsSameSelection(const TFmDBTree* other) const;
+
+    QStringList BackHistoryTexts() const;
+    QStringList ForwardHistoryTexts() const;
+    void GoBack(int index);
+    void GoForward(int index);
+
+    Q_INVOKABLE void RefreshMethod();
+    Q_INVOKABLE bool GetRefreshMethodEnabled() { return true; }
+    Q_INVOKABLE void ReConnect();
+    Q_INVOKABLE bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
+    Q_INVOKABLE void PriorMethod();
+    Q_INVOKABLE bool GetPriorMethodEnabled() { return !FBack.isEmpty(); }
+    Q_INVOKABLE void NextMethod();
+    Q_INVOKABLE bool GetNextMethodEnabled() { return !FForward.isEmpty(); }
+    Q_INVOKABLE void PriorLevelMethod();
+    Q_INVOKABLE bool GetPriorLevelMethodEnabled();
+
+    // Table commands.
+    Q_INVOKABLE void NewMethod();
+    Q_INVOKABLE bool GetNewMethodEnabled() { return GetSelectedDatabase() != nullptr; }
+    Q_INVOKABLE void PropertyMethod();
+    Q_INVOKABLE bool GetPropertyMethodEnabled() { return IsTableSelected(); }
+    Q_INVOKABLE void DeleteMethod();
+    Q_INVOKABLE bool GetDeleteMethodEnabled() { return IsTableSelected(); }
+    Q_INVOKABLE void CopyMethod();
+    Q_INVOKABLE bool GetCopyMethodEnabled() { return IsTableSelected(); }
+    Q_INVOKABLE void PasteMethod();
+    Q_INVOKABLE bool GetPasteMethodEnabled();
+    Q_INVOKABLE void PasteTableStructure();
+    Q_INVOKABLE bool GetPasteTableStructureEnabled() { return GetPasteMethodEnabled(); }
+    Q_INVOKABLE void DataPump();
+
+    int EditTable(TTable* table);
+    static void InsertTableNodeEverywhere(const QString& databaseName, const QString& tableName, TFmDBTree* caller = nullptr);
+    void InsertTableNode(const QString& databaseName, const QString& tableName, bool select);
+
+    std::function<void(TFmDBTree*)> OnTableChanged;
+
+private:
+    enum { PhysicalRole = Qt::UserRole + 1, KindRole };
+    enum TNodeKind { nkNone, nkRoot, nkDatabase, nkPlaceholder, nkTable, nkEmpty };
+    void ClearTree();
+    void LoadDatabases(int mode);
+    bool LoadTables(QTreeWidgetItem* node, int mode);
+    int Mode() const;
+    int DatabaseLevel() const { return FPhysicalNames ? 1 : 0; }
+    QTreeWidgetItem* DatabaseNodeOf(QTreeWidgetItem* node) const;
+    QList<QTreeWidgetItem*> DatabaseNodes() const;
+    void CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void TreeViewChange(QTreeWidgetItem* node);
+    void Select(QTreeWidgetItem* node);
+    void RemoveTableNode(QTreeWidgetItem* node);
+    void Paste(bool withRows);
+    void SetMode(int mode);
+
+    bool FShowOpenDataSets = false;
+    bool FPhysicalNames = false;
+    bool FMovingBack = false, FMovingForward = false;
+    bool FReverting = false;
+    QList<QTreeWidgetItem*> FBack, FForward;
+    TTVChangedEvent FOnChange;
+    TTVChangingEvent FOnChanging;
+};
