@@ -29,6 +29,27 @@
 TFmMain* FmMain = nullptr;
 std::function<bool(const QString&, QStringList&)> TFmMain::ScheduledTaskLoader;
 
+namespace {
+
+QList<QPair<QString, std::function<void(TFmMain&)>>>& Extensions()
+{
+    static QList<QPair<QString, std::function<void(TFmMain&)>>> extensions;
+    return extensions;
+}
+
+} // namespace
+
+void TFmMain::RegisterExtension(const QString& name, std::function<void(TFmMain&)> setup)
+{
+    for (auto& extension : Extensions()) {
+        if (extension.first == name) {
+            extension.second = std::move(setup);
+            return;
+        }
+    }
+    Extensions().append({name, std::move(setup)});
+}
+
 TFmMain::TFmMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFmMain)
 {
     FmMain = this;
@@ -39,6 +60,8 @@ TFmMain::TFmMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFmMain)
     SetLoginPrompt(&FLoginPrompt);
     SetErrorBoxHandler([](const QString& text) { ShowMsgBox(text, mbError); });
     qApp->installEventFilter(this);
+    for (const auto& extension : std::as_const(Extensions()))
+        extension.second(*this);
     FormCreate();
 }
 

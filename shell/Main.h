@@ -103,6 +103,14 @@ public:
     // Loader of scheduled tasks, installed by the task subsystem.
     static std::function<bool(const QString& databaseName, QStringList& tasks)> ScheduledTaskLoader;
 
+    // Parts of the shell built beside the main window hook in before it is made: an
+    // own command replaces the built-in handler of that action name; an extension
+    // runs once the main window has its parts, before its start-up.
+    using TOwnExecute = std::function<void(TFmMain& main)>;
+    using TOwnUpdate = std::function<bool(TFmMain& main)>;
+    static void RegisterOwnCommand(const QString& name, TOwnExecute execute, TOwnUpdate update);
+    static void RegisterExtension(const QString& name, std::function<void(TFmMain& main)> setup);
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -36,7 +36,23 @@ bool PublishesTrue(QWidget* form, const char* query)
     return result;
 }
 
+struct TRegisteredCommand {
+    TFmMain::TOwnExecute Execute;
+    TFmMain::TOwnUpdate Update;
+};
+
+QHash<QString, TRegisteredCommand>& RegisteredCommands()
+{
+    static QHash<QString, TRegisteredCommand> commands;
+    return commands;
+}
+
 } // namespace
+
+void TFmMain::RegisterOwnCommand(const QString& name, TOwnExecute execute, TOwnUpdate update)
+{
+    RegisteredCommands().insert(name, {std::move(execute), std::move(update)});
+}
 
 void TFmMain::SetupOwnHandlers()
 {
@@ -122,6 +138,12 @@ void TFmMain::SetupOwnHandlers()
         if (QMdiSubWindow* sub = FMdiArea->activeSubWindow())
             sub->close();
     }, [this] { return FMdiArea->activeSubWindow() != nullptr; });
+
+    for (auto it = RegisteredCommands().cbegin(); it != RegisteredCommands().cend(); ++it) {
+        const TRegisteredCommand command = it.value();
+        FOwnExecute.insert(it.key(), [this, command] { command.Execute(*this); });
+        FOwnUpdate.insert(it.key(), [this, command] { return command.Update ? command.Update(*this) : true; });
+    }
 }
 
 QList<QWidget*> TFmMain::OtherFormsInOrder() const
