@@ -78,11 +78,11 @@ void TTempTable::AssignUniqueName()
     }
 }
 
-int TTempTable::CountRecords()
+int CountDataSetRecords(TDataSet* dataSet)
 {
-    TWalkGuard guard(this);
+    TWalkGuard guard(dataSet);
     int count = 0;
-    for (First(); !Eof(); Next()) {
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
         ++count;
         if (count % 1000 == 0)
             StepTask(-1, Format(SRecordsProcessed, count / 1000));
@@ -90,26 +90,31 @@ int TTempTable::CountRecords()
     return count;
 }
 
-void TTempTable::CopyRowsTo(TDataSet* target, int maxRows, bool visibleOnly)
+int TTempTable::CountRecords()
+{
+    return CountDataSetRecords(this);
+}
+
+void CopyDataSetRows(TDataSet* source, TDataSet* target, int maxRows, bool visibleOnly)
 {
     const bool targetEmpty = target->IsEmpty();
-    BeginTask(CountRecords(), SProcessing);
+    BeginTask(CountDataSetRecords(source), SProcessing);
     struct TTaskEnded {
         ~TTaskEnded() { EndTask(QString()); }
     } ended;
-    TWalkGuard self(this);
+    TWalkGuard self(source);
     TWalkGuard other(target);
     other.Restore = !targetEmpty;
-    const int fieldCount = FieldCount();
+    const int fieldCount = source->FieldCount();
     int number = 0;
-    for (First(); !Eof(); Next()) {
+    for (source->First(); !source->Eof(); source->Next()) {
         ++number;
         if (number % 1000 == 0)
             StepTask(-1, Format(SRecordsProcessed, number / 1000));
         target->Append();
         int k = 0;
         for (int i = 0; i < fieldCount; ++i) {
-            TField* field = Fields(i);
+            TField* field = source->Fields(i);
             if (visibleOnly && !field->Visible)
                 continue;
             if (k >= target->FieldCount())
@@ -124,11 +129,15 @@ void TTempTable::CopyRowsTo(TDataSet* target, int maxRows, bool visibleOnly)
         target->First();
 }
 
-QString TTempTable::StructureSpec(bool visibleOnly)
+void TTempTable::CopyRowsTo(TDataSet* target, int maxRows, bool visibleOnly)
+{
+    CopyDataSetRows(this, target, maxRows, visibleOnly);
+}
+
+QString DataSetStructureSpec(TDataSet* source, bool visibleOnly)
 {
     QStringList names, types, sizes, required;
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField* field = Fields(i);
+    for (const TField* field : source->FieldList()) {
         if (visibleOnly && !field->Visible)
             continue;
         names << field->FieldName();
@@ -143,7 +152,7 @@ QString TTempTable::StructureSpec(bool visibleOnly)
 
 QString TTempTable::GetStructureSpec()
 {
-    return StructureSpec(true);
+    return DataSetStructureSpec(this, true);
 }
 
 void TTempTable::AppendSubtotals(const QString& groupFields, const QList<int>& kinds, bool groupTotals, bool grandTotal)
@@ -154,7 +163,7 @@ void TTempTable::AppendSubtotals(const QString& groupFields, const QList<int>& k
 void TTempTable::SaveAsDataFile(const QString& fileName)
 {
     TTempTable work(nullptr, QString(), QString());
-    CreateTableFromSpec(&work, StructureSpec(false), false);
+    CreateTableFromSpec(&work, DataSetStructureSpec(this, false), false);
     CopyRowsTo(&work, -1, false);
     work.Close();
 

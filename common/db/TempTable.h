@@ -33,6 +33,14 @@ public:
     void SaveAsDataFile(const QString& fileName);
 
 private:
-    QString StructureSpec(bool visibleOnly);
     QString FReservedFile;  // the file taken for the name, while the table may not exist
 };
+
+// The same walks for any dataset.
+int CountDataSetRecords(TDataSet* dataSet);
+// Appends source's rows to target, values by position (all fields, or the visible
+// ones only), at most maxRows rows when maxRows is above 0; raises when target has
+// fewer fields than a row needs.
+void CopyDataSetRows(TDataSet* source, TDataSet* target, int maxRows, bool visibleOnly);
+// The TableSpecString of the dataset's fields (all, or the visible ones), without indexes.
+QString DataSetStructureSpec(TDataSet* source, bool visibleOnly);

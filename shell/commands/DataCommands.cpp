@@ -98,43 +98,6 @@ TDataSet* ActiveGridDataSet()
     return dataSet && dataSet->Active() ? dataSet : nullptr;
 }
 
-QString DataSetStructureSpec(TDataSet* source, bool visibleOnly)
-{
-    QStringList names, types, sizes, required;
-    for (TField* field : source->FieldList()) {
-        if (visibleOnly && !field->Visible)
-            continue;
-        names << field->FieldName();
-        types << QString::number(field->DataType() == ftTimeStamp ? int(ftDateTime) : int(field->DataType()));
-        sizes << (field->Size() == 0 ? QString() : QString::number(field->Size()));
-        required << (field->Required ? QStringLiteral("1") : QStringLiteral("0"));
-    }
-    return QStringList{names.join(QLatin1Char(',')), types.join(QLatin1Char(',')), sizes.join(QLatin1Char(',')),
-                       required.join(QLatin1Char(',')), QString(), QString(), QString()}
-        .join(QLatin1Char('|'));
-}
-
-void CopyDataSetRows(TDataSet* source, TDataSet* target, bool visibleOnly)
-{
-    BeginTask(-1, QStringLiteral("处理中..."));
-    const auto endTask = qScopeGuard([] { EndTask(QString()); });
-    int number = 0;
-    for (source->First(); !source->Eof(); source->Next()) {
-        if (++number % 1000 == 0)
-            StepTask(-1, QStringLiteral("已处理记录 %1 千条...").arg(number / 1000));
-        target->Append();
-        int k = 0;
-        for (TField* field : source->FieldList()) {
-            if (visibleOnly && !field->Visible)
-                continue;
-            if (k >= target->FieldCount())
-                break;
-            target->Fields(k++)->SetValue(field->Value());
-        }
-        target->Post();
-    }
-}
-
 void SaveDataSetAsTable(TDataSet* source)
 {
     const QString structure = DataSetStructureSpec(source, true);
@@ -180,7 +143,7 @@ void SaveDataSetAsSnapshot(TDataSet* source)
     CreateTableFromSpec(&copy, DataSetStructureSpec(source, false), false);
     if (!copy.Active())
         copy.Open();
-    CopyDataSetRows(source, &copy, false);
+    CopyDataSetRows(source, &copy, -1, false);
     for (int i = 0; i < source->FieldCount() && i < copy.FieldCount(); ++i) {
         const TField* from = source->Fields(i);
         TField* to = copy.Fields(i);

@@ -21,7 +21,3 @@ void SaveDataSetAsTable(TDataSet* source);
 // as a data snapshot.
 void SaveDataSetAsSnapshot(TDataSet* source);
 
-// The TableSpecString of a dataset's fields (the visible ones only), and copying
-// its rows into a target by position.
-QString DataSetStructureSpec(TDataSet* source, bool visibleOnly);
-void CopyDataSetRows(TDataSet* source, TDataSet* target, bool visibleOnly);
