@@ -11,7 +11,7 @@ class TTable;
 // SParadoxNeedsPrimaryKey instead, which callers compare with that constant.
 QString BuildTableSpec(TTable* source, TTable* target, const QString& oldName, const QString& newName);
 
-// Replaces the table's definitions by the specification and creates and opens it;
+// Replaces the table's definitions by the table specification text and creates and opens it;
 // with createIndexes the indexes too. Names are used as they stand on a local table
 // and through SanitizeFieldName elsewhere. Entries that are no numbers raise.
 void CreateTableFromSpec(TTable* table, const QString& spec, bool createIndexes);

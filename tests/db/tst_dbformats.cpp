@@ -22,7 +22,7 @@ private Q_SLOTS:
     void snapshotRejectsDamage();
 };
 
-// Each case: the specification and a dump of what it describes.
+// Each case: a table specification text and a dump of what it describes.
 void TstDbFormats::tableSpecParts_data()
 {
     QTest::addColumn<QString>("spec");
