@@ -17,15 +17,27 @@ QString Checked(std::optional<QString> text)
     return *std::move(text);
 }
 
-// Replaces every occurrence of pattern, refusing before it builds a text past the
-// limit.
+// Replaces every occurrence of pattern in one linear pass (QString::replace moves the
+// tail again for every batch of matches, which is quadratic on long texts), refusing
+// before it builds a text past the limit.
 void ReplacePlain(QString& text, const QString& pattern, const QString& value)
 {
-    const qsizetype count = text.count(pattern);
-    if (count == 0)
+    qsizetype at = text.indexOf(pattern);
+    if (at < 0)
         return;
+    const qsizetype count = text.count(pattern);
     CheckLength(text.size() + count * (value.size() - pattern.size()));
-    text.replace(pattern, value);
+    QString result;
+    result.reserve(text.size() + count * (value.size() - pattern.size()));
+    qsizetype from = 0;
+    while (at >= 0) {
+        result += QStringView(text).mid(from, at - from);
+        result += value;
+        from = at + pattern.size();
+        at = text.indexOf(pattern, from);
+    }
+    result += QStringView(text).mid(from);
+    text = std::move(result);
 }
 
 } // namespace

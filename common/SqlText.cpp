@@ -2,7 +2,24 @@
 #include "common/SharedConstants.h"
 #include "shell/settings/OptionSet.h"
 
+#include <array>
+#include <string_view>
+
 namespace {
+
+// The delimiter set as a table of the ASCII range (everything from 0x80 up is part
+// of a word), checked against STokenDelimiters by the tests.
+constexpr std::array<bool, 128> DelimiterTable = [] {
+    std::array<bool, 128> t{};
+    for (const char c : std::string_view(" `~!@#$%^&*()-=+\\|[{]};:'\",<.>/?\t\r\n"))
+        t[size_t(c)] = true;
+    return t;
+}();
+
+inline bool IsDelimiterFast(QChar ch)
+{
+    return ch.unicode() < 0x80 && DelimiterTable[ch.unicode()];
+}
 
 bool IsQuote(QChar ch)
 {
@@ -31,7 +48,7 @@ bool SameChars(QStringView a, QStringView b, bool ignoreCase)
 bool AllDelimiters(QStringView word)
 {
     for (const QChar c : word)
-        if (!IsTokenDelimiter(c))
+        if (!IsDelimiterFast(c))
             return false;
     return true;
 }
@@ -40,9 +57,9 @@ bool AllDelimiters(QStringView word)
 // possible position is last.
 bool TokenBounds(QStringView text, int i, int len, int last)
 {
-    if (i > 1 && !IsTokenDelimiter(text[i - 2]))
+    if (i > 1 && !IsDelimiterFast(text[i - 2]))
         return false;
-    if (i < last && !IsTokenDelimiter(text[i + len - 1]))
+    if (i < last && !IsDelimiterFast(text[i + len - 1]))
         return false;
     return true;
 }
@@ -51,8 +68,7 @@ bool TokenBounds(QStringView text, int i, int len, int last)
 
 bool IsTokenDelimiter(QChar ch)
 {
-    // The set is ASCII only; everything from 0x80 up is part of a word.
-    return ch.unicode() < 0x80 && STokenDelimiters.contains(ch);
+    return IsDelimiterFast(ch);
 }
 
 bool UpdateQuoteState(QChar ch, QChar next, QChar& quote, int& position)
@@ -122,8 +138,8 @@ std::optional<QString> ReplaceTokenWithin(const QString& text, const QString& wo
     int i = 1;
     while (i <= last) {
         if (outside) {
-            const bool startOk = before.isNull() || IsTokenDelimiter(before);
-            const bool endOk = i == last || IsTokenDelimiter(src[i + len - 1]);
+            const bool startOk = before.isNull() || IsDelimiterFast(before);
+            const bool endOk = i == last || IsDelimiterFast(src[i + len - 1]);
             if (startOk && endOk && SameChars(src.mid(i - 1, len), word, ignoreCase)) {
                 result += src.mid(copied, i - 1 - copied);
                 if (maxLength >= 0 && result.size() + replacement.size() + (n - (i - 1 + len)) > maxLength)

@@ -85,6 +85,9 @@ void TstSqlText::findToken()
 void TstSqlText::chineseAroundEveryDelimiter()
 {
     QCOMPARE(STokenDelimiters.size(), 35);
+    for (char16_t c = 0; c < 0x100; ++c)
+        QCOMPARE(IsTokenDelimiter(QChar(c)), STokenDelimiters.contains(QChar(c)));
+    QVERIFY(!IsTokenDelimiter(QChar(0xFF0C)));  // the full-width comma is part of a word
     for (const QChar d : STokenDelimiters) {
         const QString ds(d);
         const QString text = QStringLiteral("中文") + ds + QStringLiteral("数据");
