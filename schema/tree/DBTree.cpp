@@ -21,6 +21,7 @@
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 #include "shell/ImageList.h"
+#include "shell/Main.h"
 #include "shell/dialogset/DialogSet.h"
 #include "shell/settings/OptionSet.h"
 
@@ -132,6 +133,15 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
     item("G1", QStringLiteral("粘贴表结构(&G)"), -1, "PasteTableStructure");
     item("D1", QStringLiteral("删除(&D)"), 14, "DeleteMethod");
     PopupMenu1->addSeparator();
+    // The engine's and ODBC's administrators are commands of the main window.
+    for (const auto& [name, action, text] : {std::tuple{"BDEB1", "ToolBDE", "BDE管理器(&B)"}, std::tuple{"ODBCO1", "ToolODBC", "ODBC管理器(&E)"}}) {
+        QAction* a = item(name, QString::fromUtf8(text), -1, nullptr);
+        const QString mainAction = QString::fromLatin1(action);
+        connect(a, &QAction::triggered, this, [mainAction] {
+            if (QAction* main = FmMain ? FmMain->Action(mainAction) : nullptr)
+                main->trigger();
+        });
+    }
     item("N8", QStringLiteral("数据泵(&U)..."), -1, "DataPump");
     PopupMenu1->addSeparator();
     item("N6", QStringLiteral("重新连接并刷新(&Z)"), -1, "ReConnect");
@@ -159,6 +169,8 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
             {"N6", GetReConnectEnabled()}};
         for (const auto& [name, on] : enabled)
             PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(on);
+        for (const char* name : {"BDEB1", "ODBCO1"})
+            PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->setVisible(FmMain != nullptr);
         if (QWidget* form = FindOwnerForm(this))
             form->raise();
     });

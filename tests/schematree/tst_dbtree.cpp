@@ -356,6 +356,25 @@ void TstDBTree::screenshot()
     if (!out.isEmpty())
         host.grab().save(out + QStringLiteral("/dbtree.png"));
     QCOMPARE(host.windowTitle(), QStringLiteral("数据库 - [DEPT.db]"));
+
+    // The open datasets above the databases, and the back drop-down after a few moves.
+    auto* open = new TTable(&host);
+    open->SetDatabaseName(QStringLiteral("TREEB"));
+    open->SetTableName(QStringLiteral("ORDERS"));
+    open->Open();
+    tree->SetupTree(true, false, {}, {});
+    Db(*tree, QStringLiteral("TREEB"))->setExpanded(true);
+    tree->TreeView->setCurrentItem(Db(*tree, QStringLiteral("TREEA")));
+    tree->TreeView->setCurrentItem(tree->FindTableNode(QStringLiteral("TREEB"), QStringLiteral("STAFF.db"), false));
+    QMenu back;
+    tree->BackMenuPopup(&back);
+    back.adjustSize();
+    QTest::qWait(50);
+    if (!out.isEmpty()) {
+        host.grab().save(out + QStringLiteral("/dbtree-open.png"));
+        back.grab().save(out + QStringLiteral("/dbtree-back.png"));
+    }
+    QCOMPARE(back.actions().size(), 2);
 }
 
 QTEST_MAIN(TstDBTree)
