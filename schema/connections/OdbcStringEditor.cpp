@@ -39,7 +39,7 @@ TFmOdbcStringEditor::TFmOdbcStringEditor(QWidget* parent) : TFmDialog(parent)
         connect(combo, &QComboBox::currentTextChanged, this, &TFmOdbcStringEditor::UpdateControls);
     connect(DsnRadio, &QRadioButton::toggled, this, &TFmOdbcStringEditor::UpdateControls);
     connect(TestBtn, &QPushButton::clicked, this, &TFmOdbcStringEditor::TestBtnClick);
-    resize(500, 400);
+    resize(500, 360);
     RunCreateHandler();
 }
 
@@ -97,7 +97,9 @@ void TFmOdbcStringEditor::UpdateControls()
     DriverCombo->setEnabled(!dsn);
     ServerEdit->setEnabled(!dsn);
     PortEdit->setEnabled(!dsn);
-    StringEdit->setText(MaskConnectionString(ConnectionString()));
+    const QString shown = MaskConnectionString(ConnectionString());
+    StringEdit->setText(shown);
+    StringEdit->setToolTip(shown);
     StringEdit->setCursorPosition(0);
 }
 
