@@ -1,6 +1,8 @@
 #include "forms/propertyeditor/DataEditor.h"
 #include "ui_DataEditor.h"
 #include "forms/propertyeditor/ChooserDialogs.h"
+#include "schema/connections/AdoEditor.h"
+#include "schema/connections/DBEEditor.h"
 #include "common/Scrambler.h"
 #include "common/SqlText.h"
 #include "common/ui/ListHelpers.h"
@@ -431,14 +433,18 @@ void TFmDataEditor::ExpressionButtonClick(QWidget* editor)
 
 void TFmDataEditor::AdoButtonClick(QWidget* editor)
 {
+    const QString chosen = EditAdoConnectionString(GetEditorText(editor));
+    if (!chosen.isEmpty())
+        SetEditorText(editor, chosen);
     editor->setFocus();
-    RaiseNotAvailable(QStringLiteral("ADO连接编辑器"));
 }
 
 void TFmDataEditor::DbExpressButtonClick(QWidget* editor)
 {
+    const QString chosen = SelectDbExpressConnection(GetEditorText(editor));
+    if (!chosen.isEmpty())
+        SetEditorText(editor, chosen);
     editor->setFocus();
-    RaiseNotAvailable(QStringLiteral("dbExpress连接选择"));
 }
 
 void TFmDataEditor::ColorButtonClick(QWidget* editor)

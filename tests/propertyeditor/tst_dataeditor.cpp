@@ -7,7 +7,9 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/data/Routes.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/IniFile.h"
 #include "platform/ui/ModalSeam.h"
 #include "support/TestProgramFolder.h"
 
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void scrambledFieldShowsPlainText();
     void multiChoiceButtonOffersItsRowsChoices();
     void colourAndSideBySideButtons();
+    void connectionButtons();
     void screenshot();
 
 private:
@@ -402,6 +405,58 @@ void TstDataEditor::colourAndSideBySideButtons()
     QCOMPARE(steps.ColorAsked, (QList<int>{65280, 0}));  // a text that is no number starts on black
     QCOMPARE(table.FieldByName(QStringLiteral("BACK"))->AsInteger(), 255);
     QCOMPARE(table.FieldByName(QStringLiteral("FORE"))->AsString(), QStringLiteral("255"));
+    table.Close();
+    table.DeleteTable();
+}
+
+// The ADO row takes the connection string its editor hands back, the dbExpress row
+// the connection chosen; a cancelled editor leaves the value as it was.
+void TstDataEditor::connectionButtons()
+{
+    TIniFile connections(DbExpressConnectionFile());
+    connections.WriteString(QStringLiteral("销售库"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
+    TTable table;
+    table.SetDatabaseName(QStringLiteral("PEDIT"));
+    table.SetTableName(QStringLiteral("ROUTES"));
+    CreateTableFromSpec(&table, QStringLiteral("NAME,ADO,DBX|1,1,1|20,200,60|1,0,0| |NAME|0"), true);
+    table.Open();
+    table.Append();
+    table.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("甲"));
+    table.FieldByName(QStringLiteral("ADO"))->SetAsString(QStringLiteral("DSN=旧"));
+    table.FieldByName(QStringLiteral("DBX"))->SetAsString(QStringLiteral("旧库"));
+    table.Post();
+    TDataSource source;
+    source.SetDataSet(&table);
+    TColumnEditFlags flags;
+    AddColumnEditFlags(flags, std::nullopt, 1, EditFlagAdoConnection);
+    AddColumnEditFlags(flags, std::nullopt, 2, EditFlagDbExpressConnection);
+    QStringList started;
+    TEditorSteps steps;
+    steps.Steps << [](TFmDataEditor* d, const TModalQuestion&) {
+        d->RowButtons(1).at(0)->click();
+        d->RowButtons(2).at(0)->click();
+        return TModalAnswer{true, 0, {}};
+    };
+    steps.Steps << [&](TFmDataEditor*, const TModalQuestion& q) {
+        started << q.Kind + u':' + q.Values.value(QStringLiteral("ConnectionString")).toString();
+        return TModalAnswer{true, 0, {{QStringLiteral("ConnectionString"), QStringLiteral("DSN=新;UID=u")}}};
+    };
+    steps.Steps << [&](TFmDataEditor*, const TModalQuestion& q) {
+        started << q.Kind;
+        return TModalAnswer{true, 0, {{QStringLiteral("ConnectionName"), QStringLiteral("销售库")}}};
+    };
+    QVERIFY(EditItemProperties(&source, &flags, QString()));
+    QCOMPARE(started, (QStringList{"AdoEditor:DSN=旧", "DBEEditor"}));
+    QCOMPARE(table.FieldByName(QStringLiteral("ADO"))->AsString(), QStringLiteral("DSN=新;UID=u"));
+    QCOMPARE(table.FieldByName(QStringLiteral("DBX"))->AsString(), QStringLiteral("销售库"));
+
+    steps.Steps << [](TFmDataEditor* d, const TModalQuestion&) {
+        d->RowButtons(1).at(0)->click();
+        return TModalAnswer{true, 0, {}};
+    };
+    steps.Steps << [](TFmDataEditor*, const TModalQuestion&) { return TModalAnswer{false, 0, {}}; };
+    QVERIFY(EditItemProperties(&source, &flags, QString()));
+    QCOMPARE(table.FieldByName(QStringLiteral("ADO"))->AsString(), QStringLiteral("DSN=新;UID=u"));
     table.Close();
     table.DeleteTable();
 }
