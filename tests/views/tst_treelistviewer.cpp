@@ -229,10 +229,12 @@ void TstTreeListViewer::foldersFollowIntoEveryPeer()
 void TstTreeListViewer::heldUpdateEndsOnce()
 {
     TFmProbeViewer a, b;
-    a.Show(QStringLiteral("TVIEWA"));
-    b.Show(QStringLiteral("TVIEWA"));
+    auto* closing = new TFmProbeViewer;
+    for (TFmProbeViewer* w : {&a, &b, closing})
+        w->Show(QStringLiteral("TVIEWA"));
     a.BeginPeerUpdate(true);
     QCOMPARE(b.PeerUpdateLevel(), 1);
+    delete closing;  // closed inside the bracket: the end must not reach it
     TFmProbeViewer late;  // opened inside the bracket: it never saw the begin
     late.Show(QStringLiteral("TVIEWA"));
     for (int i = 0; i < 3; ++i) {
