@@ -868,7 +868,7 @@ void TFmDBTree::Paste(bool withRows)
     } end;
     if (withRows)
         SetStatusText(QStringLiteral("正在复制记录..."), true);
-    const QString name = PasteTable(*ref, target, withRows, [](qint64 copied) { StepTask(int(copied), QString()); });
+    const QString name = PasteTable(*ref, target, withRows);
     InsertTableNodeEverywhere(target, name, this);
 }
 
