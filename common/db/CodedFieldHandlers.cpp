@@ -23,8 +23,10 @@ void HookCodedFieldText(TField* field)
     // The field keeps its code list split for its own texts (the handlers above
     // share one for every field).
     auto texts = std::make_shared<TCodedFieldTexts>();
-    field->OnGetText = [texts](TField* sender, QString& text, bool) {
-        text = texts->DisplayText(sender->Origin, sender->AsString());
+    field->OnGetText = [texts](TField* sender, QString& text, bool display) {
+        // Without a format the text handed in already is the field's AsString.
+        const bool plain = display ? sender->DisplayFormat.isEmpty() : (!sender->IsNumeric() || sender->EditFormat.isEmpty());
+        text = texts->DisplayText(sender->Origin, plain ? text : sender->AsString());
     };
     field->OnSetText = [texts](TField* sender, const QString& text) {
         sender->SetAsString(texts->StoredText(sender->Origin, sender->DisplayLabel(), text));
