@@ -1,6 +1,7 @@
 #include "schema/mapmanager/MappingList.h"
 #include "common/db/Mapper.h"
 #include "platform/data/Field.h"
+#include "schema/connections/OdbcCatalog.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ TMappingRowText MappingRowText(const TMapper* mapper, TMappingLevel level)
             row.SubItems << ((!field->IsNull() && field->AsInteger() != 0) ? QStringLiteral("是") : QStringLiteral("否"));
         else if (level == mlDatabases && name == QLatin1String("A4"))
             row.SubItems << QString(static_cast<const TDBMapper*>(mapper)->GetPassword().size(), u'*');
+        else if (level == mlDatabases && name == QLatin1String("A6"))
+            row.SubItems << MaskConnectionString(field->AsString());
         else if (level == mlDatabases && name == QLatin1String("A7"))
             row.SubItems << engineName(field->AsInteger());
         else

@@ -47,7 +47,8 @@ std::unique_ptr<TMapper> OpenLevelMapper(const TMappingScope& scope, bool ordere
 bool LocateMappingRow(TMapper* mapper, const QString& caption);
 
 // The list item of the mapper's current row: flags as "是"/"否", the password as
-// one "*" per character, the engine by its name.
+// one "*" per character, the ADO connection string with its passwords masked, the
+// engine by its name.
 TMappingRowText MappingRowText(const TMapper* mapper, TMappingLevel level);
 
 // Every row of the level in order-number order.

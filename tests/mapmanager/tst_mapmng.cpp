@@ -1,4 +1,5 @@
 #include "../db/DbTestKit.h"
+#include "common/Scrambler.h"
 #include "common/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableCreation.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void nameMustBeOfferedOrAPattern();
     void refusedSaveShowsTheMessageAndTheDialogAgain();
     void doubleClickDescendsOrEdits();
+    void databaseMappingTakesEngineAndScrambledPassword();
     void screenshots();
 
 private:
@@ -327,6 +329,40 @@ void TstMapMng::doubleClickDescendsOrEdits()
     w.FmCustomView1ListViewDblClick();
     QCOMPARE(w.SelectedScope().Level, mlFields);
     QCOMPARE(w.SelectedScope().TableName, QStringLiteral("DEPT.db"));
+}
+
+void TstMapMng::databaseMappingTakesEngineAndScrambledPassword()
+{
+    TFmMapMng& w = *First;
+    Answers->Expect(Editor, editorAnswer({{"数据库名", "HR"}, {"显示名", "人事"}, {"用户名", "admin"}, {"密码", "secret"},
+                                          {"dbExpress连接", "HRDBX"}, {"ADO连接", "DSN=hr;PWD=geheim"},
+                                          {"默认引擎", "dbExpress"}, {"可视", "是"}}));
+    w.NewMethod();
+    // A new row starts as BDE and visible.
+    QCOMPARE(Answers->Asked.first().Values.value(QStringLiteral("默认引擎")).toString(), QStringLiteral("BDE"));
+    QCOMPARE(Answers->Asked.first().Values.value(QStringLiteral("可视")).toString(), QStringLiteral("是"));
+    QCOMPARE(rows(w), QStringList{"HR|人事|admin|******|HRDBX|DSN=hr;PWD=********|dbExpress|是"});
+    QCOMPARE(rows(*Second), rows(w));
+
+    TTable t;
+    t.SetDatabaseName(ProgramFile(QStringLiteral("SysData")));
+    t.SetTableName(SDatabaseTable);
+    t.Open();
+    QVERIFY(t.Locate(QStringLiteral("A1"), {HR}));
+    QVERIFY(t.FieldByName(QStringLiteral("A4"))->AsString() != QStringLiteral("secret"));
+    QCOMPARE(ScrambleText(t.FieldByName(QStringLiteral("A4"))->AsString()), QStringLiteral("secret"));
+    QCOMPARE(t.FieldByName(QStringLiteral("A6"))->AsString(), QStringLiteral("DSN=hr;PWD=geheim"));
+    QCOMPARE(t.FieldByName(QStringLiteral("A7"))->AsInteger(), 2);
+    t.Close();
+
+    // The dialog shows the stored password plain in its masked input, and the
+    // engine by name; switching to ADO stores its code.
+    select(w, {"HR"});
+    Answers->Expect(Editor, editorAnswer({{"默认引擎", "ADO"}}));
+    w.PropertyMethod();
+    QCOMPARE(Answers->Asked.last().Values.value(QStringLiteral("密码")).toString(), QStringLiteral("secret"));
+    QCOMPARE(Answers->Asked.last().Values.value(QStringLiteral("默认引擎")).toString(), QStringLiteral("dbExpress"));
+    QCOMPARE(rows(w), QStringList{"HR|人事|admin|******|HRDBX|DSN=hr;PWD=********|ADO|是"});
 }
 
 void TstMapMng::screenshots()

@@ -165,7 +165,7 @@ void TstMappingRows::listTexts_data()
     QTest::addColumn<QList<QStringList>>("expected");  // caption first, in order-number order
     QTest::newRow("databases") << int(mlDatabases) << QList<QStringList>{
         {"ORA*", "甲骨文*", "scott", "*****", "ORADBX", "", "dbExpress", "是"},
-        {"HR", "人事", "", "", "", "DSN=hr", "默认引擎", "否"},
+        {"HR", "人事", "", "", "", "DSN=hr;UID=u;PWD=********", "默认引擎", "否"},
         {"FIN", "财务", "", "", "", "", "BDE", "是"}};
     QTest::newRow("tables") << int(mlTables) << QList<QStringList>{
         {"DEPT.db", "部门", "否"}, {"EMP*", "员工*", "是"}};
@@ -181,7 +181,8 @@ void TstMappingRows::listTexts()
     AddDatabaseMapping(QStringLiteral("FIN"), QStringLiteral("财务"), QString(), QString(), 0);
     AddDatabaseMapping(QStringLiteral("ORA*"), QStringLiteral("甲骨文*"), QStringLiteral("scott"), QStringLiteral("tiger"), 2,
                        QStringLiteral("ORADBX"));
-    AddDatabaseMapping(QStringLiteral("HR"), QStringLiteral("人事"), QString(), QString(), 3, QString(), QStringLiteral("DSN=hr"));
+    AddDatabaseMapping(QStringLiteral("HR"), QStringLiteral("人事"), QString(), QString(), 3, QString(),
+                       QStringLiteral("DSN=hr;UID=u;PWD=geheim"));
     {
         // Order numbers that differ from the insertion order; one row hidden.
         TTable t;
