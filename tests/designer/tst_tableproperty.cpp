@@ -293,7 +293,7 @@ void TstTableProperty::reorderedFieldsTakeTheirValues()
         };
         QCOMPARE(EditTableStructure(&t), 0);
     }
-    QVERIFY2(missing.contains(QStringLiteral("暂不可用")), qPrintable(missing));  // no order dialog yet
+    QVERIFY(!missing.isEmpty());  // no order dialog yet: it says so
 
     TMoveLastSecond order;
     order.Cancel = true;

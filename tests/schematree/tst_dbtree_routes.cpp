@@ -2,6 +2,7 @@
 #include "db/DbTestKit.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/DataSetFactory.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Routes.h"
