@@ -7,12 +7,16 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/ModalSeam.h"
 #include "platform/ui/ProgramFolder.h"
 #include "repository/views/CustomView.h"
 #include "schema/mapmanager/MapMng.h"
 #include "schema/tree/DBTree.h"
 #include "support/ScriptedAnswers.h"
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
@@ -113,6 +117,10 @@ void select(TFmMapMng& w, const QStringList& captions)
 
 void goTo(TFmMapMng& w, const QString& database, const QString& table = QString())
 {
+    if (database.isEmpty()) {
+        w.TreeView->setCurrentItem(w.TreeView->topLevelItem(0));
+        return;
+    }
     QTreeWidgetItem* node = w.FmDBTree1->FindTableNode(database, QString(), false);
     QVERIFY(node);
     if (!table.isEmpty()) {
@@ -383,6 +391,26 @@ void TstMapMng::screenshots()
     QVERIFY(w.grab().save(dir + QStringLiteral("/mapmng-tables.png")));
     goTo(w, HR, QStringLiteral("EMPLOYEE.db"));
     QVERIFY(w.grab().save(dir + QStringLiteral("/mapmng-fields.png")));
+
+    // The property dialog of a field mapping and of a database mapping, as the user sees them.
+    const auto grabDialog = [&](const QString& name) {
+        SetModalSeam(nullptr);
+        bool grabbed = false;
+        QTimer::singleShot(300, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                grabbed = dialog->grab().save(dir + name);
+                dialog->reject();
+            }
+        });
+        w.PropertyMethod();
+        SetModalSeam(Answers.get());
+        QVERIFY(grabbed);
+    };
+    select(w, {"SALARY"});
+    grabDialog(QStringLiteral("/mapmng-field-dialog.png"));
+    goTo(w, QString());
+    select(w, {"HR"});
+    grabDialog(QStringLiteral("/mapmng-database-dialog.png"));
 }
 
 QTEST_MAIN(TstMapMng)

@@ -450,6 +450,8 @@ void TstMappingRows::nameChoices_data()
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("expected");
+    QTest::newRow("databases, sorted, without the program's own mapping folder") << int(mlDatabases) << QString()
+        << QStringList{"HR"};
     QTest::newRow("tables, sorted, with extension") << int(mlTables) << QString()
         << QStringList{"DEPT.db", "EMPLOYEE.db", "QM__FIELD.db", "QM__TABLE.db"};
     QTest::newRow("fields in the table's order") << int(mlFields) << QStringLiteral("EMPLOYEE.db")
@@ -461,11 +463,19 @@ void TstMappingRows::nameChoices()
     QFETCH(int, level);
     QFETCH(QString, table);
     QFETCH(QStringList, expected);
+    if (level == mlDatabases) {
+        TDBMapper(nullptr, false);  // opens the program's SysData folder as a database of the session
+        QVERIFY(Session().DatabaseNames().join(u'\n').contains(QStringLiteral("SysData")));
+    }
     QStringList got = MappingNameChoices(scopeOf(level, table));
+    if (level == mlDatabases)
+        QVERIFY2(!got.join(u'\n').contains(QStringLiteral("SysData")), qPrintable(got.join(u',')));
     if (level == mlTables)
         got = got.filter(QRegularExpression(QStringLiteral("^(DEPT|EMPLOYEE|QM__FIELD|QM__TABLE)\\.db$")));
+    else if (level == mlDatabases)
+        got = got.filter(QStringLiteral("HR"));
     QCOMPARE(got, expected);
-    if (level == mlTables) {
+    if (level != mlFields) {
         const QStringList all = MappingNameChoices(scopeOf(level, table));
         QStringList sorted = all;
         sorted.sort();
