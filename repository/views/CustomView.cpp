@@ -67,7 +67,7 @@ TFmCustomView::TFmCustomView(QWidget* parent) : TFrame(parent)
     ListView->header()->setSectionsClickable(true);
     ListView->header()->setSortIndicatorShown(false);
     ListView->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ListView->header()->setStretchLastSection(false);
+    ListView->header()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListView);
@@ -148,7 +148,7 @@ bool TFmCustomView::IsRightAligned(int column) const
 
 TListSortKey TFmCustomView::SortKeyOf(const QTreeWidgetItem* item) const
 {
-    return {item->text(SortColumn), item->text(2)};
+    return MakeListSortKey(item->text(SortColumn), item->text(2));
 }
 
 int TFmCustomView::ListViewCompare(QTreeWidgetItem* item1, QTreeWidgetItem* item2) const
@@ -171,7 +171,7 @@ void TFmCustomView::SortItems()
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = ListView->topLevelItem(i);
-        rows.append({item, FCompareInstalled ? SortKeyOf(item) : TListSortKey{item->text(0), {}}});
+        rows.append({item, FCompareInstalled ? SortKeyOf(item) : MakeListSortKey(item->text(0), QString())});
     }
     const auto less = [this](const TRow& a, const TRow& b) {
         if (!FCompareInstalled)

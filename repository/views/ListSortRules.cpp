@@ -38,9 +38,12 @@ namespace {
 // Byte by byte in code page 936, so that Chinese names keep the order users know;
 // ASCII letters fold to upper case. Texts that agree in GBK (characters it cannot
 // hold) are told apart by their Unicode text, so no two different texts tie.
-int CompareTexts(const QString& a, const QString& b)
+int CompareTexts(const TListSortKey& ka, const TListSortKey& kb)
 {
-    const QByteArray x = UnicodeToGbk(a), y = UnicodeToGbk(b);
+    const QString& a = ka.Text;
+    const QString& b = kb.Text;
+    const QByteArray x = ka.Bytes.isEmpty() ? UnicodeToGbk(a) : ka.Bytes;
+    const QByteArray y = kb.Bytes.isEmpty() ? UnicodeToGbk(b) : kb.Bytes;
     const qsizetype n = qMin(x.size(), y.size());
     for (qsizetype i = 0; i < n; ++i) {
         const uchar c = uchar(x.at(i)), d = uchar(y.at(i));
@@ -56,8 +59,10 @@ int CompareTexts(const QString& a, const QString& b)
 
 // Numbers in ascending order; a text that is no number goes after every number,
 // such texts among themselves as texts; equal numbers written differently by text.
-int CompareNumbers(const QString& a, const QString& b, bool sizes)
+int CompareNumbers(const TListSortKey& ka, const TListSortKey& kb, bool sizes)
 {
+    const QString& a = ka.Text;
+    const QString& b = kb.Text;
     bool okA = false, okB = false;
     const double x = (sizes ? SizeTextToNumber(a) : a).trimmed().toDouble(&okA);
     const double y = (sizes ? SizeTextToNumber(b) : b).trimmed().toDouble(&okB);
@@ -65,10 +70,15 @@ int CompareNumbers(const QString& a, const QString& b, bool sizes)
         return okA ? -1 : 1;
     if (okA && x != y)
         return x > y ? 1 : -1;
-    return CompareTexts(a, b);
+    return CompareTexts(ka, kb);
 }
 
 }  // namespace
+
+TListSortKey MakeListSortKey(const QString& text, const QString& type)
+{
+    return {text, type, UnicodeToGbk(text)};
+}
 
 int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, bool fileListMode, bool sizeColumn,
                     bool descending)
@@ -82,7 +92,7 @@ int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, 
         else if (a.Text.isEmpty())
             result = -1;
         else
-            result = CompareNumbers(a.Text, b.Text, fileListMode && sizeColumn);
+            result = CompareNumbers(a, b, fileListMode && sizeColumn);
     } else {
         const QString folder = QStringLiteral("文件夹");
         if (fileListMode && a.Type == folder && b.Type != a.Type)
@@ -90,7 +100,7 @@ int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, 
         else if (fileListMode && b.Type == folder && b.Type != a.Type)
             result = 1;
         else
-            result = CompareTexts(a.Text, b.Text);
+            result = CompareTexts(a, b);
     }
     return descending ? -result : result;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // The Explorer-style texts and order of the list frame's rows, without widgets.
@@ -19,8 +20,11 @@ QString TypeNameOf(const QString& fileName);
 // case. Different texts never compare equal, so the order is a strict one that a
 // sort may rely on. A descending sort reverses the result.
 struct TListSortKey {
-    QString Text;  // the sort column's text
-    QString Type;  // the type column's text (file-list mode)
+    QString Text;      // the sort column's text
+    QString Type;      // the type column's text (file-list mode)
+    QByteArray Bytes = {};  // Text in GBK, when made by MakeListSortKey
 };
+// A key whose text is encoded once, for sorting many rows.
+TListSortKey MakeListSortKey(const QString& text, const QString& type);
 int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, bool fileListMode, bool sizeColumn,
                     bool descending);

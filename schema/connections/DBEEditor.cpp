@@ -4,7 +4,6 @@
 #include "schema/connections/DbExpressFiles.h"
 #include "schema/connections/NewSQLConnection.h"
 #include "common/SharedConstants.h"
-#include "common/UserUtil.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
 #include "platform/data/Routes.h"

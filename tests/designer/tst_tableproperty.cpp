@@ -1,6 +1,8 @@
 #include "schema/designer/EditTableStructure.h"
 #include "schema/designer/TableDefinition.h"
 #include "schema/designer/TableProperty.h"
+#include "forms/propertyeditor/ChooserDialogs.h"
+#include "forms/propertyeditor/DataEditor.h"
 #include "common/db/DataWindowServices.h"
 #include "common/db/TableCreation.h"
 #include "common/ui/ListView.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void restructureThroughTheDialogKeepsRows();
     void renameToExistingTableAsksFirst();
     void reorderedFieldsTakeTheirValues();
+    void indexFieldsAreChosenFromTheFieldRows();
     void screenshot();
 
 private:
@@ -329,6 +333,55 @@ void TstTableProperty::reorderedFieldsTakeTheirValues()
                                                t.Fields(2)->FieldName() + u'=' + t.Fields(2)->AsString());
     t.Close();
     QCOMPARE(rows, (QStringList{"ID=1,QTY=10,NAME=名1", "ID=2,QTY=20,NAME=名2", "ID=3,QTY=30,NAME=名3"}));
+}
+
+namespace {
+
+class TPickFields : public TListChoiceDialog {
+public:
+    TPickFields() { SetListChoiceDialog(this); }
+    ~TPickFields() override { SetListChoiceDialog(nullptr); }
+    bool ChooseListItems(QStringList& chosen, const QStringList& available, const QString&, bool) override
+    {
+        Offered = available;
+        chosen = QStringList{available.last(), available.first()};
+        return true;
+    }
+    QStringList Offered;
+};
+
+}
+
+// The "..." button of an index row offers the field rows' names and writes the
+// choice joined by ";".
+void TstTableProperty::indexFieldsAreChosenFromTheFieldRows()
+{
+    TPickFields picker;
+    QString fields;
+    TSteps steps;
+    steps.Steps << [&steps, &fields](const TModalQuestion&) {
+        TFmTableProperty* d = Designer();
+        d->findChild<QLineEdit*>(QStringLiteral("TableNameEdit"))->setText(QStringLiteral("PICKED"));
+        steps.Steps.prepend([](const TModalQuestion&) { return Ok(FieldRow("ID", "整数", "", "是")); });
+        d->NewMenuClick();
+        steps.Steps.prepend([](const TModalQuestion&) { return Ok(FieldRow("CODE", "字符串", "8", "是")); });
+        d->NewMenuClick();
+        d->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        steps.Steps.prepend([](const TModalQuestion&) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* editor = qobject_cast<TFmDataEditor*>(w))
+                    editor->RowButtons(1).at(0)->click();
+            return Ok({{QStringLiteral("名称"), QStringLiteral("PK")}, {QStringLiteral("类别"), QStringLiteral("主键")}});
+        });
+        d->NewMenuClick();
+        fields = d->IndexRows().value(0).Fields;
+        return TModalAnswer{false, 0, {}};
+    };
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("DLOCAL"));
+    QCOMPARE(EditTableStructure(&t), 0);
+    QCOMPARE(picker.Offered, (QStringList{"ID", "CODE"}));
+    QCOMPARE(fields, QStringLiteral("CODE;ID"));
 }
 
 void TstTableProperty::screenshot()

@@ -3,10 +3,12 @@
 #include "common/ui/ListView.h"
 #include "platform/data/AliasRegistry.h"
 #include "schema/tree/DBTree.h"
+#include "shell/Main.h"
 #include "shell/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +20,10 @@ class TFmProbeViewer : public TFmTreeListViewer {
     Q_OBJECT
 public:
     explicit TFmProbeViewer(QWidget* parent = nullptr) : TFmTreeListViewer(parent) { RunCreateHandler(); }
+
+    int Deleted = 0;
+    Q_INVOKABLE void DeleteMethod() { ++Deleted; }
+    Q_INVOKABLE bool GetDeleteMethodEnabled() { return true; }
 
     Q_INVOKABLE void FormCreate()
     {
@@ -104,6 +110,7 @@ private Q_SLOTS:
     void heldUpdateEndsOnce();
     void sortingSuspendedInAllPeers();
     void screenshot();
+    void popupRunsCommandsInItsWindow();
 
 private:
     TTestProgramFolder Folder;
@@ -222,10 +229,12 @@ void TstTreeListViewer::foldersFollowIntoEveryPeer()
 void TstTreeListViewer::heldUpdateEndsOnce()
 {
     TFmProbeViewer a, b;
-    a.Show(QStringLiteral("TVIEWA"));
-    b.Show(QStringLiteral("TVIEWA"));
+    auto* closing = new TFmProbeViewer;
+    for (TFmProbeViewer* w : {&a, &b, closing})
+        w->Show(QStringLiteral("TVIEWA"));
     a.BeginPeerUpdate(true);
     QCOMPARE(b.PeerUpdateLevel(), 1);
+    delete closing;  // closed inside the bracket: the end must not reach it
     TFmProbeViewer late;  // opened inside the bracket: it never saw the begin
     late.Show(QStringLiteral("TVIEWA"));
     for (int i = 0; i < 3; ++i) {
@@ -280,6 +289,40 @@ void TstTreeListViewer::screenshot()
     if (!out.isEmpty())
         w.grab().save(out + QStringLiteral("/treelistviewer.png"));
     QCOMPARE(w.FmDBTree1->width(), 193);
+}
+
+void TstTreeListViewer::popupRunsCommandsInItsWindow()
+{
+    auto main = std::make_unique<TFmMain>();
+    main->resize(800, 480);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    auto* a = new TFmProbeViewer;
+    auto* b = new TFmProbeViewer;
+    for (TFmProbeViewer* w : {a, b}) {
+        w->Show(QStringLiteral("TVIEWA"));
+        w->AddRow({QStringLiteral("部门"), QStringLiteral("说明")}, 4, 0);
+        w->show();
+    }
+    main->MDIClient()->setActiveSubWindow(b->SubWindow());
+    a->ListView->setFocus();
+    // The menu belongs to the window it opens over: that one becomes active and gets
+    // the command, whatever window was active before.
+    a->PopupMenu1Popup();
+    QVERIFY(a->D1->isEnabled());
+    a->D1->trigger();
+    QCOMPARE(a->Deleted, 1);
+    QCOMPARE(b->Deleted, 0);
+    b->PopupMenu1Popup();
+    b->D1->trigger();
+    QCOMPARE(b->Deleted, 1);
+    QCOMPARE(a->Deleted, 1);
+    QCOMPARE(a->D1->text(), QStringLiteral("删除(&D)"));
+    QTest::qWait(50);
+    const QString out = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    if (!out.isEmpty())
+        main->grab().save(out + QStringLiteral("/treelistviewer-mdi.png"));
 }
 
 QTEST_MAIN(TstTreeListViewer)
