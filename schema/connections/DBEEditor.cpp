@@ -1,25 +1,22 @@
 #include "schema/connections/DBEEditor.h"
 #include "schema/connections/ConfigValueDelegate.h"
 #include "schema/connections/ConnectionTest.h"
+#include "schema/connections/ReportConnectionTest.h"
 #include "schema/connections/DbExpressFiles.h"
 #include "schema/connections/NewSQLConnection.h"
 #include "common/SharedConstants.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
 #include "platform/data/Routes.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/Format.h"
 #include "platform/ui/IniFile.h"
 #include "shell/Login.h"
 #include "ui_DBEEditor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -221,20 +218,7 @@ void TFmDBEEditor::TestBtnClick()
     QString password = ConnectionFile->ReadString(name, QStringLiteral("Password"));
     if ((user.isEmpty() || password.isEmpty()) && !ShowLoginDialog(user, password))
         return;
-    QString failure;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        try {
-            TestDbExpressConnection(name, user, password);
-        } catch (const Exception& e) {
-            failure = e.Message();
-        }
-    }
-    if (failure.isEmpty())
-        ShowMsgBox(STestPassed, mbInformation);
-    else
-        ShowMsgBox(Format(SCannotLogin, name, failure), mbError);
+    ReportConnectionTest(name, [&] { TestDbExpressConnection(name, user, password); });
 }
 
 void TFmDBEEditor::UpdateButtons()

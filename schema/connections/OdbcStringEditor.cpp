@@ -1,19 +1,17 @@
 #include "schema/connections/OdbcStringEditor.h"
 #include "schema/connections/ConnectionTest.h"
+#include "schema/connections/ReportConnectionTest.h"
 #include "schema/connections/OdbcCatalog.h"
 #include "schema/connections/SecretEdit.h"
 #include "common/SharedConstants.h"
 #include "common/ui/MsgBox.h"
-#include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 #include "ui_OdbcStringEditor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 
 TFmOdbcStringEditor::TFmOdbcStringEditor(QWidget* parent) : TFmDialog(parent)
 {
@@ -109,20 +107,7 @@ void TFmOdbcStringEditor::TestBtnClick()
         return;
     const TOdbcConnectionParts parts = Parts();
     const QString name = parts.Dsn.isEmpty() ? parts.Driver : parts.Dsn;
-    QString failure;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        try {
-            TestAdoConnection(ConnectionString());
-        } catch (const Exception& e) {
-            failure = e.Message();
-        }
-    }
-    if (failure.isEmpty())
-        ShowMsgBox(STestPassed, mbInformation);
-    else
-        ShowMsgBox(Format(SCannotLogin, name, failure), mbError);
+    ReportConnectionTest(name, [&] { TestAdoConnection(ConnectionString()); });
 }
 
 bool TFmOdbcStringEditor::OkBtnClick()
