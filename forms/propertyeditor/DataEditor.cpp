@@ -154,18 +154,22 @@ int TFmDataEditor::RowsClientWidth(int rows, int rowHeight) const
     return client.width() - (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
 }
 
+// Room between the box's left edge and the widest caption.
+constexpr int CaptionIndent = 8;
+
 QLabel* TFmDataEditor::AddRowLabel(const QString& caption, int row, const TRowGeometry& g)
 {
     auto* label = new QLabel(caption + Accelerator(row), FRows);
     label->adjustSize();
-    label->move(g.W + 4 - label->width(), g.Top + 4);
+    label->move(CaptionIndent + g.W + 4 - label->width(), g.Top + 4);
     return label;
 }
 
 void TFmDataEditor::PlaceEditor(QWidget* editor, QLabel* label, int row, const TRowGeometry& g)
 {
     editor->setProperty(RowProperty, row);
-    editor->setGeometry(g.W + 12, g.Top + 1, g.ClientWidth - g.W - 32, editor->sizeHint().height());
+    editor->setGeometry(CaptionIndent + g.W + 12, g.Top + 1, g.ClientWidth - CaptionIndent - g.W - 32,
+                        editor->sizeHint().height());
     label->setBuddy(editor);
     FLabels << label;
     FEditors << editor;
