@@ -78,12 +78,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         TAliasRegistry reg;
         reg.AddStandardAlias(QStringLiteral("BENCHLOCAL"), dir.path());
-        TConnectionParams p;
-        p.Driver = QStringLiteral("POSTGRESQL");
-        p.Set(QStringLiteral("Host"), pg->Host);
-        p.Set(QStringLiteral("Port"), QString::number(pg->Port));
-        p.Set(QStringLiteral("Database"), pg->Database);
-        reg.Add(QStringLiteral("BENCHPG"), p);
+        reg.Add(QStringLiteral("BENCHPG"), pg->AliasParams());
         TDatabase target;
         target.SetDatabaseName(QStringLiteral("BENCHPG"));
         target.Params << QStringLiteral("user name=") + pg->User << QStringLiteral("Password=") + pg->Password;

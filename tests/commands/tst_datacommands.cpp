@@ -186,12 +186,7 @@ void TstDataCommands::saveAsTableIntoPostgres()
 {
     QM_REQUIRE_PG(pg);
     MakeSource();
-    TConnectionParams params;
-    params.Driver = QStringLiteral("POSTGRESQL");
-    params.Set(QStringLiteral("Host"), pg.Host);
-    params.Set(QStringLiteral("Port"), QString::number(pg.Port));
-    params.Set(QStringLiteral("Database"), pg.Database);
-    TAliasRegistry().Add(QStringLiteral("PGT"), params);
+    TAliasRegistry().Add(QStringLiteral("PGT"), pg.AliasParams());
     Answers->User = pg.User;
     Answers->Password = pg.Password;
     QVERIFY(ConnectDatabase(QStringLiteral("PGT")));

@@ -52,12 +52,7 @@ void TstClientDataSet::initTestCase()
     p.Driver = QStringLiteral("SQLITE");
     p.Set(QStringLiteral("Path"), Dir.filePath(QStringLiteral("one.sqlite")));
     reg.Add(QStringLiteral("SQLITE1"), p);
-    p = TConnectionParams();
-    p.Driver = QStringLiteral("POSTGRESQL");
-    p.Set(QStringLiteral("Host"), Pg->Host);
-    p.Set(QStringLiteral("Port"), QString::number(Pg->Port));
-    p.Set(QStringLiteral("Database"), Pg->Database);
-    reg.Add(QStringLiteral("PG1"), p);
+    reg.Add(QStringLiteral("PG1"), Pg->AliasParams());
     reg.AddStandardAlias(QStringLiteral("FILES"), Dir.path());
     for (const QString& alias : {QStringLiteral("SQLITE1"), QStringLiteral("PG1")}) {
         auto* db = new TDatabase(this);

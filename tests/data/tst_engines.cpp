@@ -54,12 +54,7 @@ void TstEngines::initTestCase()
     p.Driver = QStringLiteral("SQLITE");
     p.Set(QStringLiteral("Path"), Dir.filePath(QStringLiteral("one.sqlite")));
     reg.Add(QStringLiteral("SQLITE1"), p);
-    p = TConnectionParams();
-    p.Driver = QStringLiteral("POSTGRESQL");
-    p.Set(QStringLiteral("Host"), Pg->Host);
-    p.Set(QStringLiteral("Port"), QString::number(Pg->Port));
-    p.Set(QStringLiteral("Database"), Pg->Database);
-    reg.Add(QStringLiteral("PG1"), p);
+    reg.Add(QStringLiteral("PG1"), Pg->AliasParams());
     p = TConnectionParams();
     p.Driver = QStringLiteral("ODBC");
     p.Set(QStringLiteral("DSN"), Pg->OdbcPgDsn);

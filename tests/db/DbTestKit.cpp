@@ -61,12 +61,7 @@ void AddSqliteAlias(const QString& name, const QString& file)
 
 void AddPgAlias(const QString& name, const TTestPg& pg, const QString& database)
 {
-    TConnectionParams p;
-    p.Driver = QStringLiteral("POSTGRESQL");
-    p.Set(QStringLiteral("Host"), pg.Host);
-    p.Set(QStringLiteral("Port"), QString::number(pg.Port));
-    p.Set(QStringLiteral("Database"), database);
-    TAliasRegistry().Add(name, p);
+    TAliasRegistry().Add(name, pg.AliasParams(database));
 }
 
 void AddDatabaseMapping(const QString& pattern, const QString& displayName, const QString& user,

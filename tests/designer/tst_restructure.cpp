@@ -62,12 +62,7 @@ void TstRestructure::initTestCase()
     p.Set(QStringLiteral("Path"), Dir.filePath(QStringLiteral("one.sqlite")));
     reg.Add(QStringLiteral("RSQLITE"), p);
     if (const auto pg = TTestPg::Read()) {
-        TConnectionParams pp;
-        pp.Driver = QStringLiteral("POSTGRESQL");
-        pp.Set(QStringLiteral("Host"), pg->Host);
-        pp.Set(QStringLiteral("Port"), QString::number(pg->Port));
-        pp.Set(QStringLiteral("Database"), pg->Database);
-        reg.Add(QStringLiteral("RPG"), pp);
+        reg.Add(QStringLiteral("RPG"), pg->AliasParams());
         Pg = new TDatabase(this);
         Pg->SetDatabaseName(QStringLiteral("RPG"));
         Pg->Params << QStringLiteral("user name=") + pg->User << QStringLiteral("Password=") + pg->Password;

@@ -35,3 +35,13 @@ std::optional<TTestPg> TTestPg::Read(QString* why)
     }
     return pg;
 }
+
+TConnectionParams TTestPg::AliasParams(const QString& database) const
+{
+    TConnectionParams p;
+    p.Driver = QStringLiteral("POSTGRESQL");
+    p.Set(QStringLiteral("Host"), Host);
+    p.Set(QStringLiteral("Port"), QString::number(Port));
+    p.Set(QStringLiteral("Database"), database.isEmpty() ? Database : database);
+    return p;
+}

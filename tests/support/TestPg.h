@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/data/Connection.h"
+
 #include <QString>
 #include <optional>
 
@@ -13,6 +15,10 @@ struct TTestPg {
     QString OdbcPgDsn;      // a DSN on the PostgreSQL Unicode driver
     QString OdbcSqliteDsn;  // a DSN on the SQLite3 driver, over OdbcSqliteFile
     QString OdbcSqliteFile;
+
+    // The alias parameters of a POSTGRESQL alias on this server; the fixture's own
+    // database when none is named. The login is not part of them.
+    TConnectionParams AliasParams(const QString& database = QString()) const;
 
     // Nothing (and the reason in `why`) when the fixture did not start.
     static std::optional<TTestPg> Read(QString* why = nullptr);

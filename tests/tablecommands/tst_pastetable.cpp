@@ -123,12 +123,7 @@ void TstPasteTable::initTestCase()
     QM_REQUIRE_PG(pg);
     TAliasRegistry reg;
     reg.AddStandardAlias(QStringLiteral("PLOCAL"), Dir.path());
-    TConnectionParams p;
-    p.Driver = QStringLiteral("POSTGRESQL");
-    p.Set(QStringLiteral("Host"), pg.Host);
-    p.Set(QStringLiteral("Port"), QString::number(pg.Port));
-    p.Set(QStringLiteral("Database"), pg.Database);
-    reg.Add(QStringLiteral("PPG"), p);
+    reg.Add(QStringLiteral("PPG"), pg.AliasParams());
     Pg = new TDatabase(this);
     Pg->SetDatabaseName(QStringLiteral("PPG"));
     Pg->Params << QStringLiteral("user name=") + pg.User << QStringLiteral("Password=") + pg.Password;

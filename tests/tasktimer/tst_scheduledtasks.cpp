@@ -143,10 +143,7 @@ bool TstScheduledTasks::SetUpDatabase(const QString& engine)
                 return false;
         }
         QSqlDatabase::removeDatabase(QStringLiteral("tasktimer-admin"));
-        params.Driver = QStringLiteral("POSTGRESQL");
-        params.Set(QStringLiteral("Host"), pg->Host);
-        params.Set(QStringLiteral("Port"), QString::number(pg->Port));
-        params.Set(QStringLiteral("Database"), QStringLiteral("qmtasktimer"));
+        params = pg->AliasParams(QStringLiteral("qmtasktimer"));
         Logins.User = pg->User;
         Logins.Password = pg->Password;
     }
