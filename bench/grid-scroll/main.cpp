@@ -123,7 +123,8 @@ bool Changed(const QImage& a, const QImage& b)
 // The data area shows rows: enough text and no placeholder cells.
 bool RowsShown(const QImage& screen, const QRect& area)
 {
-    int ink = 0;
+    // Text is dark on a light ground; the black root window holds no rows.
+    int ink = 0, light = 0;
     const QRect r = area.intersected(screen.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto* p = reinterpret_cast<const quint32*>(screen.constScanLine(y));
@@ -132,9 +133,11 @@ bool RowsShown(const QImage& screen, const QRect& area)
                 return false;
             if (qRed(p[x]) < 100 && qGreen(p[x]) < 100 && qBlue(p[x]) < 100)
                 ++ink;
+            else if (qRed(p[x]) > 200 && qGreen(p[x]) > 200 && qBlue(p[x]) > 200)
+                ++light;
         }
     }
-    return ink >= InkPixels;
+    return ink >= InkPixels && light > r.width() * r.height() / 2;
 }
 
 bool AreaChanged(const QImage& a, const QImage& b, const QRect& area)
@@ -271,6 +274,7 @@ TRound RunRound(const QString& name, const QString& program, const QStringList& 
     }
     const qint64 pid = p.processId();
     result.First = WaitRows(clock, screen, area, nullptr, pid, result.Questions);
+    screen.save(QStringLiteral("%1/%2-%3-rows.png").arg(shots, name).arg(round));
     WaitStable(clock, screen, QuietStartMs);
     result.Questions += AnswerQuestion(pid) ? 1 : 0;
     WaitStable(clock, screen, QuietClickMs);
