@@ -7,6 +7,7 @@
 #include "common/ui/MsgBox.h"
 #include "common/ui/NotAvailable.h"
 #include "shell/settings/OptionSet.h"
+#include "shell/settings/SettingsKeyTable.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/ui/ProgramFolder.h"
 #include "ui_Main.h"
@@ -261,7 +262,11 @@ void TFmMain::InitMainForm()
     }
 
     const QString tsk = QStringLiteral("TSK");
-    Timer1->setInterval(ReadOptionInteger(tsk, QStringLiteral("ScanInterval"), 600) * 1000);
+    // A hand-edited period the timer cannot keep falls back to the default.
+    int scanInterval = ReadOptionInteger(tsk, QStringLiteral("ScanInterval"), Settings::DefaultScanInterval);
+    if (!Settings::IsValidScanInterval(scanInterval))
+        scanInterval = Settings::DefaultScanInterval;
+    Timer1->setInterval(scanInterval * 1000);
     if (ReadOptionInteger(tsk, QStringLiteral("Allow"), 1) != 0
         && ReadOptionInteger(tsk, QStringLiteral("AutoStarup"), 1) != 0) {
         const QString db = ReadOptionString(tsk, QStringLiteral("StartDBName"), QString());

@@ -4,7 +4,6 @@
 // this build raise the plain "not available yet" message.
 #include "shell/Main.h"
 #include "shell/BaseForm.h"
-#include "platform/data/Database.h"
 #include "shell/FormRegistry.h"
 #include "shell/NewItem.h"
 #include "shell/SQLMonitor.h"
@@ -72,7 +71,6 @@ void TFmMain::SetupOwnHandlers()
         if (dialog.ShowModal() == QDialog::Accepted && dialog.SelectedIndex() >= 0)
             RunNewItem(dialog.SelectedIndex());
     }, [hasChildren] { return !hasChildren(); });
-    missing("FileOpenMethod", "打开资源库文档");
     own("FileSaveAll", [this] {
         BeginTask(-1, QStringLiteral("处理中..."));
         const auto end = qScopeGuard([this] {
@@ -108,23 +106,11 @@ void TFmMain::SetupOwnHandlers()
     own("ToolSQLMonitor", [] { ShowSqlMonitor(); });
     missing("ToolBDE", "BDE管理器");
     missing("ToolODBC", "ODBC管理器");
-    missing("ToolOptionSet", "选项");
     own("ViewExpressBuilder", [] { RaiseNotAvailable(QStringLiteral("表达式生成器")); }, [] {
         QWidget* w = QApplication::focusWidget();
         return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
     });
     own("WindowCloseAll", [this] { CloseAllForms(); }, [this] { return !OtherFormsInOrder().isEmpty(); });
-    own("WindowCloseAllBuffer", [this] {
-        CloseAllForms();
-        // The databases go even when a window refused to close.
-        const QList<TDatabase*> databases = Session().Databases();
-        for (auto it = databases.crbegin(); it != databases.crend(); ++it) {
-            (*it)->SetRoute(nullptr);
-            (*it)->Close();
-            delete *it;
-        }
-    }, [this] { return !OtherFormsInOrder().isEmpty() || !Session().Databases().isEmpty(); });
-
     own("FileExit", [this] { close(); });
     own("WindowTileHorizontal", [this] { TileSubWindows(Qt::Horizontal); }, hasChildren);
     own("WindowTileVertical", [this] { TileSubWindows(Qt::Vertical); }, hasChildren);

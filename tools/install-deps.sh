@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev libsimpleini-dev libxlsxwriter-dev libminizip-dev
   libcpp-httplib-dev libsodium-dev
   unixodbc-dev odbcinst odbc-postgresql libsqliteodbc
-  postgresql sqlite3 libsqlite3-dev
+  postgresql libpq-dev sqlite3 libsqlite3-dev
   fonts-wqy-microhei
   xvfb xauth
 )

@@ -96,12 +96,8 @@ int main(int argc, char** argv)
 
         QElapsedTimer ours;
         ours.start();
-        PasteTable({QStringLiteral("BENCHLOCAL"), QStringLiteral("BIG.db")}, QStringLiteral("BENCHPG"), true, [](qint64 copied) {
-            if (copied % 100000 == 0)
-                std::fprintf(stderr, "\rcopied %lld", static_cast<long long>(copied));
-        });
+        PasteTable({QStringLiteral("BENCHLOCAL"), QStringLiteral("BIG.db")}, QStringLiteral("BENCHPG"), true);
         const double oursMs = ours.nsecsElapsed() / 1e6;
-        std::fprintf(stderr, "\n");
 
         QSqlQuery(target.Db()).exec(QStringLiteral("CREATE TABLE big_psql (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), QTY INTEGER, PRICE DOUBLE PRECISION, DAY DATE)"));
         QProcess psql;

@@ -1,8 +1,10 @@
 #include "common/db/CloseDataSets.h"
 #include "common/db/FieldMappings.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
 #include <QCoreApplication>
 
 namespace {
@@ -108,4 +110,11 @@ void PostIfEditing(TDataSet* dataset)
         return;
     if (dataset->State() == dsEdit || dataset->State() == dsInsert)
         dataset->Post();
+    auto* client = qobject_cast<TCustomClientDataSet*>(dataset);
+    if (!client || client->ChangeCount() == 0)
+        return;
+    // Rows whose write failed stay pending: they are reported, never taken as saved.
+    const int failed = client->ApplyUpdates(-1);
+    if (failed > 0)
+        throw Exception(QStringLiteral("有 %1 条记录没有保存到数据库,它们的修改仍未提交.\n%2").arg(failed).arg(client->FirstUpdateError()));
 }

@@ -25,7 +25,9 @@ void SetFormRootsProvider(std::function<QList<QObject*>()> provider);
 // before a table is altered (reopen off) and after it (reopen on).
 void CloseDataSetsOnTable(TTable* table, bool reopen);
 
-// Posts a pending edit of an open, modifiable dataset.
+// Posts a pending edit of an open, modifiable dataset; a client dataset then writes
+// its pending changes, and when rows fail raises Exception naming how many were not
+// saved (they stay pending).
 void PostIfEditing(TDataSet* dataset);
 
 // A window that edits one blob field of a dataset in place (a text or picture

@@ -1,6 +1,7 @@
 #include "common/db/CodedFieldHandlers.h"
 #include "common/db/CodedFieldText.h"
 #include "platform/data/Field.h"
+#include <memory>
 
 void CodedFieldGetText(TField* sender, QString& text, bool)
 {
@@ -19,6 +20,15 @@ void SetCodedFieldText(TField* field, const QString& text)
 
 void HookCodedFieldText(TField* field)
 {
-    field->OnGetText = CodedFieldGetText;
-    field->OnSetText = CodedFieldSetText;
+    // The field keeps its code list split for its own texts (the handlers above
+    // share one for every field).
+    auto texts = std::make_shared<TCodedFieldTexts>();
+    field->OnGetText = [texts](TField* sender, QString& text, bool display) {
+        // Without a format the text handed in already is the field's AsString.
+        const bool plain = display ? sender->DisplayFormat.isEmpty() : (!sender->IsNumeric() || sender->EditFormat.isEmpty());
+        text = texts->DisplayText(sender->Origin, plain ? text : sender->AsString());
+    };
+    field->OnSetText = [texts](TField* sender, const QString& text) {
+        sender->SetAsString(texts->StoredText(sender->Origin, sender->DisplayLabel(), text));
+    };
 }

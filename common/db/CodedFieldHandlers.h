@@ -10,5 +10,6 @@ void CodedFieldSetText(TField* sender, const QString& text);
 // Stores text into the field through its code list; an unknown text raises.
 void SetCodedFieldText(TField* field, const QString& text);
 
-// Hooks both handlers to the field.
+// Hooks handlers with the same rules to the field; the field keeps its code list
+// split for its own texts.
 void HookCodedFieldText(TField* field);

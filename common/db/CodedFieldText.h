@@ -1,5 +1,8 @@
 #pragma once
+#include "common/db/FieldOriginCodeList.h"
+#include <QHash>
 #include <QString>
+#include <optional>
 
 // The text rules of a field whose Origin carries a code list: the grid shows the
 // display text of the stored code, and a typed display text (or code) stores the code.
@@ -13,3 +16,18 @@ QString CodedFieldDisplayText(const QString& origin, const QString& value);
 // text is empty. A text no item knows raises Exception: label, the text in double
 // quotes and "无效.".
 QString CodedFieldStoredText(const QString& origin, const QString& label, const QString& text);
+
+// The same rules over the code list of one Origin, split once and kept until the
+// Origin changes: a grid asks for the text of every visible cell on every repaint,
+// and each coded field keeps its own.
+class TCodedFieldTexts {
+public:
+    QString DisplayText(const QString& origin, const QString& value);
+    QString StoredText(const QString& origin, const QString& label, const QString& text);
+
+private:
+    void Split(const QString& origin);
+    QString FOrigin = QStringLiteral("\x01");
+    std::optional<TCodeList> FList;
+    QHash<QString, QString> FTextOfCode;
+};

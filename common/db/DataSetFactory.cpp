@@ -1,15 +1,35 @@
 #include "common/db/DataSetFactory.h"
 #include "common/Macros.h"
 #include "common/ParamList.h"
+#include "common/SqlText.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/FieldMappings.h"
 #include "common/db/ParamBinding.h"
 #include "common/db/SqlMonitor.h"
 #include "common/db/StatementRunner.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "shell/settings/OptionSet.h"
 #include <memory>
+
+namespace {
+int packetRecords()
+{
+    return ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("PacketRecords"), -1);
+}
+
+// A statement on the dbExpress route that changes rows runs on a plain query.
+bool changesRows(const QString& sql)
+{
+    const QString first = FirstToken(sql);
+    for (const char* word : {"update", "delete", "insert"})
+        if (first.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+}
 
 TDataSet* OpenQuery(const QString& alias, const QString& sql, QObject* owner, int* rowsAffected, bool forceBde,
                     bool requestLive, bool applyMapping, bool useClientDataSet, const TParamList* list)
@@ -25,10 +45,18 @@ TDataSet* OpenQuery(const QString& alias, const QString& sql, QObject* owner, in
         return nullptr;
 
     TCustomConnection* route = forceBde ? nullptr : database->Route();
-    auto query = std::make_unique<TQuery>(owner);
+    const bool ado = route && AdoConnectionOf(database);
+    std::unique_ptr<TQuery> query;
+    if (route && !ado && useClientDataSet && !changesRows(text)) {
+        auto client = std::make_unique<TSQLClientDataSet>(owner);
+        client->SetPacketRecords(packetRecords());
+        query = std::move(client);
+    } else {
+        query = std::make_unique<TQuery>(owner);
+    }
     if (route) {
         query->SetConnection(route);
-        query->RequestLive = useClientDataSet || AdoConnectionOf(database);
+        query->RequestLive = ado || qobject_cast<TCustomClientDataSet*>(query.get());
     } else {
         query->SetDatabaseName(alias);
         query->RequestLive = requestLive;
@@ -60,8 +88,20 @@ TDataSet* OpenTable(const QString& alias, const QString& tableName, QObject* own
     TDatabase* database = ConnectDatabase(alias);
     if (!database)
         return nullptr;
+    TCustomConnection* route = database->Route();
+    if (route && !AdoConnectionOf(database) && useClientDataSet) {
+        auto client = std::make_unique<TSQLClientDataSet>(owner);
+        client->SetConnection(route);
+        client->SetPacketRecords(packetRecords());
+        client->SetCommandType(ctTable);
+        client->SetCommandText(tableName);
+        client->Open();
+        if (applyMapping)
+            ApplyFieldMappings(alias, client.get(), nullptr);
+        return client.release();
+    }
     auto table = std::make_unique<TTable>(owner);
-    if (TCustomConnection* route = database->Route())
+    if (route)
         table->SetConnection(route);
     table->SetDatabaseName(alias);
     table->SetTableName(tableName);

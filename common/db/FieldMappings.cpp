@@ -7,6 +7,7 @@
 #include "common/db/SqlMonitor.h"
 #include "common/db/StatementRunner.h"
 #include "common/db/TableCreation.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -190,6 +191,8 @@ void GetFromTables(const QString& sql, QStringList& list)
 
 QString DataSetSourceName(TDataSet* dataset)
 {
+    if (auto* client = qobject_cast<TSQLClientDataSet*>(dataset))
+        return client->CommandText();
     if (auto* query = qobject_cast<TQuery*>(dataset)) {
         QStringList tables;
         GetFromTables(query->SQL(), tables);
@@ -240,7 +243,15 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
     bool reorder = ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("ApplyIndex"), 0) != 0;
 
     QStringList sources;
-    if (auto* query = qobject_cast<TQuery*>(dataset)) {
+    if (auto* client = qobject_cast<TSQLClientDataSet*>(dataset)) {
+        if (client->CommandType() == ctTable) {
+            sources << client->CommandText();
+        } else {
+            GetFromTables(client->CommandText(), sources);
+            if (!IsSelectStar(client->CommandText()))
+                reorder = false;
+        }
+    } else if (auto* query = qobject_cast<TQuery*>(dataset)) {
         GetFromTables(query->SQL(), sources);
         if (!IsSelectStar(query->SQL()))
             reorder = false;

@@ -1,16 +1,29 @@
 #include "forms/propertyeditor/DataEditor.h"
 #include "ui_DataEditor.h"
+#include "forms/propertyeditor/ChooserDialogs.h"
+#include "schema/connections/AdoEditor.h"
+#include "schema/connections/DBEEditor.h"
+#include "common/Scrambler.h"
+#include "common/SqlText.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
 #include "common/ui/NotAvailable.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Exception.h"
+#include "platform/ui/ModalSeam.h"
 #include "shell/ImageList.h"
+#include "shell/dialogset/DialogSet.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -18,6 +31,9 @@ namespace {
 const char* MarksProperty = "CheckMarks";
 const char* RowProperty = "EditorRow";
 const char* FlagProperty = "ButtonFlag";
+const char* EditorProperty = "ValueControl";
+const char* FieldProperty = "BoundField";
+const char* DirtyProperty = "TextEdited";
 
 int MarksOf(const QWidget* w)
 {
@@ -29,17 +45,9 @@ void AddMarks(QWidget* w, int marks)
     w->setProperty(MarksProperty, MarksOf(w) | marks);
 }
 
-QString TextOf(const QWidget* w)
+void SetControlText(QWidget* w, const QString& text)
 {
-    if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    return QString();
-}
-
-void SetTextOf(QWidget* w, const QString& text)
-{
+    const QSignalBlocker block(w);
     if (auto* c = qobject_cast<QComboBox*>(w))
         c->setEditText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -54,7 +62,20 @@ QString Accelerator(int row)
     return row < letters.size() ? QStringLiteral("(&%1)").arg(letters.at(row)) : QString();
 }
 
+bool IsEditing(const TDataSet* dataset)
+{
+    return dataset->State() == dsEdit || dataset->State() == dsInsert;
 }
+
+}
+
+struct TFmDataEditor::TRowGeometry {
+    int W = -1;            // the caption column
+    int H = 0;             // the height of a row
+    int Top = 4;           // the top of the row being built
+    int ClientWidth = 0;
+    int StarWidth = 0;
+};
 
 TFmDataEditor::TFmDataEditor(QWidget* parent) : TFmDialog(parent), ui(new Ui::TFmDataEditor)
 {
@@ -71,6 +92,13 @@ TFmDataEditor::TFmDataEditor(QWidget* parent) : TFmDialog(parent), ui(new Ui::TF
 
 TFmDataEditor::~TFmDataEditor()
 {
+    // The fields get their own text handlers back.
+    for (const TFieldHooks& hooks : std::as_const(FHooks)) {
+        if (!hooks.Field)
+            continue;
+        hooks.Field->OnGetText = hooks.OnGetText;
+        hooks.Field->OnSetText = hooks.OnSetText;
+    }
     delete ui;
 }
 
@@ -91,23 +119,86 @@ bool TFmDataEditor::Execute(QTreeWidgetItem* item, const TColumnEditFlags* colum
     return ShowModal() == QDialog::Accepted;
 }
 
+bool TFmDataEditor::Execute(TDataSource* source, const TColumnEditFlags* columnFlags, const QString& caption)
+{
+    ColumnFlags = columnFlags;
+    DataSource = source;
+    bool accepted = false;
+    try {
+        BuildFromDataSource();
+        if (!caption.isEmpty())
+            SetCaptionSuffix(this, caption);
+        accepted = ShowModal() == QDialog::Accepted;
+    } catch (...) {
+        CancelPendingEdit();
+        throw;
+    }
+    if (!accepted)
+        CancelPendingEdit();
+    return accepted;
+}
+
+void TFmDataEditor::CancelPendingEdit()
+{
+    TDataSet* dataset = DataSource ? DataSource->DataSet() : nullptr;
+    if (dataset && IsEditing(dataset))
+        dataset->Cancel();
+}
+
+// The width the rows have in the scroll box, less its scroll bar when they will not
+// fit; the box is not laid out yet while the rows are built.
+int TFmDataEditor::RowsClientWidth(int rows, int rowHeight) const
+{
+    const QRect client = ui->ScrollBox1->contentsRect();
+    const bool scrolls = 4 + rows * rowHeight + 4 > client.height();
+    return client.width() - (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
+}
+
+// Room between the box's left edge and the widest caption.
+constexpr int CaptionIndent = 8;
+
+QLabel* TFmDataEditor::AddRowLabel(const QString& caption, int row, const TRowGeometry& g)
+{
+    auto* label = new QLabel(caption + Accelerator(row), FRows);
+    label->adjustSize();
+    label->move(CaptionIndent + g.W + 4 - label->width(), g.Top + 4);
+    return label;
+}
+
+void TFmDataEditor::PlaceEditor(QWidget* editor, QLabel* label, int row, const TRowGeometry& g)
+{
+    editor->setProperty(RowProperty, row);
+    editor->setGeometry(CaptionIndent + g.W + 12, g.Top + 1, g.ClientWidth - CaptionIndent - g.W - 32,
+                        editor->sizeHint().height());
+    label->setBuddy(editor);
+    FLabels << label;
+    FEditors << editor;
+}
+
+void TFmDataEditor::AddRequiredMarker(QWidget* editor, const TRowGeometry& g)
+{
+    AddMarks(editor, EditFlagRequired);
+    auto* star = new QLabel(QStringLiteral("*"), FRows);
+    star->setStyleSheet(QStringLiteral("color: red"));
+    star->adjustSize();
+    star->move(editor->x() - g.StarWidth - 1, g.Top + 4);
+}
+
 void TFmDataEditor::BuildFromListItem()
 {
     QTreeWidget* view = ListItem->treeWidget();
     QTreeWidgetItem* header = view->headerItem();
     const int columns = view->columnCount();
     const QFontMetrics fm(font());
-    int w = -1;
+    TRowGeometry g;
     for (int c = 0; c < columns; ++c)
-        w = qMax(w, fm.horizontalAdvance(header->text(c) + QStringLiteral("(W)")));
-    const int h = 2 * fm.height();
-    const int clientWidth = ui->ScrollBox1->viewport()->width();
-    int top = 4;
+        g.W = qMax(g.W, fm.horizontalAdvance(header->text(c) + QStringLiteral("(W)")));
+    g.H = 2 * fm.height();
+    g.ClientWidth = RowsClientWidth(columns, g.H);
+    g.StarWidth = fm.horizontalAdvance(u'*');
     for (int c = 0; c < columns; ++c) {
         const TColumnEditFlag flags = FlagsOf(c);
-        auto* label = new QLabel(header->text(c) + Accelerator(c), FRows);
-        label->adjustSize();
-        label->move(w + 4 - label->width(), top + 4);
+        QLabel* label = AddRowLabel(header->text(c), c, g);
         QWidget* editor;
         if (flags.Choices) {
             auto* combo = new QComboBox(FRows);
@@ -123,34 +214,130 @@ void TFmDataEditor::BuildFromListItem()
                 edit->setEchoMode(QLineEdit::Password);
             editor = edit;
         }
-        editor->setProperty(RowProperty, c);
         if (header->textAlignment(c) & Qt::AlignRight)
             AddMarks(editor, header->data(c, Qt::UserRole).toInt() == 0 ? CheckMarkInteger : CheckMarkDecimal);
         if (flags.Flags & EditFlagWildcards)
             AddMarks(editor, EditFlagWildcards);
-        editor->setGeometry(w + 12, top + 1, clientWidth - w - 32, editor->sizeHint().height());
-        if (flags.Flags & EditFlagRequired) {
-            AddMarks(editor, EditFlagRequired);
-            auto* star = new QLabel(QStringLiteral("*"), FRows);
-            star->setStyleSheet(QStringLiteral("color: red"));
-            star->adjustSize();
-            star->move(editor->x() - fm.horizontalAdvance(u'*') - 1, top + 4);
-        }
+        PlaceEditor(editor, label, c, g);
+        if (flags.Flags & EditFlagRequired)
+            AddRequiredMarker(editor, g);
         if (flags.Flags & EditFlagMultiChoice)
-            AddButton(editor, c, EditFlagMultiChoice, top);
+            AddButton(editor, c, EditFlagMultiChoice, g.Top);
         if (!flags.Choices) {
             if (flags.Flags & EditFlagFieldList)
-                AddButton(editor, c, EditFlagFieldList, top);
+                AddButton(editor, c, EditFlagFieldList, g.Top);
             if (flags.Flags & EditFlagExpression)
-                AddButton(editor, c, EditFlagExpression, top);
+                AddButton(editor, c, EditFlagExpression, g.Top);
         }
-        SetTextOf(editor, GetListItemColumn(ListItem, c));
-        label->setBuddy(editor);
-        FLabels << label;
-        FEditors << editor;
-        top += h;
+        SetControlText(editor, GetListItemColumn(ListItem, c));
+        g.Top += g.H;
     }
-    FRows->resize(clientWidth, top + 4);
+    FRows->resize(g.ClientWidth, g.Top + 4);
+}
+
+void TFmDataEditor::BuildFromDataSource()
+{
+    TDataSet* dataset = DataSource->DataSet();
+    if (dataset->CanModify() && !IsEditing(dataset))
+        dataset->Edit();
+    QList<TField*> fields;
+    for (TField* field : dataset->FieldList())
+        if (field->Visible)
+            fields << field;
+    const QFontMetrics fm(font());
+    TRowGeometry g;
+    for (TField* field : std::as_const(fields))
+        g.W = qMax(g.W, fm.horizontalAdvance(field->DisplayLabel() + QStringLiteral("(W)")));
+    g.H = 2 * fm.height();
+    g.ClientWidth = RowsClientWidth(int(fields.size()), g.H);
+    g.StarWidth = fm.horizontalAdvance(u'*');
+    for (int row = 0; row < fields.size(); ++row) {
+        TField* field = fields.at(row);
+        const TColumnEditFlag flags = FlagsOf(row);
+        QLabel* label = AddRowLabel(field->DisplayLabel(), row, g);
+        QWidget* editor;
+        if (flags.Choices) {
+            auto* combo = new QComboBox(FRows);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(*flags.Choices);
+            editor = combo;
+            if (flags.Flags & EditFlagCoded) {
+                InstallCodedText(field, flags);
+                AddMarks(editor, EditFlagInList);
+            }
+            AddMarks(editor, flags.Flags & (EditFlagInList | EditFlagWildcards));
+        } else {
+            auto* edit = new QLineEdit(FRows);
+            if (flags.Flags & (EditFlagMasked | EditFlagScrambled))
+                edit->setEchoMode(QLineEdit::Password);
+            if (flags.Flags & EditFlagScrambled)
+                InstallScrambledText(field);
+            AddMarks(edit, flags.Flags & EditFlagWildcards);
+            editor = edit;
+        }
+        editor->setProperty(FieldProperty, QVariant::fromValue<QObject*>(field));
+        PlaceEditor(editor, label, row, g);
+        if ((flags.Flags & EditFlagRequired) || field->Required)
+            AddRequiredMarker(editor, g);
+        if (flags.Flags & EditFlagMultiChoice)
+            AddButton(editor, row, EditFlagMultiChoice, g.Top);
+        if (!flags.Choices)
+            for (int flag : {EditFlagAdoConnection, EditFlagDbExpressConnection, EditFlagExpression, EditFlagColor})
+                if (flags.Flags & flag)
+                    AddButton(editor, row, flag, g.Top);
+        SetControlText(editor, field->Text());
+        // What the user types reaches the field when the dialog is confirmed, as a
+        // bound control hands its text over when it is left.
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            connect(combo, &QComboBox::editTextChanged, this, [editor] { editor->setProperty(DirtyProperty, true); });
+        else
+            connect(static_cast<QLineEdit*>(editor), &QLineEdit::textEdited, this, [editor] { editor->setProperty(DirtyProperty, true); });
+        g.Top += g.H;
+    }
+    FRows->resize(g.ClientWidth, g.Top + 4);
+}
+
+void TFmDataEditor::HookField(TField* field)
+{
+    for (const TFieldHooks& hooks : std::as_const(FHooks))
+        if (hooks.Field == field)
+            return;
+    FHooks << TFieldHooks{field, field->OnGetText, field->OnSetText};
+}
+
+// The field holds the code of the chosen text: it shows the text of its code and
+// takes a typed text as that text's code; a text that is no choice leaves it as it is.
+void TFmDataEditor::InstallCodedText(TField* field, const TColumnEditFlag& flags)
+{
+    HookField(field);
+    const QStringList choices = flags.Choices.value_or(QStringList());
+    const QList<int> codes = flags.Codes;
+    const qsizetype count = qMin(choices.size(), codes.size());
+    field->OnGetText = [choices, codes, count](TField* f, QString& text, bool) {
+        text.clear();
+        if (f->IsNull())
+            return;
+        const qint64 value = f->AsInteger();
+        for (qsizetype i = 0; i < count; ++i)
+            if (codes.at(i) == value) {
+                text = choices.at(i);
+                return;
+            }
+    };
+    field->OnSetText = [choices, codes, count](TField* f, const QString& text) {
+        const qsizetype i = choices.indexOf(text);
+        if (i >= 0 && i < count)
+            f->SetAsInteger(codes.at(i));
+    };
+}
+
+// The field keeps the scrambled form; the dialog shows and takes the plain text.
+void TFmDataEditor::InstallScrambledText(TField* field)
+{
+    HookField(field);
+    field->OnGetText = [](TField* f, QString& text, bool) { text = ScrambleText(f->AsString()); };
+    field->OnSetText = [](TField* f, const QString& text) { f->SetAsString(ScrambleText(text)); };
 }
 
 void TFmDataEditor::AddButton(QWidget* editor, int row, int flag, int top)
@@ -159,21 +346,129 @@ void TFmDataEditor::AddButton(QWidget* editor, int row, int flag, int top)
     auto* button = new QPushButton(QStringLiteral("..."), FRows);
     button->setProperty(FlagProperty, flag);
     button->setProperty(RowProperty, row);
+    button->setProperty(EditorProperty, QVariant::fromValue<QObject*>(editor));
     button->setGeometry(editor->x() + editor->width() + 1, top + 1, 20, 19);
     AddMarks(editor, flag);
     connect(button, &QPushButton::clicked, this, [this, editor, flag] {
-        editor->setFocus();
         switch (flag) {
-        case EditFlagMultiChoice: RaiseNotAvailable(QStringLiteral("列表选择对话框"));
-        case EditFlagFieldList: RaiseNotAvailable(QStringLiteral("字段选择对话框"));
-        default: RaiseNotAvailable(QStringLiteral("表达式编辑器"));
+        case EditFlagMultiChoice: MultiChoiceButtonClick(editor); break;
+        case EditFlagFieldList: FieldListButtonClick(editor); break;
+        case EditFlagExpression: ExpressionButtonClick(editor); break;
+        case EditFlagAdoConnection: AdoButtonClick(editor); break;
+        case EditFlagDbExpressConnection: DbExpressButtonClick(editor); break;
+        case EditFlagColor: ColorButtonClick(editor); break;
+        default: break;
         }
     });
 }
 
+QList<QPushButton*> TFmDataEditor::RowButtons(int row) const
+{
+    QList<QPushButton*> buttons;
+    for (QPushButton* button : FRows->findChildren<QPushButton*>())
+        if (button->property(RowProperty).toInt() == row)
+            buttons << button;
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() > b->x(); });
+    return buttons;
+}
+
 QString TFmDataEditor::RowCaption(int row) const
 {
-    return row < FLabels.size() ? StripAccelerator(FLabels.at(row)->text()) : QString();
+    return row >= 0 && row < FLabels.size() ? StripAccelerator(FLabels.at(row)->text()) : QString();
+}
+
+int TFmDataEditor::ControlRow(const QWidget* control) const
+{
+    return int(FEditors.indexOf(const_cast<QWidget*>(control)));
+}
+
+TField* TFmDataEditor::BoundField(const QWidget* control) const
+{
+    return qobject_cast<TField*>(control->property(FieldProperty).value<QObject*>());
+}
+
+QString TFmDataEditor::GetEditorText(const QWidget* control) const
+{
+    if (auto* c = qobject_cast<const QComboBox*>(control))
+        return c->currentText();
+    if (auto* e = qobject_cast<const QLineEdit*>(control))
+        return e->text();
+    return QString();
+}
+
+void TFmDataEditor::SetEditorText(QWidget* control, const QString& text)
+{
+    TField* field = BoundField(control);
+    if (!field) {
+        SetControlText(control, text);
+        return;
+    }
+    field->SetText(text);
+    SetControlText(control, field->Text());
+    control->setProperty(DirtyProperty, false);
+}
+
+void TFmDataEditor::MultiChoiceButtonClick(QWidget* editor)
+{
+    const int row = ControlRow(editor);
+    QStringList chosen = SplitText(GetEditorText(editor), QStringLiteral(";"), false);
+    if (ChooseListItems(chosen, FlagsOf(row).Choices.value_or(QStringList()), RowCaption(row), false))
+        SetEditorText(editor, chosen.join(u';'));
+    editor->setFocus();
+}
+
+void TFmDataEditor::FieldListButtonClick(QWidget* editor)
+{
+    if (!DialogSet)
+        RaiseNotAvailable(QStringLiteral("字段选择对话框"));
+    QStringList chosen = SplitText(GetEditorText(editor), QStringLiteral(","), false);
+    if (DialogSet->SelectTableFields(chosen, RowCaption(ControlRow(editor))))
+        SetEditorText(editor, chosen.join(u','));
+    editor->setFocus();
+}
+
+void TFmDataEditor::ExpressionButtonClick(QWidget* editor)
+{
+    QString text = GetEditorText(editor);
+    if (EditExpressionText(text, RowCaption(ControlRow(editor))))
+        SetEditorText(editor, text);
+    editor->setFocus();
+}
+
+void TFmDataEditor::AdoButtonClick(QWidget* editor)
+{
+    const QString chosen = EditAdoConnectionString(GetEditorText(editor));
+    if (!chosen.isEmpty())
+        SetEditorText(editor, chosen);
+    editor->setFocus();
+}
+
+void TFmDataEditor::DbExpressButtonClick(QWidget* editor)
+{
+    const QString chosen = SelectDbExpressConnection(GetEditorText(editor));
+    if (!chosen.isEmpty())
+        SetEditorText(editor, chosen);
+    editor->setFocus();
+}
+
+void TFmDataEditor::ColorButtonClick(QWidget* editor)
+{
+    bool whole = false;
+    const int current = GetEditorText(editor).trimmed().toInt(&whole);
+    const TColor start = whole ? current : clBlack;
+    if (const auto answer = AnswerFromSeam({QStringLiteral("Color"), windowTitle(), QString(), {{QStringLiteral("Color"), start}}})) {
+        if (answer->Accepted)
+            SetEditorText(editor, QString::number(answer->Values.value(QStringLiteral("Color")).toInt()));
+        editor->setFocus();
+        return;
+    }
+    const quint32 rgb = ColorToRgb(start);
+    QColorDialog dialog(QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        const QColor chosen = dialog.selectedColor();
+        SetEditorText(editor, QString::number(RgbToColor(chosen.red(), chosen.green(), chosen.blue())));
+    }
+    editor->setFocus();
 }
 
 void TFmDataEditor::showEvent(QShowEvent* event)
@@ -192,15 +487,38 @@ QVariantMap TFmDataEditor::ModalValues() const
 {
     QVariantMap values;
     for (int i = 0; i < FEditors.size(); ++i)
-        values.insert(RowCaption(i), TextOf(FEditors.at(i)));
+        values.insert(RowCaption(i), GetEditorText(FEditors.at(i)));
     return values;
 }
 
 void TFmDataEditor::TakeModalValues(const QVariantMap& values)
 {
-    for (int i = 0; i < FEditors.size(); ++i)
-        if (values.contains(RowCaption(i)))
-            SetTextOf(FEditors.at(i), values.value(RowCaption(i)).toString());
+    for (int i = 0; i < FEditors.size(); ++i) {
+        if (!values.contains(RowCaption(i)))
+            continue;
+        SetControlText(FEditors.at(i), values.value(RowCaption(i)).toString());
+        FEditors.at(i)->setProperty(DirtyProperty, true);
+    }
+}
+
+// Bound controls hand the texts the user typed to their fields; a text the field
+// refuses is reported and its control keeps the focus.
+bool TFmDataEditor::CommitEditors()
+{
+    for (QWidget* editor : std::as_const(FEditors)) {
+        TField* field = BoundField(editor);
+        if (!field || !editor->property(DirtyProperty).toBool() || !field->DataSet()->CanModify())
+            continue;
+        try {
+            field->SetText(GetEditorText(editor));
+        } catch (const Exception& e) {
+            ShowMsgBox(e.Message(), mbError);
+            editor->setFocus();
+            return false;
+        }
+        editor->setProperty(DirtyProperty, false);
+    }
+    return true;
 }
 
 bool TFmDataEditor::ValidateValues()
@@ -208,7 +526,7 @@ bool TFmDataEditor::ValidateValues()
     for (int i = 0; i < FEditors.size(); ++i) {
         QWidget* editor = FEditors.at(i);
         const int marks = MarksOf(editor);
-        const QString text = TextOf(editor);
+        const QString text = GetEditorText(editor);
         const QString caption = RowCaption(i);
         const auto fail = [editor](const QString& message) {
             ShowMsgBox(message, mbWarning);
@@ -235,18 +553,18 @@ bool TFmDataEditor::ValidateValues()
             if (combo && combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
                 return fail(QStringLiteral("%1 [%2] 无效,请在列表中选取一个.").arg(caption, text));
         }
+        // The row's "..." button for several choices: each part must be a choice.
         if (marks & EditFlagMultiChoice) {
-            const TColumnEditFlag flags = FlagsOf(i);
-            if (text.isEmpty() || !flags.Choices)
-                continue;
-            const QStringList parts = text.split(u';');
+            const QStringList choices = FlagsOf(i).Choices.value_or(QStringList());
             int start = 0;
-            for (const QString& part : parts) {
-                if (!flags.Choices->contains(part)) {
+            for (const QString& part : SplitText(text, QStringLiteral(";"), false)) {
+                if (!choices.contains(part)) {
                     ShowMsgBox(QStringLiteral("%1 [%2] 无效,请在列表中选取一个.").arg(caption, part), mbWarning);
                     editor->setFocus();
                     if (auto* edit = qobject_cast<QLineEdit*>(editor))
                         edit->setSelection(start, int(part.size()));
+                    else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+                        combo->lineEdit()->setSelection(start, int(part.size()));
                     return false;
                 }
                 start += int(part.size()) + 1;
@@ -259,13 +577,29 @@ bool TFmDataEditor::ValidateValues()
 void TFmDataEditor::WriteRowValues()
 {
     for (int i = 0; i < FEditors.size(); ++i)
-        SetListItemColumn(ListItem, TextOf(FEditors.at(i)), i);
+        SetListItemColumn(ListItem, GetEditorText(FEditors.at(i)), i);
+}
+
+void TFmDataEditor::WriteBack()
+{
+    if (!DataSource) {
+        WriteRowValues();
+        return;
+    }
+    TDataSet* dataset = DataSource->DataSet();
+    if (dataset->CanModify() && IsEditing(dataset))
+        dataset->Post();
 }
 
 bool TFmDataEditor::CanAccept()
 {
-    if (!ValidateValues())
+    if (!CommitEditors() || !ValidateValues())
         return false;
-    WriteRowValues();
+    try {
+        WriteBack();
+    } catch (const Exception& e) {
+        ShowMsgBox(e.Message(), mbError);
+        return false;
+    }
     return true;
 }

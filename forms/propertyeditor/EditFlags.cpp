@@ -7,4 +7,12 @@ void AddColumnEditFlags(TColumnEditFlags& columnFlags, const std::optional<QStri
     TColumnEditFlag& entry = columnFlags[column];
     entry.Flags |= flags;
     entry.Choices = choices;
+    entry.Codes.clear();
+}
+
+void AddColumnEditFlags(TColumnEditFlags& columnFlags, const QStringList& choices, const QList<int>& codes, int column,
+                        int flags)
+{
+    AddColumnEditFlags(columnFlags, choices, column, flags);
+    columnFlags[column].Codes = codes;
 }

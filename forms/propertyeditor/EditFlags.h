@@ -25,6 +25,7 @@ enum TCheckMark { CheckMarkInteger = 1024, CheckMarkDecimal = 2048 };
 struct TColumnEditFlag {
     int Flags = 0;
     std::optional<QStringList> Choices;  // a combo box when set
+    QList<int> Codes;                    // a coded row: the code of each choice
 };
 
 // One entry per row; rows past the end have no flags and no choices.
@@ -32,3 +33,6 @@ using TColumnEditFlags = QList<TColumnEditFlag>;
 
 // Adds flags to the row (entries appended up to it) and replaces its choice list.
 void AddColumnEditFlags(TColumnEditFlags& columnFlags, const std::optional<QStringList>& choices, int column, int flags);
+// The same for a row whose choices carry codes (one per choice, in their order).
+void AddColumnEditFlags(TColumnEditFlags& columnFlags, const QStringList& choices, const QList<int>& codes, int column,
+                        int flags);

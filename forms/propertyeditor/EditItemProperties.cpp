@@ -1,5 +1,7 @@
 #include "forms/propertyeditor/EditItemProperties.h"
 #include "forms/propertyeditor/DataEditor.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include <QApplication>
 #include <memory>
 
@@ -9,4 +11,12 @@ bool EditItemProperties(QTreeWidgetItem* item, const TColumnEditFlags* columnFla
         return false;
     auto dialog = std::make_unique<TFmDataEditor>(QApplication::activeWindow());
     return dialog->Execute(item, columnFlags, caption);
+}
+
+bool EditItemProperties(TDataSource* source, const TColumnEditFlags* columnFlags, const QString& caption)
+{
+    if (!source || !source->DataSet() || !source->DataSet()->Active())
+        return false;
+    auto dialog = std::make_unique<TFmDataEditor>(QApplication::activeWindow());
+    return dialog->Execute(source, columnFlags, caption);
 }

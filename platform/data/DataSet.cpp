@@ -59,7 +59,13 @@ void TDataSet::Open()
     MakeFields(types);
     FSource = std::make_unique<TRowSource>(FDb, FSelect, FOrder, FReverseOrder, FBinds, types);
     FState = dsBrowse;
+    FRows.clear();
+    FDeletedRows.clear();
+    FFetched = 0;
+    FFetchedAll = false;
     try {
+        if (FCachedUpdates && FPacketRecords <= 0)
+            FetchAllCached();
         if (FFiltered)
             BuildFilter();
         MoveTo(false, 0, false);
@@ -95,6 +101,8 @@ void TDataSet::Close()
     disconnect(FClosingLink);
     FSource.reset();
     DropCache();
+    FRows.clear();
+    FDeletedRows.clear();
     FFilterRows.reset();
     FFilterExpr.reset();
     FCur.clear();
@@ -110,10 +118,19 @@ void TDataSet::Close()
 void TDataSet::Refresh()
 {
     CheckBrowse("Refresh");
+    if (FCachedUpdates && CachedChangeCount() > 0)
+        throw Exception(QStringLiteral("数据集 [%1] 还有没有应用的修改,不能刷新.").arg(objectName()));
     const qint64 pos = FFromEnd ? -1 : FPos;
     FSource->Reset();
     FSource->SetKnownCount(std::nullopt);
     DropCache();
+    if (FCachedUpdates) {
+        FRows.clear();
+        FFetched = 0;
+        FFetchedAll = false;
+        if (FPacketRecords <= 0)
+            FetchAllCached();
+    }
     if (FFiltered)
         BuildFilter();
     if (pos >= 0)
@@ -183,6 +200,13 @@ bool TDataSet::Load(bool fromEnd, qint64 pos, TRecord* out)
         pos = SourcePos(pos);
         if (pos < 0)
             return false;
+    }
+    if (FCachedUpdates) {
+        if (fromEnd || !FetchCached(pos))
+            return false;
+        if (out)
+            *out = FRows[size_t(pos)].Current;
+        return true;
     }
     TCache& cache = FCache[fromEnd ? 1 : 0];
     const qint64 page = pos / PageSize;
@@ -267,7 +291,10 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     CheckBrowse("Last");
-    if (FSource->CanReverse() && !FFilterRows) {
+    if (FCachedUpdates && !FFilterRows) {
+        FetchAllCached();
+        MoveTo(false, qint64(FRows.size()) - 1);
+    } else if (FSource->CanReverse() && !FFilterRows) {
         MoveTo(true, 0);
     } else {
         const qint64 n = FFilterRows ? qint64(FFilterRows->size()) : FSource->Count();
@@ -358,16 +385,26 @@ int TDataSet::RecordCount()
         return 0;
     if (FFilterRows)
         return int(FFilterRows->size());
+    if (FCachedUpdates) {
+        FetchAllCached();
+        return int(FRows.size());
+    }
     return int(FSource->Count());
 }
 
 QVariant TDataSet::FieldValue(int index) const
 {
+    return FieldValueRef(index);
+}
+
+const QVariant& TDataSet::FieldValueRef(int index) const
+{
+    static const QVariant none;
     const TRecord* row = FCandidate ? FCandidate
                        : (FState == dsEdit || FState == dsInsert) ? &FBuf
                        : FHasRecord ? &FCur : nullptr;
     if (!row || index < 0 || index >= row->size())
-        return QVariant();
+        return none;
     return row->at(index);
 }
 
@@ -465,6 +502,18 @@ QVariant TDataSet::RowKeyBetween(const TRecord*, const TRecord*)
     return QVariant();
 }
 
+void TDataSet::FailWrite(QSqlQuery& q, const QString& context)
+{
+    const QSqlError error = q.lastError();
+    // A server refuses every statement of a failed transaction, the release of
+    // this one included: go back to the row's savepoint while it is still held.
+    if (FRowSavepoint) {
+        FRowSavepoint = false;
+        QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK TO SAVEPOINT qm_apply"));
+    }
+    RaiseSqlError(context, error);
+}
+
 TRecord TDataSet::ReadByKey(const QVariantList& key)
 {
     QStringList where;
@@ -492,18 +541,23 @@ TRecord TDataSet::ReadByKey(const QVariantList& key)
 
 void TDataSet::WriteUpdate()
 {
+    FCur = WriteUpdateRow(FCur, FBuf);
+}
+
+TRecord TDataSet::WriteUpdateRow(const TRecord& original, const TRecord& changed)
+{
     QStringList sets;
     QVariantList binds;
     for (int i = 0; i < FFieldDefs.size(); ++i) {
-        if (FColumns.value(i).isEmpty() || FBuf[i] == FCur[i])
+        if (FColumns.value(i).isEmpty() || changed[i] == original[i])
             continue;
         sets << QStringLiteral("%1 = ?").arg(QuoteName(FColumns[i]));
-        binds << BindValue(FBuf[i], FFieldDefs[i].DataType);
+        binds << BindValue(changed[i], FFieldDefs[i].DataType);
     }
     if (sets.isEmpty())
-        return;
+        return original;
     QStringList where;
-    const QVariantList key = KeyOf(FCur);
+    const QVariantList key = KeyOf(original);
     for (int k = 0; k < FKeyColumns.size(); ++k) {
         where << QStringLiteral("%1 = ?").arg(FKeyColumns[k]);
         const int idx = FKeyIndexes[k];
@@ -514,26 +568,32 @@ void TDataSet::WriteUpdate()
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateName), q.lastError());
+        FailWrite(q, QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateName));
     if (q.numRowsAffected() == 0)
         throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(FUpdateName));
     // The key may have changed with the edit.
-    TRecord merged = FBuf;
-    const TRecord fresh = ReadByKey(KeyOf(merged));
-    FCur = fresh.isEmpty() ? merged : fresh;
+    const TRecord fresh = ReadByKey(KeyOf(changed));
+    return fresh.isEmpty() ? changed : fresh;
+}
+
+void TDataSet::WriteDeleteRow(const TRecord& row)
+{
+    QStringList where;
+    const QVariantList key = KeyOf(row);
+    QSqlQuery q(FDb);
+    for (const QString& k : FKeyColumns)
+        where << QStringLiteral("%1 = ?").arg(k);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FUpdateTable, where.join(QStringLiteral(" AND "))));
+    for (int k = 0; k < key.size(); ++k) {
+        const int idx = FKeyIndexes[k];
+        q.bindValue(k, idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
+    }
+    if (!q.exec())
+        FailWrite(q, QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateName));
 }
 
 void TDataSet::WriteInsert()
 {
-    QStringList cols, marks;
-    QVariantList binds;
-    for (int i = 0; i < FFieldDefs.size(); ++i) {
-        if (FColumns.value(i).isEmpty() || FBuf[i].isNull())
-            continue;
-        cols << QuoteName(FColumns[i]);
-        marks << QStringLiteral("?");
-        binds << BindValue(FBuf[i], FFieldDefs[i].DataType);
-    }
     QVariant rowid;
     if (FRowidKey) {
         TRecord before, after;
@@ -545,11 +605,25 @@ void TDataSet::WriteInsert()
             hasBefore = FPos > 0 && Load(false, FPos - 1, &before);
         }
         rowid = RowKeyBetween(hasBefore ? &before : nullptr, hasAfter ? &after : nullptr);
-        if (rowid.isValid()) {
-            cols << QStringLiteral("rowid");
-            marks << QStringLiteral("?");
-            binds << rowid;
-        }
+    }
+    FCur = WriteInsertRow(FBuf, rowid);
+}
+
+TRecord TDataSet::WriteInsertRow(const TRecord& row, const QVariant& rowid)
+{
+    QStringList cols, marks;
+    QVariantList binds;
+    for (int i = 0; i < FFieldDefs.size(); ++i) {
+        if (FColumns.value(i).isEmpty() || row[i].isNull())
+            continue;
+        cols << QuoteName(FColumns[i]);
+        marks << QStringLiteral("?");
+        binds << BindValue(row[i], FFieldDefs[i].DataType);
+    }
+    if (FRowidKey && rowid.isValid()) {
+        cols << QStringLiteral("rowid");
+        marks << QStringLiteral("?");
+        binds << rowid;
     }
     QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FUpdateTable)
                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FUpdateTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
@@ -561,7 +635,7 @@ void TDataSet::WriteInsert()
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateName), q.lastError());
+        FailWrite(q, QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateName));
     QVariantList key;
     if (FRowidKey) {
         key << (rowid.isValid() ? rowid : q.lastInsertId());
@@ -569,10 +643,10 @@ void TDataSet::WriteInsert()
         for (int k = 0; k < FKeyColumns.size(); ++k)
             key << q.value(k);
     } else {
-        key = KeyOf(FBuf);
+        key = KeyOf(row);
     }
     TRecord fresh = key.isEmpty() ? TRecord() : ReadByKey(key);
-    FCur = fresh.isEmpty() ? FBuf : fresh;
+    return fresh.isEmpty() ? row : fresh;
 }
 
 void TDataSet::Post()
@@ -587,6 +661,19 @@ void TDataSet::Post()
             throw Exception(QStringLiteral("字段 [%1] 必须有值.").arg(f->DisplayLabel()));
     }
     const bool inserting = FState == dsInsert;
+    if (FCachedUpdates) {
+        PostCached(inserting);
+        FState = dsBrowse;
+        FModified = false;
+        FBuf.clear();
+        FHasRecord = true;
+        FBof = FEof = false;
+        Notify(deUpdateState);
+        Notify(deDataSetChange);
+        if (AfterPost)
+            AfterPost(this);
+        return;
+    }
     if (inserting)
         WriteInsert();
     else
@@ -635,22 +722,15 @@ void TDataSet::Delete()
         throw Exception(QStringLiteral("数据集 [%1] 是只读的,不能删除记录.").arg(objectName()));
     if (!FHasRecord)
         throw Exception(QStringLiteral("没有可以删除的记录."));
-    QStringList where;
-    const QVariantList key = KeyOf(FCur);
-    QSqlQuery q(FDb);
-    for (const QString& k : FKeyColumns)
-        where << QStringLiteral("%1 = ?").arg(k);
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FUpdateTable, where.join(QStringLiteral(" AND "))));
-    for (int k = 0; k < key.size(); ++k) {
-        const int idx = FKeyIndexes[k];
-        q.bindValue(k, idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
+    if (FCachedUpdates) {
+        DeleteCached();
+    } else {
+        WriteDeleteRow(FCur);
+        FSource->Reset();
+        DropCache();
+        if (auto n = FSource->KnownCount())
+            FSource->SetKnownCount(*n - 1);
     }
-    if (!q.exec())
-        RaiseSqlError(QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateName), q.lastError());
-    FSource->Reset();
-    DropCache();
-    if (auto n = FSource->KnownCount())
-        FSource->SetKnownCount(*n - 1);
     if (FFilterRows)
         BuildFilter();
     const bool fromEnd = FFromEnd;
@@ -791,7 +871,7 @@ void TDataSet::BuildFilter()
     auto rows = std::make_unique<std::vector<qint64>>();
     qint64 pos = 0;
     for (;;) {
-        const QList<TRecord> chunk = FSource->Fetch(false, pos, 1000);
+        const QList<TRecord> chunk = FetchBase(pos, 1000);
         for (const TRecord& r : chunk) {
             if (Accepts(r))
                 rows->push_back(pos);

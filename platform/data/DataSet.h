@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+class QSqlQuery;
 class TCustomConnection;
 class TField;
 class TFilterExpression;
@@ -16,6 +17,8 @@ enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
 enum TDataEvent { deDataSetChange, deRecordChange, deDataSetScroll, deUpdateState, deFieldChange };
+// Where a record of a dataset with cached updates stands against the database.
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
 // A remembered record: its position and its key, checked when going back.
 struct TBookmark {
@@ -98,6 +101,8 @@ public:
 
     // For fields and controls.
     QVariant FieldValue(int index) const;
+    // The same value without a copy; valid until the record changes.
+    const QVariant& FieldValueRef(int index) const;
     void SetFieldValue(int index, const QVariant& value);
     // The rows around a position, for grids (position 0-based; may fetch).
     bool RecordAt(qint64 position, TRecord* record);
@@ -117,6 +122,22 @@ protected:
     // invalid value lets the engine choose.
     virtual QVariant RowKeyBetween(const TRecord* before, const TRecord* after);
     void MakeFields(const QList<TFieldType>& rowTypes);
+
+    // Cached updates (client datasets): the rows are held in memory, read from the
+    // statement in packets of FPacketRecords (all at once when not positive), and
+    // posts, inserts and deletes stay pending until applied.
+    bool FCachedUpdates = false;
+    int FPacketRecords = -1;
+    // Writes the pending changes in one transaction, each row on its own: a row that
+    // fails keeps its change and its error. Past maxErrors failures (not negative)
+    // nothing is written. Returns the number of failed rows.
+    int ApplyCachedUpdates(int maxErrors);
+    // Drops the pending changes: rows as they were read, deleted ones back in place.
+    void CancelCachedUpdates();
+    int CachedChangeCount() const;
+    TUpdateStatus CachedUpdateStatus() const;
+    QString CachedUpdateError() const;
+    QString CachedFirstError() const;
     void Notify(TDataEvent event, TField* field = nullptr);
     QString QuoteName(const QString& name) const;
 
@@ -150,6 +171,18 @@ private:
     QVariant BindValue(const QVariant& v, TFieldType type) const;
     void WriteInsert();
     void WriteUpdate();
+    // The statements behind them; each returns the row as the database now holds it.
+    TRecord WriteInsertRow(const TRecord& row, const QVariant& rowid);
+    TRecord WriteUpdateRow(const TRecord& original, const TRecord& changed);
+    void WriteDeleteRow(const TRecord& row);
+    [[noreturn]] void FailWrite(QSqlQuery& q, const QString& context);
+    QList<TRecord> FetchBase(qint64 from, int n);
+    bool FetchCached(qint64 pos);
+    void FetchAllCached();
+    void PostCached(bool inserting);
+    void DeleteCached();
+    qint64 ViewPosOf(qint64 sourcePos) const;
+    double PlaceBetween(size_t index) const;
     TRecord ReadByKey(const QVariantList& key);
     void CheckBrowse(const char* what);
     qint64 SourcePos(qint64 viewPos) const;
@@ -175,4 +208,19 @@ private:
     std::unique_ptr<std::vector<qint64>> FFilterRows;
     const TRecord* FCandidate = nullptr;
     QMetaObject::Connection FClosingLink;
+
+    struct TCachedRow {
+        TRecord Current;
+        TRecord Original;  // as read, for modified and deleted rows
+        TUpdateStatus Status = usUnmodified;
+        double Place = 0;       // order among the saved rows, for putting deleted ones back
+        quint64 Seq = 0;        // order of the pending changes
+        QString Error;          // why its last apply failed
+    };
+    std::vector<TCachedRow> FRows;
+    std::vector<TCachedRow> FDeletedRows;
+    qint64 FFetched = 0;
+    bool FFetchedAll = false;
+    quint64 FChangeSeq = 0;
+    bool FRowSavepoint = false;  // a row of an apply is being written in its savepoint
 };

@@ -1,5 +1,6 @@
 #include "platform/data/Field.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FloatText.h"
 #include "platform/ui/DateTimeNumber.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
@@ -17,6 +18,11 @@ TField::TField(TDataSet* dataSet, int slot, const QString& name, TFieldType type
 QVariant TField::Value() const
 {
     return FDataSet->FieldValue(FSlot);
+}
+
+bool TField::IsNull() const
+{
+    return FDataSet->FieldValueRef(FSlot).isNull();
 }
 
 void TField::SetValue(const QVariant& value)
@@ -39,29 +45,80 @@ void TField::SetValue(const QVariant& value)
     FDataSet->SetFieldValue(FSlot, v);
 }
 
+namespace {
+// "yyyy-MM-dd" and "HH:mm:ss" written directly: texts of every date cell of a grid.
+void PutDigits(QChar*& out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+
+QString DateText(const QDate& d)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString text(10, Qt::Uninitialized);
+    QChar* o = text.data();
+    PutDigits(o, d.year(), 4);
+    *o++ = u'-';
+    PutDigits(o, d.month(), 2);
+    *o++ = u'-';
+    PutDigits(o, d.day(), 2);
+    return text;
+}
+
+QString TimeText(const QTime& t)
+{
+    if (!t.isValid())
+        return t.toString(QStringLiteral("HH:mm:ss"));
+    QString text(8, Qt::Uninitialized);
+    QChar* o = text.data();
+    PutDigits(o, t.hour(), 2);
+    *o++ = u':';
+    PutDigits(o, t.minute(), 2);
+    *o++ = u':';
+    PutDigits(o, t.second(), 2);
+    return text;
+}
+} // namespace
+
 QString TField::AsString() const
 {
-    const QVariant v = Value();
+    return TextOf(FDataSet->FieldValueRef(FSlot));
+}
+
+QString TField::TextOf(const QVariant& v) const
+{
     if (v.isNull())
         return QString();
     switch (FType) {
     case ftDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return DateText(v.toDate());
     case ftTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return TimeText(v.toTime());
     case ftDateTime: case ftTimeStamp: {
         const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QTime t = dt.time();
+        if (t == QTime(0, 0))
+            return DateText(dt.date());
+        return DateText(dt.date()) + u' ' + TimeText(t);
     }
     case ftBoolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case ftFloat: case ftCurrency:
-        return QString::number(v.toDouble(), 'g', 15);
+        return FloatText(v.toDouble());
     case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob:
         return QString::fromUtf8(v.toByteArray());
     default:
+        if (v.metaType().id() == QMetaType::QString)
+            return *static_cast<const QString*>(v.constData());
+        if (v.metaType().id() == QMetaType::LongLong)
+            return QString::number(*static_cast<const qint64*>(v.constData()));
         return v.toString();
     }
 }
@@ -172,13 +229,14 @@ QByteArray TField::AsBytes() const
 
 QString TField::FormattedText(const QString& format) const
 {
-    if (!format.isEmpty() && !IsNull()) {
+    const QVariant& v = FDataSet->FieldValueRef(FSlot);
+    if (!format.isEmpty() && !v.isNull()) {
         if (IsNumericType(FType))
             return FormatFloat(format, AsFloat());
         if (IsDateTimeType(FType))
             return FormatDateTime(format, AsDateTime());
     }
-    return AsString();
+    return TextOf(v);
 }
 
 QString TField::DisplayText() const

@@ -30,7 +30,7 @@ public:
 
     QVariant Value() const;
     void SetValue(const QVariant& value);
-    bool IsNull() const { return Value().isNull(); }
+    bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
 
     QString AsString() const;
@@ -78,6 +78,7 @@ public:
 
 private:
     QString FormattedText(const QString& format) const;
+    QString TextOf(const QVariant& value) const;
     TDataSet* FDataSet;
     int FSlot;
     QString FName;

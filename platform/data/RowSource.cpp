@@ -1,10 +1,12 @@
 #include "platform/data/RowSource.h"
 #include "platform/data/Connection.h"
+#include "platform/ui/Exception.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
+#include <sqlite3.h>
 
 namespace {
 // How far a stream reads on to reach a later position instead of re-running.
@@ -19,6 +21,130 @@ TRowSource::TRowSource(QSqlDatabase db, QString select, QString order, QString r
 }
 
 TRowSource::~TRowSource() = default;
+
+void TRowSource::TStmtCloser::operator()(sqlite3_stmt* stmt) const
+{
+    sqlite3_finalize(stmt);
+}
+
+namespace {
+[[noreturn]] void RaiseSqliteError(sqlite3* db, const QString& what, int code)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    RaiseSqlError(QStringLiteral("读取记录时出错"), QSqlError(what, message, QSqlError::StatementError, QString::number(code)));
+}
+
+// Binds a value as the engine's driver would bind it.
+int BindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.metaType().id()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return sqlite3_bind_int(stmt, index, v.toInt());
+    case QMetaType::Double: case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Long:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::ULongLong: case QMetaType::ULong:
+        return sqlite3_bind_int64(stmt, index, qint64(v.toULongLong()));
+    case QMetaType::QDateTime:
+        return sqlite3_bind_text16(stmt, index, v.toDateTime().toString(Qt::ISODateWithMs).utf16(), -1, SQLITE_TRANSIENT);
+    case QMetaType::QTime:
+        return sqlite3_bind_text16(stmt, index, v.toTime().toString(u"hh:mm:ss.zzz").utf16(), -1, SQLITE_TRANSIENT);
+    default: {
+        const QString text = v.toString();
+        return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// The engine handle of a connection of Qt's own SQLite driver (not SQLite over ODBC).
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+}
+} // namespace
+
+void TRowSource::PrepareSqlite(Stream& s, const QString& sql)
+{
+    sqlite3* db = SqliteHandle(FDb);
+    if (!db)
+        throw Exception(QStringLiteral("读取记录时出错,数据库连接没有打开."));
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, nullptr);
+    s.Stmt.reset(stmt);
+    if (rc != SQLITE_OK || !stmt)
+        RaiseSqliteError(db, QStringLiteral("Unable to execute statement"), rc);
+    for (int i = 0; i < FBinds.size(); ++i) {
+        const int bound = BindSqlite(stmt, i + 1, FBinds[i]);
+        if (bound != SQLITE_OK)
+            RaiseSqliteError(db, QStringLiteral("Unable to bind parameters"), bound);
+    }
+}
+
+bool TRowSource::StepRow(Stream& s)
+{
+    if (!s.Stmt)
+        return s.Query->next();
+    const int rc = sqlite3_step(s.Stmt.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    RaiseSqliteError(sqlite3_db_handle(s.Stmt.get()), QStringLiteral("Unable to fetch row"), rc);
+}
+
+TRecord TRowSource::ReadRow(Stream& s) const
+{
+    const int cols = FTypes.size();
+    TRecord row;
+    row.reserve(cols);
+    if (!s.Stmt) {
+        for (int c = 0; c < cols; ++c)
+            row.append(ToFieldValue(s.Query->value(c), FTypes[c]));
+        return row;
+    }
+    // The values the driver would give (integers, doubles, UTF-16 text, bytes),
+    // made directly in the field's form where that is the same value.
+    sqlite3_stmt* st = s.Stmt.get();
+    for (int c = 0; c < cols; ++c) {
+        const TFieldType type = FTypes[c];
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_NULL:
+            row.append(QVariant());
+            break;
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(st, c);
+            row.append(IsIntegerType(type) ? QVariant(n) : ToFieldValue(QVariant(n), type));
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, c);
+            row.append(IsFloatType(type) ? QVariant(d) : ToFieldValue(QVariant(d), type));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* blob = static_cast<const char*>(sqlite3_column_blob(st, c));
+            row.append(ToFieldValue(QByteArray(blob, sqlite3_column_bytes(st, c)), type));
+            break;
+        }
+        default: {
+            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, c));
+            QString value(text, sqlite3_column_bytes16(st, c) / qsizetype(sizeof(QChar)));
+            row.append(IsTextType(type) ? QVariant(std::move(value)) : ToFieldValue(value, type));
+            break;
+        }
+        }
+    }
+    return row;
+}
 
 void TRowSource::Reset()
 {
@@ -62,6 +188,11 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
         start = from;
         s.End = from + chunk;
     }
+    if (dbms == QSqlDriver::SQLite && SqliteHandle(FDb)) {
+        PrepareSqlite(s, sql);
+        s.Next = start;
+        return;
+    }
     s.Query = std::make_unique<QSqlQuery>(FDb);
     s.Query->setForwardOnly(true);
     if (!s.Query->prepare(sql))
@@ -79,11 +210,10 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
     if (from < 0 || (FCount && from >= *FCount))
         return out;
     Stream& s = FStreams[reverse ? 1 : 0];
-    if (!s.Query || from < s.Next || from - s.Next > SkipLimit || from >= s.End)
+    if ((!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit || from >= s.End)
         Restart(s, reverse, from, n);
-    const int cols = FTypes.size();
     while (s.Next < from && !s.Done) {
-        if (!s.Query->next())
+        if (!StepRow(s))
             s.Done = true;
         else
             ++s.Next;
@@ -92,7 +222,7 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
         if (s.Next >= s.End) {
             Restart(s, reverse, s.Next, n - out.size());
         }
-        if (!s.Query->next()) {
+        if (!StepRow(s)) {
             if (s.Next < s.End && s.End != std::numeric_limits<qint64>::max()) {
                 s.Done = true;
             } else if (s.End == std::numeric_limits<qint64>::max()) {
@@ -105,14 +235,12 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
             }
             continue;
         }
-        TRecord row;
-        row.reserve(cols);
-        for (int c = 0; c < cols; ++c)
-            row.append(ToFieldValue(s.Query->value(c), FTypes[c]));
-        out.append(std::move(row));
+        out.append(ReadRow(s));
         ++s.Next;
     }
-    if (s.Done)
+    if (s.Done) {
         s.Query.reset();
+        s.Stmt.reset();
+    }
     return out;
 }

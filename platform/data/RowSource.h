@@ -7,11 +7,14 @@
 #include <optional>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 using TRecord = QList<QVariant>;
 
 // The rows of one select statement, read on demand in either direction from a
 // position. A forward stream stays open so that reading on from where the last
-// read stopped costs nothing; a jump re-runs the statement from an offset.
+// read stopped costs nothing; a jump re-runs the statement from an offset. On
+// SQLite the rows are stepped and read straight from the engine's statement, each
+// value made once in the form its field holds.
 class TRowSource {
 public:
     TRowSource(QSqlDatabase db, QString select, QString order, QString reverseOrder,
@@ -28,13 +31,20 @@ public:
     const QString& Select() const { return FSelect; }
 
 private:
+    struct TStmtCloser {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
     struct Stream {
         std::unique_ptr<QSqlQuery> Query;
+        std::unique_ptr<sqlite3_stmt, TStmtCloser> Stmt;
         qint64 Next = 0;
         qint64 End = 0;  // the chunk of a paged engine ends here
         bool Done = false;
     };
     void Restart(Stream& s, bool reverse, qint64 from, int n);
+    void PrepareSqlite(Stream& s, const QString& sql);
+    bool StepRow(Stream& s);
+    TRecord ReadRow(Stream& s) const;
     QSqlDatabase FDb;
     QString FSelect, FOrder, FReverseOrder;
     QVariantList FBinds;

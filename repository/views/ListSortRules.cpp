@@ -1,4 +1,5 @@
 #include "repository/views/ListSortRules.h"
+#include "platform/ui/Gbk.h"
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -34,23 +35,50 @@ QString TypeNameOf(const QString& fileName)
 
 namespace {
 
-int CompareTexts(const QString& a, const QString& b)
+// Byte by byte in code page 936, so that Chinese names keep the order users know;
+// ASCII letters fold to upper case. Texts that agree in GBK (characters it cannot
+// hold) are told apart by their Unicode text, so no two different texts tie.
+int CompareTexts(const TListSortKey& ka, const TListSortKey& kb)
 {
-    // ASCII letters fold to upper case; every other character keeps its value.
-    const qsizetype n = qMin(a.size(), b.size());
+    const QString& a = ka.Text;
+    const QString& b = kb.Text;
+    const QByteArray x = ka.Bytes.isEmpty() ? UnicodeToGbk(a) : ka.Bytes;
+    const QByteArray y = kb.Bytes.isEmpty() ? UnicodeToGbk(b) : kb.Bytes;
+    const qsizetype n = qMin(x.size(), y.size());
     for (qsizetype i = 0; i < n; ++i) {
-        QChar x = a.at(i), y = b.at(i);
-        if (x.unicode() < 128)
-            x = x.toUpper();
-        if (y.unicode() < 128)
-            y = y.toUpper();
-        if (x != y)
-            return int(x.unicode()) - int(y.unicode());
+        const uchar c = uchar(x.at(i)), d = uchar(y.at(i));
+        const int p = c >= 'a' && c <= 'z' ? c - 32 : c;
+        const int q = d >= 'a' && d <= 'z' ? d - 32 : d;
+        if (p != q)
+            return p - q;
     }
-    return int(a.size() - b.size());
+    if (x.size() != y.size())
+        return int(x.size() - y.size());
+    return a == b ? 0 : a < b ? -1 : 1;
+}
+
+// Numbers in ascending order; a text that is no number goes after every number,
+// such texts among themselves as texts; equal numbers written differently by text.
+int CompareNumbers(const TListSortKey& ka, const TListSortKey& kb, bool sizes)
+{
+    const QString& a = ka.Text;
+    const QString& b = kb.Text;
+    bool okA = false, okB = false;
+    const double x = (sizes ? SizeTextToNumber(a) : a).trimmed().toDouble(&okA);
+    const double y = (sizes ? SizeTextToNumber(b) : b).trimmed().toDouble(&okB);
+    if (okA != okB)
+        return okA ? -1 : 1;
+    if (okA && x != y)
+        return x > y ? 1 : -1;
+    return CompareTexts(ka, kb);
 }
 
 }  // namespace
+
+TListSortKey MakeListSortKey(const QString& text, const QString& type)
+{
+    return {text, type, UnicodeToGbk(text)};
+}
 
 int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, bool fileListMode, bool sizeColumn,
                     bool descending)
@@ -63,12 +91,8 @@ int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, 
             result = 1;
         else if (a.Text.isEmpty())
             result = -1;
-        else {
-            const bool sizes = fileListMode && sizeColumn;
-            const double x = (sizes ? SizeTextToNumber(a.Text) : a.Text).toDouble();
-            const double y = (sizes ? SizeTextToNumber(b.Text) : b.Text).toDouble();
-            result = x > y ? 1 : -1;
-        }
+        else
+            result = CompareNumbers(a, b, fileListMode && sizeColumn);
     } else {
         const QString folder = QStringLiteral("文件夹");
         if (fileListMode && a.Type == folder && b.Type != a.Type)
@@ -76,7 +100,7 @@ int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, 
         else if (fileListMode && b.Type == folder && b.Type != a.Type)
             result = 1;
         else
-            result = CompareTexts(a.Text, b.Text);
+            result = CompareTexts(a, b);
     }
     return descending ? -result : result;
 }

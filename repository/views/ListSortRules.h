@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // The Explorer-style texts and order of the list frame's rows, without widgets.
@@ -13,12 +14,17 @@ QString SizeTextToNumber(const QString& sizeText);
 QString TypeNameOf(const QString& fileName);
 
 // The order of two rows by their sort texts (negative: first before second).
-// Numeric columns put empty cells first and compare numbers; in file-list mode
-// folders ("文件夹" as type) come before files; other texts compare without regard
-// to ASCII letter case. A descending sort reverses the result.
+// Numeric columns put empty cells first and compare numbers (texts that are no
+// number after them); in file-list mode folders ("文件夹" as type) come before
+// files; other texts compare by their GBK bytes without regard to ASCII letter
+// case. Different texts never compare equal, so the order is a strict one that a
+// sort may rely on. A descending sort reverses the result.
 struct TListSortKey {
-    QString Text;  // the sort column's text
-    QString Type;  // the type column's text (file-list mode)
+    QString Text;      // the sort column's text
+    QString Type;      // the type column's text (file-list mode)
+    QByteArray Bytes = {};  // Text in GBK, when made by MakeListSortKey
 };
+// A key whose text is encoded once, for sorting many rows.
+TListSortKey MakeListSortKey(const QString& text, const QString& type);
 int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, bool fileListMode, bool sizeColumn,
                     bool descending);

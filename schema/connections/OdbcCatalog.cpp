@@ -1,5 +1,6 @@
 #include "schema/connections/OdbcCatalog.h"
-#include <QRegularExpression>
+#include "schema/connections/OdbcConnectionString.h"
+#include "schema/connections/SecretMask.h"
 #include <sql.h>
 #include <sqlext.h>
 
@@ -41,10 +42,12 @@ QStringList ListOdbcDataSources()
 
 QString MaskConnectionString(const QString& connectionString)
 {
-    // A value runs to the next ";", or is a braced value that may hold ";".
-    static const QRegularExpression secret(QStringLiteral("(^|;)(\\s*(?:PWD|PASSWORD)\\s*=)(\\{[^}]*\\}|[^;]*)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // Read as attributes, so a braced value that holds ";" or "}}" is masked whole.
     QString masked = connectionString;
-    masked.replace(secret, QStringLiteral("\\1\\2********"));
+    const TOdbcConnectionString parsed(connectionString);
+    const QList<TOdbcConnectionString::TAttribute>& attributes = parsed.Attributes();
+    for (auto it = attributes.crbegin(); it != attributes.crend(); ++it)
+        if (IsSecretKey(it->Key) && !it->Value.isEmpty())
+            masked.replace(it->ValueStart, it->ValueLength, SecretMask);
     return masked;
 }

@@ -8,5 +8,6 @@ QStringList ListOdbcDrivers();
 QStringList ListOdbcDataSources();
 
 // A connection string as it may be shown: the values of PWD and PASSWORD keys are
-// replaced by a mask of fixed width, so that no password is on screen or in a log.
+// replaced by a mask of fixed width (empty ones stay empty), so that no password is
+// on screen or in a log.
 QString MaskConnectionString(const QString& connectionString);

@@ -43,6 +43,7 @@ protected:
 private:
     TListView* FocusedList() const;
     bool EditRow(QTreeWidgetItem* item);
+    bool ReorderRows(TListView* view);
     void AddRow(bool insert);
     void ShowProblem(const TDefinitionCheck& check);
     void Apply();

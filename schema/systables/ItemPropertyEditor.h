@@ -6,7 +6,7 @@
 class TDataSet;
 
 // What the record editor may do with one column of the current record.
-enum TColumnEditFlag {
+enum TColumnRuleFlag {
     cefRequired = 1,       // an empty value is refused
     cefCoded = 4,          // the texts of the choices are offered, their codes stored
     cefChoice = 8,         // the value must be one of the choices

@@ -4,10 +4,13 @@
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TableSpecString.h"
+#include "common/db/TaskService.h"
 #include "platform/data/Database.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/Format.h"
 #include "shell/settings/OptionSet.h"
+#include <limits>
 
 std::optional<TTableClipboardReference> ParseTableClipboardReference(const QString& text)
 {
@@ -45,8 +48,7 @@ bool Exists(const QString& database, const QString& table)
 
 }
 
-QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows,
-                   const TCopyProgress& progress)
+QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows)
 {
     TDatabase* sourceDb = Session().FindDatabase(source.DatabaseName);
     if (!sourceDb)
@@ -81,6 +83,11 @@ QString PasteTable(const TTableClipboardReference& source, const QString& target
     targetObject.SetDatabaseName(targetDatabase);
     targetObject.SetTableName(fullName(newName));
     QString spec = BuildTableSpec(&sourceObject, &targetObject, base, newName);
+    qint64 total = 0;
+    if (withRows) {
+        sourceObject.Open();
+        total = sourceObject.RecordCount();
+    }
     sourceObject.Close();
     if (spec == SParadoxNeedsPrimaryKey)
         throw Exception(SParadoxNeedsPrimaryKey);
@@ -107,7 +114,21 @@ QString PasteTable(const TTableClipboardReference& source, const QString& target
     const int fields = int(ParseTableSpecParts(r.Parts).Fields.size());
     for (int i = 1; i <= fields; ++i)
         r.Origins << i;
-    r.Progress = progress;
+    if (!withRows) {
+        RestructureTable(r);
+        return r.TargetTable;
+    }
+    // The copy is a task of its own, so that its gauge runs from 0 to the source's
+    // rows; Escape raises out of StepTask, and the restructuring then leaves the
+    // target database as it was.
+    BeginTask(int(qMin<qint64>(total, std::numeric_limits<int>::max())), SCopyingRecords);
+    struct TEnd {
+        ~TEnd() { EndTask(QString()); }
+    } end;
+    r.Progress = [](qint64 copied) {
+        StepTask(int(qMin<qint64>(copied, std::numeric_limits<int>::max())),
+                 copied % 1000 == 0 ? Format(SRecordsProcessed, copied / 1000) : QString());
+    };
     RestructureTable(r);
     return r.TargetTable;
 }

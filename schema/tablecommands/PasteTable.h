@@ -1,6 +1,6 @@
 #pragma once
-#include "schema/designer/RowCopier.h"
 #include <QString>
+#include <optional>
 
 // The clipboard text of a copied table: database, "|", table.
 struct TTableClipboardReference {
@@ -15,7 +15,7 @@ QString TableClipboardText(const QString& databaseName, const QString& tableName
 // Copies the referenced table's structure (and with withRows all its rows) into the
 // target database under the first free name (the source's name, then with 1, 2,
 // ...); returns the new table's name. The source must be a table that its
-// database lists. The new table appears only complete: a failure or a cancel (a
-// throw out of progress) leaves the target database as it was.
-QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows,
-                   const TCopyProgress& progress);
+// database lists. The rows are copied as a task of the task service, with a gauge
+// over the source's rows; the new table appears only complete: a failure or a
+// cancel (Escape, raised out of StepTask) leaves the target database as it was.
+QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows);

@@ -4,16 +4,25 @@
 #include "schema/tablecommands/PasteTable.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/ConnectDatabase.h"
+#include "common/db/DataSetFactory.h"
+#include "common/db/ErrorBox.h"
+#include "common/db/FieldMappings.h"
 #include "common/db/Mapper.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TaskService.h"
 #include "common/db/TempFiles.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
+#include "common/SharedConstants.h"
+#include "common/UserUtil.h"
 #include "platform/data/Database.h"
+#include "platform/data/Routes.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/Format.h"
 #include "shell/ImageList.h"
+#include "shell/Main.h"
+#include "shell/dialogset/DialogSet.h"
 #include "shell/settings/OptionSet.h"
 
 #include <QApplication>
@@ -124,6 +133,15 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
     item("G1", QStringLiteral("粘贴表结构(&G)"), -1, "PasteTableStructure");
     item("D1", QStringLiteral("删除(&D)"), 14, "DeleteMethod");
     PopupMenu1->addSeparator();
+    // The engine's and ODBC's administrators are commands of the main window.
+    for (const auto& [name, action, text] : {std::tuple{"BDEB1", "ToolBDE", "BDE管理器(&B)"}, std::tuple{"ODBCO1", "ToolODBC", "ODBC管理器(&E)"}}) {
+        QAction* a = item(name, QString::fromUtf8(text), -1, nullptr);
+        const QString mainAction = QString::fromLatin1(action);
+        connect(a, &QAction::triggered, this, [mainAction] {
+            if (QAction* main = FmMain ? FmMain->Action(mainAction) : nullptr)
+                main->trigger();
+        });
+    }
     item("N8", QStringLiteral("数据泵(&U)..."), -1, "DataPump");
     PopupMenu1->addSeparator();
     item("N6", QStringLiteral("重新连接并刷新(&Z)"), -1, "ReConnect");
@@ -151,6 +169,8 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
             {"N6", GetReConnectEnabled()}};
         for (const auto& [name, on] : enabled)
             PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(on);
+        for (const char* name : {"BDEB1", "ODBCO1"})
+            PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->setVisible(FmMain != nullptr);
         if (QWidget* form = FindOwnerForm(this))
             form->raise();
     });
@@ -191,7 +211,88 @@ void TFmDBTree::ClearTree()
     const QSignalBlocker block(TreeView);
     FBack.clear();
     FForward.clear();
+    for (const QPointer<QObject>& dataset : std::as_const(FOpenDataSets))
+        if (dataset)
+            disconnect(dataset, &QObject::destroyed, this, nullptr);
+    FOpenDataSets.clear();
     TreeView->clear();
+}
+
+void TFmDBTree::AddOpenDataSets()
+{
+    // Each dataset belongs to the nearest window around it, so a window inside
+    // another does not list its datasets twice.
+    QList<std::pair<QString, TDataSet*>> found;
+    for (QWidget* form : QApplication::allWidgets()) {
+        if (!form->inherits("TFmBaseForm"))
+            continue;
+        const QString caption = StripCaptionSuffix(form->windowTitle());
+        for (TDataSet* dataset : form->findChildren<TDataSet*>())
+            if (dataset->Active() && FindOwnerForm(dataset) == form)
+                found.append({QStringLiteral("%1 - [%2]").arg(caption, DataSetSourceName(dataset)), dataset});
+    }
+    if (found.isEmpty()) {
+        FShowOpenDataSets = false;
+        return;
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    QTreeWidgetItem* root = NewNode(QStringLiteral("当前"), 68, nkOpenRoot);
+    TreeView->addTopLevelItem(root);
+    for (const auto& [text, dataset] : found) {
+        QTreeWidgetItem* node = NewNode(text, 94, nkOpenDataSet);
+        root->addChild(node);
+        FOpenDataSets.insert(node, dataset);
+        connect(dataset, &QObject::destroyed, this, [this](QObject* gone) { OpenDataSetGone(gone); });
+    }
+    root->setExpanded(true);
+}
+
+// A dataset that is freed takes its node with it, so no node points to it.
+void TFmDBTree::OpenDataSetGone(QObject* dataset)
+{
+    Q_UNUSED(dataset);
+    QList<QTreeWidgetItem*> gone;
+    for (auto it = FOpenDataSets.cbegin(); it != FOpenDataSets.cend(); ++it)
+        if (!it.value())
+            gone << it.key();
+    if (gone.isEmpty())
+        return;
+    QTreeWidgetItem* root = gone.first()->parent();
+    if (root && root->childCount() == gone.size()) {
+        gone = {root};
+        FShowOpenDataSets = false;
+    }
+    DeleteNodes(gone);
+}
+
+void TFmDBTree::ForgetNode(QTreeWidgetItem* node)
+{
+    FBack.removeAll(node);
+    FForward.removeAll(node);
+    FOpenDataSets.remove(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        ForgetNode(node->child(i));
+}
+
+// Deletes nodes without the tree reporting the removal as a move of the history;
+// when the selected node goes, the host still learns of the new selection.
+void TFmDBTree::DeleteNodes(const QList<QTreeWidgetItem*>& nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    QTreeWidgetItem* before = TreeView->currentItem();
+    bool selectedGoes = false;
+    for (QTreeWidgetItem* node : nodes) {
+        for (QTreeWidgetItem* n = before; n; n = n->parent())
+            selectedGoes = selectedGoes || n == node;
+        ForgetNode(node);
+    }
+    {
+        const QSignalBlocker block(TreeView);
+        qDeleteAll(nodes);
+    }
+    if (selectedGoes)
+        TreeViewChange(TreeView->currentItem());
 }
 
 void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedEvent onChange, TTVChangingEvent onChanging)
@@ -200,9 +301,8 @@ void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedE
     FOnChange = std::move(onChange);
     FOnChanging = std::move(onChanging);
     FPhysicalNames = physicalNames;
-    // No host shows the open datasets; the tree lists databases and tables only.
-    FShowOpenDataSets = false;
-    Q_UNUSED(showOpenDataSets);
+    FWantOpenDataSets = showOpenDataSets;
+    FShowOpenDataSets = showOpenDataSets && !physicalNames;
     struct THook {
         TFmDBTree* Tree;
         ~THook()
@@ -213,6 +313,8 @@ void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedE
     } hook{this};
     ClearTree();
     const QSignalBlocker block(TreeView);
+    if (FShowOpenDataSets)
+        AddOpenDataSets();
     LoadDatabases(Mode());
     if (TreeView->topLevelItemCount() == 0) {
         QTreeWidgetItem* empty = NewNode(QStringLiteral("[无内容]"), -1, nkEmpty);
@@ -220,7 +322,8 @@ void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedE
         TreeView->setCurrentItem(empty);
         return;
     }
-    TreeView->setCurrentItem(TreeView->topLevelItem(0));
+    QTreeWidgetItem* first = TreeView->topLevelItem(0);
+    TreeView->setCurrentItem(FShowOpenDataSets && first->childCount() ? first->child(0) : first);
     TreeViewChange(TreeView->currentItem());
     if (FOnChanging) {
         bool allow = false;
@@ -282,6 +385,8 @@ QList<QTreeWidgetItem*> TFmDBTree::DatabaseNodes() const
     QList<QTreeWidgetItem*> nodes;
     for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = TreeView->topLevelItem(i);
+        if (top->data(0, KindRole).toInt() == nkOpenRoot)
+            continue;
         if (top->data(0, KindRole).toInt() == nkRoot)
             for (int j = 0; j < top->childCount(); ++j)
                 nodes << top->child(j);
@@ -307,6 +412,12 @@ static int LevelOf(const QTreeWidgetItem* node)
     return level;
 }
 
+bool TFmDBTree::IsOpenDataSetSelected() const
+{
+    QTreeWidgetItem* node = TreeView->currentItem();
+    return FShowOpenDataSets && node && node->data(0, KindRole).toInt() == nkOpenDataSet;
+}
+
 bool TFmDBTree::IsTableSelected() const
 {
     QTreeWidgetItem* node = TreeView->currentItem();
@@ -316,7 +427,8 @@ bool TFmDBTree::IsTableSelected() const
 bool TFmDBTree::IsDatabaseSelected() const
 {
     QTreeWidgetItem* node = TreeView->currentItem();
-    return node && LevelOf(node) == DatabaseLevel() && node->data(0, KindRole).toInt() != nkRoot;
+    const int kind = node ? node->data(0, KindRole).toInt() : nkNone;
+    return node && LevelOf(node) == DatabaseLevel() && kind != nkRoot && kind != nkOpenRoot;
 }
 
 QString TFmDBTree::GetSelectedDatabaseName() const
@@ -337,6 +449,30 @@ TDatabase* TFmDBTree::GetSelectedDatabase() const
 {
     const QString name = GetSelectedDatabaseName();
     return name.isEmpty() ? nullptr : Session().FindDatabase(name);
+}
+
+TDataSet* TFmDBTree::OpenSelectedDataSet(QObject* owner)
+{
+    if (IsOpenDataSetSelected())
+        return qobject_cast<TDataSet*>(FOpenDataSets.value(TreeView->currentItem()).data());
+    if (!IsTableSelected())
+        return nullptr;
+    return OpenTable(GetSelectedDatabaseName(), GetSelectedTableName(), owner, true, true);
+}
+
+void TFmDBTree::SaveLastPath()
+{
+    if (DialogSet && TreeView->currentItem())
+        DialogSet->LastTreePath = NodePath(TreeView->currentItem());
+}
+
+void TFmDBTree::RestoreLastPath()
+{
+    if (!DialogSet || ReadOptionInteger(QStringLiteral("Gen"), QStringLiteral("DefaultPath"), 0) == 0)
+        return;
+    bool expand = true;
+    if (QTreeWidgetItem* node = FindNodeByPath(TreeView, DialogSet->LastTreePath, expand))
+        Select(node);
 }
 
 QString TFmDBTree::GetNodeDatabaseName(QTreeWidgetItem* databaseNode) const
@@ -507,6 +643,57 @@ void TFmDBTree::GoForward(int index)
     FMovingForward = false;
 }
 
+void TFmDBTree::BackMenuPopup(QMenu* popup)
+{
+    popup->clear();
+    for (int m = 0; m < FBack.size(); ++m) {
+        QAction* item = popup->addAction(ImageList1Icon(48), FBack.at(FBack.size() - 1 - m)->text(0));
+        connect(item, &QAction::triggered, this, [this, m] { BackMenuItemClick(m); });
+    }
+}
+
+void TFmDBTree::ForwardMenuPopup(QMenu* popup)
+{
+    popup->clear();
+    for (int m = 0; m < FForward.size(); ++m) {
+        QAction* item = popup->addAction(ImageList1Icon(48), FForward.at(FForward.size() - 1 - m)->text(0));
+        connect(item, &QAction::triggered, this, [this, m] { ForwardMenuItemClick(m); });
+    }
+}
+
+void TFmDBTree::BackMenuItemClick(int item)
+{
+    const int n = int(FBack.size());
+    if (item < 0 || item >= n)
+        return;
+    QTreeWidgetItem* chosen = FBack.at(n - 1 - item);
+    const QList<QTreeWidgetItem*> newer = FBack.mid(n - item);
+    GoBack(n - 1 - item);
+    // A move the host refused leaves both histories as they were, but for the entry.
+    if (TreeView->currentItem() != chosen)
+        return;
+    for (auto it = newer.crbegin(); it != newer.crend(); ++it) {
+        FBack.removeOne(*it);
+        FForward << *it;
+    }
+}
+
+void TFmDBTree::ForwardMenuItemClick(int item)
+{
+    const int n = int(FForward.size());
+    if (item < 0 || item >= n)
+        return;
+    QTreeWidgetItem* chosen = FForward.at(n - 1 - item);
+    const QList<QTreeWidgetItem*> newer = FForward.mid(n - item);
+    GoForward(n - 1 - item);
+    if (TreeView->currentItem() != chosen)
+        return;
+    for (auto it = newer.crbegin(); it != newer.crend(); ++it) {
+        FForward.removeOne(*it);
+        FBack << *it;
+    }
+}
+
 void TFmDBTree::PriorMethod()
 {
     GoBack(int(FBack.size()) - 1);
@@ -530,7 +717,7 @@ void TFmDBTree::PriorLevelMethod()
 
 void TFmDBTree::RefreshMethod()
 {
-    SetupTree(FShowOpenDataSets, FPhysicalNames, FOnChange, FOnChanging);
+    SetupTree(FWantOpenDataSets, FPhysicalNames, FOnChange, FOnChanging);
     FBack.clear();
     FForward.clear();
 }
@@ -549,15 +736,39 @@ void TFmDBTree::ReConnect()
         return;
     db->SetConnected(false);
     db->SetConnected(true);
+    if (db->Route())
+        ReopenRoute(db);
     RefreshMethod();
+}
+
+// The second route reconnects with the database's login. One that cannot be opened
+// again is reported as when the database connected, and the database goes on
+// without it rather than keep a route that is closed.
+void TFmDBTree::ReopenRoute(TDatabase* database)
+{
+    const QString user = database->ParamValue(QStringLiteral("user name"));
+    const QString password = database->ParamValue(QStringLiteral("Password"));
+    TCustomConnection* route = database->Route();
+    route->Close();
+    try {
+        if (auto* ado = qobject_cast<TADOConnection*>(route))
+            ado->Open(user, password);
+        else if (auto* dbx = qobject_cast<TSQLConnection*>(route))
+            dbx->Open(user, password);
+    } catch (const Exception& e) {
+        const bool ado = AdoConnectionOf(database) != nullptr;
+        database->SetRoute(nullptr);
+        ShowErrorBox(Format(ado ? SAdoConnectError : SDbxConnectError, e.Message()));
+    }
 }
 
 void TFmDBTree::DeleteNonRootNodes()
 {
-    FBack.clear();
-    FForward.clear();
-    for (QTreeWidgetItem* node : DatabaseNodes())
-        qDeleteAll(node->takeChildren());
+    QList<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < TreeView->topLevelItemCount(); ++i)
+        for (int j = 0; j < TreeView->topLevelItem(i)->childCount(); ++j)
+            nodes << TreeView->topLevelItem(i)->child(j);
+    DeleteNodes(nodes);
 }
 
 // ---- table commands --------------------------------------------------------
@@ -612,9 +823,7 @@ void TFmDBTree::InsertTableNode(const QString& databaseName, const QString& tabl
 
 void TFmDBTree::RemoveTableNode(QTreeWidgetItem* node)
 {
-    FBack.removeAll(node);
-    FForward.removeAll(node);
-    delete node;
+    DeleteNodes({node});
 }
 
 void TFmDBTree::DeleteMethod()
@@ -659,7 +868,7 @@ void TFmDBTree::Paste(bool withRows)
     } end;
     if (withRows)
         SetStatusText(QStringLiteral("正在复制记录..."), true);
-    const QString name = PasteTable(*ref, target, withRows, [](qint64 copied) { StepTask(int(copied), QString()); });
+    const QString name = PasteTable(*ref, target, withRows);
     InsertTableNodeEverywhere(target, name, this);
 }
 

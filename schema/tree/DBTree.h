@@ -1,11 +1,14 @@
 #pragma once
 #include "shell/Frame.h"
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDataSet;
 class TDatabase;
 class TTable;
 
@@ -24,17 +27,27 @@ public:
     QTreeWidget* TreeView;
     QMenu* PopupMenu1;
 
+    // showOpenDataSets puts the root "当前" of the datasets open in the program's
+    // windows first (not together with physicalNames, which lists databases only).
     void SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedEvent onChange, TTVChangingEvent onChanging);
     void DeleteNonRootNodes();
+    // The selection remembered between windows, as the dialog service's last tree
+    // path; restored only when [Gen] DefaultPath is on.
+    void SaveLastPath();
+    void RestoreLastPath();
 
+    bool IsOpenDataSetSelected() const;
     bool IsTableSelected() const;
     bool IsDatabaseSelected() const;
-    bool IsDataSetSelected() const { return IsTableSelected(); }
+    bool IsDataSetSelected() const { return IsOpenDataSetSelected() || IsTableSelected(); }
     QString GetSelectedDatabaseName() const;
     QString GetSelectedTableName() const;
     TDatabase* GetSelectedDatabase() const;
     QString GetNodeDatabaseName(QTreeWidgetItem* databaseNode) const;
-    QString GetDatabaseNodeText(const QString& databaseName) const;
+    Q_INVOKABLE QString GetDatabaseNodeText(const QString& databaseName) const;
+    // The selected open dataset (still its window's), or the selected table opened
+    // on its database's route with mapping, owned by owner; nullptr otherwise.
+    TDataSet* OpenSelectedDataSet(QObject* owner);
     QTreeWidgetItem* FindChildNode(const QString& text) const;
     bool SelectChildNode(const QString& text);
     QTreeWidgetItem* FindTableNode(const QString& databaseName, const QString& tableName, bool forInsert) const;
@@ -44,6 +57,13 @@ public:
     QStringList ForwardHistoryTexts() const;
     void GoBack(int index);
     void GoForward(int index);
+    // The main window's back and forward drop-downs: one item per history entry,
+    // newest first; choosing item m goes back (forward) to it and carries the m
+    // newer entries over to the other history, so the next step retraces them.
+    Q_INVOKABLE void BackMenuPopup(QMenu* popup);
+    Q_INVOKABLE void ForwardMenuPopup(QMenu* popup);
+    void BackMenuItemClick(int item);
+    void ForwardMenuItemClick(int item);
 
     Q_INVOKABLE void RefreshMethod();
     Q_INVOKABLE bool GetRefreshMethodEnabled() { return true; }
@@ -79,8 +99,13 @@ public:
 
 private:
     enum { PhysicalRole = Qt::UserRole + 1, KindRole };
-    enum TNodeKind { nkNone, nkRoot, nkDatabase, nkPlaceholder, nkTable, nkEmpty };
+    enum TNodeKind { nkNone, nkRoot, nkDatabase, nkPlaceholder, nkTable, nkEmpty, nkOpenRoot, nkOpenDataSet };
     void ClearTree();
+    void AddOpenDataSets();
+    void OpenDataSetGone(QObject* dataset);
+    void ForgetNode(QTreeWidgetItem* node);
+    void DeleteNodes(const QList<QTreeWidgetItem*>& nodes);
+    void ReopenRoute(TDatabase* database);
     void LoadDatabases(int mode);
     bool LoadTables(QTreeWidgetItem* node, int mode);
     int Mode() const;
@@ -95,10 +120,12 @@ private:
     void SetMode(int mode);
 
     bool FShowOpenDataSets = false;
+    bool FWantOpenDataSets = false;  // as the host asked; a refresh looks again
     bool FPhysicalNames = false;
     bool FMovingBack = false, FMovingForward = false;
     bool FReverting = false;
     QList<QTreeWidgetItem*> FBack, FForward;
+    QHash<QTreeWidgetItem*, QPointer<QObject>> FOpenDataSets;  // the datasets of the open-dataset nodes
     TTVChangedEvent FOnChange;
     TTVChangingEvent FOnChanging;
 };

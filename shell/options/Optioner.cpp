@@ -24,9 +24,6 @@ const QStringList FontEdits = {QStringLiteral("View_TableFont"), QStringLiteral(
 const QStringList ColorEdits = {QStringLiteral("View_TableColor"), QStringLiteral("View_TitleColor"),
                                 QStringLiteral("View_SelRowColor")};
 
-// The largest scan period whose milliseconds still fit the timer.
-constexpr int MaxScanInterval = 2147483;
-
 QIcon ColorSwatch(TColor color)
 {
     QPixmap pixmap(28, 14);
@@ -240,10 +237,10 @@ bool TFmOptioner::CanAccept()
     auto* interval = findChild<QLineEdit*>(QStringLiteral("TSK_ScanInterval"));
     bool ok = false;
     const int seconds = interval->text().trimmed().toInt(&ok);
-    if (ok && seconds >= 1 && seconds <= MaxScanInterval)
+    if (ok && Settings::IsValidScanInterval(seconds))
         return true;
     PageControl1->setCurrentWidget(interval->parentWidget());
     interval->setFocus();
-    ShowMsgBox(QStringLiteral("扫描任务列表周期(秒)必须是 1 到 %1 之间的整数.").arg(MaxScanInterval), mbWarning);
+    ShowMsgBox(QStringLiteral("扫描任务列表周期(秒)必须是 1 到 %1 之间的整数.").arg(Settings::MaxScanInterval), mbWarning);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "shell/Main.h"
 #include "shell/MDIChild.h"
 #include "shell/settings/OptionSet.h"
+#include "shell/settings/SettingsKeyTable.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
 #include "platform/data/Database.h"
@@ -144,7 +145,7 @@ void ApplyDialogSettings(TFmOptioner& dialog)
     if (FmMain) {
         bool whole = false;
         const int seconds = dialog.findChild<QLineEdit*>(QStringLiteral("TSK_ScanInterval"))->text().trimmed().toInt(&whole);
-        if (whole && seconds > 0)
+        if (whole && Settings::IsValidScanInterval(seconds))
             FmMain->Timer1->setInterval(seconds * 1000);
         if (OptionControlValue(FindOptionControl(&dialog, QStringLiteral("TSK_Allow"))).toBool())
             FmMain->Timer1->start();

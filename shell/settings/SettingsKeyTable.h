@@ -42,4 +42,14 @@ inline const QString Web = QStringLiteral("Web");
 // The key of the password scrambler ([DB] ScrambleKey); its default is the built-in
 // key (ScramblerKey of the shared constants), the same in both deliverables.
 inline const QString ScrambleKey = QStringLiteral("ScrambleKey");
+
+// [TSK] ScanInterval in seconds: 0 would fire the task timer without pause, and
+// beyond the largest value the milliseconds no longer fit the timer.
+constexpr int MinScanInterval = 1;
+constexpr int MaxScanInterval = 2147483;
+constexpr int DefaultScanInterval = 600;
+inline bool IsValidScanInterval(int seconds)
+{
+    return seconds >= MinScanInterval && seconds <= MaxScanInterval;
+}
 } // namespace Settings

@@ -7,6 +7,7 @@
 #include "shell/dialogset/DialogSet.h"
 #include "shell/Main.h"
 #include "shell/MDIChild.h"
+#include "shell/SQLMonitor.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/DataSnapshotFile.h"
 #include "common/db/DocumentStore.h"
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void saveAsTableRefusesBadNamesAndItsSource();
     void saveAsSnapshotStoresTheRows();
     void closeAllKeepsConnectionsInUse();
+    void closeAllClosesWindowsAndDatabases();
 
 private:
     void MakeSource();
@@ -299,6 +301,25 @@ void TstDataCommands::closeAllKeepsConnectionsInUse()
     holder->Refuse = false;
     command->trigger();
     QVERIFY(Session().Databases().isEmpty());
+    Main->UpdateActions();
+    QVERIFY(!command->isEnabled());
+}
+
+// With nothing refusing, every window and every database connection goes.
+void TstDataCommands::closeAllClosesWindowsAndDatabases()
+{
+    Main->Action(QStringLiteral("ToolSQLMonitor"))->trigger();
+    QVERIFY(FmSQLMonitor);
+    MakeSource();
+    Source.reset();
+    QVERIFY(!Session().Databases().isEmpty());
+
+    QAction* command = Main->Action(QStringLiteral("WindowCloseAllBuffer"));
+    Main->UpdateActions();
+    command->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Session().Databases().isEmpty());
+    QCOMPARE(FmSQLMonitor, nullptr);
     Main->UpdateActions();
     QVERIFY(!command->isEnabled());
 }

@@ -1,6 +1,8 @@
 #include "DbTestKit.h"
+#include "common/db/CloseDataSets.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/DataSetFactory.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void routesReachTheServer();
     void brokenRouteIsReportedAndDropped_data();
     void brokenRouteIsReportedAndDropped();
+    void clientDataSetsOnTheDbExpressRoute();
 };
 
 namespace {
@@ -173,6 +176,74 @@ void TstConnect::brokenRouteIsReportedAndDropped()
         QVERIFY2(answers.Asked.first().Text.startsWith(message), qPrintable(answers.Asked.first().Text));
         QVERIFY(!answers.Asked.first().Text.contains(pg.Password));
     }
+}
+
+
+void TstConnect::clientDataSetsOnTheDbExpressRoute()
+{
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    folder.SetOption(QStringLiteral("DB"), QStringLiteral("PacketRecords"), QStringLiteral("2"));
+    writeDbExpressFiles(folder, pg);
+    AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
+    AddDatabaseMapping(QStringLiteral("PG"), QStringLiteral("服务器"), pg.User, pg.Password, 2, QStringLiteral("PGDBX"));
+    TDatabase* db = ConnectDatabase(QStringLiteral("PG"));
+    QVERIFY(db && SqlConnectionOf(db));
+    int rows = 0;
+    auto run = [&rows](const QString& sql, bool forceBde, bool client) {
+        return std::unique_ptr<TDataSet>(OpenQuery(QStringLiteral("PG"), sql, nullptr, &rows, forceBde, false, false, client, nullptr));
+    };
+    run(QStringLiteral("drop table if exists cds_route"), true, false);
+    run(QStringLiteral("create table cds_route (id integer primary key, name varchar(20))"), true, false);
+    run(QStringLiteral("insert into cds_route values (1, 'a'), (2, 'b'), (3, 'c')"), true, false);
+    auto saved = [&run] {
+        QStringList out;
+        const auto q = run(QStringLiteral("select id, name from cds_route order by id"), true, false);
+        for (; !q->Eof(); q->Next())
+            out << q->Fields(0)->AsString() + u':' + q->Fields(1)->AsString();
+        return out;
+    };
+
+    // A statement that changes rows runs on a plain query, also when a client dataset is asked for.
+    const auto removed = run(QStringLiteral("DELETE from cds_route where id = 3"), false, true);
+    QVERIFY(!qobject_cast<TCustomClientDataSet*>(removed.get()));
+    QCOMPARE(rows, 1);
+    const auto table = std::unique_ptr<TDataSet>(OpenTable(QStringLiteral("PG"), QStringLiteral("cds_route"), nullptr, false, true));
+    auto* wholeTable = qobject_cast<TSQLClientDataSet*>(table.get());
+    QVERIFY(wholeTable);
+    QCOMPARE(wholeTable->CommandType(), ctTable);
+    QCOMPARE(wholeTable->RecordCount(), 2);
+
+    const auto opened = run(QStringLiteral("select * from cds_route order by id"), false, true);
+    auto* cds = qobject_cast<TSQLClientDataSet*>(opened.get());
+    QVERIFY(cds);
+    QCOMPARE(cds->PacketRecords(), 2);
+    QCOMPARE(cds->Connection(), SqlConnectionOf(db));
+    QVERIFY(cds->CanModify());
+    cds->Edit();
+    cds->Fields(1)->SetAsString(QStringLiteral("改"));
+    cds->Post();
+    cds->Append();
+    cds->Fields(0)->SetAsInteger(2);  // a unique-key violation
+    cds->Fields(1)->SetAsString(QStringLiteral("dup"));
+    cds->Post();
+    cds->Append();
+    cds->Fields(0)->SetAsInteger(4);
+    cds->Fields(1)->SetAsString(QStringLiteral("d"));
+    cds->Post();
+    QCOMPARE(saved(), (QStringList{QStringLiteral("1:a"), QStringLiteral("2:b")}));
+    try {
+        PostIfEditing(cds);
+        QFAIL("a failed row was taken as saved");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("有 1 条记录没有保存到数据库")), qPrintable(e.Message()));
+    }
+    QCOMPARE(cds->ChangeCount(), 1);
+    QVERIFY(cds->Locate(QStringLiteral("name"), {QStringLiteral("dup")}));
+    QCOMPARE(cds->UpdateStatus(), usInserted);
+    QCOMPARE(saved(), (QStringList{QStringLiteral("1:改"), QStringLiteral("2:b"), QStringLiteral("4:d")}));
+    run(QStringLiteral("drop table cds_route"), true, false);
 }
 
 QTEST_GUILESS_MAIN(TstConnect)

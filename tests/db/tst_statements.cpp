@@ -7,6 +7,7 @@
 #include "common/db/ParamBinding.h"
 #include "common/db/SqlMonitor.h"
 #include "common/db/StatementRunner.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Params.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void conditionsOnDual();
     void paramsBindByNameAndPosition();
     void closePassOnlyClosesAndReopenPassOnlyReopens();
+    void postIfEditingReportsRowsThatWereNotSaved();
     void primaryKeyTestBindsTheName();
     void blobEditorsOnTheDatasetAreClosed();
 
@@ -214,6 +216,47 @@ void TstStatements::closePassOnlyClosesAndReopenPassOnlyReopens()
     table->Refresh();
     QCOMPARE(table->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("改"));
     PostIfEditing(nullptr);
+}
+
+void TstStatements::postIfEditingReportsRowsThatWereNotSaved()
+{
+    const QString file = Folder->Path(QStringLiteral("data/sales.sqlite"));
+    QVERIFY(ExecSqlite(file, QStringLiteral("CREATE TABLE K (id INTEGER PRIMARY KEY, name TEXT)")));
+    QVERIFY(ExecSqlite(file, QStringLiteral("INSERT INTO K VALUES (1, 'a'), (2, 'b')")));
+    TSQLClientDataSet cds;
+    cds.SetDatabaseName(QStringLiteral("SALES"));
+    cds.SetCommandText(QStringLiteral("select * from K order by id"));
+    cds.Open();
+    cds.Edit();
+    cds.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("改"));
+    cds.Post();
+    cds.Append();
+    cds.FieldByName(QStringLiteral("id"))->SetAsInteger(2);  // taken
+    cds.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("dup"));
+    cds.Post();
+    cds.Append();
+    cds.FieldByName(QStringLiteral("id"))->SetAsInteger(3);
+    cds.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("c"));
+    // Still inserting: the row is posted, then everything pending is applied.
+    try {
+        PostIfEditing(&cds);
+        QFAIL("a failed row was taken as saved");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("有 1 条记录没有保存到数据库")), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(QStringLiteral("UNIQUE")), qPrintable(e.Message()));
+    }
+    QCOMPARE(cds.State(), dsBrowse);
+    QCOMPARE(cds.ChangeCount(), 1);
+    std::unique_ptr<TDataSet> saved(OpenQuery(QStringLiteral("SALES"), QStringLiteral("select id, name from K order by id"),
+                                              nullptr, nullptr, false, false, false, false, nullptr));
+    QStringList rows;
+    for (; !saved->Eof(); saved->Next())
+        rows << saved->Fields(0)->AsString() + u':' + saved->Fields(1)->AsString();
+    QCOMPARE(rows, (QStringList{QStringLiteral("1:改"), QStringLiteral("2:b"), QStringLiteral("3:c")}));
+
+    cds.CancelUpdates();
+    PostIfEditing(&cds);  // nothing pending: nothing to report
+    QCOMPARE(cds.ChangeCount(), 0);
 }
 
 void TstStatements::primaryKeyTestBindsTheName()

@@ -1,16 +1,21 @@
 #include "schema/designer/EditTableStructure.h"
 #include "schema/designer/TableDefinition.h"
 #include "schema/designer/TableProperty.h"
+#include "forms/propertyeditor/ChooserDialogs.h"
+#include "forms/propertyeditor/DataEditor.h"
+#include "common/db/DataWindowServices.h"
 #include "common/db/TableCreation.h"
 #include "common/ui/ListView.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
 #include "platform/ui/ModalSeam.h"
 #include "support/TestProgramFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +32,8 @@ private Q_SLOTS:
     void newTableIsDesignedAndCreated();
     void restructureThroughTheDialogKeepsRows();
     void renameToExistingTableAsksFirst();
+    void reorderedFieldsTakeTheirValues();
+    void indexFieldsAreChosenFromTheFieldRows();
     void screenshot();
 
 private:
@@ -236,6 +243,145 @@ void TstTableProperty::renameToExistingTableAsksFirst()
     stay.SetDatabaseName(QStringLiteral("DLOCAL"));
     stay.SetTableName(QStringLiteral("RA"));
     QVERIFY(stay.Exists());
+}
+
+namespace {
+
+// The order dialog as a user would leave it: the last entry moved to second place,
+// or cancelled.
+class TMoveLastSecond : public TDataWindowServices {
+public:
+    TMoveLastSecond() { SetDataWindowServices(this); }
+    ~TMoveLastSecond() override { SetDataWindowServices(nullptr); }
+    bool EditListOrder(QStringList& items) override
+    {
+        Offered << items;
+        if (Cancel || items.size() < 2)
+            return false;
+        items.insert(1, items.takeLast());
+        return true;
+    }
+    bool Cancel = false;
+    QList<QStringList> Offered;
+};
+
+}
+
+// Reordering the field rows moves the values with their fields; a cancelled order
+// dialog changes nothing, so OK has nothing to do.
+void TstTableProperty::reorderedFieldsTakeTheirValues()
+{
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("DLOCAL"));
+    t.SetTableName(QStringLiteral("ORDERED"));
+    CreateTableFromSpec(&t, QStringLiteral("ID,NAME,QTY|3,1,3|,20,|1,0,0| |ID|0"), true);
+    for (int i = 1; i <= 3; ++i) {
+        t.Append();
+        t.Fields(0)->SetAsInteger(i);
+        t.Fields(1)->SetAsString(QStringLiteral("名%1").arg(i));
+        t.Fields(2)->SetAsInteger(i * 10);
+        t.Post();
+    }
+    t.Close();
+
+    QString missing;
+    {
+        TSteps steps;
+        steps.Steps << [&missing](const TModalQuestion&) {
+            try {
+                Designer()->OrderMenuClick();
+            } catch (const Exception& e) {
+                missing = e.Message();
+            }
+            return Ok();
+        };
+        QCOMPARE(EditTableStructure(&t), 0);
+    }
+    QVERIFY(!missing.isEmpty());  // no order dialog yet: it says so
+
+    TMoveLastSecond order;
+    order.Cancel = true;
+    {
+        TSteps steps;
+        steps.Steps << [](const TModalQuestion&) {
+            Designer()->OrderMenuClick();
+            return Ok();
+        };
+        QCOMPARE(EditTableStructure(&t), 0);
+    }
+    order.Cancel = false;
+    QStringList shown;
+    {
+        TSteps steps;
+        steps.Steps << [&shown](const TModalQuestion&) {
+            TFmTableProperty* d = Designer();
+            d->ListView1->setCurrentItem(d->ListView1->topLevelItem(0));
+            d->OrderMenuClick();
+            for (const TDesignField& f : d->FieldRows())
+                shown << f.Name + u':' + QString::number(f.Origin);
+            return Ok();
+        };
+        QCOMPARE(EditTableStructure(&t), 1);
+    }
+    QCOMPARE(order.Offered.last(), (QStringList{"ID", "NAME", "QTY"}));
+    QCOMPARE(shown, (QStringList{"ID:1", "QTY:3", "NAME:2"}));
+    t.Open();
+    QStringList rows;
+    for (t.First(); !t.Eof(); t.Next())
+        rows << QStringLiteral("%1,%2,%3").arg(t.Fields(0)->FieldName() + u'=' + t.Fields(0)->AsString(),
+                                               t.Fields(1)->FieldName() + u'=' + t.Fields(1)->AsString(),
+                                               t.Fields(2)->FieldName() + u'=' + t.Fields(2)->AsString());
+    t.Close();
+    QCOMPARE(rows, (QStringList{"ID=1,QTY=10,NAME=名1", "ID=2,QTY=20,NAME=名2", "ID=3,QTY=30,NAME=名3"}));
+}
+
+namespace {
+
+class TPickFields : public TListChoiceDialog {
+public:
+    TPickFields() { SetListChoiceDialog(this); }
+    ~TPickFields() override { SetListChoiceDialog(nullptr); }
+    bool ChooseListItems(QStringList& chosen, const QStringList& available, const QString&, bool) override
+    {
+        Offered = available;
+        chosen = QStringList{available.last(), available.first()};
+        return true;
+    }
+    QStringList Offered;
+};
+
+}
+
+// The "..." button of an index row offers the field rows' names and writes the
+// choice joined by ";".
+void TstTableProperty::indexFieldsAreChosenFromTheFieldRows()
+{
+    TPickFields picker;
+    QString fields;
+    TSteps steps;
+    steps.Steps << [&steps, &fields](const TModalQuestion&) {
+        TFmTableProperty* d = Designer();
+        d->findChild<QLineEdit*>(QStringLiteral("TableNameEdit"))->setText(QStringLiteral("PICKED"));
+        steps.Steps.prepend([](const TModalQuestion&) { return Ok(FieldRow("ID", "整数", "", "是")); });
+        d->NewMenuClick();
+        steps.Steps.prepend([](const TModalQuestion&) { return Ok(FieldRow("CODE", "字符串", "8", "是")); });
+        d->NewMenuClick();
+        d->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        steps.Steps.prepend([](const TModalQuestion&) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* editor = qobject_cast<TFmDataEditor*>(w))
+                    editor->RowButtons(1).at(0)->click();
+            return Ok({{QStringLiteral("名称"), QStringLiteral("PK")}, {QStringLiteral("类别"), QStringLiteral("主键")}});
+        });
+        d->NewMenuClick();
+        fields = d->IndexRows().value(0).Fields;
+        return TModalAnswer{false, 0, {}};
+    };
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("DLOCAL"));
+    QCOMPARE(EditTableStructure(&t), 0);
+    QCOMPARE(picker.Offered, (QStringList{"ID", "CODE"}));
+    QCOMPARE(fields, QStringLiteral("CODE;ID"));
 }
 
 void TstTableProperty::screenshot()

@@ -336,6 +336,9 @@ void TstMainWindow::scheduledTaskTimerFollowsSettings_data()
     QTest::addColumn<bool>("loadAsked");
     QTest::newRow("defaults, no task database") << "" << true << 600000 << false << true;
     QTest::newRow("scan interval 30") << "[TSK]\nScanInterval=30\nStartDBName=DIRuride\n" << true << 30000 << true << true;
+    QTest::newRow("scan interval 0") << "[TSK]\nScanInterval=0\nStartDBName=DIRuride\n" << true << 600000 << true << true;
+    QTest::newRow("scan interval past the timer") << "[TSK]\nScanInterval=2147484\nStartDBName=DIRuride\n" << true << 600000 << true << true;
+    QTest::newRow("scan interval negative") << "[TSK]\nScanInterval=-5\nStartDBName=DIRuride\n" << true << 600000 << true << true;
     QTest::newRow("load fails") << "[TSK]\nStartDBName=DIRuride\n" << false << 600000 << false << true;
     QTest::newRow("not allowed") << "[TSK]\nAllow=0\nStartDBName=DIRuride\n" << true << 600000 << false << false;
     QTest::newRow("no automatic start") << "[TSK]\nAutoStarup=0\nStartDBName=DIRuride\n" << true << 600000 << false << false;

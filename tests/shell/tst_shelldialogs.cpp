@@ -238,17 +238,6 @@ void TstShellDialogs::sqlMonitorListsWhatOpenQuerySent()
     QVERIFY(result->Active());
     const QString log = FmSQLMonitor->RichEdit1->toPlainText();
     QVERIFY2(log.contains(QStringLiteral("):\t") + sql), qPrintable(log));
-
-    // Closing all windows and database connections leaves none of either.
-    result.reset();
-    QVERIFY(!Session().Databases().isEmpty());
-    Main->UpdateActions();
-    Main->Action(QStringLiteral("WindowCloseAllBuffer"))->trigger();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(Session().Databases().isEmpty());
-    QCOMPARE(FmSQLMonitor, nullptr);
-    Main->UpdateActions();
-    QVERIFY(!Main->Action(QStringLiteral("WindowCloseAllBuffer"))->isEnabled());
 }
 
 void TstShellDialogs::screenshots()

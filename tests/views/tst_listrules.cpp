@@ -68,6 +68,11 @@ void TstListRules::rowOrder_data()
     QTest::newRow("sizes as numbers") << "2 KB" << "" << "1,024 KB" << "" << true << true << false << -1;
     QTest::newRow("empty size first") << "" << "" << "1 KB" << "" << true << true << false << -1;
     QTest::newRow("equal") << "5" << "" << "5" << "" << true << false << false << 0;
+    // Chinese names in code-page order (pinyin for common characters), not Unicode's.
+    QTest::newRow("gbk order") << "李" << "" << "张" << "" << false << false << false << -1;
+    QTest::newRow("number before text") << "12" << "" << "abc" << "" << true << false << false << -1;
+    // One value written twice must not be "less" both ways, or a sort goes astray.
+    QTest::newRow("same value") << "1.0" << "" << "1" << "" << true << false << false << 1;
 }
 
 void TstListRules::rowOrder()
@@ -80,8 +85,13 @@ void TstListRules::rowOrder()
     QFETCH(bool, files);
     QFETCH(bool, descending);
     QFETCH(int, sign);
-    const int r = CompareListRows({a, aType}, {b, bType}, numeric, files, true, descending);
-    QCOMPARE(r > 0 ? 1 : r < 0 ? -1 : 0, sign);
+    const auto signOf = [](int r) { return r > 0 ? 1 : r < 0 ? -1 : 0; };
+    QCOMPARE(signOf(CompareListRows({a, aType}, {b, bType}, numeric, files, true, descending)), sign);
+    QCOMPARE(signOf(CompareListRows({b, bType}, {a, aType}, numeric, files, true, descending)), -sign);
+    // Keys encoded once for a sort order the same way.
+    QCOMPARE(signOf(CompareListRows(MakeListSortKey(a, aType), MakeListSortKey(b, bType), numeric, files, true,
+                                    descending)),
+             sign);
 }
 
 QTEST_MAIN(TstListRules)

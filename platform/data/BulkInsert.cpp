@@ -1,0 +1,459 @@
+#include "platform/data/BulkInsert.h"
+#include "platform/data/Connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <QTime>
+
+#include <libpq-fe.h>
+
+#include <QSet>
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class TBulkInsert::TBackEnd {
+public:
+    virtual ~TBackEnd() = default;
+    virtual int RowsPerStatement() const = 0;
+    virtual void Add(const QVariantList& row) = 0;
+    virtual void Finish() = 0;
+};
+
+namespace {
+
+// The statement for `rows` rows; PostgreSQL's own protocol numbers its parameters.
+QString InsertText(const QString& table, const QStringList& columns, int rows, bool numbered)
+{
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(u','));
+    sql.reserve(sql.size() + qsizetype(rows) * columns.size() * (numbered ? 8 : 2));
+    int number = 0;
+    for (int r = 0; r < rows; ++r) {
+        sql += r ? QStringLiteral(",(") : QStringLiteral("(");
+        for (int c = 0; c < columns.size(); ++c) {
+            if (c)
+                sql += u',';
+            if (numbered) {
+                sql += u'$';
+                sql += QString::number(++number);
+            } else {
+                sql += u'?';
+            }
+        }
+        sql += u')';
+    }
+    return sql;
+}
+
+int RowsFor(int paramsPerStatement, qsizetype columns)
+{
+    return qMax(1, paramsPerStatement / int(qMax<qsizetype>(1, columns)));
+}
+
+// ---- any engine, through Qt's driver ----------------------------------------
+
+// Far below every engine's limit on bound values, large enough that one round
+// trip carries many rows.
+constexpr int QtParamsPerStatement = 8000;
+
+class TQtBackEnd final : public TBulkInsert::TBackEnd {
+public:
+    TQtBackEnd(QSqlDatabase db, const QString& table, const QStringList& columns, const QString& context)
+        : FDb(std::move(db)), FTable(table), FColumns(columns), FContext(context),
+          FRowsPerStatement(RowsFor(QtParamsPerStatement, columns.size()))
+    {
+    }
+    int RowsPerStatement() const override { return FRowsPerStatement; }
+    void Add(const QVariantList& row) override
+    {
+        FRows << row;
+        if (FRows.size() == FRowsPerStatement)
+            Send();
+    }
+    void Finish() override { Send(); }
+
+private:
+    QSqlQuery& Prepared(std::optional<QSqlQuery>& slot, int rows)
+    {
+        if (!slot) {
+            slot.emplace(FDb);
+            if (!slot->prepare(InsertText(FTable, FColumns, rows, false)))
+                RaiseSqlError(FContext, slot->lastError());
+        }
+        return *slot;
+    }
+    void Send()
+    {
+        if (FRows.isEmpty())
+            return;
+        if (FRows.size() != FRowsPerStatement)
+            FTail.reset();
+        QSqlQuery& q = FRows.size() == FRowsPerStatement ? Prepared(FFull, FRowsPerStatement) : Prepared(FTail, int(FRows.size()));
+        for (const QVariantList& row : std::as_const(FRows))
+            for (const QVariant& v : row)
+                q.addBindValue(v);
+        if (!q.exec())
+            RaiseSqlError(FContext, q.lastError());
+        FRows.clear();
+    }
+
+    QSqlDatabase FDb;
+    QString FTable;
+    QStringList FColumns;
+    QString FContext;
+    int FRowsPerStatement;
+    QList<QVariantList> FRows;
+    std::optional<QSqlQuery> FFull, FTail;
+};
+
+// ---- PostgreSQL, through its client library ---------------------------------
+
+// The protocol counts a statement's parameters in 16 bits (at most 65535). A batch
+// of a few thousand values keeps the statement quick to plan and one batch's
+// execution long enough to hide the gathering of the next.
+constexpr int PgParamsPerStatement = 16000;
+constexpr Oid PgBool = 16;
+constexpr Oid PgBytea = 17;
+constexpr Oid PgTimestampTz = 1184;
+
+PGconn* PgConnection(const QSqlDatabase& db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type by the client library's struct tag.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    // A statement still streaming its result owns the connection: Qt's way then.
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    return conn;
+}
+
+class TPgBackEnd final : public TBulkInsert::TBackEnd {
+public:
+    TPgBackEnd(PGconn* conn, const QString& table, const QStringList& columns, const QString& context)
+        : FConn(conn), FTable(table), FColumns(columns), FContext(context), FColumnCount(int(columns.size())),
+          FRowsPerStatement(RowsFor(PgParamsPerStatement, columns.size()))
+    {
+        ReleaseOrphans(FConn);
+        // The server tells what type each value goes into: booleans, binary data and
+        // zoned time stamps take their own forms. A one-row statement asks, since the
+        // client library refuses the description of thousands of parameters.
+        PGresult* asked = PQprepare(FConn, "", InsertText(FTable, FColumns, 1, true).toUtf8().constData(), 0, nullptr);
+        if (PQresultStatus(asked) != PGRES_COMMAND_OK)
+            Raise(asked);
+        PQclear(asked);
+        PGresult* described = PQdescribePrepared(FConn, "");
+        if (PQresultStatus(described) != PGRES_COMMAND_OK)
+            Raise(described);
+        for (int c = 0; c < FColumnCount; ++c)
+            FTypes.push_back(c < PQnparams(described) ? PQparamtype(described, c) : 0);
+        PQclear(described);
+        FFull = Prepare(FRowsPerStatement);
+        FFormats.reserve(size_t(FRowsPerStatement) * FColumnCount);
+        for (int r = 0; r < FRowsPerStatement; ++r)
+            for (int c = 0; c < FColumnCount; ++c)
+                FFormats.push_back(FTypes[c] == PgBytea ? 1 : 0);
+        FStart.reserve(FFormats.size());
+        FLength.reserve(FFormats.size());
+    }
+
+    ~TPgBackEnd() override
+    {
+        Drain();
+        // A failed transaction refuses every statement until it is rolled back: the
+        // next inserter on the connection releases them.
+        if (PQtransactionStatus(FConn) == PQTRANS_INERROR) {
+            const std::lock_guard lock(OrphanLock);
+            for (const QByteArray& name : std::as_const(FPrepared))
+                Orphans.insert(name);
+            return;
+        }
+        for (const QByteArray& name : std::as_const(FPrepared))
+            PQclear(PQexec(FConn, QByteArray("DEALLOCATE " + name).constData()));
+    }
+
+    int RowsPerStatement() const override { return FRowsPerStatement; }
+
+    void Add(const QVariantList& row) override
+    {
+        for (int c = 0; c < FColumnCount; ++c)
+            Append(row.at(c), c);
+        if (++FRows == FRowsPerStatement) {
+            Wait();
+            Send(FFull);
+        }
+    }
+
+    void Finish() override
+    {
+        Wait();
+        if (FRows > 0) {
+            Send(Prepare(FRows));
+            Wait();
+        }
+    }
+
+private:
+    [[noreturn]] void Raise(PGresult* result)
+    {
+        const QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(FConn)).trimmed();
+        PQclear(result);
+        RaiseSqlError(FContext, QSqlError(QString(), text, QSqlError::StatementError));
+    }
+
+    // Statements left by inserters whose transaction failed, released once this
+    // connection takes statements again; only those its session still holds.
+    static void ReleaseOrphans(PGconn* conn)
+    {
+        const std::lock_guard lock(OrphanLock);
+        if (Orphans.isEmpty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
+            return;
+        PGresult* held = PQexec(conn, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'qm\\_bulk\\_%'");
+        if (PQresultStatus(held) == PGRES_TUPLES_OK) {
+            for (int i = 0; i < PQntuples(held); ++i) {
+                const QByteArray name = PQgetvalue(held, i, 0);
+                if (Orphans.remove(name))
+                    PQclear(PQexec(conn, QByteArray("DEALLOCATE " + name).constData()));
+            }
+        }
+        PQclear(held);
+    }
+
+    QByteArray Prepare(int rows)
+    {
+        static std::atomic<int> counter = 0;
+        const QByteArray name = "qm_bulk_" + QByteArray::number(++counter);
+        PGresult* prepared = PQprepare(FConn, name.constData(), InsertText(FTable, FColumns, rows, true).toUtf8().constData(), 0, nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            Raise(prepared);
+        PQclear(prepared);
+        FPrepared << name;
+        return name;
+    }
+
+    void Send(const QByteArray& statement)
+    {
+        const size_t count = FStart.size();
+        FValues.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            FValues[i] = FLength[i] < 0 ? nullptr : FBuffer.constData() + FStart[i];
+        if (!PQsendQueryPrepared(FConn, statement.constData(), int(count), FValues.data(), FLength.data(), FFormats.data(), 0))
+            Raise(nullptr);
+        FInFlight = true;
+        // libpq holds its own copy of the values now.
+        FRows = 0;
+        FBuffer.resize(0);
+        FStart.clear();
+        FLength.clear();
+    }
+
+    // Waits for the batch on the server; raises its failure.
+    void Wait()
+    {
+        if (!FInFlight)
+            return;
+        FInFlight = false;
+        PGresult* failure = nullptr;
+        while (PGresult* result = PQgetResult(FConn)) {
+            if (!failure && PQresultStatus(result) != PGRES_COMMAND_OK)
+                failure = result;
+            else
+                PQclear(result);
+        }
+        if (failure)
+            Raise(failure);
+        if (PQstatus(FConn) != CONNECTION_OK)
+            Raise(nullptr);
+    }
+
+    void Drain()
+    {
+        if (!FInFlight)
+            return;
+        FInFlight = false;
+        while (PGresult* result = PQgetResult(FConn))
+            PQclear(result);
+    }
+
+    template <typename T, typename... Format>
+    void AppendNumber(T value, Format... format)
+    {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value, format...).ptr;
+        FBuffer.append(text, end - text);
+    }
+
+    void AppendDouble(double value)
+    {
+        if (std::isnan(value))
+            FBuffer.append("NaN");
+        else if (std::isinf(value))
+            FBuffer.append(value > 0 ? "Infinity" : "-Infinity");
+        else
+            AppendNumber(value, std::chars_format::general);  // the shortest text that reads back as the same double
+    }
+
+    void AppendDigits(int value, int width)
+    {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        for (int pad = width - int(end - text); pad > 0; --pad)
+            FBuffer.append('0');
+        FBuffer.append(text, end - text);
+    }
+
+    void AppendDate(const QDate& d)
+    {
+        // Before year 1 the server counts years BC, without a year 0, as QDate does.
+        AppendDigits(qAbs(d.year()), 4);
+        FBuffer.append('-');
+        AppendDigits(d.month(), 2);
+        FBuffer.append('-');
+        AppendDigits(d.day(), 2);
+        if (d.year() < 0)
+            FBuffer.append(" BC");
+    }
+
+    void AppendTime(const QTime& t)
+    {
+        AppendDigits(t.hour(), 2);
+        FBuffer.append(':');
+        AppendDigits(t.minute(), 2);
+        FBuffer.append(':');
+        AppendDigits(t.second(), 2);
+        FBuffer.append('.');
+        AppendDigits(t.msec(), 3);
+    }
+
+    void AppendText(QStringView text)
+    {
+        const qsizetype at = FBuffer.size();
+        FBuffer.resize(at + FEncoder.requiredSpace(text.size()));
+        char* end = FEncoder.appendToBuffer(FBuffer.data() + at, text);
+        FBuffer.resize(end - FBuffer.constData());
+    }
+
+    void Append(const QVariant& v, int column)
+    {
+        // An invalid date or time goes in as NULL, as through Qt's own driver.
+        const int id = v.metaType().id();
+        if (v.isNull() || (id == QMetaType::QDate && !v.toDate().isValid()) || (id == QMetaType::QTime && !v.toTime().isValid())
+            || (id == QMetaType::QDateTime && !v.toDateTime().isValid())) {
+            FStart.push_back(0);
+            FLength.push_back(-1);
+            return;
+        }
+        const qsizetype start = FBuffer.size();
+        const Oid type = FTypes[column];
+        switch (id) {
+        case QMetaType::Bool:
+            FBuffer.append(type == PgBool ? (v.toBool() ? 't' : 'f') : (v.toBool() ? '1' : '0'));
+            break;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::Long: case QMetaType::LongLong:
+        case QMetaType::SChar: case QMetaType::Char:
+            AppendNumber(v.toLongLong());
+            break;
+        case QMetaType::UInt: case QMetaType::UShort: case QMetaType::ULong: case QMetaType::ULongLong: case QMetaType::UChar:
+            AppendNumber(v.toULongLong());
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            AppendDouble(v.toDouble());
+            break;
+        case QMetaType::QDate:
+            AppendDate(v.toDate());
+            break;
+        case QMetaType::QTime:
+            AppendTime(v.toTime());
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = type == PgTimestampTz ? v.toDateTime().toUTC() : v.toDateTime();
+            AppendDate(dt.date());
+            FBuffer.append(' ');
+            AppendTime(dt.time());
+            if (type == PgTimestampTz)
+                FBuffer.append("+00");
+            break;
+        }
+        case QMetaType::QByteArray:
+            FBuffer.append(*static_cast<const QByteArray*>(v.constData()));
+            break;
+        case QMetaType::QString:
+            AppendText(*static_cast<const QString*>(v.constData()));
+            break;
+        default:
+            AppendText(v.toString());
+            break;
+        }
+        const qsizetype length = FBuffer.size() - start;
+        if (type != PgBytea) {
+            // The server reads a text value up to its first zero byte: a value
+            // holding one would arrive cut short.
+            if (std::memchr(FBuffer.constData() + start, 0, size_t(length)))
+                RaiseSqlError(FContext, QSqlError(QString(), QStringLiteral("字段 %1 的值中含有字符 0, 不能保存").arg(FColumns.at(column)),
+                                                  QSqlError::StatementError));
+            FBuffer.append('\0');
+        }
+        FStart.push_back(start);
+        FLength.push_back(int(length));
+    }
+
+    static inline std::mutex OrphanLock;
+    static inline QSet<QByteArray> Orphans;
+
+    PGconn* FConn;
+    QString FTable;
+    QStringList FColumns;
+    QString FContext;
+    int FColumnCount;
+    int FRowsPerStatement;
+    std::vector<Oid> FTypes;       // per column, as the server types its parameter
+    std::vector<int> FFormats;     // per value of a full batch: 1 binary (bytea), 0 text
+    QByteArray FFull;              // the statement for a full batch
+    QList<QByteArray> FPrepared;   // every statement this inserter prepared
+    QStringEncoder FEncoder{QStringEncoder::Utf8};
+    QByteArray FBuffer;            // the values of the batch being gathered
+    std::vector<qsizetype> FStart;
+    std::vector<int> FLength;      // -1: NULL
+    std::vector<const char*> FValues;
+    int FRows = 0;
+    bool FInFlight = false;
+};
+
+}
+
+TBulkInsert::TBulkInsert(QSqlDatabase db, const QString& table, const QStringList& columns, const QString& context)
+{
+    if (PGconn* conn = PgConnection(db))
+        FBackEnd = std::make_unique<TPgBackEnd>(conn, table, columns, context);
+    else
+        FBackEnd = std::make_unique<TQtBackEnd>(std::move(db), table, columns, context);
+}
+
+TBulkInsert::~TBulkInsert() = default;
+
+int TBulkInsert::RowsPerStatement() const
+{
+    return FBackEnd->RowsPerStatement();
+}
+
+void TBulkInsert::Add(const QVariantList& row)
+{
+    FBackEnd->Add(row);
+}
+
+void TBulkInsert::Finish()
+{
+    FBackEnd->Finish();
+}

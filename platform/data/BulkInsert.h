@@ -1,0 +1,34 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// Appends many rows to one table of an open connection: several rows per prepared
+// INSERT (one statement prepared for full batches, one for the shorter last batch),
+// with the values bound as parameters. On PostgreSQL the statements go straight
+// through the connection's client library, and one batch runs on the server while
+// the next one is gathered. The caller owns the transaction around the inserts.
+class TBulkInsert {
+public:
+    // `table` and `columns` as they go into SQL, quoted by the target's rules.
+    // `context` starts the message of every failure.
+    TBulkInsert(QSqlDatabase db, const QString& table, const QStringList& columns, const QString& context);
+    // Rows not sent yet are dropped; a statement still running is waited for.
+    ~TBulkInsert();
+    TBulkInsert(const TBulkInsert&) = delete;
+    TBulkInsert& operator=(const TBulkInsert&) = delete;
+
+    int RowsPerStatement() const;
+    // One value per column, in the form the target column takes: NULL, bool, an
+    // integer, double, QString (text, and exact decimals as digits), QDate, QTime,
+    // QDateTime (wall-clock time), QByteArray. Raises Exception when a statement fails.
+    void Add(const QVariantList& row);
+    // Sends the rows gathered so far and waits until every statement has run.
+    void Finish();
+
+    class TBackEnd;
+
+private:
+    std::unique_ptr<TBackEnd> FBackEnd;
+};

@@ -1,0 +1,17 @@
+// Compiled into the program itself: the mapping manager takes the place of the
+// shell's stand-in for its class name before the main window is made.
+#include "schema/mapmanager/MapMng.h"
+#include "shell/FormRegistry.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void InstallMapMng()
+{
+    RegisterFormClass(QStringLiteral("TFmMapMng"), []() -> QWidget* { return new TFmMapMng(); });
+}
+
+}
+
+Q_COREAPP_STARTUP_FUNCTION(InstallMapMng)
