@@ -126,9 +126,11 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
                 });
         // The dataset resets the model whenever it posts or refreshes; the grid then
         // stays on the dataset's record and the column it was in.
-        connect(FModel, &QAbstractItemModel::modelAboutToBeReset, this,
+        // Bound to the grid, not the frame: a dataset the frame owns closes (and resets
+        // the model) after the grids are gone, while the frame is being destroyed.
+        connect(FModel, &QAbstractItemModel::modelAboutToBeReset, ui->DBGrid2,
                 [this] { FResetColumn = ui->DBGrid2->currentIndex().column(); });
-        connect(FModel, &QAbstractItemModel::modelReset, this, [this] { RestoreCurrentCell(); });
+        connect(FModel, &QAbstractItemModel::modelReset, ui->DBGrid2, [this] { RestoreCurrentCell(); });
         for (int c = 0; c < FModel->columnCount(); ++c) {
             const int chars = dataSet->Fields(c)->DisplayWidth();
             const int width = ui->DBGrid2->fontMetrics().horizontalAdvance(QLatin1Char('0')) * qBound(4, chars, 40) + 8;
