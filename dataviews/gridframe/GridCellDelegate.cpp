@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/Colors.h"
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
 
@@ -33,10 +34,42 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : nullptr;
+    const bool button = grid && grid->currentIndex() == index && FFrame->HasDateTimeButton(index.column());
+    if (button)
+        opt.rect.setRight(ButtonRect(option.rect).left() - 1);
     if (style)
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     else
         QStyledItemDelegate::paint(painter, opt, index);
+    if (button && style) {
+        QStyleOptionButton push;
+        push.initFrom(widget);
+        push.rect = ButtonRect(option.rect);
+        push.text = QStringLiteral("...");
+        push.state |= QStyle::State_Raised;
+        style->drawControl(QStyle::CE_PushButton, &push, painter, widget);
+    }
+}
+
+QRect TGridCellDelegate::ButtonRect(const QRect& cell)
+{
+    const int width = qMin(18, cell.width() / 2);
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    auto* grid = qobject_cast<QTableView*>(const_cast<QWidget*>(option.widget));
+    if (event->type() == QEvent::MouseButtonRelease && grid && grid->currentIndex() == index &&
+        FFrame->HasDateTimeButton(index.column())) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && ButtonRect(option.rect).contains(mouse->position().toPoint())) {
+            FFrame->DBGrid1EditButtonClick(grid);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -4,6 +4,7 @@
 #include "common/db/CloseDataSets.h"
 #include "common/db/DataSetFactory.h"
 #include "common/ui/FontText.h"
+#include "dataviews/gridframe/DateTimePicking.h"
 #include "dataviews/gridframe/GridCellDelegate.h"
 #include "dataviews/gridframe/GridOrigin.h"
 #include "platform/data/DataSet.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Exception.h"
 #include "shell/settings/OptionSet.h"
 #include "ui_GridEditor.h"
+#include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -122,6 +124,13 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
                         d->SetRecNo(current.row() + 1);
                     ui->DBGrid2->viewport()->update();
                 });
+        // The dataset resets the model whenever it posts or refreshes; the grid then
+        // stays on the dataset's record and the column it was in.
+        // Bound to the grid, not the frame: a dataset the frame owns closes (and resets
+        // the model) after the grids are gone, while the frame is being destroyed.
+        connect(FModel, &QAbstractItemModel::modelAboutToBeReset, ui->DBGrid2,
+                [this] { FResetColumn = ui->DBGrid2->currentIndex().column(); });
+        connect(FModel, &QAbstractItemModel::modelReset, ui->DBGrid2, [this] { RestoreCurrentCell(); });
         for (int c = 0; c < FModel->columnCount(); ++c) {
             const int chars = dataSet->Fields(c)->DisplayWidth();
             const int width = ui->DBGrid2->fontMetrics().horizontalAdvance(QLatin1Char('0')) * qBound(4, chars, 40) + 8;
@@ -130,6 +139,19 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
         }
     }
     SetPickLists();
+    SetDateTimeButtons();
+}
+
+void TFmGridEditor::RestoreCurrentCell()
+{
+    TDataSet* d = FShown;
+    if (!d || !d->Active() || !FModel || FResetColumn < 0)
+        return;
+    const int row = d->RecNo() - 1;
+    if (row < 0 || row >= FModel->rowCount() || FResetColumn >= FModel->columnCount())
+        return;
+    ui->DBGrid2->selectionModel()->setCurrentIndex(FModel->index(row, FResetColumn),
+                                                   QItemSelectionModel::ClearAndSelect);
 }
 
 void TFmGridEditor::DataSetBeforeClose(TDataSet* dataSet)
@@ -150,6 +172,71 @@ void TFmGridEditor::SetPickLists()
         FPickLists << origin.PickList.value_or(QStringList());
         FConditions << origin.Condition;
     }
+}
+
+void TFmGridEditor::SetDateTimeButtons()
+{
+    FDateTimeButtons.clear();
+    TDataSet* d = FShown;
+    if (!d || !d->Active() || ReadOptionInteger(SOptDB, SOptSelectDateTime, 0) == 0)
+        return;
+    for (int c = 0; c < d->FieldCount(); ++c) {
+        const TField* f = d->Fields(c);
+        FDateTimeButtons << (IsDateTimeType(f->DataType()) && d->CanModify() && !f->ReadOnly);
+    }
+}
+
+bool TFmGridEditor::HasDateTimeButton(int column) const
+{
+    return FDateTimeButtons.value(column, false);
+}
+
+QTableView* TFmGridEditor::FocusedGrid() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == ui->DBGrid2 || focus == ui->DBGrid1)
+        return static_cast<QTableView*>(focus);
+    return nullptr;
+}
+
+TField* TFmGridEditor::SelectedField(QTableView* grid)
+{
+    TDataSet* d = FShown;
+    if (!grid || !d || !d->Active())
+        return nullptr;
+    const QModelIndex current = grid->currentIndex();
+    // A grid without rows still has its first column selected, so that an empty
+    // dataset can take a paste.
+    if (!current.isValid())
+        return grid->model() && grid->model()->rowCount() == 0 && d->FieldCount() > 0 ? d->Fields(0) : nullptr;
+    if (current.column() >= d->FieldCount())
+        return nullptr;
+    // The grid may stand on another row than a record still in edit mode: that one
+    // is posted first, so the change lands on the row the user sees selected.
+    const int row = current.row(), column = current.column();
+    if (d->State() != dsInsert && d->RecNo() != row + 1) {
+        d->SetRecNo(row + 1);
+        // Posting the other record reset the rows; the grid goes back to its cell.
+        if (grid->currentIndex().row() != row || grid->currentIndex().column() != column)
+            grid->setCurrentIndex(grid->model()->index(row, column));
+    }
+    return d->Fields(column);
+}
+
+void TFmGridEditor::DBGrid1EditButtonClick(QTableView* grid)
+{
+    if (grid != ui->DBGrid1 && grid != ui->DBGrid2)
+        return;
+    TField* field = SelectedField(grid);
+    if (!field)
+        return;
+    QDateTime value = field->IsNull() ? QDateTime::currentDateTime() : field->AsDateTime();
+    if (!PickDateTime(value, DateTimeKindOf(field)))
+        return;
+    TDataSet* d = FShown;
+    if (d->State() != dsEdit && d->State() != dsInsert)
+        d->Edit();
+    field->SetAsDateTime(value);
 }
 
 QStringList TFmGridEditor::PickListOf(int column) const

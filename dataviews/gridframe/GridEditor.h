@@ -8,6 +8,7 @@
 
 class QTableView;
 class TDataSetModel;
+class TField;
 class TParamList;
 class TGridCellDelegate;
 namespace Ui { class TFmGridEditor; }
@@ -16,8 +17,10 @@ namespace Ui { class TFmGridEditor; }
 // view, a second one at its left), under a caption panel. It opens statements and
 // tables itself (and owns them) or shows a dataset its caller owns. Colours and fonts
 // come from the options; each field's Origin gives its highlight condition (painted
-// in the field's Tag colour) and its code list (a drop-down of display texts). Rows
-// are read as the grid scrolls, so a table of any size opens at once.
+// in the field's Tag colour) and its code list (a drop-down of display texts). With
+// [DB] SelectDateTime set, modifiable date and time columns get a "..." button that
+// opens the date-time picker. Rows pasted from the clipboard become new records.
+// Rows are read as the grid scrolls, so a table of any size opens at once.
 class TFmGridEditor : public TFrame {
     Q_OBJECT
 public:
@@ -50,6 +53,15 @@ public:
     // The highlight condition of a column (empty: none), checked while painting.
     QString ConditionOf(int column) const;
     QColor SelRowQColor() const;
+    // Whether the cells of a column offer the date-time picker button.
+    bool HasDateTimeButton(int column) const;
+    // The "..." button of the grid's selected cell: picks a date, a time or both for
+    // its field and leaves the record in edit mode (not posted).
+    void DBGrid1EditButtonClick(QTableView* grid);
+
+    // The clipboard's text into the dataset: one value into the selected field, or
+    // a header line and rows that become new records.
+    void PasteClipboardText();
 
     Q_INVOKABLE void SetCaptionMethod(const QString& caption);
     Q_INVOKABLE void ApplyOptions();
@@ -57,11 +69,21 @@ public:
     Q_INVOKABLE bool GetRefreshMethodEnabled();
     Q_INVOKABLE void NewMethod();
     Q_INVOKABLE bool GetNewMethodEnabled();
+    Q_INVOKABLE void PasteMethod();
+    Q_INVOKABLE bool GetPasteMethodEnabled();
 
 private:
     void Bind(TDataSet* dataSet);
     void DataSetBeforeClose(TDataSet* dataSet);
     void SetPickLists();
+    void SetDateTimeButtons();
+    void RestoreCurrentCell();
+    // The frame's grid that has the focus, else null.
+    QTableView* FocusedGrid() const;
+    // The field of the grid's selected cell, with the dataset standing on its row.
+    TField* SelectedField(QTableView* grid);
+    void PasteRows(const QStringList& lines, const QString& whole, TField* selected);
+    void PastePicture(TField* field);
     void ReleaseOwned();
     Ui::TFmGridEditor* ui;
     QPointer<TDataSet> FOwnedDataSet;
@@ -71,4 +93,6 @@ private:
     QStringList ConditionList, SqlList;
     QVector<QStringList> FPickLists;
     QVector<QString> FConditions;
+    QVector<bool> FDateTimeButtons;
+    int FResetColumn = -1;
 };

@@ -1,12 +1,18 @@
 #include "common/db/DataSetFactory.h"
 #include "common/db/StatementRunner.h"
 #include "common/db/TableCreation.h"
+#include "dataviews/gridframe/DateTimePicking.h"
+#include "dataviews/gridframe/GridCellDelegate.h"
 #include "dataviews/gridframe/GridEditor.h"
 #include "dataviews/gridframe/GridOrigin.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Field.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
 #include "platform/data/Query.h"
 #include "platform/ui/ProgramFolder.h"
+#include "shell/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
 #include <QApplication>
 #include <QDir>
@@ -34,8 +40,19 @@ private Q_SLOTS:
     void reopeningPostsThePendingEdit();
     void captionPanel();
     void bigTableReachesLastRow();
+    void dateTimeButtons_data();
+    void dateTimeButtons();
+    void pickerSetsTheField_data();
+    void pickerSetsTheField();
+    void buttonClickPicksForTheClickedRow();
+    void pickerMissingSaysSo();
 
 private:
+    // The table DTX (ID, D date, T time, DT date and time, NAME) with three rows,
+    // opened; D of row 1 is 2005-03-15, T 14:30, DT 2005-03-15 14:30; row 2 is null.
+    std::unique_ptr<TTable> MakeDateTable();
+    void SetSelectDateTime(int value);
+    std::unique_ptr<TOptionSet> Options;
     std::unique_ptr<TTestProgramFolder> Folder;
     QString Alias = QStringLiteral("GRIDDB");
     QString DbFolder;
@@ -49,6 +66,8 @@ void TstGridFrame::initTestCase()
     DbFolder = Folder->File(QStringLiteral("griddb"));
     QDir().mkpath(DbFolder);
     TAliasRegistry().AddStandardAlias(Alias, DbFolder);
+    Options = std::make_unique<TOptionSet>(ConfigFileName());
+    OptionSet = Options.get();
     EnsureSystemTable(Alias, QStringLiteral("STAFFX"), QStringLiteral("ID,NAME,SEX|3,1,1|,20,2|1,,|SPK|ID|0"), false);
     TQuery q;
     q.SetDatabaseName(Alias);
@@ -60,6 +79,8 @@ void TstGridFrame::initTestCase()
 
 void TstGridFrame::cleanupTestCase()
 {
+    OptionSet = nullptr;
+    Options.reset();
     Folder.reset();
     ResetProgramFolder();
 }
@@ -197,6 +218,186 @@ void TstGridFrame::bigTableReachesLastRow()
     QCOMPARE(grid->model()->index(199999, 0).data().toString(), QStringLiteral("200000"));
     QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
     QCOMPARE(frame.OwnedDataSet()->RecNo(), 200000);
+}
+
+std::unique_ptr<TTable> TstGridFrame::MakeDateTable()
+{
+    TFieldDefs fields;
+    fields.Add(QStringLiteral("ID"), ftInteger);
+    fields.Add(QStringLiteral("D"), ftDate);
+    fields.Add(QStringLiteral("T"), ftTime);
+    fields.Add(QStringLiteral("DT"), ftDateTime);
+    fields.Add(QStringLiteral("NAME"), ftString, 10);
+    LocalTableFile::Create(DbFolder, QStringLiteral("DTX"), fields, TIndexDefs());
+    auto t = std::make_unique<TTable>();
+    t->SetDatabaseName(Alias);
+    t->SetTableName(QStringLiteral("DTX"));
+    t->Open();
+    for (int i = 1; i <= 3; ++i) {
+        t->Append();
+        t->FieldByName(QStringLiteral("ID"))->SetAsInteger(i);
+        if (i == 1) {
+            t->FieldByName(QStringLiteral("D"))->SetValue(QDate(2005, 3, 15));
+            t->FieldByName(QStringLiteral("T"))->SetValue(QTime(14, 30));
+            t->FieldByName(QStringLiteral("DT"))->SetValue(QDateTime(QDate(2005, 3, 15), QTime(14, 30)));
+        }
+        t->Post();
+    }
+    t->First();
+    return t;
+}
+
+void TstGridFrame::SetSelectDateTime(int value)
+{
+    OptionSet->WriteInteger(QStringLiteral("DB"), QStringLiteral("SelectDateTime"), value);
+}
+
+void TstGridFrame::dateTimeButtons_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("readOnlyDataSet");
+    QTest::addColumn<QString>("readOnlyField");
+    QTest::addColumn<QList<bool>>("buttons");
+    QTest::newRow("option off") << 0 << false << QString() << QList<bool>({false, false, false, false, false});
+    QTest::newRow("date, time and date-time columns")
+        << 1 << false << QString() << QList<bool>({false, true, true, true, false});
+    QTest::newRow("read-only dataset") << 1 << true << QString() << QList<bool>({false, false, false, false, false});
+    QTest::newRow("read-only field") << 1 << false << QStringLiteral("T")
+                                     << QList<bool>({false, true, false, true, false});
+}
+
+void TstGridFrame::dateTimeButtons()
+{
+    QFETCH(int, option);
+    QFETCH(bool, readOnlyDataSet);
+    QFETCH(QString, readOnlyField);
+    QFETCH(QList<bool>, buttons);
+    SetSelectDateTime(option);
+    std::unique_ptr<TTable> t = MakeDateTable();
+    t->ReadOnly = readOnlyDataSet;
+    if (!readOnlyField.isEmpty())
+        t->FieldByName(readOnlyField)->ReadOnly = true;
+    TFmGridEditor frame;
+    frame.AttachDataSet(t.get());
+    QList<bool> shown;
+    for (int c = 0; c < t->FieldCount(); ++c)
+        shown << frame.HasDateTimeButton(c);
+    QCOMPARE(shown, buttons);
+}
+
+void TstGridFrame::pickerSetsTheField_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QDateTime>("start");  // invalid: now
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("stored");
+    const QDateTime given(QDate(2005, 3, 15), QTime(14, 30));
+    QTest::newRow("date") << 0 << "D" << 0 << QDateTime(QDate(2005, 3, 15), QTime(0, 0)) << true << "2005-03-20";
+    QTest::newRow("time") << 0 << "T" << 1 << QDateTime(QDate(1899, 12, 30), QTime(14, 30)) << true << "09:05:00";
+    QTest::newRow("date and time") << 0 << "DT" << 2 << given << true << "2005-03-20 09:05:00";
+    QTest::newRow("null date starts at now") << 1 << "D" << 0 << QDateTime() << true << "2005-03-20";
+    QTest::newRow("cancel changes nothing") << 0 << "DT" << 2 << given << false << "2005-03-15 14:30:00";
+}
+
+void TstGridFrame::pickerSetsTheField()
+{
+    QFETCH(int, row);
+    QFETCH(QString, field);
+    QFETCH(int, kind);
+    QFETCH(QDateTime, start);
+    QFETCH(bool, accept);
+    QFETCH(QString, stored);
+    SetSelectDateTime(1);
+    std::unique_ptr<TTable> t = MakeDateTable();
+    TFmGridEditor frame;
+    frame.AttachDataSet(t.get());
+    int seenKind = -1;
+    QDateTime seenStart;
+    SetDateTimePicker([&](QDateTime& value, int k) {
+        seenKind = k;
+        seenStart = value;
+        if (accept)
+            value = QDateTime(QDate(2005, 3, 20), QTime(9, 5));
+        return accept;
+    });
+    QTableView* grid = frame.DBGrid2();
+    grid->setCurrentIndex(grid->model()->index(row, t->FieldByName(field)->Index()));
+    const QDateTime before = QDateTime::currentDateTime();
+    frame.DBGrid1EditButtonClick(grid);
+    SetDateTimePicker({});
+    QCOMPARE(seenKind, kind);
+    if (start.isValid())
+        QCOMPARE(seenStart, start);
+    else
+        QVERIFY(seenStart >= before.addSecs(-1) && seenStart <= QDateTime::currentDateTime());
+    QCOMPARE(t->RecNo(), row + 1);
+    // The choice waits in the record being edited; nothing is posted.
+    QCOMPARE(t->State(), accept ? dsEdit : dsBrowse);
+    QCOMPARE(t->FieldByName(field)->AsString(), stored);
+}
+
+// A click on the painted "..." button of the selected cell opens the picker for that
+// row, even while another row still waits in edit mode (that one is posted first).
+void TstGridFrame::buttonClickPicksForTheClickedRow()
+{
+    SetSelectDateTime(1);
+    std::unique_ptr<TTable> t = MakeDateTable();
+    TFmGridEditor frame;
+    frame.resize(600, 300);
+    frame.AttachDataSet(t.get());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    t->Edit();
+    t->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("先改"));
+    QTableView* grid = frame.DBGrid2();
+    const QModelIndex cell = grid->model()->index(2, 3);
+    grid->setCurrentIndex(cell);
+    QCOMPARE(t->RecNo(), 1);  // the grid moved on while row 1 is still being edited
+    int calls = 0;
+    SetDateTimePicker([&](QDateTime& value, int) {
+        ++calls;
+        value = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
+        return true;
+    });
+    const QRect button = TGridCellDelegate::ButtonRect(grid->visualRect(cell));
+    // A click on the cell away from the button only selects.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).topLeft() + QPoint(3, 3));
+    QCOMPARE(calls, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+    SetDateTimePicker({});
+    QCOMPARE(calls, 1);
+    // Posting row 1 reset the rows; the grid stays on the clicked cell.
+    QCOMPARE(grid->currentIndex().row(), 2);
+    QCOMPARE(grid->currentIndex().column(), 3);
+    if (!qEnvironmentVariableIsEmpty("QM_SHOTS"))
+        frame.grab().save(qEnvironmentVariable("QM_SHOTS") + QStringLiteral("/gridframe-datetime.png"));
+    QCOMPARE(t->RecNo(), 3);
+    t->Post();
+    TTable check;
+    check.SetDatabaseName(Alias);
+    check.SetTableName(QStringLiteral("DTX"));
+    check.Open();
+    QCOMPARE(check.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("先改"));
+    check.SetRecNo(3);
+    QCOMPARE(check.FieldByName(QStringLiteral("DT"))->AsString(), QStringLiteral("2020-01-02 03:04:05"));
+}
+
+void TstGridFrame::pickerMissingSaysSo()
+{
+    SetSelectDateTime(1);
+    std::unique_ptr<TTable> t = MakeDateTable();
+    TFmGridEditor frame;
+    frame.AttachDataSet(t.get());
+    frame.DBGrid2()->setCurrentIndex(frame.DBGrid2()->model()->index(0, 1));
+    try {
+        frame.DBGrid1EditButtonClick(frame.DBGrid2());
+        QFAIL("the missing picker went unnoticed");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("暂不可用")), qPrintable(e.Message()));
+    }
+    QCOMPARE(t->State(), dsBrowse);
 }
 
 QTEST_MAIN(TstGridFrame)

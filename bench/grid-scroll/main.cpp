@@ -1,0 +1,374 @@
+// A 1,000,000-row local table in the data grid frame against sqlitebrowser on the
+// same file, both started as programs of their own on one X display (Xvfb, see
+// run-grid-scroll.sh) and watched the same way, from outside, on the screen:
+//  - first rows: from the start of the program until its grid's data area shows text
+//    and no placeholder cells (the peer paints "loading..." cells in pink first);
+//  - last row: after a click into a cell and the screen settling, Ctrl+End (xdotool),
+//    until the data area has changed and again shows text and no placeholders;
+//  - resident memory of the program once the screen has settled after that.
+// A modal question of the peer that blocks the run ("the database is busy") is
+// answered No (go on waiting) when it holds things up; the time it takes counts.
+// Each figure is the median of several rounds, the programs taking turns. Screens of
+// each phase are kept for a look. The last line is the worse of the two time ratios.
+// Started with --show FOLDER the program is our side: the frame over FOLDER/BIG.db.
+#include "dataviews/gridframe/GridEditor.h"
+#include "platform/data/Connection.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int Rows = 1000000;
+// The region both windows are placed in, and the quiet spells that end a phase.
+const QRect Region(0, 0, 1040, 740);
+constexpr int QuietStartMs = 3000;
+constexpr int QuietClickMs = 1000;
+constexpr int QuietEndMs = 3000;
+constexpr int TimeoutMs = 120000;
+// Changes smaller than this many pixels (a blinking caret) do not count.
+constexpr int ChangedPixels = 40;
+// A data area with rows holds at least this much text; placeholders are this pink.
+constexpr int InkPixels = 150;
+constexpr quint32 Placeholder = 0xFFFFC8C8;
+// How long a phase waits before it looks for a modal question of the peer.
+constexpr int QuestionAfterMs = 4000;
+
+int ShowOurs(QApplication& app, const QString& folder)
+{
+    TTable table;
+    table.SetDatabaseName(folder);
+    table.SetTableName(QStringLiteral("BIG"));
+    table.Open();
+    TFmGridEditor frame;
+    frame.SetCaptionMethod(QStringLiteral("BIG"));
+    frame.ApplyOptions();
+    frame.AttachDataSet(&table);
+    frame.setGeometry(0, 0, 1000, 700);
+    frame.show();
+    QTimer::singleShot(0, &frame, [&frame] {
+        QTableView* grid = frame.DBGrid2();
+        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+        const QPoint at = grid->viewport()->mapToGlobal(cell.center());
+        const QPoint area = grid->viewport()->mapToGlobal(QPoint(0, 0));
+        std::printf("CELL %d %d GRID %d %d %d %d\n", at.x(), at.y(), area.x(), area.y(), grid->viewport()->width(),
+                    grid->viewport()->height());
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+void MakeTable(const QString& folder)
+{
+    TFieldDefs fields;
+    fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
+    fields.Add(QStringLiteral("NAME"), ftString, 40);
+    fields.Add(QStringLiteral("AMOUNT"), ftFloat);
+    fields.Add(QStringLiteral("WHEN_"), ftDateTime);
+    fields.Add(QStringLiteral("NOTE"), ftMemo);
+    TIndexDefs indexes;
+    indexes.Add(QString(), QStringLiteral("ID"), ixPrimary);
+    LocalTableFile::Create(folder, QStringLiteral("BIG"), fields, indexes);
+    QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(folder, QStringLiteral("BIG")), false, QStringLiteral("表文件"));
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                   "INSERT INTO BIG SELECT x, '名称 ' || x, x * 1.5, '2024-01-01 10:00:00', "
+                                   "'备注 ' || x FROM c").arg(Rows)))
+            throw Exception(QStringLiteral("cannot fill the table"));
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    CloseSqlite(db);
+}
+
+QImage Grab()
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, Region.x(), Region.y(), Region.width(), Region.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool Changed(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return true;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const quint32*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (p[x] != q[x] && ++differing > ChangedPixels)
+                return true;
+    }
+    return false;
+}
+
+// The data area shows rows: enough text and no placeholder cells.
+bool RowsShown(const QImage& screen, const QRect& area)
+{
+    // Text is dark on a light ground; the black root window holds no rows.
+    int ink = 0, light = 0;
+    const QRect r = area.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(screen.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (p[x] == Placeholder)
+                return false;
+            if (qRed(p[x]) < 100 && qGreen(p[x]) < 100 && qBlue(p[x]) < 100)
+                ++ink;
+            else if (qRed(p[x]) > 200 && qGreen(p[x]) > 200 && qBlue(p[x]) > 200)
+                ++light;
+        }
+    }
+    return ink >= InkPixels && light > r.width() * r.height() / 2;
+}
+
+bool AreaChanged(const QImage& a, const QImage& b, const QRect& area)
+{
+    return Changed(a.copy(area), b.copy(area));
+}
+
+// Answers a modal question of the program's, when one is up, with Escape (No).
+bool AnswerQuestion(qint64 pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--pid"), QString::number(pid)});
+    search.waitForFinished(5000);
+    const QList<QByteArray> windows = search.readAllStandardOutput().simplified().split(' ');
+    for (const QByteArray& id : windows) {
+        QProcess name;
+        name.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(id)});
+        name.waitForFinished(5000);
+        // The main window's title names the file; a question's does not.
+        const QByteArray title = name.readAllStandardOutput().trimmed();
+        if (id.isEmpty() || title.contains(".db") || title.isEmpty())
+            continue;
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        return true;
+    }
+    return false;
+}
+
+// Watches until the data area shows rows (and, with `before`, differs from it); the
+// time on clock, or -1 at the timeout. Questions of the program are answered.
+double WaitRows(const QElapsedTimer& clock, QImage& screen, const QRect& area, const QImage* before, qint64 pid,
+                int& questions)
+{
+    const qint64 start = clock.elapsed();
+    qint64 lastQuestionCheck = start;
+    for (;;) {
+        screen = Grab();
+        const double at = clock.nsecsElapsed() / 1e6;
+        if (RowsShown(screen, area) && (!before || AreaChanged(screen, *before, area)))
+            return at;
+        if (clock.elapsed() - lastQuestionCheck > QuestionAfterMs) {
+            lastQuestionCheck = clock.elapsed();
+            questions += AnswerQuestion(pid) ? 1 : 0;
+        }
+        if (clock.elapsed() - start > TimeoutMs)
+            return -1;
+        QThread::msleep(2);
+    }
+}
+
+// Watches the region until it has not changed for quietMs; the time (on clock) of
+// the last change, or -1 when nothing changed before the timeout.
+double WaitStable(const QElapsedTimer& clock, QImage& screen, int quietMs)
+{
+    double lastChange = -1;
+    const qint64 start = clock.elapsed();
+    for (;;) {
+        const QImage now = Grab();
+        const double at = clock.nsecsElapsed() / 1e6;
+        if (Changed(now, screen)) {
+            screen = now;
+            lastChange = at;
+        }
+        const double since = at - (lastChange < 0 ? start : lastChange);
+        if (lastChange >= 0 && since >= quietMs)
+            return lastChange;
+        if (clock.elapsed() - start > TimeoutMs)
+            return -1;
+        QThread::msleep(5);
+    }
+}
+
+void XDo(const QStringList& arguments)
+{
+    QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+qint64 ResidentKb(qint64 pid, const char* key)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).simplified().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+struct TRound {
+    double First = -1, Last = -1;
+    qint64 RssKb = -1;
+    int Questions = 0;
+};
+
+// One program's round. cell and area: where to click and where its data area is, or
+// empty to read "CELL x y GRID x y w h" from the program's output.
+TRound RunRound(const QString& name, const QString& program, const QStringList& arguments, const QString& home,
+                QPoint cell, QRect area, const QString& shots, int round)
+{
+    TRound result;
+    QDir().mkpath(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    // The root window is black (Xvfb -br): what the last program left is gone, so no
+    // rows can be seen before this program paints its own.
+    QImage screen = Grab();
+    for (int i = 0; i < 100 && RowsShown(screen, area.isEmpty() ? Region : area); ++i) {
+        QThread::msleep(50);
+        screen = Grab();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000)) {
+        std::fprintf(stderr, "%s did not start\n", qPrintable(name));
+        return result;
+    }
+    if (area.isEmpty()) {
+        // Ours says where its grid is once it is shown; the area is the screen's
+        // until then, which holds no rows before our window is painted.
+        p.waitForReadyRead(TimeoutMs);
+        const QList<QByteArray> parts = p.readAllStandardOutput().simplified().split(' ');
+        if (parts.value(0) == "CELL" && parts.value(3) == "GRID") {
+            cell = QPoint(parts.value(1).toInt(), parts.value(2).toInt());
+            area = QRect(parts.value(4).toInt(), parts.value(5).toInt(), parts.value(6).toInt(),
+                         parts.value(7).toInt());
+        }
+    }
+    const qint64 pid = p.processId();
+    result.First = WaitRows(clock, screen, area, nullptr, pid, result.Questions);
+    screen.save(QStringLiteral("%1/%2-%3-rows.png").arg(shots, name).arg(round));
+    WaitStable(clock, screen, QuietStartMs);
+    result.Questions += AnswerQuestion(pid) ? 1 : 0;
+    WaitStable(clock, screen, QuietClickMs);
+    screen.save(QStringLiteral("%1/%2-%3-first.png").arg(shots, name).arg(round));
+    XDo({QStringLiteral("mousemove"), QString::number(cell.x()), QString::number(cell.y()), QStringLiteral("click"),
+         QStringLiteral("1")});
+    WaitStable(clock, screen, QuietClickMs);
+    if (AnswerQuestion(pid)) {
+        ++result.Questions;
+        WaitStable(clock, screen, QuietStartMs);
+        XDo({QStringLiteral("mousemove"), QString::number(cell.x()), QString::number(cell.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+        WaitStable(clock, screen, QuietClickMs);
+    }
+    const QImage before = screen;
+    const double key = clock.nsecsElapsed() / 1e6;
+    XDo({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    const double last = WaitRows(clock, screen, area, &before, pid, result.Questions);
+    result.Last = last < 0 ? -1 : last - key;
+    WaitStable(clock, screen, QuietEndMs);
+    screen.save(QStringLiteral("%1/%2-%3-last.png").arg(shots, name).arg(round));
+    result.RssKb = ResidentKb(pid, "VmRSS:");
+    p.kill();
+    p.waitForFinished(10000);
+    return result;
+}
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    try {
+        const QStringList args = app.arguments();
+        if (args.value(1) == QStringLiteral("--show"))
+            return ShowOurs(app, args.value(2));
+        const int rounds = qMax(1, args.value(1).toInt());
+        const QString peer = QStandardPaths::findExecutable(QStringLiteral("sqlitebrowser"));
+        if (peer.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            std::fprintf(stderr, "sqlitebrowser and xdotool are needed (installed by hand for the benchmark)\n");
+            return 1;
+        }
+        QTemporaryDir dir;
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("QM_BENCH_KEEP"));
+        const QString folder = dir.path();
+        MakeTable(folder);
+        const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
+        const QString shots = folder + QStringLiteral("/shots");
+        QDir().mkpath(shots);
+        QList<double> oursFirst, oursLast, peerFirst, peerLast;
+        qint64 oursRss = 0, peerRss = 0;
+        for (int r = 1; r <= rounds; ++r) {
+            const TRound ours = RunRound(QStringLiteral("ours"), app.applicationFilePath(),
+                                         {QStringLiteral("--show"), folder}, folder + QStringLiteral("/home-ours%1").arg(r),
+                                         QPoint(), QRect(), shots, r);
+            // The peer, on a fresh home, places its window where ours is; its grid's
+            // second row, NAME column, is at this point then, and its data area (left
+            // of where its docks and questions sit) here.
+            const TRound theirs = RunRound(QStringLiteral("peer"), peer,
+                                           {QStringLiteral("-R"), QStringLiteral("-t"), QStringLiteral("BIG"), file,
+                                            QStringLiteral("-geometry"), QStringLiteral("1000x700+0+0")},
+                                           folder + QStringLiteral("/home-peer%1").arg(r), QPoint(162, 228),
+                                           QRect(84, 190, 370, 460), shots, r);
+            std::printf("round %d: ours first %.0f ms, last %.0f ms, %lld kB; peer first %.0f ms, last %.0f ms, %lld kB, "
+                        "%d questions answered\n",
+                        r, ours.First, ours.Last, ours.RssKb, theirs.First, theirs.Last, theirs.RssKb, theirs.Questions);
+            std::fflush(stdout);
+            oursFirst << ours.First;
+            oursLast << ours.Last;
+            peerFirst << theirs.First;
+            peerLast << theirs.Last;
+            oursRss = qMax(oursRss, ours.RssKb);
+            peerRss = qMax(peerRss, theirs.RssKb);
+        }
+        const double of = Median(oursFirst), ol = Median(oursLast), pf = Median(peerFirst), pl = Median(peerLast);
+        if (of < 0 || ol < 0 || pf < 0 || pl < 0) {
+            std::fprintf(stderr, "a program did not paint within the time limit\n");
+            return 1;
+        }
+        std::printf("first painted rows: ours %.0f ms, peer %.0f ms, ratio %.2f\n", of, pf, of / pf);
+        std::printf("last row after Ctrl+End: ours %.0f ms, peer %.0f ms, ratio %.2f\n", ol, pl, ol / pl);
+        std::printf("resident memory: ours %lld kB, peer %lld kB, ratio %.2f\n", oursRss, peerRss,
+                    double(oursRss) / double(peerRss));
+        std::printf("screens: %s\n", qPrintable(shots));
+        std::printf("ratio: %.2f\n", std::max(of / pf, ol / pl));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
