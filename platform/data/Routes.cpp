@@ -1,4 +1,5 @@
 #include "platform/data/Routes.h"
+#include "platform/data/OdbcConnectionString.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/IniFile.h"
 #include "platform/ui/ProgramFolder.h"
@@ -22,29 +23,43 @@ QString TADOConnection::DisplayName() const
 
 void TADOConnection::Open(const QString& user, const QString& password)
 {
-    // "DSN=name" alone (with a login) is opened by its bare DSN name; anything
-    // else is a full ODBC connection string.
-    QString target = ConnectionString.trimmed();
+    // The string is read attribute by attribute, so a braced value may hold ";".
+    // A login given here wins over the one in the string; both go back into the
+    // string braced, since the driver manager splits an unbraced value at ";".
+    const QString text = ConnectionString.trimmed();
+    const TOdbcConnectionString parsed(text);
     QString uid = user, pwd = password;
-    QStringList rest;
     QString dsn;
-    for (const QString& part : target.split(u';', Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(u'=');
-        const QString key = part.left(eq).trimmed().toUpper();
-        const QString value = part.mid(eq + 1).trimmed();
-        if (key == u"DSN") dsn = value;
-        else if (key == u"UID" || key == u"USER ID") { if (uid.isEmpty()) uid = value; }
-        else if (key == u"PWD" || key == u"PASSWORD") { if (pwd.isEmpty()) pwd = value; }
-        else rest << part;
+    QStringList rest;
+    for (const TOdbcConnectionString::TAttribute& a : parsed.Attributes()) {
+        const QString key = a.Key.toUpper();
+        if (key == u"DSN")
+            dsn = a.Value;
+        else if (key == u"UID" || key == u"USER ID") {
+            if (uid.isEmpty())
+                uid = a.Value;
+        } else if (key == u"PWD" || key == u"PASSWORD") {
+            if (pwd.isEmpty())
+                pwd = a.Value;
+        } else
+            rest << a.Key + u'=' + text.mid(a.ValueStart, a.ValueLength);
     }
-    if (!dsn.isEmpty() && rest.isEmpty())
-        target = dsn;
-    if (target.isEmpty())
+    if (parsed.Attributes().isEmpty())
+        dsn = text;  // a bare DSN name
+    if (dsn.isEmpty() && rest.isEmpty())
         throw Exception(QStringLiteral("ADO连接字符串为空."));
+    QStringList parts;
+    if (!dsn.isEmpty())
+        parts << QStringLiteral("DSN=") + TOdbcConnectionString::QuoteValue(dsn);
+    parts << rest;
+    if (!uid.isEmpty())
+        parts << QStringLiteral("UID=") + TOdbcConnectionString::QuoteValue(uid);
+    if (!pwd.isEmpty())
+        parts << QStringLiteral("PWD=") + TOdbcConnectionString::QuoteValue(pwd, true);
     TConnectionParams p;
     p.Driver = QStringLiteral("ODBC");
-    p.Set(QStringLiteral("ConnectionString"), target);
-    OpenEngine(p, uid, pwd);
+    p.Set(QStringLiteral("ConnectionString"), parts.join(u';'));
+    OpenEngine(p, QString(), QString());
 }
 
 QString DbExpressConnectionFile()

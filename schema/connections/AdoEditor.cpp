@@ -1,7 +1,7 @@
 #include "schema/connections/AdoEditor.h"
 #include "schema/connections/AdoConnectionText.h"
 #include "schema/connections/OdbcCatalog.h"
-#include "schema/connections/OdbcConnectionString.h"
+#include "schema/connections/RestoreMaskedSecrets.h"
 #include "schema/connections/OdbcStringEditor.h"
 #include "common/SharedConstants.h"
 #include "common/ui/MsgBox.h"

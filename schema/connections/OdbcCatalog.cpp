@@ -1,5 +1,5 @@
 #include "schema/connections/OdbcCatalog.h"
-#include "schema/connections/OdbcConnectionString.h"
+#include "platform/data/OdbcConnectionString.h"
 #include "schema/connections/SecretMask.h"
 #include <sql.h>
 #include <sqlext.h>

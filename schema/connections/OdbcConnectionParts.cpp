@@ -1,5 +1,5 @@
 #include "schema/connections/OdbcConnectionParts.h"
-#include "schema/connections/OdbcConnectionString.h"
+#include "platform/data/OdbcConnectionString.h"
 
 #include <QStringList>
 

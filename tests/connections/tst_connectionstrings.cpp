@@ -1,7 +1,8 @@
 #include "schema/connections/AdoConnectionText.h"
 #include "schema/connections/OdbcCatalog.h"
 #include "schema/connections/OdbcConnectionParts.h"
-#include "schema/connections/OdbcConnectionString.h"
+#include "platform/data/OdbcConnectionString.h"
+#include "schema/connections/RestoreMaskedSecrets.h"
 #include <QTest>
 
 // Connection strings as the editors read, build and mask them: a braced value or a

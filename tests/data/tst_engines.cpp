@@ -12,6 +12,8 @@
 #include "support/TestProgramFolder.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void loginHookFillsOrCancelsTheLogin();
     void badLoginsAndDriversNameTheThing_data();
     void badLoginsAndDriversNameTheThing();
+    void adoRouteReadsEveryStringForm_data();
+    void adoRouteReadsEveryStringForm();
 
 private:
     TCustomConnection* Route(const QString& route);
@@ -494,6 +498,48 @@ void TstEngines::badLoginsAndDriversNameTheThing()
     } catch (const Exception& e) {
         QVERIFY2(e.Message().contains(expected), qPrintable(e.Message()));
     }
+}
+
+void TstEngines::adoRouteReadsEveryStringForm_data()
+{
+    // A login whose password holds ";" and "}", which an unbraced value would cut.
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("ado-admin"));
+        admin.setHostName(Pg->Host);
+        admin.setPort(Pg->Port);
+        admin.setDatabaseName(Pg->Database);
+        admin.setUserName(Pg->User);
+        admin.setPassword(Pg->Password);
+        QVERIFY(admin.open());
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("DROP ROLE IF EXISTS qmsemi"));
+        QVERIFY(q.exec(QStringLiteral("CREATE ROLE qmsemi LOGIN PASSWORD 'pa;ss}w'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ado-admin"));
+
+    QTest::addColumn<QString>("connectionString");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("bare DSN name") << Pg->OdbcPgDsn << Pg->User << Pg->Password;
+    QTest::newRow("braced password in the string")
+        << QStringLiteral("DSN=%1;UID=qmsemi;PWD={pa;ss}}w}").arg(Pg->OdbcPgDsn) << QString() << QString();
+    QTest::newRow("password with ; given apart") << QStringLiteral("DSN=%1").arg(Pg->OdbcPgDsn) << QStringLiteral("qmsemi")
+                                                 << QStringLiteral("pa;ss}w");
+}
+
+void TstEngines::adoRouteReadsEveryStringForm()
+{
+    QFETCH(QString, connectionString);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    TADOConnection ado;
+    ado.ConnectionString = connectionString;
+    try {
+        ado.Open(user, password);
+    } catch (const Exception& e) {
+        QFAIL(qPrintable(e.Message()));
+    }
+    QVERIFY(ado.Connected());
 }
 
 QTEST_GUILESS_MAIN(TstEngines)

@@ -1,5 +1,4 @@
-#include "schema/connections/OdbcConnectionString.h"
-#include "schema/connections/SecretMask.h"
+#include "platform/data/OdbcConnectionString.h"
 
 TOdbcConnectionString::TOdbcConnectionString(const QString& text)
 {
@@ -78,19 +77,4 @@ QString TOdbcConnectionString::QuoteValue(const QString& value, bool braced)
     QString escaped = value;
     escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
     return u'{' + escaped + u'}';
-}
-
-QString RestoreMaskedSecrets(const QString& shown, const QString& original)
-{
-    const TOdbcConnectionString parsed(shown);
-    const TOdbcConnectionString source(original);
-    QString result = shown;
-    // From the end, so earlier positions stay valid.
-    const QList<TOdbcConnectionString::TAttribute>& attributes = parsed.Attributes();
-    for (auto it = attributes.crbegin(); it != attributes.crend(); ++it) {
-        if (!IsSecretKey(it->Key) || it->Value != SecretMask || !source.Contains(it->Key))
-            continue;
-        result.replace(it->ValueStart, it->ValueLength, TOdbcConnectionString::QuoteValue(source.Value(it->Key)));
-    }
-    return result;
 }
