@@ -26,6 +26,9 @@ void TADOConnection::Open(const QString& user, const QString& password)
     // The string is read attribute by attribute, so a braced value may hold ";".
     // A login given here wins over the one in the string; both go back into the
     // string braced, since the driver manager splits an unbraced value at ";".
+    // "FILE NAME=" names a saved connection file: its [ODBC] keys go into the
+    // string, as the driver manager would merge them (Qt's driver would take a
+    // "FILEDSN=" string that names no driver for a DSN name).
     const QString text = ConnectionString.trimmed();
     const TOdbcConnectionString parsed(text);
     QString uid = user, pwd = password;
@@ -41,6 +44,24 @@ void TADOConnection::Open(const QString& user, const QString& password)
         } else if (key == u"PWD" || key == u"PASSWORD") {
             if (pwd.isEmpty())
                 pwd = a.Value;
+        } else if (key == u"FILE NAME") {
+            if (!QFileInfo(a.Value).isFile())
+                throw Exception(QStringLiteral("ODBC 文件数据源 [%1] 不存在.").arg(a.Value));
+            const TIniFile file(a.Value);
+            const QString section = QStringLiteral("ODBC");
+            for (const QString& fileKey : file.ReadSection(section)) {
+                if (parsed.Contains(fileKey))
+                    continue;
+                const QString value = file.ReadString(section, fileKey);
+                if (fileKey.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0) {
+                    if (uid.isEmpty())
+                        uid = value;
+                } else if (fileKey.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0) {
+                    if (pwd.isEmpty())
+                        pwd = value;
+                } else
+                    rest << fileKey + u'=' + TOdbcConnectionString::QuoteValue(value, fileKey.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0);
+            }
         } else
             rest << a.Key + u'=' + text.mid(a.ValueStart, a.ValueLength);
     }

@@ -516,6 +516,12 @@ void TstEngines::adoRouteReadsEveryStringForm_data()
         QVERIFY(q.exec(QStringLiteral("CREATE ROLE qmsemi LOGIN PASSWORD 'pa;ss}w'")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("ado-admin"));
+    const QString dsnFile = Dir.filePath(QStringLiteral("server.dsn"));
+    QFile file(dsnFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[ODBC]\nDRIVER=PostgreSQL Unicode\nSERVERNAME=%1\nPORT=%2\nDATABASE=%3\n")
+                   .arg(Pg->Host).arg(Pg->Port).arg(Pg->Database).toUtf8());
+    file.close();
 
     QTest::addColumn<QString>("connectionString");
     QTest::addColumn<QString>("user");
@@ -525,6 +531,7 @@ void TstEngines::adoRouteReadsEveryStringForm_data()
         << QStringLiteral("DSN=%1;UID=qmsemi;PWD={pa;ss}}w}").arg(Pg->OdbcPgDsn) << QString() << QString();
     QTest::newRow("password with ; given apart") << QStringLiteral("DSN=%1").arg(Pg->OdbcPgDsn) << QStringLiteral("qmsemi")
                                                  << QStringLiteral("pa;ss}w");
+    QTest::newRow("saved connection file") << QStringLiteral("FILE NAME=") + dsnFile << Pg->User << Pg->Password;
 }
 
 void TstEngines::adoRouteReadsEveryStringForm()
