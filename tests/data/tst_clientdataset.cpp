@@ -6,7 +6,6 @@
 #include "platform/data/Routes.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
-#include "platform/ui/IniFile.h"
 #include "support/TestPg.h"
 #include "support/TestProgramFolder.h"
 
@@ -64,11 +63,7 @@ void TstClientDataSet::initTestCase()
         db->Open();
         Databases << db;
     }
-    TIniFile conns(Dir.filePath(QStringLiteral("dbxconnections.ini")));
-    conns.WriteString(QStringLiteral("PGTEST"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
-    conns.WriteString(QStringLiteral("PGTEST"), QStringLiteral("HostName"), Pg->Host);
-    conns.WriteString(QStringLiteral("PGTEST"), QStringLiteral("Port"), QString::number(Pg->Port));
-    conns.WriteString(QStringLiteral("PGTEST"), QStringLiteral("Database"), Pg->Database);
+    Pg->WriteDbExpressConnection(Dir.filePath(QStringLiteral("dbxconnections.ini")), QStringLiteral("PGTEST"));
     qputenv("QM_DBX_CONNECTIONS", Dir.filePath(QStringLiteral("dbxconnections.ini")).toUtf8());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
+#include "platform/ui/IniFile.h"
 #include "platform/ui/ProgramFolder.h"
 #include "shell/settings/OptionSet.h"
 #include <QDir>
@@ -142,4 +143,13 @@ bool ExecSqlite(const QString& file, const QString& sql)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+void WriteDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg)
+{
+    TIniFile drivers(folder.Path(QStringLiteral("dbxdrivers.ini")));
+    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("GetDriverFunc"), QStringLiteral("QPSQL"));
+    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("LibraryName"), QStringLiteral("libqsqlpsql.so"));
+    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("VendorLib"), QStringLiteral("libpq.so.5"));
+    pg.WriteDbExpressConnection(folder.Path(QStringLiteral("dbxconnections.ini")), QStringLiteral("PGDBX"));
 }

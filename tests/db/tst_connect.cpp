@@ -7,7 +7,6 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/ui/Exception.h"
-#include "platform/ui/IniFile.h"
 #include "support/ScriptedAnswers.h"
 #include <QTest>
 
@@ -37,18 +36,6 @@ TModalAnswer login(const QString& user, const QString& password, bool ok = true)
     return a;
 }
 
-void writeDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg)
-{
-    TIniFile drivers(folder.Path(QStringLiteral("dbxdrivers.ini")));
-    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("GetDriverFunc"), QStringLiteral("QPSQL"));
-    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("LibraryName"), QStringLiteral("libqsqlpsql.so"));
-    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("VendorLib"), QStringLiteral("libpq.so.5"));
-    TIniFile connections(folder.Path(QStringLiteral("dbxconnections.ini")));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("HostName"), pg.Host);
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Port"), QString::number(pg.Port));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Database"), pg.Database);
-}
 
 }
 
@@ -117,7 +104,7 @@ void TstConnect::routesReachTheServer()
     QM_REQUIRE_PG(pg);
     TDbTestFolder folder;
     TScriptedAnswers answers;
-    writeDbExpressFiles(folder, pg);
+    WriteDbExpressFiles(folder, pg);
     AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
     AddDatabaseMapping(QStringLiteral("PG"), QStringLiteral("服务器"), pg.User, pg.Password, engine,
                        QStringLiteral("PGDBX"), QStringLiteral("DSN=") + pg.OdbcPgDsn);
@@ -185,7 +172,7 @@ void TstConnect::clientDataSetsOnTheDbExpressRoute()
     TDbTestFolder folder;
     TScriptedAnswers answers;
     folder.SetOption(QStringLiteral("DB"), QStringLiteral("PacketRecords"), QStringLiteral("2"));
-    writeDbExpressFiles(folder, pg);
+    WriteDbExpressFiles(folder, pg);
     AddPgAlias(QStringLiteral("PG"), pg, pg.Database);
     AddDatabaseMapping(QStringLiteral("PG"), QStringLiteral("服务器"), pg.User, pg.Password, 2, QStringLiteral("PGDBX"));
     TDatabase* db = ConnectDatabase(QStringLiteral("PG"));

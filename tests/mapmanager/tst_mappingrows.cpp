@@ -10,7 +10,6 @@
 #include "platform/data/Routes.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
-#include "platform/ui/IniFile.h"
 #include "platform/ui/ProgramFolder.h"
 #include "schema/mapmanager/MappingEdit.h"
 #include "support/ScriptedAnswers.h"
@@ -527,11 +526,7 @@ void TstMappingRows::engineTwoMappingOpensDatasetsOnItsRoute()
     TPgScratchDatabase scratch(pg);
     QVERIFY(scratch.Exec(QStringLiteral("create table ROUTED (X integer)")));
     QVERIFY(scratch.Exec(QStringLiteral("insert into ROUTED values (42)")));
-    TIniFile connections(Folder->Path(QStringLiteral("dbxconnections.ini")));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("HostName"), pg.Host);
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Port"), QString::number(pg.Port));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Database"), scratch.Name);
+    pg.WriteDbExpressConnection(Folder->Path(QStringLiteral("dbxconnections.ini")), QStringLiteral("PGDBX"), scratch.Name);
     AddPgAlias(QStringLiteral("PGSRV"), pg, scratch.Name);
     AddDatabaseMapping(QStringLiteral("PGSRV"), QStringLiteral("服务器"), pg.User, pg.Password, 0);
     TDatabase* before = ConnectDatabase(QStringLiteral("PGSRV"));

@@ -6,7 +6,6 @@
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Routes.h"
-#include "platform/ui/IniFile.h"
 #include "support/ScriptedAnswers.h"
 
 #include <QTest>
@@ -25,19 +24,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-void WriteDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg)
-{
-    TIniFile drivers(folder.Path(QStringLiteral("dbxdrivers.ini")));
-    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("GetDriverFunc"), QStringLiteral("QPSQL"));
-    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("LibraryName"), QStringLiteral("libqsqlpsql.so"));
-    drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("VendorLib"), QStringLiteral("libpq.so.5"));
-    TIniFile connections(folder.Path(QStringLiteral("dbxconnections.ini")));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("HostName"), pg.Host);
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Port"), QString::number(pg.Port));
-    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Database"), pg.Database);
-}
 
 // The server process behind a connection: over the route, or the database's own.
 int BackendPid(bool ownConnection)

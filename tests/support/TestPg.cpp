@@ -1,4 +1,5 @@
 #include "support/TestPg.h"
+#include "platform/ui/IniFile.h"
 #include <QFile>
 #include <QHash>
 
@@ -44,4 +45,13 @@ TConnectionParams TTestPg::AliasParams(const QString& database) const
     p.Set(QStringLiteral("Port"), QString::number(Port));
     p.Set(QStringLiteral("Database"), database.isEmpty() ? Database : database);
     return p;
+}
+
+void TTestPg::WriteDbExpressConnection(const QString& file, const QString& name, const QString& database) const
+{
+    TIniFile connections(file);
+    connections.WriteString(name, QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
+    connections.WriteString(name, QStringLiteral("HostName"), Host);
+    connections.WriteString(name, QStringLiteral("Port"), QString::number(Port));
+    connections.WriteString(name, QStringLiteral("Database"), database.isEmpty() ? Database : database);
 }

@@ -19,6 +19,9 @@ struct TTestPg {
     // The alias parameters of a POSTGRESQL alias on this server; the fixture's own
     // database when none is named. The login is not part of them.
     TConnectionParams AliasParams(const QString& database = QString()) const;
+    // Writes the section `name` of a dbExpress connection file for this server (the
+    // fixture's own database when none is named). The login is not part of it.
+    void WriteDbExpressConnection(const QString& file, const QString& name, const QString& database = QString()) const;
 
     // Nothing (and the reason in `why`) when the fixture did not start.
     static std::optional<TTestPg> Read(QString* why = nullptr);
