@@ -1,8 +1,8 @@
 #include "common/Scrambler.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/ui/Exception.h"
-#include "shell/settings/OptionSet.h"
-#include "shell/settings/SettingsKeyTable.h"
+#include "common/settings/OptionSet.h"
+#include "common/settings/SettingsKeyTable.h"
 
 #include <QByteArray>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "common/SqlText.h"
-#include "common/SharedConstants.h"
-#include "shell/settings/OptionSet.h"
+#include "common/constants/SharedConstants.h"
+#include "common/settings/OptionSet.h"
 
 #include <array>
 #include <string_view>

@@ -1,5 +1,5 @@
 #include "common/UserUtil.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/SqlText.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"

@@ -1,5 +1,5 @@
 #include "shell/Login.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "common/ui/ListHelpers.h"
 #include "ui_Login.h"
 

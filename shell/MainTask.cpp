@@ -9,7 +9,7 @@
 #include "shell/Main.h"
 #include "shell/Abort.h"
 #include "common/ui/MsgBox.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "shell/SQLMonitor.h"
 #include "shell/Main.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "common/ui/FontText.h"
 #include "common/ui/ListHelpers.h"
 #include "ui_SQLMonitor.h"

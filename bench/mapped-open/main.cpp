@@ -5,7 +5,7 @@
 // Each figure is the median of several runs. It prints the cost of the mappings as
 // a ratio (goal: under 1.10) and, on the last line, mapped reading against the shell
 // (goal: under 2).
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/DataSetFactory.h"
 #include "common/db/TableCreation.h"

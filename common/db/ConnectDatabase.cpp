@@ -1,5 +1,5 @@
 #include "common/db/ConnectDatabase.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/ErrorBox.h"
 #include "common/db/LoginPrompt.h"
 #include "common/db/Mapper.h"
@@ -13,7 +13,7 @@
 #include "platform/data/Routes.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "common/db/Expression.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/StatementRunner.h"
 #include "platform/data/Query.h"
 #include "platform/ui/Exception.h"

@@ -1,5 +1,5 @@
 #include "common/db/FieldMappings.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/SqlText.h"
 #include "common/WildcardMatch.h"
 #include "common/db/CodedFieldHandlers.h"
@@ -14,7 +14,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include <QHash>
 #include <QSet>
 #include <cmath>

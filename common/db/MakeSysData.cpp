@@ -1,6 +1,6 @@
 // Lays out the tables that ship in the program folder's "SysData": the database
 // mapping table QM__DATABASE, empty. The build runs it; the program never makes it.
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/TableCreation.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"

@@ -1,5 +1,5 @@
 #include "common/db/Mapper.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/Scrambler.h"
 #include "common/WildcardMatch.h"
 #include "common/db/DataWindowServices.h"

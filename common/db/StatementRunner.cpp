@@ -6,7 +6,7 @@
 #include "common/db/ParamBinding.h"
 #include "common/db/SqlMonitor.h"
 #include "platform/data/Query.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 
 namespace {
 

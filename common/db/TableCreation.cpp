@@ -1,5 +1,5 @@
 #include "common/db/TableCreation.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableSpecString.h"
 #include "common/db/SqlMonitor.h"
@@ -10,7 +10,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include <QFileInfo>
 
 namespace {

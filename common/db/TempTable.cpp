@@ -1,5 +1,5 @@
 #include "common/db/TempTable.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/DataSnapshotFile.h"
 #include "common/db/DocumentStore.h"
 #include "common/db/Subtotals.h"

@@ -3,7 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Exception.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "common/ui/GridText.h"
 #include "common/ui/TaskScope.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "common/ui/MsgBox.h"
 #include "platform/ui/ModalSeam.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
 #include "dataviews/gridframe/GridEditor.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/UserUtil.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/DataSetFactory.h"
@@ -12,7 +12,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Exception.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "ui_GridEditor.h"
 #include <QApplication>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 #include "schema/connections/OdbcCatalog.h"
 #include "schema/connections/RestoreMaskedSecrets.h"
 #include "schema/connections/OdbcStringEditor.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/ui/MsgBox.h"
 #include "platform/ui/Format.h"
 #include "platform/ui/ModalSeam.h"

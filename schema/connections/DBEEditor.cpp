@@ -4,7 +4,7 @@
 #include "schema/connections/ReportConnectionTest.h"
 #include "schema/connections/DbExpressFiles.h"
 #include "schema/connections/NewSQLConnection.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
 #include "platform/data/Routes.h"

@@ -1,5 +1,5 @@
 #include "schema/connections/DbExpressFiles.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/ui/IniFile.h"
 
 #include <algorithm>

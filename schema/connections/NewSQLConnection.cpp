@@ -1,6 +1,6 @@
 #include "schema/connections/NewSQLConnection.h"
 #include "schema/connections/DbExpressFiles.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/ui/MsgBox.h"
 #include "platform/data/Routes.h"
 #include "platform/ui/Format.h"

@@ -3,7 +3,7 @@
 #include "schema/connections/ReportConnectionTest.h"
 #include "schema/connections/OdbcCatalog.h"
 #include "schema/connections/SecretEdit.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/ui/MsgBox.h"
 #include "platform/ui/Format.h"
 #include "ui_OdbcStringEditor.h"

@@ -1,5 +1,5 @@
 #include "schema/connections/ReportConnectionTest.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/ui/MsgBox.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"

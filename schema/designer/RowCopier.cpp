@@ -1,6 +1,6 @@
 #include "schema/designer/RowCopier.h"
 #include "schema/designer/FieldValueConvert.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
 #include "platform/ui/Exception.h"

@@ -1,5 +1,5 @@
 #include "schema/designer/TableDefinition.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/data/FieldType.h"
 #include "platform/ui/Exception.h"
 

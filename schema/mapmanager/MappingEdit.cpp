@@ -1,6 +1,6 @@
 #include "schema/mapmanager/MappingEdit.h"
 #include "common/ParamList.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/Mapper.h"
 #include "common/db/StatementRunner.h"
 #include "common/db/TableCreation.h"

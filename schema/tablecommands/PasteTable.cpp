@@ -1,6 +1,6 @@
 #include "schema/tablecommands/PasteTable.h"
 #include "schema/designer/TableRestructure.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TableSpecString.h"
@@ -9,7 +9,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include <limits>
 
 std::optional<TTableClipboardReference> ParseTableClipboardReference(const QString& text)

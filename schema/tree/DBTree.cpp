@@ -13,7 +13,7 @@
 #include "common/db/TempFiles.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/UserUtil.h"
 #include "platform/data/Database.h"
 #include "platform/data/Routes.h"
@@ -23,7 +23,7 @@
 #include "shell/ImageList.h"
 #include "shell/Main.h"
 #include "shell/dialogset/DialogSet.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 
 #include <QApplication>
 #include <QClipboard>

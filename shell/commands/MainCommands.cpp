@@ -4,7 +4,7 @@
 #include "shell/dialogset/DialogSet.h"
 #include "shell/options/OptionsDialog.h"
 #include "shell/Main.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"

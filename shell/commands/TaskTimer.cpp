@@ -2,7 +2,7 @@
 #include "shell/tasktimer/ScheduledTasks.h"
 #include "shell/Application.h"
 #include "shell/Main.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 
 #include <QTimer>
 

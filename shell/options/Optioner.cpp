@@ -1,6 +1,6 @@
 #include "shell/options/Optioner.h"
 #include "shell/options/OptionControls.h"
-#include "shell/settings/SettingsKeyTable.h"
+#include "common/settings/SettingsKeyTable.h"
 #include "common/ui/FontText.h"
 #include "common/ui/MsgBox.h"
 #include "platform/ui/Colors.h"

@@ -1,6 +1,6 @@
 #include "shell/tasktimer/ScheduledTaskEntry.h"
 #include "shell/tasktimer/DuePeriods.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "platform/ui/Exception.h"
 
 #include <QStringList>

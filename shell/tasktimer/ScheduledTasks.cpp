@@ -5,7 +5,7 @@
 #include "shell/tasktimer/TaskDocument.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/StatementRunner.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DateTimeNumber.h"

@@ -6,7 +6,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "common/ui/MsgBox.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/ui/Format.h"
 #include <QTest>
 

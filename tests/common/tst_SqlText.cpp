@@ -1,6 +1,6 @@
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/SqlText.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include <QTemporaryDir>
 #include <QTest>
 

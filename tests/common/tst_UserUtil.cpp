@@ -1,8 +1,8 @@
 #include "common/Scrambler.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/UserUtil.h"
 #include "platform/ui/Exception.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
 #include <QRandomGenerator>
 #include <QTemporaryDir>

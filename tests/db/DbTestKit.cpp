@@ -1,13 +1,13 @@
 #include "DbTestKit.h"
 #include "common/Scrambler.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/ui/IniFile.h"
 #include "platform/ui/ProgramFolder.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSqlDatabase>

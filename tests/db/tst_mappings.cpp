@@ -1,5 +1,5 @@
 #include "DbTestKit.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/DataSetFactory.h"
 #include "common/db/FieldMappings.h"

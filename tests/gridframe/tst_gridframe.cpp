@@ -12,7 +12,7 @@
 #include "platform/ui/Exception.h"
 #include "platform/data/Query.h"
 #include "platform/ui/ProgramFolder.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "../db/DbTestKit.h"
 #include "common/Scrambler.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableCreation.h"
 #include "common/ui/ListView.h"

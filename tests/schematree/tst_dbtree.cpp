@@ -7,7 +7,7 @@
 #include "platform/ui/ModalSeam.h"
 #include "shell/BaseForm.h"
 #include "shell/dialogset/DialogSet.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 #include "common/ui/ListHelpers.h"

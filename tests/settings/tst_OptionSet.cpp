@@ -1,7 +1,7 @@
 #include "platform/ui/Exception.h"
 #include "platform/ui/IniFile.h"
-#include "shell/settings/OptionSet.h"
-#include "shell/settings/SettingsKeyTable.h"
+#include "common/settings/OptionSet.h"
+#include "common/settings/SettingsKeyTable.h"
 #include "support/TestProgramFolder.h"
 #include <QCoreApplication>
 #include <QJsonDocument>

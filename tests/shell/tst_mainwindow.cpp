@@ -2,7 +2,7 @@
 #include "shell/Frame.h"
 #include "shell/MDIChild.h"
 #include "shell/Main.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "platform/data/AliasRegistry.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"

@@ -8,7 +8,7 @@
 #include "common/db/SqlMonitor.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Database.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "common/ui/ListView.h"
 #include "common/ui/ShellOpen.h"
 #include "support/ScriptedAnswers.h"

@@ -6,7 +6,7 @@
 #include "shell/tasktimer/ScheduledTaskEntry.h"
 #include "shell/tasktimer/ScheduledTasks.h"
 #include "common/db/ConnectDatabase.h"
-#include "common/SharedConstants.h"
+#include "common/constants/SharedConstants.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"

@@ -4,7 +4,7 @@
 #include "platform/data/AliasRegistry.h"
 #include "schema/tree/DBTree.h"
 #include "shell/Main.h"
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>

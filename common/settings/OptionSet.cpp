@@ -1,4 +1,4 @@
-#include "shell/settings/OptionSet.h"
+#include "common/settings/OptionSet.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/IniFile.h"
 #include "platform/ui/ProgramFolder.h"

@@ -1,5 +1,5 @@
-#include "shell/settings/SettingsKeyTable.h"
-#include "common/SharedConstants.h"
+#include "common/settings/SettingsKeyTable.h"
+#include "common/constants/SharedConstants.h"
 
 namespace {
 
