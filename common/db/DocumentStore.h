@@ -1,19 +1,33 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The document repository's store, which the repository subsystem installs. Until it
-// is there, storing raises "not available" instead of pretending to have stored.
+// is there, every call raises "not available" instead of pretending to have loaded
+// or stored. A path is a repository path: database, disk, folders and name joined
+// by "\".
 class TDocumentStore {
 public:
     virtual ~TDocumentStore() = default;
-    // Stores the bytes as the document of that repository path (database, disk,
-    // folders and name joined by "\"); with newName false an existing document of
-    // the same name is overwritten. Failures raise Exception.
+    // Stores the bytes as the document of that path; with newName false an existing
+    // document of the same name is overwritten. Failures raise Exception.
     virtual void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName) = 0;
+    // Stores a local file's bytes under the path.
+    virtual void StoreLocalFile(const QString& fileName, const QString& path);
+    // Appends the document's bytes to stream; "[%s] 没有找到." for a missing document.
+    virtual void LoadDocumentStream(QByteArray& stream, const QString& path);
+    // Replaces lines by the document's text (lines split at CR LF, LF or CR).
+    virtual void LoadDocumentLines(QStringList& lines, const QString& path);
+    // Copies the document into a new registered temporary file and returns its path.
+    virtual QString ExtractToTempFile(const QString& path);
 };
 
 // Installs `store` (not owned; nullptr removes it).
 void SetDocumentStore(TDocumentStore* store);
 
 void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName);
+void StoreLocalFile(const QString& fileName, const QString& path);
+void LoadDocumentStream(QByteArray& stream, const QString& path);
+void LoadDocumentLines(QStringList& lines, const QString& path);
+QString ExtractToTempFile(const QString& path);

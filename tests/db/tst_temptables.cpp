@@ -292,7 +292,7 @@ void TstTempTables::snapshotStoreFailures()
         source.SaveAsDataFile(QStringLiteral("盘1\\快照.dat"));
         QFAIL("a snapshot was stored without a repository");
     } catch (const Exception& e) {
-        QCOMPARE(e.Message(), QStringLiteral("文档库功能尚未提供,不能保存文档 [盘1\\快照.dat]."));
+        QCOMPARE(e.Message(), QStringLiteral("文档库功能尚未提供,不能保存或读取文档 [盘1\\快照.dat]."));
     }
     TCapturedStore store;
     store.Fail = true;
