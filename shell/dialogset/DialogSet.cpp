@@ -258,7 +258,7 @@ QString TDialogSet::ChooseFolder(const QString& initialFolder, const QString& ca
 bool TDialogSet::PromptFind()
 {
     TFindChoices choices{FindText, MatchWhole, SearchAll, ReplaceText, ReplaceAll};
-    if (!DataWindowDialogs(QStringLiteral("查找对话框")).ShowFindDialog(choices, NameHistory, false))
+    if (!FindDialog(QStringLiteral("查找对话框")).ShowFindDialog(choices, NameHistory, false))
         return false;
     FindText = choices.FindText;
     MatchWhole = choices.MatchWhole;
@@ -270,7 +270,7 @@ bool TDialogSet::PromptFind()
 bool TDialogSet::PromptReplace()
 {
     TFindChoices choices{FindText, MatchWhole, SearchAll, ReplaceText, ReplaceAll};
-    if (!DataWindowDialogs(QStringLiteral("替换对话框")).ShowFindDialog(choices, NameHistory, true))
+    if (!FindDialog(QStringLiteral("替换对话框")).ShowFindDialog(choices, NameHistory, true))
         return false;
     FindText = choices.FindText;
     MatchWhole = choices.MatchWhole;
@@ -284,7 +284,7 @@ bool TDialogSet::PromptReplace()
 bool TDialogSet::SelectTableFields(QStringList& chosen, const QString& caption)
 {
     TFieldSelection selection{FieldLabel, FieldDisplayMode, FieldAggregate, chosen};
-    const bool ok = DataWindowDialogs(QStringLiteral("字段选择")).SelectTableFields(selection, caption);
+    const bool ok = FieldSelector().SelectTableFields(selection, caption);
     FieldLabel = selection.Label;
     FieldDisplayMode = selection.DisplayMode;
     FieldAggregate = selection.Aggregate;

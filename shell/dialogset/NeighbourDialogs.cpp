@@ -3,7 +3,8 @@
 
 namespace {
 TRepositoryDialogFactory repositoryFactory = nullptr;
-TDataWindowDialogs* dataWindowDialogs = nullptr;
+TFindDialog* findDialog = nullptr;
+TFieldSelector* fieldSelector = nullptr;
 TDefinedFormRunner* definedFormRunner = nullptr;
 TChartDialogs* chartDialogs = nullptr;
 } // namespace
@@ -20,9 +21,14 @@ std::unique_ptr<TRepositoryDialog> CreateRepositoryDialog()
     return repositoryFactory();
 }
 
-void SetDataWindowDialogs(TDataWindowDialogs* dialogs)
+void SetFindDialog(TFindDialog* dialog)
 {
-    dataWindowDialogs = dialogs;
+    findDialog = dialog;
+}
+
+void SetFieldSelector(TFieldSelector* selector)
+{
+    fieldSelector = selector;
 }
 
 void SetDefinedFormRunner(TDefinedFormRunner* runner)
@@ -35,11 +41,18 @@ void SetChartDialogs(TChartDialogs* dialogs)
     chartDialogs = dialogs;
 }
 
-TDataWindowDialogs& DataWindowDialogs(const QString& what)
+TFindDialog& FindDialog(const QString& what)
 {
-    if (!dataWindowDialogs)
+    if (!findDialog)
         RaiseNotAvailable(what);
-    return *dataWindowDialogs;
+    return *findDialog;
+}
+
+TFieldSelector& FieldSelector()
+{
+    if (!fieldSelector)
+        RaiseNotAvailable(QStringLiteral("字段选择"));
+    return *fieldSelector;
 }
 
 TDefinedFormRunner& DefinedFormRunner()

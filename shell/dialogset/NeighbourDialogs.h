@@ -62,15 +62,21 @@ struct TChartDialogPages {
     int SeriesKind = 0; // the add-layer dialog's layer kind
 };
 
-// The data windows' find dialog and field selector.
-class TDataWindowDialogs {
+// The data windows' find dialog.
+class TFindDialog {
 public:
-    virtual ~TDataWindowDialogs() = default;
+    virtual ~TFindDialog() = default;
     // The find dialog (or its replace layout): on OK writes the choices back, puts
     // a new find text at the top of history and returns true.
     virtual bool ShowFindDialog(TFindChoices& choices, QStringList& history, bool replaceMode) = 0;
-    // The field selector: the label, mode and aggregate come back whether it is
-    // confirmed or not, Chosen only on OK (true).
+};
+
+// The data windows' field selector.
+class TFieldSelector {
+public:
+    virtual ~TFieldSelector() = default;
+    // The label, mode and aggregate come back whether it is confirmed or not,
+    // Chosen only on OK (true).
     virtual bool SelectTableFields(TFieldSelection& selection, const QString& caption) = 0;
 };
 
@@ -102,9 +108,11 @@ std::unique_ptr<TRepositoryDialog> CreateRepositoryDialog();
 
 // Install the other dialogs (not owned; nullptr removes them). The getters raise
 // the not-available message naming `what` while nothing is installed.
-void SetDataWindowDialogs(TDataWindowDialogs* dialogs);
+void SetFindDialog(TFindDialog* dialog);
+void SetFieldSelector(TFieldSelector* selector);
 void SetDefinedFormRunner(TDefinedFormRunner* runner);
 void SetChartDialogs(TChartDialogs* dialogs);
-TDataWindowDialogs& DataWindowDialogs(const QString& what);
+TFindDialog& FindDialog(const QString& what);
+TFieldSelector& FieldSelector();
 TDefinedFormRunner& DefinedFormRunner();
 TChartDialogs& ChartDialogs();

@@ -84,8 +84,8 @@ std::unique_ptr<TRepositoryDialog> MakeScripted()
     return std::make_unique<TScriptedRepositoryDialog>();
 }
 
-// The data windows' find dialog, answering with a new text.
-class TScriptedFind : public TDataWindowDialogs {
+// The data windows' find dialog and field selector, answering with a new text.
+class TScriptedFind : public TFindDialog, public TFieldSelector {
 public:
     QString Answer;
     bool ShowFindDialog(TFindChoices& choices, QStringList& history, bool replaceMode) override
@@ -140,7 +140,8 @@ void TstDialogSet::init()
 void TstDialogSet::cleanup()
 {
     SetRepositoryDialogFactory(nullptr);
-    SetDataWindowDialogs(nullptr);
+    SetFindDialog(nullptr);
+    SetFieldSelector(nullptr);
     Set.reset();
     Folder.reset();
 }
@@ -268,7 +269,8 @@ void TstDialogSet::failedTransferKeepsTheExtension()
 void TstDialogSet::findTextJoinsTheNameHistory()
 {
     TScriptedFind find;
-    SetDataWindowDialogs(&find);
+    SetFindDialog(&find);
+    SetFieldSelector(&find);
     find.Answer = QStringLiteral("华东");
     QVERIFY(Set->PromptFind());
     QCOMPARE(Set->FindText, QStringLiteral("华东"));
