@@ -1,6 +1,7 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Connection.h"
 #include "platform/data/FaultPoint.h"
+#include "platform/data/LocalTableOrder.h"
 #include "platform/data/ReplaceFile.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/TableFileWrite.h"
@@ -82,7 +83,7 @@ QString OnlyTable(QSqlDatabase& db)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name <> ?"));
-    q.addBindValue(QStringLiteral("qm$order"));
+    q.addBindValue(LocalTableOrder::OrderTable);
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
@@ -293,8 +294,6 @@ void Create(const QString& folder, const QString& tableName, const TFieldDefs& f
     const QString base = BaseName(tableName);
     if (base.isEmpty() || base.startsWith(u'.'))
         throw Exception(QStringLiteral("表名不能为空."));
-    if (Exists(folder, base) && !QFileInfo(PathOf(folder, base)).isFile())
-        RaiseInvalid(PathOf(folder, base));
     TReplaceFile work(folder, FileNameFor(folder, base));
     {
         TSqliteFile db(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));

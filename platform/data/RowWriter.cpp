@@ -36,9 +36,15 @@ QVariant TRowWriter::Bind(const QVariant& v, TFieldType type) const
     return v;
 }
 
-void TRowWriter::Fail(const QSqlQuery& q, const QString& context) const
+QSqlQuery TRowWriter::Exec(const QString& sql, const QVariantList& binds, const QString& context)
 {
-    RaiseSqlError(context, q.lastError());
+    QSqlQuery q(FDb);
+    q.prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        RaiseSqlError(context, q.lastError());
+    return q;
 }
 
 // By the primary key; by rowid, the row's old values with it, where the rowid is
@@ -152,12 +158,7 @@ TRecord TRowWriter::Insert(const TRecord& row, const TRecord* after)
         const bool returning = T.Conn->IsPostgresDialect() && T.RowidIndex < 0 && !T.KeyColumns.isEmpty();
         if (returning)
             sql += QStringLiteral(" RETURNING ") + T.KeyColumns.join(QStringLiteral(", "));
-        QSqlQuery q(FDb);
-        q.prepare(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec())
-            Fail(q, QStringLiteral("向表 [%1] 插入记录时出错").arg(T.Name));
+        QSqlQuery q = Exec(sql, binds, QStringLiteral("向表 [%1] 插入记录时出错").arg(T.Name));
         if (T.RowidIndex >= 0) {
             if (!rowid.isValid())
                 rowid = q.lastInsertId();
@@ -194,12 +195,8 @@ TRecord TRowWriter::Update(const TRecord& original, const TRecord& changed)
     return Write([&] {
         QVariantList all = binds;
         const QStringList where = IdentityWhere(original, &all);
-        QSqlQuery q(FDb);
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(T.Table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
-        for (int i = 0; i < all.size(); ++i)
-            q.bindValue(i, all[i]);
-        if (!q.exec())
-            Fail(q, QStringLiteral("修改表 [%1] 的记录时出错").arg(T.Name));
+        const QSqlQuery q = Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(T.Table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                                 all, QStringLiteral("修改表 [%1] 的记录时出错").arg(T.Name));
         if (q.numRowsAffected() == 0)
             throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(T.Name));
         // The key may have changed with the edit; the rowid never does.
@@ -225,12 +222,8 @@ void TRowWriter::Delete(const TRecord& row)
     Write([&] {
         QVariantList binds;
         const QStringList where = IdentityWhere(row, &binds);
-        QSqlQuery q(FDb);
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(T.Table, where.join(QStringLiteral(" AND "))));
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec())
-            Fail(q, QStringLiteral("删除表 [%1] 的记录时出错").arg(T.Name));
+        const QSqlQuery q = Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(T.Table, where.join(QStringLiteral(" AND "))),
+                                 binds, QStringLiteral("删除表 [%1] 的记录时出错").arg(T.Name));
         if (q.numRowsAffected() == 0)
             throw Exception(QStringLiteral("表 [%1] 中要删除的记录已经被另一用户删除或改动.").arg(T.Name));
     });

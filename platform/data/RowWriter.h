@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QSqlQuery;
 class TCustomConnection;
 using TRecord = QList<QVariant>;
 
@@ -61,7 +62,7 @@ private:
     QVariant Bind(const QVariant& v, TFieldType type) const;
     QStringList IdentityWhere(const TRecord& row, QVariantList* binds) const;
     TRecord ReadRow(const QString& where, const QVariantList& binds);
-    [[noreturn]] void Fail(const class QSqlQuery& q, const QString& context) const;
+    QSqlQuery Exec(const QString& sql, const QVariantList& binds, const QString& context);
 
     QSqlDatabase FDb;
     TRowTarget T;
