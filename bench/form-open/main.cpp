@@ -1,8 +1,9 @@
 // Opens a form document whose combo box and check list each load 20,000 items from
-// a SQLite table (sorted, as forms sort by default) through the dialog service, and
-// times it from the start until the dialog has painted itself; against it, a bare
-// dialog with a combo box and a check list filled with the same rows by a plain
-// query, sorted by the widgets, timed the same way. The two take turns; each figure
+// a SQLite table (sorted by the Chinese collation, as forms sort by default) through
+// the dialog service, and times it from the start until the dialog has painted
+// itself; against it, a bare dialog with a combo box and a check list filled with
+// the same rows by a plain query that has the database sort them (no sorting work
+// in the dialog at all), timed the same way. The two take turns; each figure
 // is the median of several rounds. The last line is ours over the peer's.
 #include "common/constants/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
@@ -86,13 +87,12 @@ double Peer(const QString& file)
         layout->addWidget(list, 1);
         QStringList texts;
         QSqlQuery q(db);
-        q.exec(QStringLiteral("select NAME, ID from ITEMS"));
+        q.exec(QStringLiteral("select NAME, ID from ITEMS order by NAME"));
         while (q.next())
             texts.append(q.value(0).toString());
         combo->addItems(texts);
-        combo->model()->sort(0);
         combo->setCurrentIndex(0);
-        q.exec(QStringLiteral("select NAME, ID from ITEMS"));
+        q.exec(QStringLiteral("select NAME, ID from ITEMS order by NAME"));
         while (q.next()) {
             auto* item = new QListWidgetItem(q.value(0).toString());
             item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -100,13 +100,20 @@ double Peer(const QString& file)
             item->setData(Qt::UserRole, q.value(1).toInt());
             list->addItem(item);
         }
-        list->sortItems();
         CloseOncePainted(&dialog);
         dialog.exec();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("peer"));
     return t.nsecsElapsed() / 1e6;
+}
+
+// The offscreen platform says on every dialog that it cannot pass size hints on.
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 double Median(std::vector<double> ms)
@@ -119,6 +126,7 @@ double Median(std::vector<double> ms)
 
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(QuietPlatform);
     QApplication app(argc, argv);
     try {
         QTemporaryDir program;
