@@ -9,6 +9,7 @@
 #include "ui_CheckListBox.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QScopeGuard>
@@ -43,9 +44,10 @@ TFmCheckListBox::TFmCheckListBox(QWidget* parent)
     }
     ToggleMenu = FPopupMenu1->addAction(QStringLiteral("反向选定(&A)"));
     ToggleMenu->setObjectName(QStringLiteral("ToggleMenu"));
+    // Shown in the menu; the key itself is taken by the list (see eventFilter).
     ToggleMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    ToggleMenu->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(ToggleMenu);
+    ToggleMenu->setShortcutContext(Qt::WidgetShortcut);
+    ui->CheckListBox1->installEventFilter(this);
 
     connect(SortedMenu, &QAction::triggered, this, [this] { HandlerEntry([this] { SortedMenuClick(); }); });
     connect(ToggleMenu, &QAction::triggered, this, [this] { HandlerEntry([this] { ToggleMenuClick(); }); });
@@ -65,6 +67,22 @@ TFmCheckListBox::TFmCheckListBox(QWidget* parent)
 TFmCheckListBox::~TFmCheckListBox()
 {
     delete ui;
+}
+
+bool TFmCheckListBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+Q belongs to the focused list before any command of the main window
+    // that has the same key.
+    if (watched == ui->CheckListBox1 && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                HandlerEntry([this] { ToggleMenuClick(); });
+            return true;
+        }
+    }
+    return TCaptionedFrame::eventFilter(watched, event);
 }
 
 QListWidget* TFmCheckListBox::CheckListBox1() const

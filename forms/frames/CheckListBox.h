@@ -59,6 +59,9 @@ public:
     // up checked, even when the click meant to uncheck it.
     void CheckListBox1ClickCheck(QListWidgetItem* item);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Replaces the items by the lines, marks as given, with one repaint.
     void FillList(const QList<TCheckListLine>& lines);

@@ -179,7 +179,7 @@ void TstInputFrames::checkListResultsAndToggle()
     frame.SetItems(Items({"a:1", "b'c:2", "d:4"}));
     frame.CheckListBox1()->item(2)->setCheckState(Qt::Unchecked);
     QCOMPARE(Results(frame), QStringList({"dialog.c.string:'a','b''c' #1", "dialog.c.value:1,2 #3"}));
-    frame.ToggleMenuClick();
+    QTest::keyClick(frame.CheckListBox1(), Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(Results(frame), QStringList({"dialog.c.string:'d' #1", "dialog.c.value:4 #3"}));
     frame.ToggleMenuClick();
     frame.ToggleMenuClick();
