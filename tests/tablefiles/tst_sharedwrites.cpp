@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -51,9 +53,9 @@ void Say(const QString& line)
     std::fflush(stdout);
 }
 
-// Writes rows for `seconds`: appends, inserts before a random row and edits one of
-// its own rows; says each write that succeeded ("ins K", "edit K V") and each one
-// refused ("refused ...").
+// Writes rows for `seconds`, or until the folder holds a file "stop": appends,
+// inserts before a random row and edits one of its own rows; says each write that
+// succeeded ("ins K", "edit K V") and each one refused ("refused ...").
 int Writer(const QString& folder, const QString& tag, int seconds, bool edits)
 {
     TTable t;
@@ -63,7 +65,8 @@ int Writer(const QString& folder, const QString& tag, int seconds, bool edits)
     QMap<QString, int> mine;
     QRandomGenerator random(quint32(qHash(tag)));
     const QDeadlineTimer deadline(seconds * 1000);
-    for (int n = 0; !deadline.hasExpired(); ++n) {
+    const QString stop = QDir(folder).filePath(QStringLiteral("stop"));
+    for (int n = 0; !deadline.hasExpired() && !QFileInfo::exists(stop); ++n) {
         const int dice = int(random.bounded(10));
         try {
             if (!edits || dice < 6 || mine.isEmpty()) {
@@ -138,7 +141,7 @@ void TstSharedWrites::postsSurviveRestructures()
 {
     QTemporaryDir dir;
     MakeTable(dir.path(), true);
-    QProcess* poster = StartWriter(this, dir.path(), QStringLiteral("p"), 2, false);
+    QProcess* poster = StartWriter(this, dir.path(), QStringLiteral("p"), 60, false);
     QVERIFY(poster->waitForReadyRead(10000));
     // The table is rebuilt again and again under the poster: with its fields as
     // they are, then with a field more and back.
@@ -147,7 +150,7 @@ void TstSharedWrites::postsSurviveRestructures()
     r.SourceTable = QStringLiteral("S");
     r.TargetTable = QStringLiteral("S");
     int rebuilt = 0;
-    for (int i = 0; poster->state() == QProcess::Running && i < 12; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const bool extra = i % 4 == 1;
         r.Parts = QStringList{extra ? QStringLiteral("K,V,X") : QStringLiteral("K,V"), extra ? QStringLiteral("1,3,3") : QStringLiteral("1,3"),
                               extra ? QStringLiteral("20,,") : QStringLiteral("20,"), extra ? QStringLiteral("1,0,0") : QStringLiteral("1,0"),
@@ -159,10 +162,12 @@ void TstSharedWrites::postsSurviveRestructures()
         } catch (const Exception& e) {
             QVERIFY2(e.Message().contains(QStringLiteral("正被另一用户使用")), qPrintable(e.Message()));
         }
-        QTest::qWait(100);
+        QTest::qWait(50);
     }
+    QVERIFY(poster->state() == QProcess::Running);
+    QFile(dir.filePath(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
     const QStringList lines = Lines(poster);
-    QVERIFY(rebuilt >= 5);
+    QVERIFY(rebuilt >= 4);
     QCOMPARE(poster->exitCode(), 0);
     int duplicates = 0;
     const QMap<QString, int> rows = TableRows(dir.path(), &duplicates);
