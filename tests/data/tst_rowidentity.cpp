@@ -24,7 +24,7 @@ private Q_SLOTS:
     void rowChangedElsewhereIsRefused_data();
     void rowChangedElsewhereIsRefused();
     void ownOpenReadingDoesNotBlockAPost();
-    void replacedFileIsTakenUpBeforeWriting();
+    void replacedTableTakesTheWritesThatFollow();
 
 private:
     TTestProgramFolder Folder;
@@ -63,8 +63,10 @@ void TstRowIdentity::MakeTable(const QString& name, bool primaryKey, int rows)
     LocalTableFile::Create(Dir->path(), name, fields, indexes);
     TSqliteFile file = LocalTableFile::Open(Dir->path(), name);
     QSqlQuery q(file.Db());
+    QVERIFY(file.Db().transaction());
     for (int i = 1; i <= rows; ++i)
         QVERIFY(q.exec(QStringLiteral("INSERT INTO %1 (K, V) VALUES ('r%2', %2)").arg(name).arg(i)));
+    QVERIFY(file.Db().commit());
 }
 
 QMap<qint64, QString> TstRowIdentity::Raw(const QString& name)
@@ -235,35 +237,46 @@ void TstRowIdentity::ownOpenReadingDoesNotBlockAPost()
     QCOMPARE(Natural(QStringLiteral("B")).mid(500), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 }
 
-void TstRowIdentity::replacedFileIsTakenUpBeforeWriting()
+void TstRowIdentity::replacedTableTakesTheWritesThatFollow()
 {
     MakeTable(QStringLiteral("OLD"), false, 3);
     MakeTable(QStringLiteral("NEWER"), false, 2);
     TTable* mine = Open(QStringLiteral("OLD"));
     QVERIFY(mine->Locate(QStringLiteral("K"), {QStringLiteral("r3")}));
-    // Another "process" puts a new file in the table's place.
+    // Another "process" gives the table other rows; a post that follows goes there.
     LocalTableFile::Copy(Dir->path(), QStringLiteral("NEWER"), Dir->path(), QStringLiteral("OLD"), true);
     mine->Append();
     mine->Fields(0)->SetAsString(QStringLiteral("kept"));
     mine->Post();
     QCOMPARE(Natural(QStringLiteral("OLD")), (QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("kept")}));
-    // Its row r3 is not in the new file: the edit is refused, nothing is written.
-    mine->First();
-    QVERIFY(mine->Locate(QStringLiteral("K"), {QStringLiteral("r2")}));
-    mine->Close();
-    mine->Open();
+
+    // Renamed away and a new file made under the name: the next post opens that file.
+    LocalTableFile::Rename(Dir->path(), QStringLiteral("OLD"), QStringLiteral("GONE"));
+    LocalTableFile::Copy(Dir->path(), QStringLiteral("NEWER"), Dir->path(), QStringLiteral("OLD"));
+    mine->Append();
+    mine->Fields(0)->SetAsString(QStringLiteral("again"));
+    mine->Post();
+    QCOMPARE(Natural(QStringLiteral("OLD")), (QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("again")}));
+    QCOMPARE(Natural(QStringLiteral("GONE")), (QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("kept")}));
+
+    // Renamed away with nothing in its place, or emptied: the write is refused.
+    LocalTableFile::Rename(Dir->path(), QStringLiteral("OLD"), QStringLiteral("OLD2"));
     TTable* stale = Open(QStringLiteral("NEWER"));
     QVERIFY(stale->Locate(QStringLiteral("K"), {QStringLiteral("r2")}));
     LocalTableFile::Create(Dir->path(), QStringLiteral("NEWER"), stale->FieldDefs(), {});
-    try {
-        stale->Edit();
-        stale->Fields(1)->SetAsInteger(5);
-        stale->Post();
-        QFAIL("edited a row of a file that was replaced by an empty one");
-    } catch (const Exception& e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("NEWER")), qPrintable(e.Message()));
+    for (TTable* t : {mine, stale}) {
+        try {
+            t->Edit();
+            t->Fields(1)->SetAsInteger(5);
+            t->Post();
+            QFAIL("wrote into a table that is gone");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(t->TableName()), qPrintable(e.Message()));
+        }
+        t->Cancel();
     }
     QVERIFY(Raw(QStringLiteral("NEWER")).isEmpty());
+    QCOMPARE(Raw(QStringLiteral("OLD2")).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TstRowIdentity)
