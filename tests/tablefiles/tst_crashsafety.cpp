@@ -177,10 +177,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.value(0) == u"--child") {
-        TTestProgramFolder folder;
+    // The child works in the program folder of the test that started it.
+    if (args.value(0) == u"--child")
         return RunChild(args.mid(1));
-    }
     TstCrashSafety test;
     return QTest::qExec(&test, argc, argv);
 }

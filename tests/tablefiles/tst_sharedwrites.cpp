@@ -223,8 +223,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    // The child works in the program folder of the test that started it.
     if (args.value(0) == u"--child") {
-        TTestProgramFolder folder;
         try {
             Session().OpenDatabase(args.value(1));
             return Writer(args.value(1), args.value(2), args.value(3).toInt(), args.value(4) == u"1");
