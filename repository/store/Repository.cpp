@@ -48,6 +48,7 @@ void TRepository::Load()
 {
     if (FModel->IsLoaded())
         return;
+    FRows.EnsureFolderIndex();
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         const TRepositoryRows::TTreeRow row = FRows.ReadTree();
         if (row.Text && !row.Text->isEmpty()) {

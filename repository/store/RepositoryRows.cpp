@@ -1,6 +1,7 @@
 #include "repository/store/RepositoryRows.h"
 #include "repository/store/ItemNames.h"
 #include "common/db/SqlMonitor.h"
+#include "common/settings/OptionSet.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -13,13 +14,11 @@ namespace {
 
 const QString TreeKey = QStringLiteral(" where A1 = 'QM__ORDER'");
 
-// The stored tree as bytes: on SQLite also a text another program stored as text
-// (which a text read would decode and change).
-QString TreeColumn(const QString& alias)
+TCustomConnection* ConnectionOf(const QString& alias)
 {
     TQuery probe;
     probe.SetDatabaseName(alias);
-    return probe.ResolveConnection()->IsSqliteDialect() ? QStringLiteral("CAST(A2 AS BLOB)") : QStringLiteral("A2");
+    return probe.ResolveConnection();
 }
 
 // One statement on the database, logged for the SQL monitor before it runs.
@@ -69,11 +68,52 @@ QList<TDocumentEntry> Entries(TQuery& q)
 
 } // namespace
 
+bool TRepositoryRows::Sqlite() const
+{
+    if (!FSqlite)
+        FSqlite = ConnectionOf(FAlias)->IsSqliteDialect();
+    return *FSqlite;
+}
+
+void TRepositoryRows::EnsureFolderIndex() const
+{
+    // Documents are always looked for by folder: an index on the folder and name
+    // keeps that quick in a large repository. Server and SQLite databases only (a
+    // local table folder has its own index rules), and only where the settings let
+    // the program make indexes; a database that refuses it is used without.
+    const TEngineKind engine = ConnectionOf(FAlias)->Engine();
+    if ((engine != TEngineKind::Sqlite && engine != TEngineKind::Postgres)
+        || ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("CreateIndex"), 1) == 0)
+        return;
+    try {
+        TStatement(FAlias, QStringLiteral("create index if not exists QM__ORFDIX on QM__ORDER (A7,A8,A3)")).Exec();
+    } catch (const Exception&) {
+    }
+}
+
+QString TRepositoryRows::TreeColumn() const
+{
+    // On SQLite the bytes also of a text another program stored as text, which a
+    // text read would decode and change.
+    return Sqlite() ? QStringLiteral("CAST(A2 AS BLOB)") : QStringLiteral("A2");
+}
+
+QString TRepositoryRows::NamedCondition(const TRepositoryId& folder) const
+{
+    // The engine narrows the rows down (its upper() may fold more than Latin
+    // letters; the exact rule is applied to what comes back). SQLite looks in an
+    // index of the names rather than among the rows with their contents.
+    const QString named = IdCondition(folder, false) + QStringLiteral(" and upper(A3)=upper(:1)");
+    if (Sqlite())
+        return QStringLiteral(" where rowid in (select rowid from QM__ORDER") + named + QLatin1Char(')');
+    return named;
+}
+
 TRepositoryRows::TTreeRow TRepositoryRows::ReadTree() const
 {
     TTreeRow row;
     try {
-        TStatement statement(FAlias, QStringLiteral("select ") + TreeColumn(FAlias) + QStringLiteral(" from QM__ORGAN") + TreeKey);
+        TStatement statement(FAlias, QStringLiteral("select ") + TreeColumn() + QStringLiteral(" from QM__ORGAN") + TreeKey);
         TQuery& q = statement.Open();
         row.Exists = !q.IsEmpty();
         if (row.Exists && !q.Fields(0)->IsNull())
@@ -109,7 +149,7 @@ bool TRepositoryRows::SwapTree(const TTreeRow& read, const QByteArray& text) con
                    .Bind(QStringLiteral("1"), ftBlob, text)
                    .Exec() == 1;
     }
-    return TStatement(FAlias, QStringLiteral("update QM__ORGAN set A2=:1") + TreeKey + QStringLiteral(" and ") + TreeColumn(FAlias) + QStringLiteral("=:2"))
+    return TStatement(FAlias, QStringLiteral("update QM__ORGAN set A2=:1") + TreeKey + QStringLiteral(" and ") + TreeColumn() + QStringLiteral("=:2"))
                .Bind(QStringLiteral("1"), ftBlob, text)
                .Bind(QStringLiteral("2"), ftBlob, *read.Text)
                .Exec() == 1;
@@ -123,10 +163,7 @@ QList<TDocumentEntry> TRepositoryRows::List(const TRepositoryId& folder) const
 
 QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const QString& name) const
 {
-    // The engine narrows the rows down (its upper() may fold more than Latin letters);
-    // the exact rule is applied here.
-    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + IdCondition(folder, false)
-                                     + QStringLiteral(" and upper(A3)=upper(:1)"));
+    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + NamedCondition(folder));
     statement.Bind(QStringLiteral("1"), ftString, name);
     QList<TDocumentEntry> out = Entries(statement.Open());
     out.removeIf([&](const TDocumentEntry& e) { return !SameItemName(e.Name, name); });
@@ -136,8 +173,7 @@ QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const 
 
 std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
 {
-    TStatement statement(FAlias, QStringLiteral("select A3,A9 from QM__ORDER") + IdCondition(folder, false)
-                                     + QStringLiteral(" and upper(A3)=upper(:1)"));
+    TStatement statement(FAlias, QStringLiteral("select A3,A9 from QM__ORDER") + NamedCondition(folder));
     statement.Bind(QStringLiteral("1"), ftString, name);
     TQuery& q = statement.Open();
     std::optional<QByteArray> found;

@@ -36,6 +36,9 @@ public:
     explicit TRepositoryRows(QString alias) : FAlias(std::move(alias)) {}
     const QString& Alias() const { return FAlias; }
 
+    // Makes the index the folder lookups use, where the database allows it.
+    void EnsureFolderIndex() const;
+
     // The stored folder tree text: nothing when there is no row or its text is null.
     struct TTreeRow {
         bool Exists = false;
@@ -69,5 +72,10 @@ public:
 
 private:
     bool IdTaken(const TRepositoryId& id) const;
+    bool Sqlite() const;
+    QString TreeColumn() const;
+    // The condition on the documents of a name (parameter 1) in a folder.
+    QString NamedCondition(const TRepositoryId& folder) const;
     QString FAlias;
+    mutable std::optional<bool> FSqlite;
 };
