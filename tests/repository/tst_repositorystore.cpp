@@ -1,4 +1,4 @@
-#include "db/DbTestKit.h"
+#include "RepositoryTestKit.h"
 #include "repository/store/DeleteItems.h"
 #include "repository/store/ExportItems.h"
 #include "repository/store/FolderTreeText.h"
@@ -15,7 +15,6 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,8 +22,8 @@
 #include <sys/stat.h>
 
 // The repository on the real engines (a SQLite file, a local table folder and the
-// test PostgreSQL): the stored folder tree, documents, several users at once, a
-// program killed in the middle, copies between databases, imports and exports.
+// test PostgreSQL): the stored folder tree, documents, bad input, copies between
+// databases, deletes, imports and exports, and the document store functions.
 class TstRepositoryStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -45,13 +44,6 @@ private Q_SLOTS:
     void brokenStoredTreeStopsTheLoad();
     void emptyStoredTreeMergesNothing();
     void identityTakenMovesOn();
-    void anotherWriterBetweenReadAndSave_data();
-    void anotherWriterBetweenReadAndSave();
-    void otherUsersReachTheModel();
-    void twoUsersAtOnce_data();
-    void twoUsersAtOnce();
-    void killedProgramLeavesTreeAndRowsIntact_data();
-    void killedProgramLeavesTreeAndRowsIntact();
     void copiesSubtreeToAnotherDatabase_data();
     void copiesSubtreeToAnotherDatabase();
     void copyIntoItsOwnFolderTakesTheNextName();
@@ -63,124 +55,21 @@ private Q_SLOTS:
     void documentStoreFunctions();
 
 private:
-    QString MakeDatabase(const QString& engine, const QString& alias);
-    std::unique_ptr<TDbTestFolder> Folder;
-    std::vector<std::unique_ptr<TPgScratchDatabase>> Scratch;
-    std::optional<TTestPg> Pg;
+    std::unique_ptr<TRepositoryTestDatabases> Databases;
+    QString MakeDatabase(const QString& engine, const QString& alias) { return Databases->Make(engine, alias); }
 };
-
-namespace {
-
-const QString DiskC = QStringLiteral("虚拟磁盘(C)");
-
-void AddEngines()
-{
-    QTest::addColumn<QString>("engine");
-    for (const char* engine : {"sqlite", "local", "pg"})
-        QTest::newRow(engine) << QString::fromLatin1(engine);
-}
-
-// Rows as texts ("-" for null), one string per row, cells joined by "|".
-QStringList Select(const QString& alias, const QString& sql)
-{
-    TQuery q;
-    q.SetDatabaseName(alias);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-        QStringList cells;
-        for (TField* f : q.FieldList())
-            cells << (f->IsNull() ? QStringLiteral("-") : f->AsString());
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-void Exec(const QString& alias, const QString& sql, const QVariant& blob = QVariant())
-{
-    TQuery q;
-    q.SetDatabaseName(alias);
-    q.SetSQL(sql);
-    if (blob.isValid()) {
-        q.Params()[0].DataType = ftBlob;
-        q.Params()[0].Value = blob;
-    }
-    q.ExecSQL();
-}
-
-QByteArray StoredTree(const QString& alias)
-{
-    TQuery q;
-    q.SetDatabaseName(alias);
-    q.SetSQL(QStringLiteral("select A2 from QM__ORGAN where A1 = 'QM__ORDER'"));
-    q.Open();
-    return q.IsEmpty() ? QByteArray("<none>") : q.Fields(0)->AsBytes();
-}
-
-int DocumentCount(const QString& alias)
-{
-    return Select(alias, QStringLiteral("select count(*) from QM__ORDER")).value(0).toInt();
-}
-
-QString MessageOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-// The names of a folder's documents, sorted.
-QStringList DocumentNames(TRepository& repository, const TRepositoryId& folder)
-{
-    QStringList names;
-    for (const TDocumentEntry& e : repository.ListDocuments(folder))
-        names << e.Name;
-    names.sort();
-    return names;
-}
-
-QString Worker()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/repository_worker");
-}
-
-} // namespace
 
 void TstRepositoryStore::init()
 {
-    Folder = std::make_unique<TDbTestFolder>();
+    Databases = std::make_unique<TRepositoryTestDatabases>();
 }
 
 void TstRepositoryStore::cleanup()
 {
-    SetDocumentStore(nullptr);
-    CloseAllDatabases();
-    Scratch.clear();
-    Folder.reset();
+    Databases.reset();
 }
 
-QString TstRepositoryStore::MakeDatabase(const QString& engine, const QString& alias)
-{
-    if (engine == QLatin1String("sqlite")) {
-        AddSqliteAlias(alias, Folder->Path(alias + QStringLiteral(".sqlite")));
-    } else if (engine == QLatin1String("local")) {
-        AddStandardAlias(alias, Folder->MakeFolder(alias));
-    } else {
-        QString why;
-        if (!Pg)
-            Pg = TTestPg::Read(&why);
-        if (!Pg)
-            qFatal("%s", qPrintable(why));
-        Scratch.push_back(std::make_unique<TPgScratchDatabase>(*Pg));
-        AddPgAlias(alias, *Pg, Scratch.back()->Name);
-        AddDatabaseMapping(alias, alias + QStringLiteral("库"), Pg->User, Pg->Password);
-    }
-    return alias;
-}
+
 
 void TstRepositoryStore::defaultDisksAreMadeOnce_data()
 {
@@ -355,7 +244,7 @@ void TstRepositoryStore::badInputWritesNothing()
     QCOMPARE(StoredTree(db), tree);
 
     // A file over 2 GB (sparse, so it takes no room) is refused before it is read.
-    QFile big(Folder->Path(QStringLiteral("big.bin")));
+    QFile big(Databases->Folder().Path(QStringLiteral("big.bin")));
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(qint64(1) << 31));
     big.close();
@@ -419,167 +308,6 @@ void TstRepositoryStore::identityTakenMovesOn()
     const TDocumentEntry stored = repository.StoreDocument(c, QStringLiteral("a.txt"), "a", false);
     QVERIFY(stored.Id.Time > now.Time + 300 || stored.Id.Date > now.Date);
     QCOMPARE(DocumentCount(db), 301);
-}
-
-void TstRepositoryStore::anotherWriterBetweenReadAndSave_data()
-{
-    AddEngines();
-}
-
-void TstRepositoryStore::anotherWriterBetweenReadAndSave()
-{
-    QFETCH(QString, engine);
-    const QString db = MakeDatabase(engine, QStringLiteral("DB"));
-    TRepositoryStore mine, theirs;
-    TRepository& repository = *mine.Repository(db);
-    TRepository& other = *theirs.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
-    // The other user's folder is stored after this change read the tree and before
-    // it saves: the save must not win over it.
-    int runs = 0;
-    repository.ChangeFolderTree([&](TFolderTreeEdit& edit) {
-        if (++runs == 1)
-            other.NewFolder(c, QStringLiteral("他的"));
-        edit.Add(c, QStringLiteral("我的"), edit.FreeId());
-    }, c);
-    QCOMPARE(runs, 2);
-    QStringList names;
-    for (const TFolderLine& line : ReadFolderTreeText(StoredTree(db)))
-        names << line.Name;
-    QVERIFY(names.contains(QStringLiteral("他的")));
-    QVERIFY(names.contains(QStringLiteral("我的")));
-    QCOMPARE(repository.Model()->ChildrenOf(c).size(), 2);
-}
-
-void TstRepositoryStore::otherUsersReachTheModel()
-{
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore mine, theirs;
-    TRepository& repository = *mine.Repository(db);
-    TRepository& other = *theirs.Repository(db);
-    TRepositoryTreeModel& model = *repository.Model();
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const TRepositoryId c = model.FindPath({DiskC});
-    const TRepositoryId gone = repository.NewFolder(c, QStringLiteral("将删除"));
-    other.Reload();
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    const TRepositoryId theirsNew = other.NewFolder(c, QStringLiteral("新的"));
-    DeleteItems(theirs, {QStringLiteral("DB\\虚拟磁盘(C)\\将删除")});
-    // The next store in the deleted folder merges first and stops, naming it.
-    QCOMPARE(MessageOf([&] { repository.StoreDocument(gone, QStringLiteral("a.txt"), "a", false); }),
-             QStringLiteral("[将删除] 已经被另一用户删除或改名."));
-    QCOMPARE(DocumentCount(db), 0);
-    QCOMPARE(inserted.size(), 1);
-    QCOMPARE(removed.size(), 1);
-    QCOMPARE(model.NameOf(theirsNew), QStringLiteral("新的"));
-    QVERIFY(!model.Contains(gone));
-}
-
-void TstRepositoryStore::twoUsersAtOnce_data()
-{
-    AddEngines();
-}
-
-void TstRepositoryStore::twoUsersAtOnce()
-{
-    QFETCH(QString, engine);
-    const QString db = MakeDatabase(engine, QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId shared = repository.NewFolder(repository.Model()->FindPath({DiskC}), QStringLiteral("共享"));
-    const QString sharedPath = QStringLiteral("DB\\虚拟磁盘(C)\\共享");
-    CloseAllDatabases();
-    const int rounds = 9;
-    QList<QProcess*> users;
-    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
-        auto* user = new QProcess(this);
-        user->start(Worker(), {QStringLiteral("users"), db, tag, QString::number(rounds), sharedPath});
-        users << user;
-    }
-    QStringList said;
-    for (QProcess* user : users) {
-        QVERIFY(user->waitForFinished(120000));
-        const QString out = QString::fromUtf8(user->readAllStandardOutput());
-        QVERIFY2(user->exitCode() == 0, qPrintable(out + QString::fromUtf8(user->readAllStandardError())));
-        said += out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        delete user;
-    }
-    // Everything both acknowledged is there, as they left it.
-    TRepositoryStore check;
-    TRepository& after = *check.Repository(db);
-    QStringList folders, expected;
-    for (const TRepositoryId& id : after.Model()->ChildrenOf(shared))
-        folders << after.Model()->NameOf(id);
-    QStringList documents = DocumentNames(after, shared);
-    QStringList newNames;
-    for (const QString& line : std::as_const(said)) {
-        const QString what = line.section(QLatin1Char(' '), 0, 0), name = line.section(QLatin1Char(' '), 1);
-        if (what == QLatin1String("folder"))
-            expected << name;
-        else if (what == QLatin1String("renamed"))
-            expected.replace(expected.indexOf(name), name + QStringLiteral("r"));
-        else if (what == QLatin1String("deleted"))
-            expected.removeAll(name);
-        else if (what == QLatin1String("new"))
-            newNames << name;
-        else if (what == QLatin1String("doc") && !name.contains(QLatin1Char('\\')))
-            QVERIFY2(documents.contains(name), qPrintable(name));
-    }
-    folders.sort();
-    expected.sort();
-    QCOMPARE(folders, expected);
-    for (const QString& folder : std::as_const(expected)) {
-        const TRepositoryId id = after.Model()->ChildNamed(shared, folder);
-        QCOMPARE(after.LoadDocument(id, QStringLiteral("doc.txt"), folder), folder.chopped(folder.endsWith(QLatin1Char('r')) ? 1 : 0).toUtf8());
-    }
-    // One row for the name both overwrote, and no name twice.
-    QCOMPARE(documents.count(QStringLiteral("common.txt")), 1);
-    QCOMPARE(newNames.size(), 2 * rounds);
-    for (const QString& name : std::as_const(newNames))
-        QVERIFY2(documents.count(name) == 1, qPrintable(name + ": " + documents.join(",") + " // " + said.join(",")));
-    QCOMPARE(QSet<QString>(documents.begin(), documents.end()).size(), documents.size());
-}
-
-void TstRepositoryStore::killedProgramLeavesTreeAndRowsIntact_data()
-{
-    AddEngines();
-}
-
-void TstRepositoryStore::killedProgramLeavesTreeAndRowsIntact()
-{
-    QFETCH(QString, engine);
-    const QString db = MakeDatabase(engine, QStringLiteral("DB"));
-    {
-        TRepositoryStore store;
-        store.Repository(db);
-    }
-    CloseAllDatabases();
-    QProcess worker;
-    worker.start(Worker(), {QStringLiteral("stores"), QStringLiteral("DB\\虚拟磁盘(C)")});
-    QStringList said;
-    while (said.size() < 25) {
-        QVERIFY2(worker.waitForReadyRead(60000), qPrintable(QString::fromUtf8(worker.readAllStandardError())));
-        while (worker.canReadLine())
-            said << QString::fromUtf8(worker.readLine()).trimmed();
-    }
-    worker.kill();
-    QVERIFY(worker.waitForFinished(20000));
-    said += QString::fromUtf8(worker.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QVERIFY2(!said.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(said.join(QLatin1Char('\n'))));
-
-    TRepositoryStore check;
-    TRepository& after = *check.Repository(db);
-    const TRepositoryId c = after.Model()->FindPath({DiskC});
-    for (const QString& line : std::as_const(said)) {
-        const QString name = line.section(QLatin1Char(' '), 1);
-        if (line.startsWith(QLatin1String("folder")))
-            QVERIFY2(after.Model()->ChildNamed(c, name).IsValid(), qPrintable(name));
-        else if (line.startsWith(QLatin1String("doc")))
-            QCOMPARE(after.LoadDocument(c, name, name).size(), 256 * 1024);
-    }
-    // Every row is whole: its size is that of its content.
-    QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
 }
 
 void TstRepositoryStore::copiesSubtreeToAnotherDatabase_data()
@@ -716,7 +444,7 @@ void TstRepositoryStore::exportTwiceGivesZeroNames()
     repository.StoreDocument(top, QStringLiteral("a.txt"), "a", false);
     repository.StoreDocument(inner, QStringLiteral("b.tar.gz"), QByteArray(), false);
     repository.StoreDocument(c, QStringLiteral("c.txt"), "c", false);
-    const QString out = Folder->MakeFolder(QStringLiteral("out"));
+    const QString out = Databases->Folder().MakeFolder(QStringLiteral("out"));
     const QStringList items{QStringLiteral("DB\\虚拟磁盘(C)\\甲"), QStringLiteral("DB\\虚拟磁盘(C)\\c.txt")};
     ExportItems(store, items, out);
     ExportItems(store, items, out);
@@ -734,7 +462,7 @@ void TstRepositoryStore::exportTwiceGivesZeroNames()
     // A name from the database that would climb out of the folder is refused.
     Exec(db, QStringLiteral("update QM__ORDER set A3='../evil' where A3='c.txt'"));
     QCOMPARE(MessageOf([&] { ExportItems(store, {QStringLiteral("DB\\虚拟磁盘(C)")}, out); }), QStringLiteral("名称 [../evil] 非法."));
-    QVERIFY(!QFileInfo::exists(Folder->Path(QStringLiteral("evil"))));
+    QVERIFY(!QFileInfo::exists(Databases->Folder().Path(QStringLiteral("evil"))));
     QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("虚拟磁盘(C)"))));
 }
 
@@ -746,7 +474,7 @@ void TstRepositoryStore::importSkipsLinksAndHiddenFolders()
     const TRepositoryId c = repository.Model()->FindPath({DiskC});
     repository.StoreDocument(c, QStringLiteral("资料"), "taken", false);
     // 资料/a.txt, .hidden.txt, sub/b.txt, .secret/c.txt, loop -> 资料, link.txt -> a.txt
-    const QString root = Folder->MakeFolder(QStringLiteral("资料"));
+    const QString root = Databases->Folder().MakeFolder(QStringLiteral("资料"));
     QDir dir(root);
     QVERIFY(dir.mkpath(QStringLiteral("sub")) && dir.mkpath(QStringLiteral(".secret")));
     for (const char* file : {"a.txt", ".hidden.txt", "sub/b.txt", ".secret/c.txt"}) {
@@ -791,7 +519,7 @@ void TstRepositoryStore::documentStoreFunctions()
     QCOMPARE(lines, QStringList{"旧文档"});
     QCOMPARE(DatabaseOfPath(QStringLiteral("业务库\\虚拟磁盘(C)")), QStringLiteral("DB"));
 
-    const QString file = Folder->Path(QStringLiteral("local.bin"));
+    const QString file = Databases->Folder().Path(QStringLiteral("local.bin"));
     QFile local(file);
     QVERIFY(local.open(QIODevice::WriteOnly));
     local.write(QByteArray(1000, '\0'));
