@@ -23,6 +23,7 @@ private Q_SLOTS:
     void mergeReportsAVanishedStandingFolder_data();
     void mergeReportsAVanishedStandingFolder();
     void identitiesNeverRepeat();
+    void freeIdentitySkipsThoseOfTheTree();
     void namesCompareByLatinLettersOnly_data();
     void namesCompareByLatinLettersOnly();
     void clipboardTextRoundTrips();
@@ -195,6 +196,22 @@ void TstFolderTree::identitiesNeverRepeat()
     // One day's last millisecond is followed by the next day's first.
     QCOMPARE((TRepositoryId{Day, 86399999}.Moment().addMSecs(1)), (TRepositoryId{Day + 1, 0}.Moment()));
     QCOMPARE((TRepositoryId{Day, 3723004}.StampText()), QStringLiteral("2021-07-29 01:02:03"));
+}
+
+void TstFolderTree::freeIdentitySkipsThoseOfTheTree()
+{
+    // Folders another machine made with its clock ahead of this one: the 2,000
+    // identities after the next one are taken.
+    const QDateTime next = NextRepositoryId().Moment();
+    QList<TFolderLine> lines{{1, QStringLiteral("C"), TRepositoryId::FromMoment(next.addDays(-1)), QString()}};
+    for (int i = 1; i <= 2000; ++i)
+        lines.append({2, QStringLiteral("F%1").arg(i), TRepositoryId::FromMoment(next.addMSecs(i)), QString()});
+    TRepositoryTreeModel model;
+    TFolderTreeEdit edit(model);
+    edit.Load(lines);
+    const TRepositoryId id = edit.FreeId();
+    QVERIFY(!model.Contains(id));
+    QVERIFY(lines.last().Id < id);
 }
 
 void TstFolderTree::namesCompareByLatinLettersOnly_data()
