@@ -1,11 +1,10 @@
 #include "repository/store/DeleteItems.h"
 #include "repository/store/RepositoryStore.h"
+#include "repository/store/TaskSteps.h"
 #include "common/constants/SharedConstants.h"
-#include "common/db/TaskService.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 
-#include <QScopeGuard>
 
 void DeleteItems(TRepositoryStore& store, const QStringList& paths)
 {
@@ -18,13 +17,11 @@ void DeleteItems(TRepositoryStore& store, const QStringList& paths)
             throw Exception(QStringLiteral("虚拟磁盘 [%1] 不能删除.").arg(at.Repository->Model()->NameOf(at.Folder)));
         total += at.Name.isEmpty() ? int(at.Repository->Model()->SubtreeOf(at.Folder).size()) : 1;
     }
-    BeginTask(total, SProcessing);
-    const auto endTask = qScopeGuard([] { EndTask(QString()); });
-    int counter = 0;
+    TTaskSteps task(total);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const TRepositoryStore::TLocation& at = items[i];
         if (!at.Name.isEmpty()) {
-            StepTask(++counter, Format(SDeletingItem, paths[i]));
+            task.Step(Format(SDeletingItem, paths[i]));
             at.Repository->DeleteDocument(at.Folder, at.Name);
             continue;
         }
@@ -40,7 +37,7 @@ void DeleteItems(TRepositoryStore& store, const QStringList& paths)
             edit.Remove(at.Folder);
         });
         for (const auto& [id, path] : std::as_const(removed)) {
-            StepTask(++counter, Format(SDeletingItem, path));
+            task.Step(Format(SDeletingItem, path));
             at.Repository->DeleteFolderRows(id);
         }
     }

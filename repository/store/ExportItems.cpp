@@ -1,16 +1,15 @@
 #include "repository/store/ExportItems.h"
 #include "repository/store/LocalFiles.h"
 #include "repository/store/RepositoryStore.h"
+#include "repository/store/TaskSteps.h"
 #include "common/UserUtil.h"
 #include "common/constants/SharedConstants.h"
-#include "common/db/TaskService.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 
 void ExportItems(TRepositoryStore& store, const QStringList& paths, const QString& destination)
 {
@@ -35,13 +34,11 @@ void ExportItems(TRepositoryStore& store, const QStringList& paths, const QStrin
             }
         }
     }
-    BeginTask(total, SProcessing);
-    const auto endTask = qScopeGuard([] { EndTask(QString()); });
-    int counter = 0;
+    TTaskSteps task(total);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const TRepositoryStore::TLocation& at = items[i];
         if (!at.Name.isEmpty()) {
-            StepTask(++counter, Format(SCopyingItem, paths[i]));
+            task.Step(Format(SCopyingItem, paths[i]));
             WriteFreshFile(root + at.Name, at.Repository->LoadDocument(at.Folder, at.Name, paths[i]), false);
             continue;
         }
@@ -53,7 +50,7 @@ void ExportItems(TRepositoryStore& store, const QStringList& paths, const QStrin
             EnsureDiskFolder(folder);
             const QString repositoryPath = TRepositoryStore::PathOf(*at.Repository, id);
             at.Repository->Rows().ForEachRow(id, [&](const TDocumentRow& row) {
-                StepTask(++counter, Format(SCopyingItem, QString(repositoryPath + QLatin1Char('\\') + row.Name)));
+                task.Step(Format(SCopyingItem, QString(repositoryPath + QLatin1Char('\\') + row.Name)));
                 CheckItemName(row.Name);
                 WriteFreshFile(folder + QLatin1Char('/') + row.Name, row.Content, false);
             });

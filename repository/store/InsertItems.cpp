@@ -2,16 +2,15 @@
 #include "repository/store/ItemNames.h"
 #include "repository/store/LocalFiles.h"
 #include "repository/store/RepositoryStore.h"
+#include "repository/store/TaskSteps.h"
 #include "common/UserUtil.h"
 #include "common/constants/SharedConstants.h"
-#include "common/db/TaskService.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSet>
 #include <exception>
 #include <sys/stat.h>
@@ -46,19 +45,19 @@ public:
     {
     }
     TItemPlan Plan(const QString& path, bool fromRepository);
-    void Run(const QList<TItemPlan>& plans);
+    void Run(const QList<TItemPlan>& plans, TTaskSteps& task);
     void Confirm();
 
 private:
     void PlanDiskFolder(TItemPlan& plan, const QString& folder, int parent, QSet<QPair<quint64, quint64>>& seen);
-    void Step(const QString& what) { StepTask(++FCounter, Format(SCopyingItem, what)); }
+    void Step(const QString& what) { FTask->Step(Format(SCopyingItem, what)); }
     void CopyFolder(TItemPlan plan);
     void Graft(const TItemPlan& plan, int count);
 
     TRepositoryStore& FStore;
     TRepository& FTarget;
     TRepositoryId FFolder;
-    int FCounter = 0;
+    TTaskSteps* FTask = nullptr;
     QList<TRepositoryId> FAdded;   // documents copied into the target folder itself
 };
 
@@ -141,8 +140,9 @@ void TCopy::PlanDiskFolder(TItemPlan& plan, const QString& folder, int parent, Q
         PlanDiskFolder(plan, sub.filePath(), self, seen);
 }
 
-void TCopy::Run(const QList<TItemPlan>& plans)
+void TCopy::Run(const QList<TItemPlan>& plans, TTaskSteps& task)
 {
+    FTask = &task;
     for (const TItemPlan& plan : plans) {
         switch (plan.Kind) {
         case TItemPlan::RepositoryDocument: {
@@ -257,8 +257,7 @@ void InsertItems(TRepositoryStore& store, const QStringList& paths, bool fromRep
         plans.append(copy.Plan(path, fromRepository));
         total += plans.last().Count;
     }
-    BeginTask(total, SProcessing);
-    const auto endTask = qScopeGuard([] { EndTask(QString()); });
-    copy.Run(plans);
+    TTaskSteps task(total);
+    copy.Run(plans, task);
     copy.Confirm();
 }

@@ -34,6 +34,11 @@ QString TRepositoryTestDatabases::Make(const QString& engine, const QString& ali
     return alias;
 }
 
+TOpenRepository::TOpenRepository(const QString& alias)
+    : Repository(*Store.Repository(alias)), C(Repository.Model()->FindPath({DiskC}))
+{
+}
+
 void AddEngines()
 {
     QTest::addColumn<QString>("engine");

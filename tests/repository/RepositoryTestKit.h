@@ -1,6 +1,6 @@
 #pragma once
 #include "db/DbTestKit.h"
-#include "repository/store/Repository.h"
+#include "repository/store/RepositoryStore.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +26,15 @@ private:
     std::unique_ptr<TDbTestFolder> FFolder;
     std::vector<std::unique_ptr<TPgScratchDatabase>> FScratch;
     std::optional<TTestPg> FPg;
+};
+
+// A program's store with the repository of a database open, and that database's
+// disk C: auto& [store, repository, c] = open.
+struct TOpenRepository {
+    explicit TOpenRepository(const QString& alias);
+    TRepositoryStore Store;
+    TRepository& Repository;
+    TRepositoryId C;
 };
 
 // The engine column of a data-driven test, one row per engine.

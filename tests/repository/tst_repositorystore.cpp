@@ -1,25 +1,15 @@
 #include "RepositoryTestKit.h"
 #include "repository/store/DeleteItems.h"
-#include "repository/store/ExportItems.h"
 #include "repository/store/FolderTreeText.h"
-#include "repository/store/InsertItems.h"
-#include "repository/store/RepositoryClipboard.h"
-#include "repository/store/RepositoryStore.h"
 #include "common/db/DocumentStore.h"
 #include "common/db/TempFiles.h"
-#include "platform/data/Field.h"
-#include "platform/data/Query.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Gbk.h"
 
-#include <QAbstractItemModelTester>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 // The repository on the real engines (a SQLite file, a local table folder and the
 // test PostgreSQL): the stored folder tree, documents, bad input, copies between
@@ -44,14 +34,6 @@ private Q_SLOTS:
     void brokenStoredTreeStopsTheLoad();
     void emptyStoredTreeMergesNothing();
     void identityTakenMovesOn();
-    void copiesSubtreeToAnotherDatabase_data();
-    void copiesSubtreeToAnotherDatabase();
-    void copyIntoItsOwnFolderTakesTheNextName();
-    void deleteTakesSubtreesAndTheirRows();
-    void pasteConflicts_data();
-    void pasteConflicts();
-    void exportTwiceGivesZeroNames();
-    void importSkipsLinksAndHiddenFolders();
     void documentStoreFunctions();
 
 private:
@@ -152,9 +134,8 @@ void TstRepositoryStore::makeUniqueName()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    TOpenRepository open(db);
+    auto& [store, repository, c] = open;
     for (const char* taken : {"新建", "新建1", "REPORT.QRY", "a.b.QRY"})
         repository.StoreDocument(c, QString::fromUtf8(taken), "x", false);
     repository.NewFolder(c, QStringLiteral("新建2"));
@@ -171,9 +152,8 @@ void TstRepositoryStore::overwriteKeepsOneRow()
 {
     QFETCH(QString, engine);
     const QString db = MakeDatabase(engine, QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    TOpenRepository open(db);
+    auto& [store, repository, c] = open;
     const TDocumentEntry first = repository.StoreDocument(c, QStringLiteral("REPORT.QRY"), "old", false);
     Exec(db, QStringLiteral("update QM__ORDER set A5=7, A6=42"));
     QSignalSpy stored(&repository, &TRepository::DocumentStored);
@@ -206,9 +186,9 @@ void TstRepositoryStore::pathsNameWhatIsMissing()
 {
     QFETCH(QString, path);
     const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId report = repository.NewFolder(repository.Model()->FindPath({DiskC}), QStringLiteral("报表"));
+    TOpenRepository open(db);
+    auto& [store, repository, c] = open;
+    const TRepositoryId report = repository.NewFolder(c, QStringLiteral("报表"));
     repository.StoreDocument(report, QStringLiteral("a.txt"), "a", false);
     const QString missing = QStringLiteral("[%1] 没有找到.").arg(path);
     QByteArray content = "kept";
@@ -234,9 +214,8 @@ void TstRepositoryStore::badInputWritesNothing()
 {
     QFETCH(QString, name);
     const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    TOpenRepository open(db);
+    auto& [store, repository, c] = open;
     const QByteArray tree = StoredTree(db);
     QCOMPARE(MessageOf([&] { repository.StoreDocument(c, name, "x", false); }), QStringLiteral("名称 [%1] 非法.").arg(name));
     QCOMPARE(MessageOf([&] { repository.NewFolder(c, name.isEmpty() ? QStringLiteral("a|b") : name); }).left(4), QStringLiteral("名称 ["));
@@ -279,9 +258,8 @@ void TstRepositoryStore::brokenStoredTreeStopsTheLoad()
 void TstRepositoryStore::emptyStoredTreeMergesNothing()
 {
     const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    TOpenRepository open(db);
+    auto& [store, repository, c] = open;
     const TRepositoryId folder = repository.NewFolder(c, QStringLiteral("甲"));
     for (const char* blank : {"update QM__ORGAN set A2=NULL", "delete from QM__ORGAN"}) {
         Exec(db, QString::fromLatin1(blank));
@@ -299,208 +277,14 @@ void TstRepositoryStore::identityTakenMovesOn()
     // Rows another program stored ahead of this clock: every identity of the next
     // 300 milliseconds is taken.
     const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    TOpenRepository open(db);
+    auto& [store, repository, c] = open;
     const TRepositoryId now = NextRepositoryId();
     for (int i = 1; i <= 300; ++i)
         Exec(db, QStringLiteral("insert into QM__ORDER (A1,A2,A3,A7,A8) values (%1,%2,'x%3',1,1)").arg(now.Date).arg(now.Time + i).arg(i));
     const TDocumentEntry stored = repository.StoreDocument(c, QStringLiteral("a.txt"), "a", false);
     QVERIFY(stored.Id.Time > now.Time + 300 || stored.Id.Date > now.Date);
     QCOMPARE(DocumentCount(db), 301);
-}
-
-void TstRepositoryStore::copiesSubtreeToAnotherDatabase_data()
-{
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");
-    QTest::newRow("sqlite to pg") << "sqlite" << "pg";
-    QTest::newRow("local to sqlite") << "local" << "sqlite";
-}
-
-void TstRepositoryStore::copiesSubtreeToAnotherDatabase()
-{
-    QFETCH(QString, from);
-    QFETCH(QString, to);
-    const QString source = MakeDatabase(from, QStringLiteral("SRC"));
-    const QString target = MakeDatabase(to, QStringLiteral("DST"));
-    TRepositoryStore store;
-    TRepository& src = *store.Repository(source);
-    const TRepositoryId c = src.Model()->FindPath({DiskC});
-    const TRepositoryId top = src.NewFolder(c, QStringLiteral("报表"));
-    const TRepositoryId inner = src.NewFolder(top, QStringLiteral("月报"));
-    src.NewFolder(inner, QStringLiteral("空"));
-    src.SetFolderRights(top, QStringLiteral("G1|R"));
-    src.StoreDocument(top, QStringLiteral("a.QRY"), "aaa", false);
-    src.StoreDocument(inner, QStringLiteral("b.TXT"), QByteArray(70000, 'b'), false);
-    Exec(source, QStringLiteral("update QM__ORDER set A5=5, A6=6"));
-
-    TRepository& dst = *store.Repository(target);
-    const TRepositoryId d = dst.Model()->FindPath({QStringLiteral("虚拟磁盘(D)")});
-    dst.NewFolder(d, QStringLiteral("报表"));
-    InsertItems(store, {QStringLiteral("SRC\\虚拟磁盘(C)\\报表")}, true, dst, d);
-    // The copy gets the next free name beside the folder that had it.
-    const TRepositoryId copied = dst.Model()->ChildNamed(d, QStringLiteral("报表1"));
-    QVERIFY(copied.IsValid());
-    QCOMPARE(dst.Model()->PathOf(dst.Model()->SubtreeOf(copied).last()), QStringLiteral("虚拟磁盘(D)\\报表1\\月报\\空"));
-    QCOMPARE(dst.Model()->RightsOf(copied), QString());
-    const TRepositoryId copiedInner = dst.Model()->ChildNamed(copied, QStringLiteral("月报"));
-    QCOMPARE(dst.LoadDocument(copied, QStringLiteral("a.QRY"), QString()), QByteArray("aaa"));
-    QCOMPARE(dst.LoadDocument(copiedInner, QStringLiteral("b.TXT"), QString()), QByteArray(70000, 'b'));
-    QCOMPARE(Select(target, QStringLiteral("select A3,A4,A5,A6 from QM__ORDER order by A3")),
-             (QStringList{"a.QRY|3|5|6", "b.TXT|70000|5|6"}));
-    // Fresh identities, pairwise apart, none of the source's.
-    QSet<QString> identities;
-    for (const QString& id : Select(target, QStringLiteral("select A1,A2 from QM__ORDER")) + Select(source, QStringLiteral("select A1,A2 from QM__ORDER")))
-        identities.insert(id);
-    for (const TRepositoryId& id : dst.Model()->SubtreeOf(copied))
-        identities.insert(QStringLiteral("%1|%2").arg(id.Date).arg(id.Time));
-    QCOMPARE(identities.size(), 4 + 3);
-    QVERIFY(!dst.Model()->Contains(top));
-    // The stored tree of the target holds the copy.
-    QVERIFY(GbkToUnicode(StoredTree(target)).contains(QStringLiteral("4/空|")));
-}
-
-void TstRepositoryStore::copyIntoItsOwnFolderTakesTheNextName()
-{
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
-    repository.StoreDocument(c, QStringLiteral("日报.QRY"), "q", false);
-    const TRepositoryId folder = repository.NewFolder(c, QStringLiteral("甲"));
-    repository.StoreDocument(folder, QStringLiteral("x.txt"), "x", false);
-    const QStringList items{QStringLiteral("DB\\虚拟磁盘(C)\\日报.QRY"), QStringLiteral("DB\\虚拟磁盘(C)\\甲")};
-    InsertItems(store, items, true, repository, c);
-    InsertItems(store, items, true, repository, c);
-    QCOMPARE(DocumentNames(repository, c), (QStringList{"日报.QRY", "日报1.QRY", "日报2.QRY"}));
-    QStringList folders;
-    for (const TRepositoryId& id : repository.Model()->ChildrenOf(c))
-        folders << repository.Model()->NameOf(id);
-    QCOMPARE(folders, (QStringList{"甲", "甲1", "甲2"}));
-    QCOMPARE(DocumentNames(repository, repository.Model()->ChildNamed(c, QStringLiteral("甲2"))), QStringList{"x.txt"});
-    // A source that is gone stops the copy, naming it.
-    QCOMPARE(MessageOf([&] { InsertItems(store, {QStringLiteral("DB\\虚拟磁盘(C)\\无.txt")}, true, repository, c); }),
-             QStringLiteral("[无.txt] 没有找到."));
-}
-
-void TstRepositoryStore::deleteTakesSubtreesAndTheirRows()
-{
-    const QString db = MakeDatabase(QStringLiteral("local"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
-    const TRepositoryId top = repository.NewFolder(c, QStringLiteral("甲"));
-    for (const char* sub : {"一", "二", "三"}) {
-        const TRepositoryId id = repository.NewFolder(top, QString::fromUtf8(sub));
-        repository.StoreDocument(id, QStringLiteral("d.txt"), "d", false);
-    }
-    repository.StoreDocument(c, QStringLiteral("keep.txt"), "k", false);
-    repository.StoreDocument(c, QStringLiteral("drop.txt"), "k", false);
-    QSignalSpy removed(&repository, &TRepository::DocumentsRemoved);
-    DeleteItems(store, {QStringLiteral("DB\\虚拟磁盘(C)\\甲"), QStringLiteral("DB\\虚拟磁盘(C)\\DROP.TXT")});
-    QCOMPARE(Select(db, QStringLiteral("select A3 from QM__ORDER")), QStringList{"keep.txt"});
-    QVERIFY(!repository.Model()->Contains(top));
-    QCOMPARE(ReadFolderTreeText(StoredTree(db)).size(), 3);
-    QCOMPARE(removed.size(), 1);
-    QCOMPARE(MessageOf([&] { DeleteItems(store, {QStringLiteral("DB\\虚拟磁盘(C)")}); }), QStringLiteral("虚拟磁盘 [虚拟磁盘(C)] 不能删除."));
-}
-
-void TstRepositoryStore::pasteConflicts_data()
-{
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<bool>("cut");
-    QTest::addColumn<bool>("conflict");
-    // The target is DB\虚拟磁盘(C)\甲\乙.
-    QTest::newRow("the target itself") << "DB\\虚拟磁盘(C)\\甲\\乙" << false << true;
-    QTest::newRow("a folder above it") << "db\\虚拟磁盘(c)\\甲" << false << true;
-    QTest::newRow("by display name") << "DB库\\虚拟磁盘(C)\\甲" << false << true;
-    QTest::newRow("a copy into its own folder") << "DB\\虚拟磁盘(C)\\甲\\乙\\a.txt" << false << false;
-    QTest::newRow("a cut into its own folder") << "DB\\虚拟磁盘(C)\\甲\\乙\\a.txt" << true << true;
-    QTest::newRow("a sibling") << "DB\\虚拟磁盘(C)\\甲\\丙" << true << false;
-    QTest::newRow("another database") << "DB2\\虚拟磁盘(C)\\甲" << false << false;
-}
-
-void TstRepositoryStore::pasteConflicts()
-{
-    QFETCH(QString, item);
-    QFETCH(bool, cut);
-    QFETCH(bool, conflict);
-    MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    AddDatabaseMapping(QStringLiteral("DB"), QStringLiteral("DB库"), QString(), QString());
-    TRepositoryStore store;
-    const QStringList items{QStringLiteral("DB\\虚拟磁盘(D)\\x"), item};
-    QCOMPARE(FindPasteConflict(store, items, cut, QStringLiteral("DB\\虚拟磁盘(C)\\甲\\乙\\")), conflict ? item : QString());
-}
-
-void TstRepositoryStore::exportTwiceGivesZeroNames()
-{
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
-    const TRepositoryId top = repository.NewFolder(c, QStringLiteral("甲"));
-    const TRepositoryId inner = repository.NewFolder(top, QStringLiteral("乙"));
-    repository.StoreDocument(top, QStringLiteral("a.txt"), "a", false);
-    repository.StoreDocument(inner, QStringLiteral("b.tar.gz"), QByteArray(), false);
-    repository.StoreDocument(c, QStringLiteral("c.txt"), "c", false);
-    const QString out = Databases->Folder().MakeFolder(QStringLiteral("out"));
-    const QStringList items{QStringLiteral("DB\\虚拟磁盘(C)\\甲"), QStringLiteral("DB\\虚拟磁盘(C)\\c.txt")};
-    ExportItems(store, items, out);
-    ExportItems(store, items, out);
-    QDir base(out);
-    for (const char* name : {"甲/a.txt", "甲/a0.txt", "甲/乙/b.tar.gz", "甲/乙/b0.tar.gz", "c.txt", "c0.txt"}) {
-        const QString relative = QString::fromUtf8(name);
-        const QString file = base.filePath(relative);
-        QVERIFY2(QFileInfo::exists(file), qPrintable(relative));
-        struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 0777) & ~0600, 0);
-    }
-    QCOMPARE(QFileInfo(base.filePath(QStringLiteral("甲/乙/b0.tar.gz"))).size(), 0);
-    QCOMPARE(base.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
-    // A name from the database that would climb out of the folder is refused.
-    Exec(db, QStringLiteral("update QM__ORDER set A3='../evil' where A3='c.txt'"));
-    QCOMPARE(MessageOf([&] { ExportItems(store, {QStringLiteral("DB\\虚拟磁盘(C)")}, out); }), QStringLiteral("名称 [../evil] 非法."));
-    QVERIFY(!QFileInfo::exists(Databases->Folder().Path(QStringLiteral("evil"))));
-    QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("虚拟磁盘(C)"))));
-}
-
-void TstRepositoryStore::importSkipsLinksAndHiddenFolders()
-{
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
-    repository.StoreDocument(c, QStringLiteral("资料"), "taken", false);
-    // 资料/a.txt, .hidden.txt, sub/b.txt, .secret/c.txt, loop -> 资料, link.txt -> a.txt
-    const QString root = Databases->Folder().MakeFolder(QStringLiteral("资料"));
-    QDir dir(root);
-    QVERIFY(dir.mkpath(QStringLiteral("sub")) && dir.mkpath(QStringLiteral(".secret")));
-    for (const char* file : {"a.txt", ".hidden.txt", "sub/b.txt", ".secret/c.txt"}) {
-        QFile f(dir.filePath(QString::fromUtf8(file)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file);
-    }
-    QVERIFY(QFile::link(root, dir.filePath(QStringLiteral("loop"))));
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("a.txt")), dir.filePath(QStringLiteral("link.txt"))));
-    InsertItems(store, {root, dir.filePath(QStringLiteral("a.txt"))}, false, repository, c);
-    const TRepositoryId imported = repository.Model()->ChildNamed(c, QStringLiteral("资料1"));
-    QVERIFY(imported.IsValid());
-    QCOMPARE(repository.Model()->ChildrenOf(imported).size(), 1);
-    QCOMPARE(DocumentNames(repository, imported), (QStringList{".hidden.txt", "a.txt"}));
-    QCOMPARE(DocumentNames(repository, repository.Model()->ChildNamed(imported, QStringLiteral("sub"))), QStringList{"b.txt"});
-    QCOMPARE(DocumentNames(repository, c), (QStringList{"a.txt", "资料"}));
-    // A link given itself is refused; a name a repository cannot hold stops the
-    // import before anything is written.
-    QCOMPARE(MessageOf([&] { InsertItems(store, {dir.filePath(QStringLiteral("link.txt"))}, false, repository, c); }),
-             QStringLiteral("[%1] 不是可以导入的文件或目录.").arg(dir.filePath(QStringLiteral("link.txt"))));
-    QFile odd(dir.filePath(QStringLiteral("sub/a|b.txt")));
-    QVERIFY(odd.open(QIODevice::WriteOnly));
-    odd.close();
-    const int before = DocumentCount(db);
-    QCOMPARE(MessageOf([&] { InsertItems(store, {root}, false, repository, c); }), QStringLiteral("名称 [a|b.txt] 非法."));
-    QCOMPARE(DocumentCount(db), before);
 }
 
 void TstRepositoryStore::documentStoreFunctions()

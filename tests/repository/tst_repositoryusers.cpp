@@ -115,9 +115,9 @@ void TstRepositoryUsers::twoUsersAtOnce()
 {
     QFETCH(QString, engine);
     const QString db = MakeDatabase(engine, QStringLiteral("DB"));
-    TRepositoryStore store;
-    TRepository& repository = *store.Repository(db);
-    const TRepositoryId shared = repository.NewFolder(repository.Model()->FindPath({DiskC}), QStringLiteral("共享"));
+    TOpenRepository open(db);
+    auto& [store, repository, c] = open;
+    const TRepositoryId shared = repository.NewFolder(c, QStringLiteral("共享"));
     const QString sharedPath = QStringLiteral("DB\\虚拟磁盘(C)\\共享");
     CloseAllDatabases();
     const int rounds = 9;
