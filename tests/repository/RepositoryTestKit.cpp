@@ -11,6 +11,7 @@ TRepositoryTestDatabases::TRepositoryTestDatabases() : FFolder(std::make_unique<
 TRepositoryTestDatabases::~TRepositoryTestDatabases()
 {
     SetDocumentStore(nullptr);
+    FOpen.clear();
     CloseAllDatabases();
     FScratch.clear();
 }
@@ -37,6 +38,12 @@ QString TRepositoryTestDatabases::Make(const QString& engine, const QString& ali
 TOpenRepository::TOpenRepository(const QString& alias)
     : Repository(*Store.Repository(alias)), C(Repository.Model()->FindPath({DiskC}))
 {
+}
+
+TOpenRepository& TRepositoryTestDatabases::Open(const QString& engine)
+{
+    FOpen.push_back(std::make_unique<TOpenRepository>(Make(engine, QStringLiteral("DB"))));
+    return *FOpen.back();
 }
 
 void AddEngines()

@@ -11,6 +11,8 @@
 
 inline const QString DiskC = QStringLiteral("虚拟磁盘(C)");
 
+struct TOpenRepository;
+
 // Databases of the engines the repository runs on, made for one test case: a SQLite
 // file, a local table folder or a database of its own on the test PostgreSQL.
 class TRepositoryTestDatabases {
@@ -21,9 +23,12 @@ public:
     // gets a saved login and the display name alias + "库".
     QString Make(const QString& engine, const QString& alias);
     TDbTestFolder& Folder() { return *FFolder; }
+    // A database "DB" on the engine, its repository open in a store of its own.
+    TOpenRepository& Open(const QString& engine);
 
 private:
     std::unique_ptr<TDbTestFolder> FFolder;
+    std::vector<std::unique_ptr<TOpenRepository>> FOpen;
     std::vector<std::unique_ptr<TPgScratchDatabase>> FScratch;
     std::optional<TTestPg> FPg;
 };

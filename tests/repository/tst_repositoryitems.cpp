@@ -98,9 +98,8 @@ void TstRepositoryItems::copiesSubtreeToAnotherDatabase()
 
 void TstRepositoryItems::copyIntoItsOwnFolderTakesTheNextName()
 {
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     repository.StoreDocument(c, QStringLiteral("日报.QRY"), "q", false);
     const TRepositoryId folder = repository.NewFolder(c, QStringLiteral("甲"));
     repository.StoreDocument(folder, QStringLiteral("x.txt"), "x", false);
@@ -120,9 +119,8 @@ void TstRepositoryItems::copyIntoItsOwnFolderTakesTheNextName()
 
 void TstRepositoryItems::deleteTakesSubtreesAndTheirRows()
 {
-    const QString db = MakeDatabase(QStringLiteral("local"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("local"));
+    const QString db = repository.DatabaseName();
     const TRepositoryId top = repository.NewFolder(c, QStringLiteral("甲"));
     for (const char* sub : {"一", "二", "三"}) {
         const TRepositoryId id = repository.NewFolder(top, QString::fromUtf8(sub));
@@ -168,9 +166,8 @@ void TstRepositoryItems::pasteConflicts()
 
 void TstRepositoryItems::exportTwiceGivesZeroNames()
 {
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     const TRepositoryId top = repository.NewFolder(c, QStringLiteral("甲"));
     const TRepositoryId inner = repository.NewFolder(top, QStringLiteral("乙"));
     repository.StoreDocument(top, QStringLiteral("a.txt"), "a", false);
@@ -200,9 +197,8 @@ void TstRepositoryItems::exportTwiceGivesZeroNames()
 
 void TstRepositoryItems::importSkipsLinksAndHiddenFolders()
 {
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     repository.StoreDocument(c, QStringLiteral("资料"), "taken", false);
     // 资料/a.txt, .hidden.txt, sub/b.txt, .secret/c.txt, loop -> 资料, link.txt -> a.txt
     const QString root = Databases->Folder().MakeFolder(QStringLiteral("资料"));

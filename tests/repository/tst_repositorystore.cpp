@@ -133,9 +133,8 @@ void TstRepositoryStore::makeUniqueName()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     for (const char* taken : {"新建", "新建1", "REPORT.QRY", "a.b.QRY"})
         repository.StoreDocument(c, QString::fromUtf8(taken), "x", false);
     repository.NewFolder(c, QStringLiteral("新建2"));
@@ -151,9 +150,8 @@ void TstRepositoryStore::overwriteKeepsOneRow_data()
 void TstRepositoryStore::overwriteKeepsOneRow()
 {
     QFETCH(QString, engine);
-    const QString db = MakeDatabase(engine, QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(engine);
+    const QString db = repository.DatabaseName();
     const TDocumentEntry first = repository.StoreDocument(c, QStringLiteral("REPORT.QRY"), "old", false);
     Exec(db, QStringLiteral("update QM__ORDER set A5=7, A6=42"));
     QSignalSpy stored(&repository, &TRepository::DocumentStored);
@@ -185,9 +183,8 @@ void TstRepositoryStore::pathsNameWhatIsMissing_data()
 void TstRepositoryStore::pathsNameWhatIsMissing()
 {
     QFETCH(QString, path);
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     const TRepositoryId report = repository.NewFolder(c, QStringLiteral("报表"));
     repository.StoreDocument(report, QStringLiteral("a.txt"), "a", false);
     const QString missing = QStringLiteral("[%1] 没有找到.").arg(path);
@@ -213,9 +210,8 @@ void TstRepositoryStore::badInputWritesNothing_data()
 void TstRepositoryStore::badInputWritesNothing()
 {
     QFETCH(QString, name);
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     const QByteArray tree = StoredTree(db);
     QCOMPARE(MessageOf([&] { repository.StoreDocument(c, name, "x", false); }), QStringLiteral("名称 [%1] 非法.").arg(name));
     QCOMPARE(MessageOf([&] { repository.NewFolder(c, name.isEmpty() ? QStringLiteral("a|b") : name); }).left(4), QStringLiteral("名称 ["));
@@ -257,9 +253,8 @@ void TstRepositoryStore::brokenStoredTreeStopsTheLoad()
 
 void TstRepositoryStore::emptyStoredTreeMergesNothing()
 {
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     const TRepositoryId folder = repository.NewFolder(c, QStringLiteral("甲"));
     for (const char* blank : {"update QM__ORGAN set A2=NULL", "delete from QM__ORGAN"}) {
         Exec(db, QString::fromLatin1(blank));
@@ -276,9 +271,8 @@ void TstRepositoryStore::identityTakenMovesOn()
 {
     // Rows another program stored ahead of this clock: every identity of the next
     // 300 milliseconds is taken.
-    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
     const TRepositoryId now = NextRepositoryId();
     for (int i = 1; i <= 300; ++i)
         Exec(db, QStringLiteral("insert into QM__ORDER (A1,A2,A3,A7,A8) values (%1,%2,'x%3',1,1)").arg(now.Date).arg(now.Time + i).arg(i));

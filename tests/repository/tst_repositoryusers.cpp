@@ -114,9 +114,8 @@ void TstRepositoryUsers::twoUsersAtOnce_data()
 void TstRepositoryUsers::twoUsersAtOnce()
 {
     QFETCH(QString, engine);
-    const QString db = MakeDatabase(engine, QStringLiteral("DB"));
-    TOpenRepository open(db);
-    auto& [store, repository, c] = open;
+    auto& [store, repository, c] = Databases->Open(engine);
+    const QString db = repository.DatabaseName();
     const TRepositoryId shared = repository.NewFolder(c, QStringLiteral("共享"));
     const QString sharedPath = QStringLiteral("DB\\虚拟磁盘(C)\\共享");
     CloseAllDatabases();
