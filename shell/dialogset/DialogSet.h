@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/dialogset/NeighbourDialogs.h"
+#include "shell/FindPrompts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -8,14 +9,15 @@
 class QFileDialog;
 
 // The desktop program's single dialog service: every part opens repository
-// documents, local files and folders, the find dialog, the field selector, defined
+// documents, local files and folders, the find dialog (it is the windows' find
+// prompts while it lives), the field selector, defined
 // forms, the chart dialogs and the item picker through it, and it remembers what
 // the user chose last. The members are shared state that other windows read and
 // write directly; they live in memory for the run of the program only.
-class TDialogSet {
+class TDialogSet : public TFindPrompts {
 public:
     TDialogSet();
-    ~TDialogSet();
+    ~TDialogSet() override;
     TDialogSet(const TDialogSet&) = delete;
     TDialogSet& operator=(const TDialogSet&) = delete;
 
@@ -72,8 +74,10 @@ public:
     static QString GetProgramPath();
 
     // Other dialogs.
-    bool PromptFind();
-    bool PromptReplace();
+    bool PromptFind() override;
+    bool PromptReplace() override;
+    TFindRequest FindRequest() const override;
+    void ClearSearchAll() override { SearchAll = false; }
     bool SelectTableFields(QStringList& chosen, const QString& caption);
     bool RunDefinedForm(const QString& databaseName, const QStringList& form, QStringList& results, QStringList* stateStore);
     QObject* ShowAddSeriesDialog(QObject* chart, const QStringList& sources);

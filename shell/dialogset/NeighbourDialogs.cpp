@@ -1,5 +1,6 @@
 #include "shell/dialogset/NeighbourDialogs.h"
 #include "common/ui/NotAvailable.h"
+#include "platform/ui/Exception.h"
 
 namespace {
 TRepositoryDialogFactory repositoryFactory = nullptr;
@@ -41,10 +42,12 @@ void SetChartDialogs(TChartDialogs* dialogs)
     chartDialogs = dialogs;
 }
 
-TFindDialog& FindDialog(const QString& what)
+TFindDialog& FindDialog()
 {
+    // The program installs the find dialog as it starts; only a program built
+    // without the data windows can get here.
     if (!findDialog)
-        RaiseNotAvailable(what);
+        throw Exception(QStringLiteral("查找对话框没有安装."));
     return *findDialog;
 }
 
