@@ -70,10 +70,12 @@ void TDualList::Sort()
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Keys, not comparisons, keep long lists quick; folded first, because the keys of
+    // some locales (C among them) would tell letter cases apart.
     QList<QCollatorSortKey> keys;
     keys.reserve(FEntries.size());
     for (const TEntry& entry : std::as_const(FEntries))
-        keys.append(collator.sortKey(entry.Text));
+        keys.append(collator.sortKey(entry.Text.toCaseFolded()));
     QList<int> order(FEntries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a).compare(keys.at(b)) < 0; });

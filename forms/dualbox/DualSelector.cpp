@@ -62,7 +62,8 @@ void TFmDualSelector::TakeModalValues(const QVariantMap& values)
 {
     if (!values.contains(QStringLiteral("Chosen")))
         return;
-    TStringItems left = FmDualBox->Items(FmDualBox->SrcList) + FmDualBox->Items(FmDualBox->DstList);
+    // A text chosen already names the chosen item first.
+    TStringItems left = FmDualBox->Items(FmDualBox->DstList) + FmDualBox->Items(FmDualBox->SrcList);
     const TStringItems right = TDualList::TakeByTexts(left, values.value(QStringLiteral("Chosen")).toStringList());
     FmDualBox->SetItems(FmDualBox->SrcList, left);
     FmDualBox->SetItems(FmDualBox->DstList, right);

@@ -20,8 +20,8 @@ public:
 
 protected:
     QVariantMap ModalValues() const override;
-    // "Chosen": the texts the right list is to hold, in order; every other item stays
-    // on the left.
+    // "Chosen": the texts the right list is to hold, in order (a text on both lists
+    // names the item on the right); every other item goes to the left.
     void TakeModalValues(const QVariantMap& values) override;
 };
 
