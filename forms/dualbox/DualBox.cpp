@@ -15,16 +15,18 @@
 // One piece of work on list boxes of the frame: their items, selection, focus and
 // first visible item are copied into the frame's plain lists, drawing stops, and on
 // every way out (a cancelled task or a failing host callback included) what the
-// plain lists then hold is shown once.
+// plain lists then hold is shown once. Items are copied only when something else
+// changed them since the frame last showed them.
 class TListWork {
 public:
     TListWork(TFmDualBox& frame, std::initializer_list<QListWidget*> lists) : FFrame(frame)
     {
+        ++FFrame.FWorking;
         for (QListWidget* list : lists) {
             list->setUpdatesEnabled(false);
             TDualList& model = frame.ModelOf(list);
-            Pull(list, model);
-            FLists.append({list, model.Changes()});
+            Pull(frame.BoxOf(list), model);
+            FLists.append({frame.BoxOf(list), model.Changes()});
         }
     }
     ~TListWork()
@@ -34,6 +36,7 @@ public:
             Show(list, model, model.Changes() != changes);
             list->setUpdatesEnabled(true);
         }
+        --FFrame.FWorking;
         FFrame.MoveRightUpdate();
         FFrame.MoveLeftUpdate();
     }
@@ -41,34 +44,36 @@ public:
     TListWork& operator=(const TListWork&) = delete;
 
 private:
-    static void Pull(QListWidget* list, TDualList& model)
+    static void Pull(TDualListBox* list, TDualList& model)
     {
-        QList<TDualList::TEntry> entries;
-        entries.reserve(list->count());
-        for (int i = 0; i < list->count(); ++i) {
-            const QListWidgetItem* item = list->item(i);
-            entries.append({item->text(), item->data(Qt::UserRole).toInt(), false});
+        if (list->Stale || model.Count() != list->count()) {
+            QList<TDualList::TEntry> entries;
+            entries.reserve(list->count());
+            for (int i = 0; i < list->count(); ++i) {
+                const QListWidgetItem* item = list->item(i);
+                entries.append({item->text(), item->data(Qt::UserRole).toInt(), false});
+            }
+            model.Load(std::move(entries), -1, 0);
+        } else {
+            model.ClearSelection();
         }
         for (const QItemSelectionRange& range : list->selectionModel()->selection())
             for (int row = range.top(); row <= range.bottom(); ++row)
-                entries[row].Selected = true;
-        model.Load(std::move(entries), list->currentRow(), list->verticalScrollBar()->value());
+                model.SetSelected(row, true);
+        model.SetFocused(list->currentRow());
+        model.SetTopIndex(list->verticalScrollBar()->value());
     }
 
-    static void Show(QListWidget* list, const TDualList& model, bool rebuild)
+    static void Show(TDualListBox* list, const TDualList& model, bool rebuild)
     {
         if (rebuild) {
             list->clear();
-            QStringList texts;
-            texts.reserve(model.Count());
-            for (int i = 0; i < model.Count(); ++i)
-                texts.append(model.At(i).Text);
-            list->addItems(texts);
-            // The objects change nothing the list shows.
-            const QSignalBlocker quiet(list->model());
-            for (int i = 0; i < model.Count(); ++i)
+            for (int i = 0; i < model.Count(); ++i) {
+                auto* item = new QListWidgetItem(model.At(i).Text);
                 if (model.At(i).Object != 0)
-                    list->item(i)->setData(Qt::UserRole, model.At(i).Object);
+                    item->setData(Qt::UserRole, model.At(i).Object);
+                list->addItem(item);
+            }
         }
         QItemSelection selection;
         for (int i = 0; i < model.Count(); ++i) {
@@ -84,10 +89,11 @@ private:
         list->selectionModel()->setCurrentIndex(list->model()->index(model.Focused(), 0), QItemSelectionModel::NoUpdate);
         if (model.Count() > 0)
             list->scrollToItem(list->item(model.TopIndex()), QAbstractItemView::PositionAtTop);
+        list->Stale = false;
     }
 
     TFmDualBox& FFrame;
-    QList<QPair<QListWidget*, int>> FLists;
+    QList<QPair<TDualListBox*, int>> FLists;
 };
 
 TFmDualBox::TFmDualBox(QWidget* parent) : TFrame(parent)
@@ -137,11 +143,19 @@ TFmDualBox::TFmDualBox(QWidget* parent) : TFrame(parent)
     A1 = AddEditCommand("A1", QStringLiteral("全选(&A)"), "EditSelectAllMethod");
     connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }));
 
+    // The moves follow the lists' items and selection, except while a move of the frame
+    // rebuilds them, which updates them once it is through.
+    const auto follow = [this] {
+        if (!FWorking) {
+            MoveRightUpdate();
+            MoveLeftUpdate();
+        }
+    };
     for (TDualListBox* list : {SrcList, DstList}) {
-        connect(list->model(), &QAbstractItemModel::rowsInserted, this, [this] { MoveRightUpdate(); MoveLeftUpdate(); });
-        connect(list->model(), &QAbstractItemModel::rowsRemoved, this, [this] { MoveRightUpdate(); MoveLeftUpdate(); });
-        connect(list->model(), &QAbstractItemModel::modelReset, this, [this] { MoveRightUpdate(); MoveLeftUpdate(); });
-        connect(list, &QListWidget::itemSelectionChanged, this, [this] { MoveRightUpdate(); });
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this, follow);
+        connect(list->model(), &QAbstractItemModel::rowsRemoved, this, follow);
+        connect(list->model(), &QAbstractItemModel::modelReset, this, follow);
+        connect(list, &QListWidget::itemSelectionChanged, this, follow);
     }
     MoveRightUpdate();
     MoveLeftUpdate();
@@ -185,7 +199,7 @@ QListWidget* TFmDualBox::OtherList(const QListWidget* list) const
     return list == SrcList ? DstList : SrcList;
 }
 
-TDualListBox* TFmDualBox::BoxOf(QObject* object) const
+TDualListBox* TFmDualBox::BoxOf(const QObject* object) const
 {
     return object == SrcList ? SrcList : object == DstList ? DstList : nullptr;
 }

@@ -110,7 +110,7 @@ private:
     TDualList& ModelOf(const QListWidget* list);
     const TDualList& ModelOf(const QListWidget* list) const;
     QListWidget* OtherList(const QListWidget* list) const;
-    TDualListBox* BoxOf(QObject* object) const;
+    TDualListBox* BoxOf(const QObject* object) const;
     bool DragOver(QListWidget* list, QObject* source, const QPoint& point);
     void DragDrop(QListWidget* list, QObject* source, const QPoint& point);
     void SelectItemAt(QListWidget* list, const QPoint& point);
@@ -118,6 +118,7 @@ private:
 
     TDualList FSrc;
     TDualList FDst;
+    int FWorking = 0;  // a move is rebuilding the lists
     // The drag state, reset at every drag start.
     bool FNoOutline = true;
     bool FLastTickScrolled = false;

@@ -34,20 +34,22 @@ void TDualList::Assign(const TStringItems& items)
     entries.reserve(items.size());
     for (const TStringItem& item : items)
         entries.append({item.Text, item.Object, false});
-    Replace(std::move(entries));
+    Replace(std::move(entries), !FirstDuplicate(items));
 }
 
 void TDualList::Load(QList<TEntry> entries, int focused, int topIndex)
 {
     FEntries = std::move(entries);
+    FUnique = !FirstDuplicate(Items());
     FFocused = focused;
     SetTopIndex(topIndex);
     Changed();
 }
 
-void TDualList::Replace(QList<TEntry> entries)
+void TDualList::Replace(QList<TEntry> entries, bool unique)
 {
     FEntries = std::move(entries);
+    FUnique = unique;
     FFocused = -1;
     FTopIndex = 0;
     if (FSorted)
@@ -175,51 +177,71 @@ void TDualList::MoveItems(TDualList& from, TDualList& to)
     // Working copies: the lists themselves change only once the walk is through.
     QList<TEntry> kept;
     kept.reserve(from.Count());
+    const int selected = from.SelectedCount();
     QList<TEntry> added;
+    added.reserve(selected);
+    // What the right list holds already is never added again. A list known to hold
+    // no item twice needs no check among its own items, only against the right list.
     QSet<TKey> held;
-    held.reserve(to.Count());
+    held.reserve(to.Count() + (from.FUnique ? 0 : selected));
     for (const TEntry& entry : std::as_const(to.FEntries))
         held.insert(KeyOf(entry));
 
-    const bool task = from.SelectedCount() > TaskThreshold;
+    const bool task = selected > TaskThreshold;
     if (task)
         BeginTask(from.Count(), SProcessing);
     const auto endTask = qScopeGuard([task] {
         if (task)
             EndTask(QString());
     });
+    // The task service lets the queue run now and then, which costs far more than moving
+    // an item: the gauge moves every StepEvery items, often enough for Escape to be
+    // taken at once.
     for (int i = 0; i < from.Count(); ++i) {
-        if (task)
+        if (task && ((i + 1) % StepEvery == 0 || i + 1 == from.Count()))
             StepTask(i + 1, QString());
         const TEntry& entry = from.FEntries.at(i);
         if (!entry.Selected) {
             kept.append({entry.Text, entry.Object, false});
             continue;
         }
-        if (!held.contains(KeyOf(entry))) {
-            held.insert(KeyOf(entry));
-            added.append({entry.Text, entry.Object, false});
+        if (from.FUnique) {
+            if (held.isEmpty() || !held.contains(KeyOf(entry)))
+                added.append({entry.Text, entry.Object, false});
+            continue;
         }
+        const qsizetype before = held.size();
+        held.insert(KeyOf(entry));
+        if (held.size() != before)
+            added.append({entry.Text, entry.Object, false});
     }
 
-    QList<TEntry> grown;
-    grown.reserve(to.Count() + added.size());
+    // The right list as it will be: its items, unselected, with the added ones behind
+    // its last selected item or at its end.
     const int insertAt = last == -1 ? to.Count() : last + 1;
-    for (int i = 0; i < to.Count(); ++i) {
-        if (i == insertAt)
+    QList<TEntry> grown;
+    if (to.Count() == 0) {
+        grown = std::move(added);
+    } else {
+        grown.reserve(to.Count() + added.size());
+        for (int i = 0; i < to.Count(); ++i) {
+            if (i == insertAt)
+                grown.append(added);
+            grown.append({to.FEntries.at(i).Text, to.FEntries.at(i).Object, false});
+        }
+        if (insertAt == to.Count())
             grown.append(added);
-        grown.append({to.FEntries.at(i).Text, to.FEntries.at(i).Object, false});
     }
-    if (insertAt == to.Count())
-        grown.append(added);
+    const int addedCount = int(grown.size()) - to.Count();
 
-    from.Replace(std::move(kept));
+    // Taking items out keeps a list free of doubles; adding only new ones, too.
+    from.Replace(std::move(kept), from.FUnique);
     from.SetTopIndex(fromTop);
     from.SelectNear(first);
-    to.Replace(std::move(grown));
-    if (!added.isEmpty()) {
+    to.Replace(std::move(grown), to.FUnique);
+    if (addedCount > 0) {
         to.SetTopIndex(toTop);
-        to.SelectMovedIn(last, int(added.size()));
+        to.SelectMovedIn(last, addedCount);
     }
 }
 

@@ -27,8 +27,9 @@ public:
     using TItemMoved = std::function<void(int from, int to)>;
 
     // More selected items than this make a move between the lists a task with a
-    // gauge, which Escape cancels.
+    // gauge, which Escape cancels; the gauge moves every StepEvery items.
     static constexpr int TaskThreshold = 1000;
+    static constexpr int StepEvery = 1000;
 
     int Count() const { return int(FEntries.size()); }
     const TEntry& At(int position) const { return FEntries.at(position); }
@@ -100,7 +101,7 @@ public:
     static std::optional<QString> FirstDuplicate(const TStringItems& items);
 
 private:
-    void Replace(QList<TEntry> entries);
+    void Replace(QList<TEntry> entries, bool unique);
     void Sort();
     void Changed() { ++FChanges; }
 
@@ -108,5 +109,8 @@ private:
     int FFocused = -1;
     int FTopIndex = 0;
     bool FSorted = false;
+    bool FUnique = true;  // known to hold no item twice
     int FChanges = 0;
 };
+
+Q_DECLARE_TYPEINFO(TDualList::TEntry, Q_RELOCATABLE_TYPE);

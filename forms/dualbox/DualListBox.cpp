@@ -23,6 +23,13 @@ TDualListBox::TDualListBox(QWidget* parent) : QListWidget(parent)
     setAcceptDrops(true);
     setDropIndicatorShown(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    const auto stale = [this] { Stale = true; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, stale);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(model(), &QAbstractItemModel::rowsMoved, this, stale);
+    connect(model(), &QAbstractItemModel::dataChanged, this, stale);
+    connect(model(), &QAbstractItemModel::modelReset, this, stale);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, stale);
 }
 
 TFmDualBox* TDualListBox::Frame() const

@@ -19,6 +19,9 @@ public:
     int RowAt(const QPoint& point) const;
     // The number of selected items, counted by ranges (cheap on long lists).
     int SelectedCount() const;
+    // Set whenever the items change other than by the frame (a window's generic delete,
+    // a host's own insert), so that the frame reads them again before its next move.
+    bool Stale = true;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

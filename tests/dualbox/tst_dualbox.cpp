@@ -111,7 +111,7 @@ public:
     void BeginTask(int, const QString&) override {}
     void StepTask(int position, const QString&) override
     {
-        if (position == 500)
+        if (position >= 500)
             throw Exception(QStringLiteral("任务已经取消."));
     }
     void EndTask(const QString&) override {}

@@ -78,7 +78,7 @@ public:
     void StepTask(int position, const QString&) override
     {
         Steps = position;
-        if (position == CancelAt)
+        if (CancelAt > 0 && position >= CancelAt)
             throw Exception(QStringLiteral("任务已经取消."));
     }
     void EndTask(const QString&) override { --Level; }
@@ -102,6 +102,7 @@ void TstDualList::moveBetweenLists_data()
     QTest::newRow("nothing selected: appended") << "A B* C D*" << "X Y" << "A >C*" << "X Y >B* D*";
     QTest::newRow("inserted behind the selection") << "A B* C D*" << "X* Y" << "A >C*" << "X >B* D* Y";
     QTest::newRow("held already: not added twice") << "A B*" << "B" << ">A*" << "B";
+    QTest::newRow("offered twice: added once") << "A:1* B A:1*" << "" << ">B*" << ">A:1*";
     QTest::newRow("same text, other object") << "A:1*" << "A:2" << "" << "A:2 >A:1*";
     QTest::newRow("last item") << "A B C D*" << "" << "A B >C*" << ">D*";
     QTest::newRow("every item") << "A* B* C* D*" << "" << "" << ">A* B* C* D*";
@@ -245,8 +246,11 @@ void TstDualList::bigMoveIsATaskThatEscapeCancels()
     }
     QCOMPARE(tasks.Begun, task ? QStringList{QStringLiteral("%1 处理中...").arg(selected)} : QStringList());
     QCOMPARE(tasks.Level, 0);
-    if (task)
-        QCOMPARE(tasks.Steps, cancelAt ? cancelAt : selected);
+    // The gauge moves every few items, and at the last.
+    if (task && cancelAt)
+        QVERIFY(tasks.Steps >= cancelAt && tasks.Steps < cancelAt + TDualList::StepEvery);
+    if (task && !cancelAt)
+        QCOMPARE(tasks.Steps, selected);
 }
 
 void TstDualList::sortingIgnoresCase()
