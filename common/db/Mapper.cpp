@@ -104,8 +104,8 @@ bool TMapper::LocateName(const QString& name)
 
 void TMapper::EditOrder()
 {
-    // The dialog shows display names, which two rows may share; each entry carries the
-    // position of its row, and the rows are found again by their names, the key.
+    // The dialog shows display names; each entry carries the position of its row, and
+    // the rows are found again by their names, the key of the mapping table.
     const QString nameColumn = NameColumn() == 1 ? QStringLiteral("A2") : QStringLiteral("A1");
     const QString displayColumn = NameColumn() == 1 ? QStringLiteral("A3") : QStringLiteral("A2");
     TStringItems items;

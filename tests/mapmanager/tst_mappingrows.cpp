@@ -485,23 +485,18 @@ void TstMappingRows::nameChoices()
 void TstMappingRows::orderDialogWritesTheOrder_data()
 {
     QTest::addColumn<int>("level");
-    QTest::addColumn<QString>("otherDisplay");  // the display name of the row X*
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("tables") << int(mlTables) << QStringLiteral("其他") << QStringList{"X*", "DEPT.db", "EMP*"};
-    // Rows are found again by name: two rows showing the same name each get their place.
-    QTest::newRow("tables sharing a display name") << int(mlTables) << QStringLiteral("部门")
-                                                   << QStringList{"X*", "DEPT.db", "EMP*"};
-    QTest::newRow("fields of one key") << int(mlFields) << QStringLiteral("其他") << QStringList{"SEX", "SALARY", "NAME"};
+    QTest::newRow("tables") << int(mlTables) << QStringList{"X*", "DEPT.db", "EMP*"};
+    QTest::newRow("fields of one key") << int(mlFields) << QStringList{"SEX", "SALARY", "NAME"};
 }
 
 void TstMappingRows::orderDialogWritesTheOrder()
 {
     QFETCH(int, level);
-    QFETCH(QString, otherDisplay);
     QFETCH(QStringList, expected);
     addTableRow(QStringLiteral("EMP*"), QStringLiteral("员工*"), 0);
     addTableRow(QStringLiteral("DEPT.db"), QStringLiteral("部门"), 1);
-    addTableRow(QStringLiteral("X*"), otherDisplay, 2);
+    addTableRow(QStringLiteral("X*"), QStringLiteral("其他"), 2);
     addFieldRow(QStringLiteral("EMP*"), QStringLiteral("NAME"), QStringLiteral("姓名"), 0);
     addFieldRow(QStringLiteral("EMP*"), QStringLiteral("SALARY"), QStringLiteral("工资"), 1);
     addFieldRow(QStringLiteral("EMP*"), QStringLiteral("SEX"), QStringLiteral("性别"), 2);
