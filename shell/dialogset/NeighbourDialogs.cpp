@@ -8,6 +8,7 @@ TFindDialog* findDialog = nullptr;
 TFieldSelector* fieldSelector = nullptr;
 TDefinedFormRunner* definedFormRunner = nullptr;
 TChartDialogs* chartDialogs = nullptr;
+TXmlDocumentEditor* xmlDocumentEditor = nullptr;
 } // namespace
 
 void SetRepositoryDialogFactory(TRepositoryDialogFactory factory)
@@ -42,6 +43,11 @@ void SetChartDialogs(TChartDialogs* dialogs)
     chartDialogs = dialogs;
 }
 
+void SetXmlDocumentEditor(TXmlDocumentEditor* editor)
+{
+    xmlDocumentEditor = editor;
+}
+
 TFindDialog& FindDialog()
 {
     // The program installs the find dialog as it starts; only a program built
@@ -70,4 +76,11 @@ TChartDialogs& ChartDialogs()
     if (!chartDialogs)
         RaiseNotAvailable(QStringLiteral("图表对话框"));
     return *chartDialogs;
+}
+
+TXmlDocumentEditor& XmlDocumentEditor()
+{
+    if (!xmlDocumentEditor)
+        RaiseNotAvailable(QStringLiteral("XML文档设计器"));
+    return *xmlDocumentEditor;
 }
