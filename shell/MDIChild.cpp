@@ -1,4 +1,6 @@
 #include "shell/MDIChild.h"
+#include "shell/DatabaseTreeFrame.h"
+#include "shell/Frame.h"
 #include "shell/Main.h"
 
 #include <QCloseEvent>
@@ -16,11 +18,11 @@ TFmMDIChild::TFmMDIChild(QWidget* parent) : TFmBaseForm(parent)
     }
 }
 
-QObject* TFmMDIChild::FindTreeFrame() const
+TDatabaseTreeFrame* TFmMDIChild::FindTreeFrame() const
 {
     for (QObject* o : findChildren<QObject*>()) {
-        if (o->inherits("TFmDBTree"))
-            return o;
+        if (auto* tree = dynamic_cast<TDatabaseTreeFrame*>(o))
+            return tree;
     }
     return nullptr;
 }
@@ -30,13 +32,14 @@ void TFmMDIChild::FormActivate()
     if (!FSubWindow || !FmMain)
         return;
     FmMain->RefreshContextCommands();
-    if (QObject* tree = FindTreeFrame())
+    if (TDatabaseTreeFrame* tree = FindTreeFrame())
         FmMain->BindHistoryMenus(tree);
 }
 
 bool TFmMDIChild::TreeQuery(const char* query) const
 {
-    QObject* tree = FindTreeFrame();
+    TDatabaseTreeFrame* frame = FindTreeFrame();
+    QObject* tree = frame ? frame->Frame() : nullptr;
     bool result = false;
     if (tree)
         QMetaObject::invokeMethod(tree, query, Q_RETURN_ARG(bool, result));
@@ -45,8 +48,8 @@ bool TFmMDIChild::TreeQuery(const char* query) const
 
 void TFmMDIChild::TreeCommand(const char* command)
 {
-    if (QObject* tree = FindTreeFrame())
-        QMetaObject::invokeMethod(tree, command);
+    if (TDatabaseTreeFrame* tree = FindTreeFrame())
+        QMetaObject::invokeMethod(tree->Frame(), command);
 }
 
 void TFmMDIChild::PriorMethod()

@@ -2,6 +2,7 @@
 #include "shell/BaseForm.h"
 
 class QMdiSubWindow;
+class TDatabaseTreeFrame;
 
 // The base of every MDI window: it lives in the main window's MDI area, is destroyed
 // when closed, makes the main window rebuild its context commands when activated,
@@ -14,7 +15,7 @@ public:
 
     QMdiSubWindow* SubWindow() const { return FSubWindow; }
     // The first database tree frame among the window's parts, or none.
-    QObject* FindTreeFrame() const;
+    TDatabaseTreeFrame* FindTreeFrame() const;
 
     Q_INVOKABLE void FormActivate();
     Q_INVOKABLE void PriorMethod();

@@ -18,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class QToolBar;
+class TDatabaseTreeFrame;
 class QStatusBar;
 namespace Ui { class TFmMain; }
 
@@ -87,7 +88,7 @@ public:
     void RefreshContextCommands();
     void BuildWindowMenu(QMenu* menu);
     // Binds the back and forward drop-down menus to a database tree frame.
-    void BindHistoryMenus(QObject* treeFrame);
+    void BindHistoryMenus(TDatabaseTreeFrame* treeFrame);
     // The window that holds the focused control (an MDI window or a dialog), or none
     // when the main window itself is active.
     QWidget* ActiveForm() const;
@@ -137,7 +138,6 @@ private:
     QHash<QString, std::function<bool()>> FOwnUpdate;
     QList<QAction*> FContextMenuItems;
     QList<QAction*> FContextButtons;
-    QPointer<QObject> FHistoryFrame;
     QTimer* FIdleTimer = nullptr;
     bool FCursorBusy = false;
     bool FCancelPending = false;

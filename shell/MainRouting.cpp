@@ -3,6 +3,7 @@
 // frame or the active window, or falls back to the action's own handler.
 #include "shell/Main.h"
 #include "shell/Application.h"
+#include "shell/DatabaseTreeFrame.h"
 #include "shell/Frame.h"
 #include "shell/FormRegistry.h"
 #include "shell/MDIChild.h"
@@ -284,17 +285,19 @@ void TFmMain::BuildWindowMenu(QMenu* menu)
     }
 }
 
-void TFmMain::BindHistoryMenus(QObject* treeFrame)
+void TFmMain::BindHistoryMenus(TDatabaseTreeFrame* treeFrame)
 {
     disconnect(PopupMenu1, &QMenu::aboutToShow, nullptr, nullptr);
     disconnect(PopupMenu2, &QMenu::aboutToShow, nullptr, nullptr);
-    FHistoryFrame = treeFrame;
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        if (FHistoryFrame)
-            QMetaObject::invokeMethod(FHistoryFrame, "BackMenuPopup", Q_ARG(QMenu*, PopupMenu1));
+    // The frame may go with its window while the binding stays: the guard on its
+    // widget tells.
+    QPointer<QWidget> frame(treeFrame->Frame());
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this, frame, treeFrame] {
+        if (frame)
+            treeFrame->BackMenuPopup(PopupMenu1);
     });
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] {
-        if (FHistoryFrame)
-            QMetaObject::invokeMethod(FHistoryFrame, "ForwardMenuPopup", Q_ARG(QMenu*, PopupMenu2));
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this, frame, treeFrame] {
+        if (frame)
+            treeFrame->ForwardMenuPopup(PopupMenu2);
     });
 }

@@ -1,8 +1,7 @@
 #include "forms/propertyeditor/DataEditor.h"
 #include "ui_DataEditor.h"
 #include "forms/propertyeditor/ChooserDialogs.h"
-#include "schema/connections/AdoEditor.h"
-#include "schema/connections/DBEEditor.h"
+#include "forms/propertyeditor/ConnectionDialogs.h"
 #include "common/Scrambler.h"
 #include "common/SqlText.h"
 #include "common/ui/ListHelpers.h"
@@ -437,7 +436,7 @@ void TFmDataEditor::ExpressionButtonClick(QWidget* editor)
 
 void TFmDataEditor::AdoButtonClick(QWidget* editor)
 {
-    const QString chosen = EditAdoConnectionString(GetEditorText(editor));
+    const QString chosen = ChooseAdoConnectionString(GetEditorText(editor));
     if (!chosen.isEmpty())
         SetEditorText(editor, chosen);
     editor->setFocus();
@@ -445,7 +444,7 @@ void TFmDataEditor::AdoButtonClick(QWidget* editor)
 
 void TFmDataEditor::DbExpressButtonClick(QWidget* editor)
 {
-    const QString chosen = SelectDbExpressConnection(GetEditorText(editor));
+    const QString chosen = ChooseDbExpressConnection(GetEditorText(editor));
     if (!chosen.isEmpty())
         SetEditorText(editor, chosen);
     editor->setFocus();

@@ -5,7 +5,6 @@
 #include "repository/views/CustomView.h"
 #include "schema/mapmanager/MappingEdit.h"
 #include "schema/mapmanager/MappingRecordEditor.h"
-#include "schema/tree/DBTree.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>

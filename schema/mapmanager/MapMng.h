@@ -1,6 +1,7 @@
 #pragma once
 #include "repository/views/TreeListViewer.h"
 #include "schema/mapmanager/MappingList.h"
+#include "schema/tree/DBTree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -14,6 +15,8 @@ class TFmMapMng : public TFmTreeListViewer {
     Q_OBJECT
 public:
     explicit TFmMapMng(QWidget* parent = nullptr);
+
+    TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
 
     Q_INVOKABLE void FormCreate();
     void TreeViewChange(QTreeWidget* sender, QTreeWidgetItem* node);

@@ -9,7 +9,6 @@
 #include "schema/systables/SystemIndex.h"
 #include "schema/systables/SystemListing.h"
 #include "schema/systables/SystemRecordCommands.h"
-#include "schema/tree/DBTree.h"
 #include "shell/Application.h"
 #include "shell/ImageList.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "repository/views/TreeListViewer.h"
 #include "schema/systables/SystemRows.h"
+#include "schema/tree/DBTree.h"
 #include <memory>
 
 class QTreeWidget;
@@ -19,6 +20,7 @@ public:
     explicit TFmSystemMng(QWidget* parent = nullptr);
     ~TFmSystemMng() override;
 
+    TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
     TFmGridEditor* FmGridEditor1 = nullptr;
 
     Q_INVOKABLE void FormCreate();

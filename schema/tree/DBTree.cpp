@@ -538,10 +538,11 @@ QTreeWidgetItem* TFmDBTree::FindTableNode(const QString& databaseName, const QSt
     return nullptr;
 }
 
-bool TFmDBTree::IsSameSelection(const TFmDBTree* other) const
+bool TFmDBTree::IsSameSelection(const TDatabaseTreeFrame* peer) const
 {
+    const auto* other = dynamic_cast<const TFmDBTree*>(peer);
     QTreeWidgetItem* a = TreeView->currentItem();
-    QTreeWidgetItem* b = other->TreeView->currentItem();
+    QTreeWidgetItem* b = other ? other->TreeView->currentItem() : nullptr;
     if (!a || !b || LevelOf(a) != LevelOf(b))
         return false;
     if (Tag == 0) {
@@ -885,4 +886,9 @@ void TFmDBTree::PasteTableStructure()
 void TFmDBTree::DataPump()
 {
     ShowMsgBox(QStringLiteral("本系统中没有数据泵程序.请复制表后用\"粘贴\"把表及其全部记录复制到目标数据库."), mbInformation);
+}
+
+void InstallDBTree()
+{
+    SetDatabaseTreeFrameFactory([](QWidget* parent) -> TDatabaseTreeFrame* { return new TFmDBTree(parent); });
 }

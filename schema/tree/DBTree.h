@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/DatabaseTreeFrame.h"
 #include "shell/Frame.h"
 #include <QHash>
 #include <QPointer>
@@ -18,7 +19,7 @@ using TTVChangingEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem
 // The databases the engine knows and, below each, its tables (listed when the node
 // is first expanded), named through the mappings in one of three modes, with a
 // back/forward history of selections and the table commands.
-class TFmDBTree : public TFrame {
+class TFmDBTree : public TFrame, public TDatabaseTreeFrame {
     Q_OBJECT
 public:
     explicit TFmDBTree(QWidget* parent = nullptr);
@@ -26,6 +27,9 @@ public:
 
     QTreeWidget* TreeView;
     QMenu* PopupMenu1;
+
+    TFrame* Frame() override { return this; }
+    QTreeWidget* Tree() const override { return TreeView; }
 
     // showOpenDataSets puts the root "当前" of the datasets open in the program's
     // windows first (not together with physicalNames, which lists databases only).
@@ -43,15 +47,15 @@ public:
     QString GetSelectedDatabaseName() const;
     QString GetSelectedTableName() const;
     TDatabase* GetSelectedDatabase() const;
-    QString GetNodeDatabaseName(QTreeWidgetItem* databaseNode) const;
+    QString GetNodeDatabaseName(QTreeWidgetItem* databaseNode) const override;
     Q_INVOKABLE QString GetDatabaseNodeText(const QString& databaseName) const;
     // The selected open dataset (still its window's), or the selected table opened
     // on its database's route with mapping, owned by owner; nullptr otherwise.
     TDataSet* OpenSelectedDataSet(QObject* owner);
-    QTreeWidgetItem* FindChildNode(const QString& text) const;
+    QTreeWidgetItem* FindChildNode(const QString& text) const override;
     bool SelectChildNode(const QString& text);
     QTreeWidgetItem* FindTableNode(const QString& databaseName, const QString& tableName, bool forInsert) const;
-    bool IsSameSelection(const TFmDBTree* other) const;
+    bool IsSameSelection(const TDatabaseTreeFrame* other) const override;
 
     QStringList BackHistoryTexts() const;
     QStringList ForwardHistoryTexts() const;
@@ -60,8 +64,8 @@ public:
     // The main window's back and forward drop-downs: one item per history entry,
     // newest first; choosing item m goes back (forward) to it and carries the m
     // newer entries over to the other history, so the next step retraces them.
-    Q_INVOKABLE void BackMenuPopup(QMenu* popup);
-    Q_INVOKABLE void ForwardMenuPopup(QMenu* popup);
+    void BackMenuPopup(QMenu* popup) override;
+    void ForwardMenuPopup(QMenu* popup) override;
     void BackMenuItemClick(int item);
     void ForwardMenuItemClick(int item);
 
@@ -129,3 +133,6 @@ private:
     TTVChangedEvent FOnChange;
     TTVChangingEvent FOnChanging;
 };
+
+// Makes this frame the database tree of the tree-list windows; once at start-up.
+void InstallDBTree();

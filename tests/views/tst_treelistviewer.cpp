@@ -21,6 +21,8 @@ class TFmProbeViewer : public TFmTreeListViewer {
 public:
     explicit TFmProbeViewer(QWidget* parent = nullptr) : TFmTreeListViewer(parent) { RunCreateHandler(); }
 
+    TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
+
     int Deleted = 0;
     Q_INVOKABLE void DeleteMethod() { ++Deleted; }
     Q_INVOKABLE bool GetDeleteMethodEnabled() { return true; }
@@ -121,6 +123,7 @@ private:
 void TstTreeListViewer::initTestCase()
 {
     QVERIFY(Folder.IsValid());
+    InstallDBTree();
     Options = std::make_unique<TOptionSet>(ConfigFileName());
     OptionSet = Options.get();
     OptionSet->WriteInteger(QStringLiteral("DB"), QStringLiteral("Style"), 0);
