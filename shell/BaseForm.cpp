@@ -1,8 +1,11 @@
 #include "shell/BaseForm.h"
+#include "shell/CommandTable.h"
 #include "common/ui/CopyText.h"
 #include "common/ui/DataSetText.h"
 #include "common/ui/FindText.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Table.h"
 #include "common/ui/GridText.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
@@ -107,11 +110,48 @@ void CopyGridAll(QTableView* grid)
         CopyGridRows(grid);
 }
 
-void ListViewStyle(TListView* view, TListView::TViewStyle style)
+// The four list-view styles, one command each: enabled while a list view is the
+// active one (the icon style only with large pictures to show), checked on its style.
+TCommandsOf<TFmBaseForm>::TEntry ListViewStyleCommand(const char* name, TListView::TViewStyle style)
 {
-    if (view)
-        view->SetViewStyle(style);
+    return {name,
+            [style](TFmBaseForm& form) {
+                if (TListView* view = form.GetActiveListView())
+                    view->SetViewStyle(style);
+            },
+            [style](TFmBaseForm& form) {
+                const TListView* view = form.GetActiveListView();
+                return view && (style != TListView::vsIcon || view->HasLargeImages());
+            },
+            [style](TFmBaseForm& form) {
+                const TListView* view = form.GetActiveListView();
+                return view && view->ViewStyle() == style;
+            }};
 }
+
+using F = TFmBaseForm;
+[[maybe_unused]] const TCommandsOf<TFmBaseForm> BaseFormCommands{
+    {"UndoMethod", &F::UndoMethod, &F::GetUndoMethodEnabled},
+    {"RedoMethod", &F::RedoMethod, &F::GetRedoMethodEnabled},
+    {"CutMethod", &F::CutMethod, &F::GetCutMethodEnabled},
+    {"CopyMethod", &F::CopyMethod, &F::GetCopyMethodEnabled},
+    {"CopyAllMethod", &F::CopyAllMethod, &F::GetCopyAllMethodEnabled},
+    {"PasteMethod", &F::PasteMethod, &F::GetPasteMethodEnabled},
+    {"DeleteMethod", &F::DeleteMethod, &F::GetDeleteMethodEnabled},
+    {"SelectAllMethod", &F::SelectAllMethod, &F::GetSelectAllMethodEnabled},
+    {"FindMethod", &F::FindMethod, &F::GetFindMethodEnabled},
+    {"ReplaceMethod", &F::ReplaceMethod, &F::GetReplaceMethodEnabled},
+    {"FindNextMethod", &F::FindNextMethod, &F::GetFindNextMethodEnabled},
+    {"FilterMethod", &F::FilterMethod, &F::GetFilterMethodEnabled},
+    {"OrderMethod", &F::OrderMethod, &F::GetOrderMethodEnabled},
+    {"ToExcel", &F::ToExcel, &F::GetToExcelEnabled},
+    ListViewStyleCommand("ListViewIcon", TListView::vsIcon),
+    ListViewStyleCommand("ListViewSmallIcon", TListView::vsSmallIcon),
+    ListViewStyleCommand("ListViewList", TListView::vsList),
+    ListViewStyleCommand("ListViewReport", TListView::vsReport),
+    {"CustomRichEditWordWrap", &F::CustomRichEditWordWrap, &F::GetCustomRichEditWordWrapEnabled,
+     &F::GetCustomRichEditWordWrapChecked},
+};
 
 } // namespace
 
@@ -441,6 +481,30 @@ void TFmBaseForm::FindNextMethod()
     RaiseNotAvailable(QStringLiteral("查找下一个"));
 }
 
+// Filtering and sorting take their conditions from the filter and order editors,
+// which are not part of this build yet.
+bool TFmBaseForm::GetFilterMethodEnabled()
+{
+    return GetActiveDataSet() != nullptr;
+}
+
+void TFmBaseForm::FilterMethod()
+{
+    RaiseNotAvailable(QStringLiteral("筛选"));
+}
+
+bool TFmBaseForm::GetOrderMethodEnabled()
+{
+    // Only tables and cached client datasets sort by their index fields.
+    TDataSet* dataset = GetActiveDataSet();
+    return qobject_cast<TTable*>(dataset) || qobject_cast<TSQLClientDataSet*>(dataset);
+}
+
+void TFmBaseForm::OrderMethod()
+{
+    RaiseNotAvailable(QStringLiteral("排序"));
+}
+
 bool TFmBaseForm::GetToExcelEnabled()
 {
     return GetCopyAllMethodEnabled();
@@ -475,67 +539,6 @@ void TFmBaseForm::ToExcel()
     WriteXlsxWorkbook(path, sheet);
     if (!OpenWithDesktop(QUrl::fromLocalFile(path)))
         ShowMsgBox(QStringLiteral("不能打开 Microsoft Excel."), mbError);
-}
-
-bool TFmBaseForm::GetListViewIconEnabled()
-{
-    const TListView* view = GetActiveListView();
-    return view && view->HasLargeImages();
-}
-
-bool TFmBaseForm::GetListViewIconChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsIcon;
-}
-
-void TFmBaseForm::ListViewIcon()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsIcon);
-}
-
-bool TFmBaseForm::GetListViewSmallIconEnabled()
-{
-    return GetActiveListView() != nullptr;
-}
-
-bool TFmBaseForm::GetListViewSmallIconChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsSmallIcon;
-}
-
-void TFmBaseForm::ListViewSmallIcon()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsSmallIcon);
-}
-
-bool TFmBaseForm::GetListViewListEnabled()
-{
-    return GetActiveListView() != nullptr;
-}
-
-bool TFmBaseForm::GetListViewListChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsList;
-}
-
-void TFmBaseForm::ListViewList()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsList);
-}
-
-bool TFmBaseForm::GetListViewReportEnabled()
-{
-    return GetActiveListView() != nullptr;
-}
-
-bool TFmBaseForm::GetListViewReportChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsReport;
-}
-
-void TFmBaseForm::ListViewReport()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsReport);
 }
 
 bool TFmBaseForm::GetCustomRichEditWordWrapEnabled()

@@ -1,4 +1,5 @@
 #include "shell/MDIChild.h"
+#include "shell/CommandTable.h"
 #include "shell/DatabaseTreeFrame.h"
 #include "shell/Frame.h"
 #include "shell/Main.h"
@@ -7,6 +8,18 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+namespace {
+
+using M = TFmMDIChild;
+[[maybe_unused]] const TCommandsOf<TFmMDIChild> MDIChildCommands{
+    {"PriorMethod", &M::PriorMethod, &M::GetPriorMethodEnabled},
+    {"NextMethod", &M::NextMethod, &M::GetNextMethodEnabled},
+    {"PriorLevelMethod", &M::PriorLevelMethod, &M::GetPriorLevelMethodEnabled},
+    {"PropertyMethod", nullptr, [](TFmMDIChild&) { return false; }},
+};
+
+} // namespace
 
 TFmMDIChild::TFmMDIChild(QWidget* parent) : TFmBaseForm(parent)
 {
@@ -36,50 +49,48 @@ void TFmMDIChild::FormActivate()
         FmMain->BindHistoryMenus(tree);
 }
 
-bool TFmMDIChild::TreeQuery(const char* query) const
+bool TFmMDIChild::TreeEnabled(const QString& command) const
 {
-    TDatabaseTreeFrame* frame = FindTreeFrame();
-    QObject* tree = frame ? frame->Frame() : nullptr;
-    bool result = false;
-    if (tree)
-        QMetaObject::invokeMethod(tree, query, Q_RETURN_ARG(bool, result));
-    return result;
+    TDatabaseTreeFrame* tree = FindTreeFrame();
+    const TCommand* entry = tree ? CommandTable::Find(tree->Frame(), command) : nullptr;
+    return entry && entry->Run && (!entry->Enabled || entry->Enabled(tree->Frame()));
 }
 
-void TFmMDIChild::TreeCommand(const char* command)
+void TFmMDIChild::TreeRun(const QString& command)
 {
-    if (TDatabaseTreeFrame* tree = FindTreeFrame())
-        QMetaObject::invokeMethod(tree->Frame(), command);
+    TDatabaseTreeFrame* tree = FindTreeFrame();
+    if (const TCommand* entry = tree ? CommandTable::Find(tree->Frame(), command) : nullptr; entry && entry->Run)
+        entry->Run(tree->Frame());
 }
 
 void TFmMDIChild::PriorMethod()
 {
-    TreeCommand("PriorMethod");
+    TreeRun(QStringLiteral("PriorMethod"));
 }
 
 bool TFmMDIChild::GetPriorMethodEnabled()
 {
-    return TreeQuery("GetPriorMethodEnabled");
+    return TreeEnabled(QStringLiteral("PriorMethod"));
 }
 
 void TFmMDIChild::NextMethod()
 {
-    TreeCommand("NextMethod");
+    TreeRun(QStringLiteral("NextMethod"));
 }
 
 bool TFmMDIChild::GetNextMethodEnabled()
 {
-    return TreeQuery("GetNextMethodEnabled");
+    return TreeEnabled(QStringLiteral("NextMethod"));
 }
 
 void TFmMDIChild::PriorLevelMethod()
 {
-    TreeCommand("PriorLevelMethod");
+    TreeRun(QStringLiteral("PriorLevelMethod"));
 }
 
 bool TFmMDIChild::GetPriorLevelMethodEnabled()
 {
-    return TreeQuery("GetPriorLevelMethodEnabled");
+    return TreeEnabled(QStringLiteral("PriorLevelMethod"));
 }
 
 void TFmMDIChild::keyPressEvent(QKeyEvent* event)

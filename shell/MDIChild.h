@@ -18,20 +18,23 @@ public:
     TDatabaseTreeFrame* FindTreeFrame() const;
 
     Q_INVOKABLE void FormActivate();
-    Q_INVOKABLE void PriorMethod();
-    Q_INVOKABLE bool GetPriorMethodEnabled();
-    Q_INVOKABLE void NextMethod();
-    Q_INVOKABLE bool GetNextMethodEnabled();
-    Q_INVOKABLE void PriorLevelMethod();
-    Q_INVOKABLE bool GetPriorLevelMethodEnabled();
-    Q_INVOKABLE bool GetPropertyMethodEnabled() { return false; }
+
+    // Back, forward and up run the tree frame's commands of the same names; without
+    // a tree frame they are disabled. The properties command is disabled unless the
+    // window or its focused frame answers it.
+    void PriorMethod();
+    bool GetPriorMethodEnabled();
+    void NextMethod();
+    bool GetNextMethodEnabled();
+    void PriorLevelMethod();
+    bool GetPriorLevelMethodEnabled();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool TreeQuery(const char* query) const;
-    void TreeCommand(const char* command);
+    bool TreeEnabled(const QString& command) const;
+    void TreeRun(const QString& command);
     QMdiSubWindow* FSubWindow = nullptr;
 };

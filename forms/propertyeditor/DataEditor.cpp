@@ -15,6 +15,7 @@
 #include "platform/ui/ModalSeam.h"
 #include "shell/ImageList.h"
 #include "shell/dialogset/DialogSet.h"
+#include "shell/Guarded.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -348,7 +349,7 @@ void TFmDataEditor::AddButton(QWidget* editor, int row, int flag, int top)
     button->setProperty(EditorProperty, QVariant::fromValue<QObject*>(editor));
     button->setGeometry(editor->x() + editor->width() + 1, top + 1, 20, 19);
     AddMarks(editor, flag);
-    connect(button, &QPushButton::clicked, this, [this, editor, flag] {
+    connect(button, &QPushButton::clicked, this, Guarded([this, editor, flag] {
         switch (flag) {
         case EditFlagMultiChoice: MultiChoiceButtonClick(editor); break;
         case EditFlagFieldList: FieldListButtonClick(editor); break;
@@ -358,7 +359,7 @@ void TFmDataEditor::AddButton(QWidget* editor, int row, int flag, int top)
         case EditFlagColor: ColorButtonClick(editor); break;
         default: break;
         }
-    });
+    }));
 }
 
 QList<QPushButton*> TFmDataEditor::RowButtons(int row) const

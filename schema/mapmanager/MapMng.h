@@ -22,15 +22,14 @@ public:
     void TreeViewChange(QTreeWidget* sender, QTreeWidgetItem* node);
     void TreeViewChanging(QTreeWidget* sender, QTreeWidgetItem* node, bool& allowChange);
 
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE void PropertyMethod();
-    Q_INVOKABLE bool GetPropertyMethodEnabled();
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled();
-    Q_INVOKABLE void OrderMethod();
-    Q_INVOKABLE bool GetOrderMethodEnabled() { return true; }
-    Q_INVOKABLE void RefreshMethod();
-    Q_INVOKABLE bool GetRefreshMethodEnabled() { return true; }
+    // The window's commands (its command table).
+    void NewMethod();
+    void PropertyMethod();
+    bool GetPropertyMethodEnabled();
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled();
+    void OrderMethod();
+    void RefreshMethod();
     Q_INVOKABLE void FmCustomView1ListViewDblClick();
 
     // The level, database and table of the tree's selection.

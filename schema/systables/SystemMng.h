@@ -24,13 +24,14 @@ public:
     TFmGridEditor* FmGridEditor1 = nullptr;
 
     Q_INVOKABLE void FormCreate();
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE bool GetNewMethodEnabled();
-    Q_INVOKABLE void PropertyMethod();
-    Q_INVOKABLE bool GetPropertyMethodEnabled();
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled();
-    Q_INVOKABLE void RefreshMethod();
+    // The window's commands (its command table).
+    void NewMethod();
+    bool GetNewMethodEnabled();
+    void PropertyMethod();
+    bool GetPropertyMethodEnabled();
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled();
+    void RefreshMethod();
     Q_INVOKABLE void FmCustomView1ListViewDblClick();
 
 private:

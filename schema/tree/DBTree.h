@@ -69,31 +69,32 @@ public:
     void BackMenuItemClick(int item);
     void ForwardMenuItemClick(int item);
 
-    Q_INVOKABLE void RefreshMethod();
-    Q_INVOKABLE bool GetRefreshMethodEnabled() { return true; }
-    Q_INVOKABLE void ReConnect();
-    Q_INVOKABLE bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
-    Q_INVOKABLE void PriorMethod();
-    Q_INVOKABLE bool GetPriorMethodEnabled() { return !FBack.isEmpty(); }
-    Q_INVOKABLE void NextMethod();
-    Q_INVOKABLE bool GetNextMethodEnabled() { return !FForward.isEmpty(); }
-    Q_INVOKABLE void PriorLevelMethod();
-    Q_INVOKABLE bool GetPriorLevelMethodEnabled();
+    // The commands the tree offers the main window's actions (its command table).
+    void RefreshMethod();
+    bool GetRefreshMethodEnabled() { return true; }
+    void ReConnect();
+    bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
+    void PriorMethod();
+    bool GetPriorMethodEnabled() { return !FBack.isEmpty(); }
+    void NextMethod();
+    bool GetNextMethodEnabled() { return !FForward.isEmpty(); }
+    void PriorLevelMethod();
+    bool GetPriorLevelMethodEnabled();
 
     // Table commands.
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE bool GetNewMethodEnabled() { return GetSelectedDatabase() != nullptr; }
-    Q_INVOKABLE void PropertyMethod();
-    Q_INVOKABLE bool GetPropertyMethodEnabled() { return IsTableSelected(); }
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled() { return IsTableSelected(); }
-    Q_INVOKABLE void CopyMethod();
-    Q_INVOKABLE bool GetCopyMethodEnabled() { return IsTableSelected(); }
-    Q_INVOKABLE void PasteMethod();
-    Q_INVOKABLE bool GetPasteMethodEnabled();
-    Q_INVOKABLE void PasteTableStructure();
-    Q_INVOKABLE bool GetPasteTableStructureEnabled() { return GetPasteMethodEnabled(); }
-    Q_INVOKABLE void DataPump();
+    void NewMethod();
+    bool GetNewMethodEnabled() { return GetSelectedDatabase() != nullptr; }
+    void PropertyMethod();
+    bool GetPropertyMethodEnabled() { return IsTableSelected(); }
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled() { return IsTableSelected(); }
+    void CopyMethod();
+    bool GetCopyMethodEnabled() { return IsTableSelected(); }
+    void PasteMethod();
+    bool GetPasteMethodEnabled();
+    void PasteTableStructure();
+    bool GetPasteTableStructureEnabled() { return GetPasteMethodEnabled(); }
+    void DataPump();
 
     int EditTable(TTable* table);
     static void InsertTableNodeEverywhere(const QString& databaseName, const QString& tableName, TFmDBTree* caller = nullptr);

@@ -3,6 +3,7 @@
 #include "common/ui/ListView.h"
 #include "platform/data/AliasRegistry.h"
 #include "schema/tree/DBTree.h"
+#include "shell/CommandTable.h"
 #include "shell/Main.h"
 #include "common/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
@@ -24,8 +25,6 @@ public:
     TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
 
     int Deleted = 0;
-    Q_INVOKABLE void DeleteMethod() { ++Deleted; }
-    Q_INVOKABLE bool GetDeleteMethodEnabled() { return true; }
 
     Q_INVOKABLE void FormCreate()
     {
@@ -99,6 +98,10 @@ class TFmOtherViewer : public TFmProbeViewer {
     Q_OBJECT
 public:
     using TFmProbeViewer::TFmProbeViewer;
+};
+
+const TCommandsOf<TFmProbeViewer> ProbeViewerCommands{
+    {"DeleteMethod", [](TFmProbeViewer& w) { ++w.Deleted; }, [](TFmProbeViewer&) { return true; }},
 };
 
 class TstTreeListViewer : public QObject {
