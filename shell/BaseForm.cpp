@@ -1,5 +1,6 @@
 #include "shell/BaseForm.h"
 #include "shell/CommandTable.h"
+#include "shell/Guarded.h"
 #include "common/ui/CopyText.h"
 #include "common/ui/DataSetText.h"
 #include "common/ui/FindText.h"
@@ -236,6 +237,13 @@ QTreeWidget* TFmBaseForm::GetActiveTreeView() const
 bool TFmBaseForm::HasFocus(const QWidget* control) const
 {
     return control && control == ActiveControl();
+}
+
+bool TFmBaseForm::MayClose()
+{
+    bool may = false;
+    RunGuarded([this, &may] { may = CloseQuery(); });
+    return may;
 }
 
 bool TFmBaseForm::IsEditFocused()

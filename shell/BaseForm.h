@@ -36,6 +36,9 @@ public:
     virtual void ApplyFormOptions() {}
     // Whether the window may close now (a window with unsaved work asks the user).
     virtual bool CloseQuery() { return true; }
+    // CloseQuery as the close events ask it: a question that fails is shown, and the
+    // window stays open.
+    bool MayClose();
 
     // The focused control is a text edit; and it has a non-empty selection.
     static bool IsEditFocused();

@@ -110,7 +110,7 @@ void TFmMDIChild::keyPressEvent(QKeyEvent* event)
 
 void TFmMDIChild::closeEvent(QCloseEvent* event)
 {
-    if (!CloseQuery()) {
+    if (!MayClose()) {
         event->ignore();
         return;
     }

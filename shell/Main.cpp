@@ -330,7 +330,7 @@ void TFmMain::closeEvent(QCloseEvent* event)
     for (QMdiSubWindow* sub : FMdiArea->subWindowList()) {
         QWidget* w = sub->widget();
         auto* form = qobject_cast<TFmBaseForm*>(w);
-        if (form && !form->CloseQuery()) {
+        if (form && !form->MayClose()) {
             event->ignore();
             return;
         }

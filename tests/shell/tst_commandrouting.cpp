@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,6 +54,13 @@ public:
     QLineEdit* Edit;
     bool QueryFails = false;
     bool CheckFails = false;
+    bool CloseFails = false;
+    bool CloseQuery() override
+    {
+        if (CloseFails)
+            throw Exception(QStringLiteral("不能关闭"));
+        return true;
+    }
 };
 
 const TCommandsOf<TFmFailing> FailingCommands{
@@ -104,6 +112,7 @@ private Q_SLOTS:
     void failingQueryIsToldOnceUntilItAnswersAgain();
     void guardedHandlerShowsWhatItThrows();
     void saveAllSavesTheWindowsWithUnsavedWork();
+    void failingCloseQuestionKeepsTheWindowOpen();
 
 private:
     std::unique_ptr<TTestProgramFolder> Folder;
@@ -254,6 +263,23 @@ void TstCommandRouting::saveAllSavesTheWindowsWithUnsavedWork()
     QVERIFY(Main->StatusText().startsWith(QStringLiteral("任务已经完成")));
     Main->UpdateActions();
     QVERIFY(!saveAll->isEnabled());
+}
+
+void TstCommandRouting::failingCloseQuestionKeepsTheWindowOpen()
+{
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
+    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
+    Window->CloseFails = true;
+    QPointer<TFmFailing> window(Window);
+    QVERIFY(!Window->SubWindow()->close());
+    QVERIFY(!Main->close());
+    QCoreApplication::processEvents();
+    QVERIFY(window);
+    QCOMPARE(answers.Asked.size(), 2);
+    QCOMPARE(answers.Asked[0].Text, QStringLiteral("不能关闭"));
+    Window->CloseFails = false;
+    QVERIFY(Window->SubWindow()->close());
 }
 
 QTEST_MAIN(TstCommandRouting)
