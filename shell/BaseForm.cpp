@@ -12,6 +12,7 @@
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
 #include "common/ui/MsgBox.h"
+#include "common/ui/NotAvailable.h"
 #include "common/ui/ShellOpen.h"
 #include "platform/ui/ModalSeam.h"
 #include "platform/xlsx/XlsxWriter.h"
