@@ -13,6 +13,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "shell/ImageList.h"
+#include "shell/Guarded.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -75,32 +76,32 @@ TFmTableProperty::TFmTableProperty(QWidget* parent) : TFmDialog(parent), ui(new 
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto add = [this](const char* name, const QString& text, const QKeySequence& key, const char* slot) {
+    auto add = [this](const char* name, const QString& text, const QKeySequence& key, void (TFmTableProperty::*handler)()) {
         QAction* a = PopupMenu1->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { QMetaObject::invokeMethod(this, slot); });
+        connect(a, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
         return a;
     };
-    add("NewMenu", QStringLiteral("新建(&N)..."), QKeySequence(Qt::CTRL | Qt::Key_N), "NewMenuClick");
-    add("InsertMenu", QStringLiteral("插入(&I)..."), {}, "InsertMenuClick");
-    add("PropertyMenu", QStringLiteral("属性(&P)..."), {}, "PropertyMenuClick");
-    add("OrderMenu", QStringLiteral("排序(&O)..."), {}, "OrderMenuClick");
+    add("NewMenu", QStringLiteral("新建(&N)..."), QKeySequence(Qt::CTRL | Qt::Key_N), &TFmTableProperty::NewMenuClick);
+    add("InsertMenu", QStringLiteral("插入(&I)..."), {}, &TFmTableProperty::InsertMenuClick);
+    add("PropertyMenu", QStringLiteral("属性(&P)..."), {}, &TFmTableProperty::PropertyMenuClick);
+    add("OrderMenu", QStringLiteral("排序(&O)..."), {}, &TFmTableProperty::OrderMenuClick);
     PopupMenu1->addSeparator();
-    add("DeleteMenu", QStringLiteral("删除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), "DeleteMenuClick");
+    add("DeleteMenu", QStringLiteral("删除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &TFmTableProperty::DeleteMenuClick);
     QAction* copyAll = PopupMenu1->addAction(QStringLiteral("全部复制(&A)"));
     copyAll->setObjectName(QStringLiteral("CopyAllMenu"));
-    connect(copyAll, &QAction::triggered, this, [this] { CopyAllMethod(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    connect(copyAll, &QAction::triggered, this, Guarded([this] { CopyAllMethod(); }));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }));
 
     for (TListView* view : {ListView1, ListView2}) {
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
             view->setFocus();
             PopupMenu1->popup(view->viewport()->mapToGlobal(at));
         });
-        connect(view, &QTreeWidget::itemDoubleClicked, this, [this] { PropertyMenuClick(); });
+        connect(view, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { PropertyMenuClick(); }));
         connect(view, &QTreeWidget::itemChanged, this, [this] { SetModified(); });
         connect(view, &QTreeWidget::itemSelectionChanged, this, [view] {
             SetStatusText(QStringLiteral("%1 项被选中").arg(view->selectedItems().size()), false);

@@ -2,6 +2,7 @@
 #include "forms/dualbox/DualSelector.h"
 #include "forms/propertyeditor/DataEditor.h"
 #include "forms/propertyeditor/EditItemProperties.h"
+#include "schema/connections/ConnectionEditors.h"
 #include "common/Scrambler.h"
 #include "common/db/TableCreation.h"
 #include "platform/data/AliasRegistry.h"
@@ -405,6 +406,7 @@ void TstDataEditor::colourAndSideBySideButtons()
 // the connection chosen; a cancelled editor leaves the value as it was.
 void TstDataEditor::connectionButtons()
 {
+    InstallConnectionEditors();
     TIniFile connections(DbExpressConnectionFile());
     connections.WriteString(QStringLiteral("销售库"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
     TTable table;

@@ -41,9 +41,7 @@ void TstTaskService::init()
     Folder = std::make_unique<TTestProgramFolder>();
     QVERIFY(Folder->IsValid());
     Main = std::make_unique<TFmMain>();
-    Main->show();
-    QApplication::setActiveWindow(Main.get());
-    QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+    QVERIFY(ActivateMainWindow(*Main));
 }
 
 void TstTaskService::cleanup()
