@@ -293,7 +293,7 @@ bool TDialogSet::SelectTableFields(QStringList& chosen, const QString& caption)
     return ok;
 }
 
-bool TDialogSet::RunDefinedForm(const QString& databaseName, const QStringList& form, QStringList& results,
+bool TDialogSet::RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList& results,
                                 QStringList* stateStore)
 {
     return DefinedFormRunner().RunDocument(databaseName, form, results, stateStore ? *stateStore : FormState);

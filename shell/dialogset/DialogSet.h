@@ -75,7 +75,7 @@ public:
     bool PromptFind();
     bool PromptReplace();
     bool SelectTableFields(QStringList& chosen, const QString& caption);
-    bool RunDefinedForm(const QString& databaseName, const QStringList& form, QStringList& results, QStringList* stateStore);
+    bool RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList& results, QStringList* stateStore);
     QObject* ShowAddSeriesDialog(QObject* chart, const QStringList& sources);
     void ShowSeriesProperties(QObject* series, int page);
     void ShowChartProperties(QObject* chart, QObject*& currentSeries, const QStringList& sources, int page);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ParamList.h"
 #include <QDateTime>
 #include <QStringList>
 #include <memory>
@@ -80,11 +81,13 @@ public:
     virtual bool SelectTableFields(TFieldSelection& selection, const QString& caption) = 0;
 };
 
-// A defined form run as a dialog (or left open as an MDI window, giving false).
+// A defined form run as a dialog (or left open as an MDI window, giving false). On
+// OK results holds the form's result list: "dialog." entries with their value's
+// field-type code.
 class TDefinedFormRunner {
 public:
     virtual ~TDefinedFormRunner() = default;
-    virtual bool RunDocument(const QString& databaseName, const QStringList& form, QStringList& results,
+    virtual bool RunDocument(const QString& databaseName, const QStringList& form, TParamList& results,
                              QStringList& stateStore) = 0;
 };
 

@@ -303,7 +303,7 @@ void TstDialogSet::laterSubsystemsSayTheyAreNotThere()
     } catch (const Exception& e) {
         QVERIFY(e.Message().contains(QStringLiteral("暂不可用")));
     }
-    QStringList results;
+    TParamList results;
     QVERIFY_THROWS_EXCEPTION(Exception, Set->RunDefinedForm("DB", {}, results, nullptr));
     QObject* layer = nullptr;
     QVERIFY_THROWS_EXCEPTION(Exception, Set->ShowChartProperties(nullptr, layer, {}, -1));

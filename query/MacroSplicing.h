@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+class TQueryMacroList;
+struct TMacroEntry;
+
+// Expands the macros of a query document's text (SqlMacroSyntax) in one pass that
+// never scans an inserted value again: "&" + name and "&" + position as whole tokens
+// outside quoted literals, "$$" + name and "$$index" + position anywhere. Where
+// several names fit at one place the longest wins ("$$index10" before "$$index1"),
+// and of equal names the first entry.
+//
+// The document's own entries go in as written. Value entries go in as what they
+// are: inside a quoted literal with that quote doubled; outside as a quoted string
+// literal, or as it stands when it already is a list of well-formed literals (a
+// check list's choice); numbers only when the text is a number (or a list of
+// numbers) and dates only when it is a valid date, else the expansion raises; an
+// empty number or date, and NULL, become NULL.
+//
+// Texts that are no SQL (titles, messages) take every entry as its text (NULL as
+// the empty text): TSpliceMode::Text.
+//
+// usedValue, when given, tells whether a value entry went in.
+enum class TSpliceMode { Sql, Text };
+QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpliceMode mode = TSpliceMode::Sql,
+                          bool* usedValue = nullptr);
+
+// What a value entry becomes outside quoted literals (raises as above).
+QString SqlLiteralOf(const TMacroEntry& entry);
