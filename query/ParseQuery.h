@@ -1,10 +1,12 @@
 #pragma once
+#include "common/db/Subtotals.h"
 #include "query/QueryHeader.h"
 #include "query/QueryMacroList.h"
 #include "query/QueryXml.h"
 #include <QList>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TDataSet;
 class TParamSheet;
@@ -84,8 +86,6 @@ public:
 private:
     // How the rows of the result table are selected into their final form.
     struct TSelectionPlan {
-        QString Filter;          // " where " + condition, or empty
-        QStringList Order;       // "name [desc]" entries; empty keeps the row order
         int LimitBefore = -1;    // keep the first n rows before subtotals (0 none, -1 all)
         int LimitAfter = -1;     // keep the first n rows after subtotals (< 1 all)
     };
@@ -105,7 +105,8 @@ private:
     void ApplyColumnAttributesTo(TDataSet* target, const pugi::xml_node& columns, bool byName);
     void RestoreFieldAttributes(TDataSet* target);
     QStringList SelectionOrder() const;
-    void SelectResultRows(const TSelectionPlan& plan, const pugi::xml_node& formulas);
+    std::optional<TSubtotalBuilder> SubtotalsFor(TDataSet* source);
+    void SelectResultRows(TDataSet* source, const TSelectionPlan& plan, const pugi::xml_node& formulas);
     void CopyQueryResult();
     void SaveResultSnapshot();
     void CloseQueries();

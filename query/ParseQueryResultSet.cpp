@@ -1,5 +1,7 @@
 #include "query/ParseQuery.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/FieldMappings.h"
+#include "common/db/Subtotals.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TaskService.h"
 #include "common/db/TempFiles.h"
@@ -11,7 +13,9 @@
 #include "platform/data/Query.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/Format.h"
 #include "query/GbkCollation.h"
+#include "query/LocalTableWriter.h"
 #include "query/OutputTableMove.h"
 #include "query/QueryStatement.h"
 #include <QScopeGuard>
@@ -19,9 +23,6 @@
 using namespace QueryXml;
 
 namespace {
-
-// Rows appended later (subtotal rows) find room between these row keys.
-constexpr int RowKeySpacing = 1024;
 
 bool IsPlainText(TFieldType type)
 {
@@ -135,54 +136,129 @@ QStringList TParseQuery::SelectionOrder() const
     return order;
 }
 
-void TParseQuery::SelectResultRows(const TSelectionPlan& plan, const pugi::xml_node& formulas)
+namespace {
+
+// The TableSpecString of the fields in the order their values come.
+QString SpecOf(const TFieldDefs& fields)
 {
-    TTempTable* result = FResultTable.get();
-    if (!result->Active())
-        result->Open();
-    const TFieldDefs fields = result->FieldDefs();
-    const QString spec = DataSetStructureSpec(result, false);
-    result->Close();
-
-    TTempTable selection(nullptr, QString(), QString());
-    CreateTableFromSpec(&selection, spec, false);
-    selection.Close();
-
-    QStringList columns;
-    for (const TFieldDef& f : fields)
-        columns << SqlDialect::QuoteSqlite(f.Name);
-    const QString order = plan.Order.isEmpty() ? QStringLiteral("rowid") : CollatedOrder(plan.Order, fields);
-    QString sql = QStringLiteral("insert into %1 (rowid,%2) select row_number() over (order by %3) * %4,%2 from %5%6 order by %3")
-                      .arg(selection.TableName(), columns.join(QLatin1Char(',')), order)
-                      .arg(RowKeySpacing)
-                      .arg(result->TableName(), plan.Filter);
-    if (plan.LimitBefore >= 0)
-        sql += QStringLiteral(" limit %1").arg(plan.LimitBefore);
-    TQuery local;
-    local.SetDatabaseName(GetTempDir());
-    RunQueryStatement(&local, sql, nullptr, false, true, QString());
-
-    if (!FHeader.GroupColumns.isEmpty()) {
-        selection.Open();
-        RestoreFieldAttributes(&selection);
-        selection.AppendSubtotals(FHeader.GroupColumns, FStatKinds, FHeader.GroupTotals, FHeader.GrandTotal);
-        selection.Close();
+    QStringList names, types, sizes, required;
+    for (const TFieldDef& f : fields) {
+        names << f.Name;
+        types << QString::number(f.DataType == ftTimeStamp ? int(ftDateTime) : int(f.DataType));
+        sizes << (f.Size == 0 ? QString() : QString::number(f.Size));
+        required << QStringLiteral("0");
     }
+    return QStringList{names.join(u','), types.join(u','), sizes.join(u','), required.join(u','), QString(), QString(), QString()}
+        .join(u'|');
+}
+
+// The key texts of a row's group levels, as the fields display them; a field's text
+// is made again only when its value changes.
+class TGroupKeys {
+public:
+    TGroupKeys(TDataSet* source, const QStringList& groups)
+        : FSource(source)
+    {
+        for (const QString& name : groups)
+            FFields << source->FieldByName(name.trimmed());
+        FValues.resize(FFields.size());
+        FTexts.resize(FFields.size());
+    }
+    QStringList Of(const TRecord& row)
+    {
+        QStringList keys;
+        QString key;
+        for (qsizetype c = 0; c < FFields.size(); ++c) {
+            const QVariant& value = row.at(FFields.at(c)->Slot());
+            if (!FKnown || value != FValues.at(c) || value.isNull() != FValues.at(c).isNull()) {
+                FValues[c] = value;
+                FTexts[c] = FSource->TextOf(FFields.at(c), row, true);
+            }
+            key += (c == 0 ? QString() : QStringLiteral(",")) + FTexts.at(c);
+            keys << key;
+        }
+        FKnown = true;
+        return keys;
+    }
+
+private:
+    TDataSet* FSource;
+    QList<TField*> FFields;
+    QVariantList FValues;
+    QStringList FTexts;
+    bool FKnown = false;
+};
+
+} // namespace
+
+std::optional<TSubtotalBuilder> TParseQuery::SubtotalsFor(TDataSet* source)
+{
+    if (FHeader.GroupColumns.isEmpty() || (!FHeader.GroupTotals && !FHeader.GrandTotal))
+        return std::nullopt;
+    // The labels are the group fields' texts as the result shows them.
+    RestoreFieldAttributes(source);
+    const QStringList groups = FHeader.GroupColumns.split(QLatin1Char(','));
+    const int count = int(source->FieldDefs().size());
+    QList<TFieldType> types(count, ftUnknown);
+    QList<int> kinds(count, 0);
+    for (TField* field : source->FieldList()) {
+        types[field->Slot()] = field->DataType();
+        kinds[field->Slot()] = FStatKinds.value(field->Index());
+    }
+    const int label = SubtotalLabelColumn(source, groups);
+    return TSubtotalBuilder(types, label < 0 ? -1 : source->Fields(label)->Slot(), kinds, int(groups.size()),
+                            FHeader.GroupTotals, FHeader.GrandTotal);
+}
+
+void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan, const pugi::xml_node& formulas)
+{
+    const TFieldDefs fields = source->FieldDefs();
+    TTempTable selection(nullptr, QString(), QString());
+    CreateTableFromSpec(&selection, SpecOf(fields), false);
+    selection.Close();
+    {
+        TLocalTableWriter writer(GetTempDir(), selection.TableName(), fields);
+        std::optional<TSubtotalBuilder> subtotals = SubtotalsFor(source);
+        std::optional<TGroupKeys> keys;
+        if (subtotals)
+            keys.emplace(source, FHeader.GroupColumns.split(QLatin1Char(',')));
+        TRecord row;
+        for (qint64 n = 0; (plan.LimitBefore < 0 || n < plan.LimitBefore) && source->RecordAt(n, &row); ++n) {
+            if (subtotals) {
+                for (const TRecord& total : subtotals->Add(row, keys->Of(row)))
+                    writer.Add(total);
+            }
+            writer.Add(row);
+            if ((n + 1) % 1000 == 0)
+                StepTask(-1, Format(SRecordsProcessed, int((n + 1) / 1000)));
+        }
+        if (subtotals) {
+            for (const TRecord& total : subtotals->Finish())
+                writer.Add(total);
+        }
+        writer.Commit();
+    }
+    source->Close();
     ApplyFormulas(formulas, GetTempDir(), selection.TableName());
-    if (plan.LimitAfter > 0)
+    if (plan.LimitAfter > 0) {
+        TQuery local;
+        local.SetDatabaseName(GetTempDir());
         RunQueryStatement(&local,
                           QStringLiteral("delete from %1 where rowid > (select rowid from %1 order by rowid limit 1 offset %2)")
                               .arg(selection.TableName())
                               .arg(plan.LimitAfter - 1),
                           nullptr, false, true, QString());
-    local.Close();
+    }
 
     // The selection becomes the result table; the result object (which windows
     // hold) stays the same and reopens on the new rows.
+    TTempTable* result = FResultTable.get();
+    result->Close();
     const QString selectionName = selection.TableName();
     if (auto* folder = qobject_cast<TDatabase*>(selection.ResolveConnection()))
         folder->LocalSql()->Detach(LocalTableFile::BaseName(selectionName));
-    result->DeleteTable();
+    if (result->Exists())
+        result->DeleteTable();
     selection.RenameTable(result->TableName());
     selection.SetTableName(selectionName);
     result->Open();
@@ -196,7 +272,17 @@ void TParseQuery::BuildResultSet(const pugi::xml_node& formulas)
     StepTask(++FProgressPos, QStringLiteral("正在创建结果集 ..."));
     FResultTable->DisableControls();
     const auto enable = qScopeGuard([this] { FResultTable->EnableControls(); });
-    SelectResultRows({FHeader.FilterClause, SelectionOrder(), -1, FHeader.RowLimit}, formulas);
+    // Filter and order run as SQLite SQL over the result table in the temporary folder.
+    const TFieldDefs fields = FResultTable->FieldDefs();
+    const QStringList order = SelectionOrder();
+    FResultTable->Close();
+    TQuery selection;
+    selection.SetDatabaseName(GetTempDir());
+    QString sql = QStringLiteral("select * from ") + FResultTable->TableName() + FHeader.FilterClause;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + CollatedOrder(order, fields);
+    RunQueryStatement(&selection, sql, nullptr, false, false, QString());
+    SelectResultRows(&selection, {-1, FHeader.RowLimit}, formulas);
     FMainQuery->Close();
     if (!FHeader.OutputTable.isEmpty())
         MoveToOutputTable(FResultTable.get(), FDatabaseName, FHeader.OutputTable, FHeader.OutputMode);

@@ -2,10 +2,11 @@
 #include "common/db/FieldMappings.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TempTable.h"
-#include "platform/data/BatchMove.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/ui/Format.h"
+#include "common/constants/SharedConstants.h"
+#include "common/ui/TaskScope.h"
 #include "query/BatchSwitches.h"
 #include "query/MacroSplicing.h"
 #include "query/OutputTableMove.h"
@@ -20,24 +21,16 @@ using namespace QueryXml;
 
 void TParseQuery::CopyQueryResult()
 {
-    TBatchMove move;
-    move.Source = FMainQuery.get();
-    move.Destination = FResultTable.get();
-    move.Mode = batCopy;
-    move.Execute();
-    const pugi::xml_node formulas = Child(FDocument.Root(), "公式");
-    if (FHeader.RowLimit < 0 && FHeader.GroupColumns.isEmpty() && Items(formulas).isEmpty()) {
-        FResultTable->Open();
-        RestoreFieldAttributes(FResultTable.get());
-        return;
-    }
-    // Groups form in the order the statement returned the rows.
-    SelectResultRows({QString(), {}, FHeader.RowLimit, -1}, formulas);
+    // The rows as the statement returns them (groups form in that order), at most
+    // 行数 of them, then subtotals and formulas.
+    SelectResultRows(FMainQuery.get(), {FHeader.RowLimit, -1}, Child(FDocument.Root(), "公式"));
 }
 
 void TParseQuery::RunSimpleQuery()
 {
     const bool editable = !FHeader.ReadOnly;
+    FProgressPos = 0;
+    TTaskScope task(SProcessing, FHeader.IsDataSet && !editable ? int(Items(Child(FDocument.Root(), "公式")).size()) + 2 : -1);
     FMainQuery->Close();
     FMainQuery->RequestLive = editable;
     FRowsAffected = RunQueryStatement(FMainQuery.get(), FHeader.SimpleSql, &FParams, true, !FHeader.IsDataSet, FDatabaseName);
@@ -47,10 +40,12 @@ void TParseQuery::RunSimpleQuery()
         FUsedTables.clear();
         GetFromTables(ExpandQueryMacros(FHeader.SimpleSql, FParams), FUsedTables);
     }
-    if (editable)
+    if (editable) {
         RestoreFieldAttributes(FMainQuery.get());
-    else
+    } else {
+        task.Step(++FProgressPos, QString());
         CopyQueryResult();
+    }
     if (!FHeader.OutputTable.isEmpty())
         MoveToOutputTable(GetResultDataSet(), FDatabaseName, FHeader.OutputTable, FHeader.OutputMode);
 }
@@ -71,7 +66,10 @@ void TParseQuery::Refresh()
         FMainQuery->Refresh();
         return;
     }
+    FProgressPos = 0;
+    TTaskScope task(SProcessing, int(Items(Child(FDocument.Root(), "公式")).size()) + 2);
     RunQueryStatement(FMainQuery.get(), FHeader.SimpleSql, &FParams, true, false, FDatabaseName);
+    task.Step(++FProgressPos, QString());
     if (FMainQuery->Active())
         CopyQueryResult();
 }
