@@ -3,6 +3,7 @@
 #include "common/db/ConnectDatabase.h"
 #include "common/db/TableCreation.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "query/ParseAna.h"
@@ -136,27 +137,44 @@ QStringList ParseCsvLine(const QString& line)
 void TTestDatabase::LoadCsvTable(const QString& table, const QString& csv)
 {
     const QStringList lines = csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList names, types, sizes;
-    for (const QString& column : ParseCsvLine(lines.first().trimmed())) {
+    QStringList names, types, sizes, required, keys;
+    for (QString column : ParseCsvLine(lines.first().trimmed())) {
+        const bool key = column.endsWith(QLatin1Char('*'));
+        if (key)
+            column.chop(1);
         const QStringList parts = column.split(QLatin1Char(':'));
         names << parts.value(0);
         types << parts.value(1);
         sizes << parts.value(2);
+        required << (key ? QStringLiteral("1") : QStringLiteral("0"));
+        if (key)
+            keys << parts.value(0);
     }
     TTable target;
     target.SetDatabaseName(FAlias);
     target.SetTableName(table);
     const QString comma = QStringLiteral(",");
-    CreateTableFromParts(&target, {names.join(comma), types.join(comma), sizes.join(comma), QString(), QString(), QString(), QString()},
-                         false);
+    CreateTableFromParts(&target,
+                         {names.join(comma), types.join(comma), sizes.join(comma), required.join(comma), QString(),
+                          keys.join(QLatin1Char(';')), keys.isEmpty() ? QString() : QStringLiteral("0")},
+                         !keys.isEmpty());
+    const TFieldDefs fields = target.FieldDefs();
+    target.Close();
+    // Rows go in by statement: a server table without a key takes no dataset inserts.
+    QStringList marks;
+    for (int c = 1; c <= fields.size(); ++c)
+        marks << QStringLiteral(":%1").arg(c);
+    TQuery insert;
+    insert.SetDatabaseName(FAlias);
+    insert.SetSQL(QStringLiteral("insert into %1 values (%2)").arg(table, marks.join(comma)));
     for (qsizetype l = 1; l < lines.size(); ++l) {
         const QStringList cells = ParseCsvLine(lines.at(l).trimmed());
-        target.Append();
-        for (int c = 0; c < target.FieldCount() && c < cells.size(); ++c) {
-            if (cells.at(c) != u"\\N")
-                target.Fields(c)->SetAsString(cells.at(c));
+        for (int c = 0; c < fields.size(); ++c) {
+            TParam& param = insert.Params()[c];
+            param.DataType = fields.at(c).DataType;
+            param.Value = cells.value(c) == u"\\N" ? QVariant() : ToFieldValue(cells.value(c), fields.at(c).DataType);
         }
-        target.Post();
+        insert.ExecSQL();
     }
 }
 

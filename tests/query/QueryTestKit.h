@@ -64,7 +64,7 @@ public:
 
 // A database of one engine ("sqlite", "local" or "pg") under an alias, with tables
 // made from CSV texts: the header names the columns as NAME:type[:size] (field-type
-// ordinals), "\N" stands for NULL.
+// ordinals; a trailing "*" puts the column into the primary key), "\N" stands for NULL.
 class TTestDatabase {
 public:
     TTestDatabase(const QString& engine, const QString& alias, TDbTestFolder& folder);
