@@ -55,14 +55,13 @@ QString Spliced(const TMacroEntry& entry, QChar quote, TSpliceMode mode)
 {
     if (mode == TSpliceMode::Text)
         return entry.Null ? QString() : entry.Value();
-    if (entry.Origin == TMacroOrigin::Author)
-        return entry.Value();
-    if (quote.isNull())
-        return SqlLiteralOf(entry);
-    if (entry.Null)
-        return QString();
-    QString value = entry.Value();
-    return value.replace(quote, QString(2, quote));
+    if (!quote.isNull()) {
+        if (entry.Null)
+            return QString();
+        QString value = entry.Value();
+        return value.replace(quote, QString(2, quote));
+    }
+    return entry.Origin == TMacroOrigin::Author ? entry.Value() : SqlLiteralOf(entry);
 }
 
 struct TMatch {

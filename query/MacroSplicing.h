@@ -10,12 +10,12 @@ struct TMacroEntry;
 // several names fit at one place the longest wins ("$$index10" before "$$index1"),
 // and of equal names the first entry.
 //
-// The document's own entries go in as written. Value entries go in as what they
-// are: inside a quoted literal with that quote doubled; outside as a quoted string
-// literal, or as it stands when it already is a list of well-formed literals (a
-// check list's choice); numbers only when the text is a number (or a list of
-// numbers) and dates only when it is a valid date, else the expansion raises; an
-// empty number or date, and NULL, become NULL.
+// Inside a quoted literal every entry goes in with that quote doubled (NULL as the
+// empty text). Outside, the document's own entries go in as written, and value
+// entries as what they are: a quoted string literal, or the text as it stands when
+// it already is a list of well-formed literals (a check list's choice); numbers only
+// when the text is a number (or a list of numbers) and dates only when it is a valid
+// date, else the expansion raises; an empty number or date, and NULL, become NULL.
 //
 // Texts that are no SQL (titles, messages) take every entry as its text (NULL as
 // the empty text): TSpliceMode::Text.

@@ -27,7 +27,7 @@ QString ItemStatement(const pugi::xml_node& list, const pugi::xml_node& item)
 
 bool IsRowQueryItem(const pugi::xml_node& item)
 {
-    return Name(item) == QLatin1String("条目");
+    return Name(item) == QStringLiteral("条目");
 }
 
 } // namespace

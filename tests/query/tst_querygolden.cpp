@@ -105,6 +105,7 @@ void TstQueryGolden::goldenFixtures()
     const auto restoreClock = qScopeGuard([] { SetQueryClock(nullptr); });
 
     QStringList actual;
+    try {
     if (dir.exists(QStringLiteral("run.QRY"))) {
         TParseQuery query(QStringLiteral("GOLD"));
         query.DocumentLines = ReadText(dir.filePath(QStringLiteral("run.QRY"))).split(QLatin1Char('\n'));
@@ -119,6 +120,9 @@ void TstQueryGolden::goldenFixtures()
     } else {
         RunBatchDocument(QStringLiteral("GOLD"), ReadText(dir.filePath(QStringLiteral("run.DBT"))).split(QLatin1Char('\n')),
                          QStringLiteral("GOLD\\文档\\run.DBT"));
+    }
+    } catch (const Exception& e) {
+        QFAIL(qPrintable(e.Message()));
     }
     if (dir.exists(QStringLiteral("expected.csv"))) {
         const QStringList expected = Lines(ReadText(dir.filePath(QStringLiteral("expected.csv"))));
