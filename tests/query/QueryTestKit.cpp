@@ -155,8 +155,9 @@ void TTestDatabase::LoadCsvTable(const QString& table, const QString& csv)
     target.SetTableName(table);
     const QString comma = QStringLiteral(",");
     CreateTableFromParts(&target,
-                         {names.join(comma), types.join(comma), sizes.join(comma), required.join(comma), QString(),
-                          keys.join(QLatin1Char(';')), keys.isEmpty() ? QString() : QStringLiteral("0")},
+                         {names.join(comma), types.join(comma), sizes.join(comma), required.join(comma),
+                          keys.isEmpty() ? QString() : QStringLiteral(" "), keys.join(QLatin1Char(';')),
+                          keys.isEmpty() ? QString() : QStringLiteral("0")},
                          !keys.isEmpty());
     const TFieldDefs fields = target.FieldDefs();
     target.Close();
