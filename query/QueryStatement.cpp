@@ -95,7 +95,6 @@ int RunQueryStatement(TQuery* query, const QString& sql, const TQueryMacroList* 
     if (list && expand && (text.contains(QLatin1Char('&')) || text.contains(u"$$")))
         text = ExpandQueryMacros(text, *list);
     LogSql(text);
-    if (qEnvironmentVariableIsSet("QM_DEBUG_SQL")) qWarning("%s", qPrintable(text));
     query->SetSQL(text);
     if (list)
         BindMacroParams(query->Params(), *list);

@@ -8,12 +8,12 @@ void TQueryXml::Load(const QStringList& lines)
     FDocument.reset();
     const pugi::xml_parse_result result =
         FDocument.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (result.status == pugi::status_no_document_element || (result && !FDocument.document_element()))
+        throw Exception(QStringLiteral("文档没有根元素,不能执行."));
     if (!result)
         throw Exception(QStringLiteral("文档不是有效的XML文档: %1 (位置 %2).")
                             .arg(QString::fromUtf8(result.description()))
                             .arg(result.offset));
-    if (!FDocument.document_element())
-        throw Exception(QStringLiteral("文档没有根元素,不能执行."));
 }
 
 namespace QueryXml {
