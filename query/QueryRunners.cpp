@@ -118,13 +118,6 @@ void OpenTaskDocument(const QByteArray& content, const QString& databaseName, co
     EditXmlDocument(databaseName, DocumentContentLines(content), documentPath);
 }
 
-void RunQueryDocumentByPath(const QString& databaseName, const QString& documentPath, const QString& outputFolder,
-                            const QString& datePattern, const QString& params)
-{
-    const QStringList lines = LoadDocument(ReplacePathRoot(databaseName, documentPath));
-    RunQueryDocument(databaseName, lines, documentPath, params, ReplacePathRoot(databaseName, outputFolder), datePattern);
-}
-
 std::unique_ptr<TParseQuery> OpenQueryDataSource(const QString& documentPath)
 {
     const QStringList lines = LoadDocument(documentPath);

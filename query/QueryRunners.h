@@ -28,12 +28,6 @@ void OpenQueryDocument(const QByteArray& content, const QString& databaseName, c
 void OpenBatchDocument(const QByteArray& content, const QString& databaseName, const QString& documentPath, bool editMode);
 void OpenTaskDocument(const QByteArray& content, const QString& databaseName, const QString& documentPath);
 
-// The scheduled tasks' runner: the document at path (its first segment replaced by
-// databaseName) runs with the parameters, its result filed under outputFolder (first
-// segment replaced too) with datePattern in its name.
-void RunQueryDocumentByPath(const QString& databaseName, const QString& documentPath, const QString& outputFolder,
-                            const QString& datePattern, const QString& params);
-
 // A chart layer's data source: the document at path runs on the database its
 // first segment names and the object, owning its result, goes to the caller.
 // A cancelled dialog aborts silently; a document without data set raises
