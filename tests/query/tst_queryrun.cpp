@@ -35,6 +35,8 @@ private Q_SLOTS:
     void delivery();
     void laterSubsystemsSayTheyAreNotThere_data();
     void laterSubsystemsSayTheyAreNotThere();
+    void mappingsWinOverColumnTitles_data();
+    void mappingsWinOverColumnTitles();
     void escapeLeavesNoTemporaryTable_data();
     void escapeLeavesNoTemporaryTable();
 
@@ -470,6 +472,48 @@ void TstQueryRun::laterSubsystemsSayTheyAreNotThere()
     }
     // The object went with its result table.
     QCOMPARE(TempFolderFiles(), before);
+}
+
+void TstQueryRun::mappingsWinOverColumnTitles_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("payLabel");
+    const QString titles = QStringLiteral("<列><项目 名称=\"NAME\" 统计方式=\"0\" 标题=\"名字\" 格式=\"\"/>"
+                                          "<项目 名称=\"PAY\" 统计方式=\"0\" 标题=\"工资\" 格式=\"0.0\"/></列>");
+    QTest::newRow("simple query")
+        << QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select NAME, PAY from EMP")}, {QStringLiteral("允许映射"), QStringLiteral("1")},
+                          {QStringLiteral("统计列"), QStringLiteral("NAME")}, {QStringLiteral("允许总计"), QStringLiteral("1")}},
+                         titles)
+        << "工资";
+    QTest::newRow("column document")
+        << QueryDocument({{QStringLiteral("允许映射"), QStringLiteral("1")}},
+                         QStringLiteral("<列>") + Column(QStringLiteral("NAME"), 1, QStringLiteral("select NAME from EMP where ID = :row.ID"))
+                             + Column(QStringLiteral("PAY"), 6, QStringLiteral("select PAY from EMP where ID = :row.ID"))
+                             + QStringLiteral("</列><行><条目 值=\"select ID from EMP\" 前缀后缀=\"0\"/></行>"))
+        << "PAY";
+}
+
+// With 允许映射 the mapping's labels and formats win over the 列 items' titles, also
+// after the result table was rebuilt and after a refresh.
+void TstQueryRun::mappingsWinOverColumnTitles()
+{
+    QFETCH(QString, document);
+    Folder->SetOption(QStringLiteral("DB"), QStringLiteral("Style"), QStringLiteral("1"));
+    TQuery mapping;
+    mapping.SetDatabaseName(QStringLiteral("DB"));
+    mapping.SetSQL(QStringLiteral("insert into QM__FIELD (A1, A2, A3, A4, A5, A13, A15, A16) values ('EMP', 'NAME', '姓名', '', 12, 0, 1, 1)"));
+    mapping.ExecSQL();
+    TParseQuery query(QStringLiteral("DB"));
+    query.DocumentLines = {document};
+    QVERIFY(query.Execute());
+    QCOMPARE(query.UsedTables(), QStringList{QStringLiteral("EMP")});
+    for (int pass = 0; pass < 2; ++pass) {
+        TDataSet* result = query.GetResultDataSet();
+        QCOMPARE(result->FieldByName(QStringLiteral("NAME"))->DisplayLabel(), QStringLiteral("姓名"));
+        QCOMPARE(result->FieldByName(QStringLiteral("NAME"))->DisplayWidth(), 12);
+        QTEST(result->FieldByName(QStringLiteral("PAY"))->DisplayLabel(), "payLabel");
+        query.Refresh();
+    }
 }
 
 void TstQueryRun::escapeLeavesNoTemporaryTable_data()
