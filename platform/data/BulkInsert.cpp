@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TBulkInsert::TBackEnd {
@@ -60,27 +61,48 @@ int RowsFor(int paramsPerStatement, qsizetype columns)
     return qMax(1, paramsPerStatement / int(qMax<qsizetype>(1, columns)));
 }
 
+// Gathers the rows of one statement; a full batch, and at the end the shorter rest,
+// go to Send.
+class TBatchedBackEnd : public TBulkInsert::TBackEnd {
+public:
+    explicit TBatchedBackEnd(int rowsPerStatement) : FRowsPerStatement(rowsPerStatement) {}
+    int RowsPerStatement() const override { return FRowsPerStatement; }
+    void Add(const QVariantList& row) override
+    {
+        FRows << row;
+        if (FRows.size() == FRowsPerStatement)
+            Flush();
+    }
+    void Finish() override { Flush(); }
+
+protected:
+    virtual void Send(const QList<QVariantList>& rows, bool full) = 0;
+
+private:
+    void Flush()
+    {
+        if (FRows.isEmpty())
+            return;
+        const QList<QVariantList> rows = std::exchange(FRows, {});
+        Send(rows, rows.size() == FRowsPerStatement);
+    }
+    int FRowsPerStatement;
+    QList<QVariantList> FRows;
+};
+
 // ---- any engine, through Qt's driver ----------------------------------------
 
 // Far below every engine's limit on bound values, large enough that one round
 // trip carries many rows.
 constexpr int QtParamsPerStatement = 8000;
 
-class TQtBackEnd final : public TBulkInsert::TBackEnd {
+class TQtBackEnd final : public TBatchedBackEnd {
 public:
     TQtBackEnd(QSqlDatabase db, const QString& table, const QStringList& columns, const QString& context)
-        : FDb(std::move(db)), FTable(table), FColumns(columns), FContext(context),
-          FRowsPerStatement(RowsFor(QtParamsPerStatement, columns.size()))
+        : TBatchedBackEnd(RowsFor(QtParamsPerStatement, columns.size())), FDb(std::move(db)), FTable(table),
+          FColumns(columns), FContext(context)
     {
     }
-    int RowsPerStatement() const override { return FRowsPerStatement; }
-    void Add(const QVariantList& row) override
-    {
-        FRows << row;
-        if (FRows.size() == FRowsPerStatement)
-            Send();
-    }
-    void Finish() override { Send(); }
 
 private:
     QSqlQuery& Prepared(std::optional<QSqlQuery>& slot, int rows)
@@ -92,27 +114,22 @@ private:
         }
         return *slot;
     }
-    void Send()
+    void Send(const QList<QVariantList>& rows, bool full) override
     {
-        if (FRows.isEmpty())
-            return;
-        if (FRows.size() != FRowsPerStatement)
+        if (!full)
             FTail.reset();
-        QSqlQuery& q = FRows.size() == FRowsPerStatement ? Prepared(FFull, FRowsPerStatement) : Prepared(FTail, int(FRows.size()));
-        for (const QVariantList& row : std::as_const(FRows))
+        QSqlQuery& q = full ? Prepared(FFull, int(rows.size())) : Prepared(FTail, int(rows.size()));
+        for (const QVariantList& row : rows)
             for (const QVariant& v : row)
                 q.addBindValue(v);
         if (!q.exec())
             RaiseSqlError(FContext, q.lastError());
-        FRows.clear();
     }
 
     QSqlDatabase FDb;
     QString FTable;
     QStringList FColumns;
     QString FContext;
-    int FRowsPerStatement;
-    QList<QVariantList> FRows;
     std::optional<QSqlQuery> FFull, FTail;
 };
 
@@ -131,11 +148,11 @@ sqlite3* SqliteConnection(const QSqlDatabase& db)
 // Statements prepared through the engine's own interface and bound value by value:
 // Qt's per-value binding was most of the time. Values go in the forms Qt's SQLite
 // driver gives them, so both ways store the same.
-class TSqliteBackEnd final : public TBulkInsert::TBackEnd {
+class TSqliteBackEnd final : public TBatchedBackEnd {
 public:
     TSqliteBackEnd(sqlite3* db, const QString& table, const QStringList& columns, const QString& context)
-        : FDb(db), FTable(table), FColumns(columns), FContext(context), FColumnCount(int(columns.size())),
-          FRowsPerStatement(RowsFor(QtParamsPerStatement, columns.size()))
+        : TBatchedBackEnd(RowsFor(QtParamsPerStatement, columns.size())), FDb(db), FTable(table), FColumns(columns),
+          FContext(context), FColumnCount(int(columns.size()))
     {
     }
     ~TSqliteBackEnd() override
@@ -143,14 +160,6 @@ public:
         sqlite3_finalize(FFull);
         sqlite3_finalize(FTail);
     }
-    int RowsPerStatement() const override { return FRowsPerStatement; }
-    void Add(const QVariantList& row) override
-    {
-        FRows << row;
-        if (FRows.size() == FRowsPerStatement)
-            Send();
-    }
-    void Finish() override { Send(); }
 
 private:
     sqlite3_stmt* Prepare(int rows)
@@ -161,27 +170,23 @@ private:
             Raise();
         return statement;
     }
-    void Send()
+    void Send(const QList<QVariantList>& rows, bool full) override
     {
-        if (FRows.isEmpty())
-            return;
-        const bool full = FRows.size() == FRowsPerStatement;
         if (!full) {
             sqlite3_finalize(FTail);
             FTail = nullptr;
-            FTail = Prepare(int(FRows.size()));
+            FTail = Prepare(int(rows.size()));
         } else if (!FFull) {
-            FFull = Prepare(FRowsPerStatement);
+            FFull = Prepare(int(rows.size()));
         }
         sqlite3_stmt* statement = full ? FFull : FTail;
         int index = 0;
-        for (const QVariantList& row : std::as_const(FRows))
+        for (const QVariantList& row : rows)
             for (int c = 0; c < FColumnCount; ++c)
                 Bind(statement, ++index, row.at(c));
         const int step = sqlite3_step(statement);
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
-        FRows.clear();
         if (step != SQLITE_DONE)
             Raise();
     }
@@ -243,8 +248,6 @@ private:
     QStringList FColumns;
     QString FContext;
     int FColumnCount;
-    int FRowsPerStatement;
-    QList<QVariantList> FRows;
     sqlite3_stmt* FFull = nullptr;
     sqlite3_stmt* FTail = nullptr;
 };
