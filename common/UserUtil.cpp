@@ -93,10 +93,14 @@ QString HelpTopicFile(const QString& topic)
 QString EncodeOneLineList(const TStringItems& list)
 {
     QString text;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (i > 0)
+    bool first = true;
+    for (const TStringItem& item : list) {
+        if (item.Secret)
+            continue;
+        if (!first)
             text += ItemMark;
-        text += list[i].Text + ObjectMark + QString::number(list[i].Object);
+        first = false;
+        text += item.Text + ObjectMark + QString::number(item.Object);
     }
     text.replace(QLatin1Char('\r'), ReturnMark);
     return text;

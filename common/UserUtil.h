@@ -38,7 +38,7 @@ QString StripCaptionSuffix(const QString& caption);
 QString HelpTopicFile(const QString& topic);
 
 // OneLineListText: each item's text, "&??OB" and its object in decimal, joined by
-// "&??ET"; then every CR written as "&??RE" (LF stays).
+// "&??ET"; then every CR written as "&??RE" (LF stays). Secret items are left out.
 QString EncodeOneLineList(const TStringItems& list);
 // list becomes the items of text. An item without "&??OB" gets object 0. A text after
 // "&??OB" that is no whole number (a cut text) raises Exception naming it and leaves

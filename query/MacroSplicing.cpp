@@ -54,7 +54,7 @@ QString Quoted(const QString& text, QChar quote)
 QString Spliced(const TMacroEntry& entry, QChar quote, TSpliceMode mode)
 {
     if (mode == TSpliceMode::Text)
-        return entry.Null ? QString() : entry.Value();
+        return entry.Secret ? QStringLiteral("******") : entry.Null ? QString() : entry.Value();
     if (!quote.isNull()) {
         if (entry.Null)
             return QString();
@@ -124,13 +124,29 @@ QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpl
     QString result;
     result.reserve(text.size());
     QChar quote;
+    qsizetype literalStart = -1;  // where the open quoted literal began
     qsizetype i = 0;
     const auto splice = [&](const TMatch& m, qsizetype formStart) {
         const TMacroEntry& entry = list.At(m.Entry);
         if (usedValue && entry.Origin == TMacroOrigin::Value)
             *usedValue = true;
-        result += Spliced(entry, quote, mode);
         i = formStart + m.Length;
+        if (!entry.Secret || mode == TSpliceMode::Text) {
+            result += Spliced(entry, quote, mode);
+            return;
+        }
+        // A secret is bound as the parameter of its position: alone in a literal it
+        // takes the literal's place, inside a longer one it cannot go.
+        if (!quote.isNull()) {
+            const bool alone = literalStart == formStart - 3 && i < text.size() && text.at(i) == quote
+                && (i + 1 >= text.size() || text.at(i + 1) != quote);
+            if (!alone)
+                throw Exception(QStringLiteral("参数 [%1] 是保密的,只能单独写在引号中或作为参数使用.").arg(entry.Name()));
+            result.chop(1);
+            quote = QChar();
+            ++i;
+        }
+        result += QLatin1Char(':') + QString::number(m.Entry + 1);
     };
     while (i < text.size()) {
         const QChar ch = text.at(i);
@@ -150,8 +166,10 @@ QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpl
             }
         }
         if (quote.isNull()) {
-            if (IsQuote(ch))
+            if (IsQuote(ch)) {
                 quote = ch;
+                literalStart = i;
+            }
         } else if (ch == quote) {
             if (i + 1 < text.size() && text.at(i + 1) == quote) {
                 result += ch;

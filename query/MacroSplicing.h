@@ -17,8 +17,12 @@ struct TMacroEntry;
 // when the text is a number (or a list of numbers) and dates only when it is a valid
 // date, else the expansion raises; an empty number or date, and NULL, become NULL.
 //
+// A secret entry (a password) never enters the text: it becomes ":" + its position,
+// the statement's parameter bound from the same list; a "$$" macro alone in quotes
+// takes the quotes with it, and one inside a longer literal raises.
+//
 // Texts that are no SQL (titles, messages) take every entry as its text (NULL as
-// the empty text): TSpliceMode::Text.
+// the empty text, a secret as "******"): TSpliceMode::Text.
 //
 // usedValue, when given, tells whether a value entry went in.
 enum class TSpliceMode { Sql, Text };

@@ -9,14 +9,14 @@ void TQueryMacroList::AssignItems(const TStringItems& items)
 {
     FEntries.clear();
     for (const TStringItem& item : items)
-        FEntries.append({item.Text, item.Object, TMacroOrigin::Value, false});
+        FEntries.append({item.Text, item.Object, TMacroOrigin::Value, false, item.Secret});
 }
 
 TStringItems TQueryMacroList::Items() const
 {
     TStringItems items;
     for (const TMacroEntry& e : FEntries)
-        items.append({e.Text, e.Type});
+        items.append({e.Text, e.Type, e.Secret});
     return items;
 }
 

@@ -9,12 +9,15 @@
 enum class TMacroOrigin { Author, Value };
 
 // One entry of a running document's macro and parameter list: name, ":" and value,
-// the value's field-type code, where it came from, and whether it stands for NULL.
+// the value's field-type code, where it came from, whether it stands for NULL, and
+// whether it is a secret (a password typed into a form), which never enters a
+// statement's text.
 struct TMacroEntry {
     QString Text;
     int Type = ParamType::String;
     TMacroOrigin Origin = TMacroOrigin::Value;
     bool Null = false;
+    bool Secret = false;
 
     QString Name() const { return TParamList::NameOf(Text); }
     QString Value() const { return TParamList::ValueOf(Text); }

@@ -8,6 +8,15 @@
 
 TFmMDIChild::TFmMDIChild(QWidget* parent) : TFmBaseForm(parent)
 {
+    PlaceInMdiArea();
+}
+
+TFmMDIChild::TFmMDIChild(QWidget* parent, TDeferMdi) : TFmBaseForm(parent)
+{
+}
+
+void TFmMDIChild::PlaceInMdiArea()
+{
     setWindowFlags(Qt::Widget);
     if (FmMain) {
         FSubWindow = FmMain->MDIClient()->addSubWindow(this);

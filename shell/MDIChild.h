@@ -26,6 +26,14 @@ public:
     Q_INVOKABLE bool GetPropertyMethodEnabled() { return false; }
 
 protected:
+    // A window that learns only later whether it lives among the MDI windows (a
+    // defined form runs as a dialog unless its document asks for a window): it stays
+    // out of the MDI area until PlaceInMdiArea.
+    struct TDeferMdi {};
+    TFmMDIChild(QWidget* parent, TDeferMdi);
+    // Puts the window into the main window's MDI area, to be destroyed when closed.
+    void PlaceInMdiArea();
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,4 +1,5 @@
 #include "shell/dialogset/DialogSet.h"
+#include "common/db/ConnectDatabase.h"
 #include "shell/SelItem.h"
 #include "common/ui/ListHelpers.h"
 #include "shell/Main.h"
@@ -293,10 +294,13 @@ bool TDialogSet::SelectTableFields(QStringList& chosen, const QString& caption)
     return ok;
 }
 
-bool TDialogSet::RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList& results,
-                                QStringList* stateStore)
+bool TDialogSet::RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList* results,
+                                std::shared_ptr<QStringList> stateStore)
 {
-    return DefinedFormRunner().RunDocument(databaseName, form, results, stateStore ? *stateStore : FormState);
+    TDefinedFormRunner& runner = DefinedFormRunner();
+    if (!ConnectDatabase(databaseName))
+        return false;
+    return runner.RunDocument(databaseName, form, results, stateStore ? std::move(stateStore) : FormState);
 }
 
 QObject* TDialogSet::ShowAddSeriesDialog(QObject* chart, const QStringList& sources)

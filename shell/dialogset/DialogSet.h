@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 class QFileDialog;
+class TParamList;
 
 // The desktop program's single dialog service: every part opens repository
 // documents, local files and folders, the find dialog, the field selector, defined
@@ -49,7 +51,9 @@ public:
     QDateTime LastDate;
     QFileDialog* FileDialog = nullptr;  // while a local file dialog is shown
     QStringList NameHistory;            // also the find dialog's history
-    QStringList FormState;
+    // The defined forms' remembered state for callers that keep none of their own;
+    // shared, so that a form left open as a window may outlive the service.
+    std::shared_ptr<QStringList> FormState = std::make_shared<QStringList>();
     int ViewStyle = TRepositoryDialog::vsReport;
 
     // Repository documents.
@@ -75,7 +79,10 @@ public:
     bool PromptFind();
     bool PromptReplace();
     bool SelectTableFields(QStringList& chosen, const QString& caption);
-    bool RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList& results, QStringList* stateStore);
+    // Connects the database (false when that yields none) and runs the form document;
+    // without a state store of the caller's the service's own is used.
+    bool RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList* results,
+                        std::shared_ptr<QStringList> stateStore = nullptr);
     QObject* ShowAddSeriesDialog(QObject* chart, const QStringList& sources);
     void ShowSeriesProperties(QObject* series, int page);
     void ShowChartProperties(QObject* chart, QObject*& currentSeries, const QStringList& sources, int page);

@@ -7,6 +7,7 @@ TFindDialog* findDialog = nullptr;
 TFieldSelector* fieldSelector = nullptr;
 TDefinedFormRunner* definedFormRunner = nullptr;
 TChartDialogs* chartDialogs = nullptr;
+TXmlDocumentEditor* xmlDocumentEditor = nullptr;
 } // namespace
 
 void SetRepositoryDialogFactory(TRepositoryDialogFactory factory)
@@ -41,6 +42,11 @@ void SetChartDialogs(TChartDialogs* dialogs)
     chartDialogs = dialogs;
 }
 
+void SetXmlDocumentEditor(TXmlDocumentEditor* editor)
+{
+    xmlDocumentEditor = editor;
+}
+
 TFindDialog& FindDialog(const QString& what)
 {
     if (!findDialog)
@@ -67,4 +73,11 @@ TChartDialogs& ChartDialogs()
     if (!chartDialogs)
         RaiseNotAvailable(QStringLiteral("图表对话框"));
     return *chartDialogs;
+}
+
+TXmlDocumentEditor& XmlDocumentEditor()
+{
+    if (!xmlDocumentEditor)
+        RaiseNotAvailable(QStringLiteral("XML文档设计器"));
+    return *xmlDocumentEditor;
 }

@@ -303,8 +303,7 @@ void TstDialogSet::laterSubsystemsSayTheyAreNotThere()
     } catch (const Exception& e) {
         QVERIFY(e.Message().contains(QStringLiteral("暂不可用")));
     }
-    TParamList results;
-    QVERIFY_THROWS_EXCEPTION(Exception, Set->RunDefinedForm("DB", {}, results, nullptr));
+    QVERIFY_THROWS_EXCEPTION(Exception, Set->RunDefinedForm("DB", {}, nullptr));
     QObject* layer = nullptr;
     QVERIFY_THROWS_EXCEPTION(Exception, Set->ShowChartProperties(nullptr, layer, {}, -1));
     QVERIFY_THROWS_EXCEPTION(Exception, Set->PromptFind());

@@ -1,5 +1,6 @@
 #include "QueryTestKit.h"
 #include "common/UserUtil.h"
+#include "common/db/SqlMonitor.h"
 #include "common/db/TaskService.h"
 #include "common/db/TempFiles.h"
 #include "db/DbTestKit.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void failedRunLeavesTheOutputTableAsItWas_data();
     void failedRunLeavesTheOutputTableAsItWas();
     void formAnswersBecomeTheParameters();
+    void secretAnswersNeverReachTheStatementText();
     void repeatingDocumentRunsOncePerOk();
     void deferredStatementsAppendTheirValues();
     void furtherDatabasesNeedTheUsersConsent();
@@ -314,6 +316,32 @@ void TstQueryRun::formAnswersBecomeTheParameters()
     handed.RunParams = EncodeOneLineList(answer);
     QVERIFY(handed.Execute());
     QCOMPARE(Services->Forms.Runs, 2);
+}
+
+void TstQueryRun::secretAnswersNeverReachTheStatementText()
+{
+    struct TMonitor : TSqlMonitor {
+        QStringList Sent;
+        void AppendSql(const QString& sql) override { Sent << sql; }
+    } monitor;
+    SetSqlMonitor(&monitor);
+    const auto remove = qScopeGuard([] { SetSqlMonitor(nullptr); });
+    Services->Store.Put(QStringLiteral("DB\\表单\\口令.FRM"), QStringLiteral("<FRM/>"));
+    TParamList answer;
+    answer.append({QStringLiteral("dialog.pw.string:秘密'口令"), 1, true});
+    Services->Forms.Answers = {answer};
+    const QString document = QueryDocument(
+        {{QStringLiteral("对话框文件"), QStringLiteral("DB\\表单\\口令.FRM")},
+         {QStringLiteral("标题"), QStringLiteral("口令 $$dialog.pw.string")},
+         {QStringLiteral("简单查询"), QStringLiteral("select '$$dialog.pw.string' as A, &dialog.pw.string as B, :dialog.pw.string as C from QM__DUAL")}});
+    TParseQuery query(QStringLiteral("DB"));
+    query.DocumentLines = {document};
+    QVERIFY(query.Execute());
+    QCOMPARE(DumpDataSet(query.GetResultDataSet()), QStringList({"A,B,C", "秘密'口令,秘密'口令,秘密'口令"}));
+    QCOMPARE(query.Title(), QStringLiteral("口令 ******"));
+    QVERIFY(!monitor.Sent.isEmpty());
+    for (const QString& sql : std::as_const(monitor.Sent))
+        QVERIFY2(!sql.contains(QStringLiteral("秘密")), qPrintable(sql));
 }
 
 void TstQueryRun::repeatingDocumentRunsOncePerOk()

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void splicingRefusesWhatIsNoValue_data();
     void splicingRefusesWhatIsNoValue();
     void bindingTypesTheValues();
+    void secretsAreBoundNeverWritten_data();
+    void secretsAreBoundNeverWritten();
     void headerRules_data();
     void headerRules();
 };
@@ -201,6 +203,34 @@ void TstQueryTexts::bindingTypesTheValues()
     QCOMPARE(params[4].Value, QVariant(qint64(12)));
     QVERIFY(params[5].Value.isNull());  // "?" is the sixth: the NULL entry
     QCOMPARE(params[6].Value, QVariant(QStringLiteral("kept")));
+}
+
+void TstQueryTexts::secretsAreBoundNeverWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sql");  // empty: refused
+    QTest::newRow("as a token") << "where PW = &dialog.pw.string and ID = &2" << "where PW = :1 and ID = 7";
+    QTest::newRow("alone in quotes") << "where PW = '$$dialog.pw.string' or PW = \"$$index1\"" << "where PW = :1 or PW = :1";
+    QTest::newRow("inside a longer literal") << "where PW like '%$$dialog.pw.string%'" << "";
+}
+
+void TstQueryTexts::secretsAreBoundNeverWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sql);
+    TQueryMacroList list;
+    list.AssignItems({{QStringLiteral("dialog.pw.string:p'w"), 1, true}, {QStringLiteral("dialog.id.value:7"), 3}});
+    if (sql.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(Exception, ExpandQueryMacros(text, list));
+        return;
+    }
+    QCOMPARE(ExpandQueryMacros(text, list), sql);
+    QVERIFY(!ExpandQueryMacros(text, list, TSpliceMode::Text).contains(QStringLiteral("p'w")));
+    TParams params;
+    ParseSqlParams(sql, &params);
+    BindMacroParams(params, list);
+    QCOMPARE(params.first().Value, QVariant(QStringLiteral("p'w")));
+    QVERIFY(list.Items().first().Secret);
 }
 
 void TstQueryTexts::headerRules_data()
