@@ -1,6 +1,6 @@
 #include "query/InstallQueryEngine.h"
 #include "common/db/DocumentStore.h"
-#include "query/GbkCollation.h"
+#include "platform/data/GbkCollation.h"
 #include "query/QueryHeader.h"
 #include "query/QueryRunners.h"
 #include "shell/tasktimer/QueryDocumentRunner.h"

@@ -10,7 +10,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/Exception.h"
 #include "query/BatchSwitches.h"
-#include "query/GbkCollation.h"
+#include "platform/data/GbkCollation.h"
 #include "query/MacroSplicing.h"
 #include "query/QueryStatement.h"
 #include "query/services/QueryForms.h"

@@ -14,7 +14,7 @@
 #include "platform/data/SqlDialect.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
-#include "query/GbkCollation.h"
+#include "platform/data/GbkCollation.h"
 #include "query/LocalTableWriter.h"
 #include "query/OutputTableMove.h"
 #include "query/QueryStatement.h"

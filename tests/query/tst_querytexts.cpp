@@ -1,3 +1,4 @@
+#include "platform/data/GbkCollation.h"
 #include "platform/data/Params.h"
 #include "platform/ui/Exception.h"
 #include "query/DateMacro.h"
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void bindingTypesTheValues();
     void secretsAreBoundNeverWritten_data();
     void secretsAreBoundNeverWritten();
+    void gbkOrder_data();
+    void gbkOrder();
     void headerRules_data();
     void headerRules();
 };
@@ -231,6 +234,29 @@ void TstQueryTexts::secretsAreBoundNeverWritten()
     BindMacroParams(params, list);
     QCOMPARE(params.first().Value, QVariant(QStringLiteral("p'w")));
     QVERIFY(list.Items().first().Secret);
+}
+
+void TstQueryTexts::gbkOrder_data()
+{
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("higher");
+    QTest::newRow("pinyin, not code points") << "李四" << "张三";
+    QTest::newRow("li before wang") << "李" << "王";
+    QTest::newRow("zhang before zhao, same lead byte") << "张" << "赵";
+    QTest::newRow("ASCII before Chinese") << "Z" << "阿";
+    QTest::newRow("bytes: upper before lower case") << "B" << "a";
+    QTest::newRow("a prefix first") << "张" << "张三";
+    QTest::newRow("what GBK lacks goes last") << "齄" << "\U0001F600";
+}
+
+void TstQueryTexts::gbkOrder()
+{
+    QFETCH(QString, lower);
+    QFETCH(QString, higher);
+    const QByteArray a = lower.toUtf8(), b = higher.toUtf8();
+    QVERIFY(CompareGbk(a.constData(), int(a.size()), b.constData(), int(b.size())) < 0);
+    QVERIFY(CompareGbk(b.constData(), int(b.size()), a.constData(), int(a.size())) > 0);
+    QCOMPARE(CompareGbk(a.constData(), int(a.size()), a.constData(), int(a.size())), 0);
 }
 
 void TstQueryTexts::headerRules_data()

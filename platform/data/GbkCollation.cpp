@@ -1,4 +1,4 @@
-#include "query/GbkCollation.h"
+#include "platform/data/GbkCollation.h"
 #include <QList>
 #include <iconv.h>
 #include <mutex>
