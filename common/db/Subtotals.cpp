@@ -17,21 +17,27 @@ struct TControlsDisabled {
     ~TControlsDisabled() { DataSet->EnableControls(); }
 };
 
-void Accumulate(TSubtotalLevel& level, const TRecord& row, const QList<TFieldType>& types)
+// Counts the row on every level and adds each numeric value that is not NULL; the
+// values are read once for all levels.
+void Accumulate(QList<TSubtotalLevel>& levels, const TRecord& row, const QList<int>& numericColumns)
 {
-    for (qsizetype i = 0; i < level.size(); ++i) {
-        TSubtotalAccumulator& a = level[i];
-        ++a.Count;
-        const QVariant& v = row.at(i);
-        if (!IsNumericType(types.at(i)) || v.isNull())
+    for (TSubtotalLevel& level : levels)
+        for (TSubtotalAccumulator& a : level)
+            ++a.Count;
+    for (int column : numericColumns) {
+        const QVariant& v = row.at(column);
+        if (v.isNull())
             continue;
         const double value = v.toDouble();
-        ++a.Values;
-        a.Sum += value;
-        if (!a.Maximum || value > *a.Maximum)
-            a.Maximum = value;
-        if (!a.Minimum || value < *a.Minimum)
-            a.Minimum = value;
+        for (TSubtotalLevel& level : levels) {
+            TSubtotalAccumulator& a = level[column];
+            ++a.Values;
+            a.Sum += value;
+            if (!a.Maximum || value > *a.Maximum)
+                a.Maximum = value;
+            if (!a.Minimum || value < *a.Minimum)
+                a.Minimum = value;
+        }
     }
 }
 
@@ -53,6 +59,10 @@ TSubtotalBuilder::TSubtotalBuilder(const QList<TFieldType>& types, int labelColu
 {
     if (kinds.size() < types.size())
         throw Exception(QStringLiteral("统计方式只有 %1 项,而表有 %2 个字段.").arg(kinds.size()).arg(types.size()));
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        if (IsNumericType(types.at(i)))
+            FNumericColumns << int(i);
+    }
 }
 
 TRecord TSubtotalBuilder::SubtotalRow(TSubtotalLevel& level, const QString& label)
@@ -98,8 +108,7 @@ QList<TRecord> TSubtotalBuilder::Add(const TRecord& row, const QStringList& keys
             }
         }
     }
-    for (TSubtotalLevel& level : FLevels)
-        Accumulate(level, row, FTypes);
+    Accumulate(FLevels, row, FNumericColumns);
     return out;
 }
 

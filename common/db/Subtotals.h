@@ -42,6 +42,7 @@ public:
 private:
     TRecord SubtotalRow(TSubtotalLevel& level, const QString& label);
     QList<TFieldType> FTypes;
+    QList<int> FNumericColumns;
     int FLabelColumn;
     QList<int> FKinds;
     bool FGroupTotals, FGrandTotal;
