@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     AddSqliteAlias(QStringLiteral("BENCH"), QString::fromLocal8Bit(argv[1]));
     const QStringList before = TempTables();
     const QString document = QueryDocument(
-        {{QStringLiteral("简单查询"), QStringLiteral("select REGION, CITY, ID, AMOUNT, QTY, 0.0 as TOTAL from T order by REGION, CITY, ID")},
+        {{QStringLiteral("简单查询"), QStringLiteral("select REGION, CITY, ID, AMOUNT, QTY, AMOUNT as TOTAL from T order by REGION, CITY, ID")},
          {QStringLiteral("统计列"), QStringLiteral("REGION,CITY")},
          {QStringLiteral("允许合计"), QStringLiteral("1")},
          {QStringLiteral("允许总计"), QStringLiteral("1")}},
