@@ -9,6 +9,7 @@
 #include "query/ParseAna.h"
 #include "query/ParseQuery.h"
 #include "query/services/QueryMessages.h"
+#include <QFile>
 #include <QRegularExpression>
 
 void TMemoryStore::StoreDocumentStream(const QByteArray& stream, const QString& path, bool)
@@ -57,7 +58,9 @@ void TKeptBrowsers::OpenAnalysisBrowser(TParseAna* analysis, bool)
 }
 
 TQueryTestServices::TQueryTestServices()
+    : OldTemp(qgetenv("TMPDIR"))
 {
+    qputenv("TMPDIR", QFile::encodeName(Temp.path()));
     SetDocumentStore(&Store);
     SetQueryForms(&Forms);
     SetResultBrowsers(&Browsers);
@@ -68,6 +71,7 @@ TQueryTestServices::~TQueryTestServices()
     SetResultBrowsers(nullptr);
     SetQueryForms(nullptr);
     SetDocumentStore(nullptr);
+    qputenv("TMPDIR", OldTemp);
 }
 
 QStringList TQueryTestServices::Messages() const

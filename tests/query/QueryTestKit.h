@@ -6,6 +6,7 @@
 #include "support/ScriptedAnswers.h"
 #include "support/TestPg.h"
 #include <QMap>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -49,11 +50,14 @@ public:
 };
 
 // Installs the store, the forms, the windows and the scripted answers for one test
-// and removes them again.
+// and removes them again. The test gets a temporary folder of its own, so that the
+// temporary tables of tests running beside it never meet its own.
 class TQueryTestServices {
 public:
     TQueryTestServices();
     ~TQueryTestServices();
+    QTemporaryDir Temp;
+    QByteArray OldTemp;
     TMemoryStore Store;
     TScriptedForms Forms;
     TKeptBrowsers Browsers;
