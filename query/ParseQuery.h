@@ -115,7 +115,6 @@ private:
     TQueryHeader FHeader;
     TQueryXml FDocument;
     QString FSortOrder;
-    QStringList FColumnNames, FColumnTypes, FColumnSizes;
     int FColumnCount = 0;
     int FProgressPos = 0;
     int FRowsAffected = 0;

@@ -34,23 +34,20 @@ bool IsRowQueryItem(const pugi::xml_node& item)
 
 void TParseQuery::ReadColumns(const pugi::xml_node& columns)
 {
-    FColumnNames.clear();
-    FColumnTypes.clear();
-    FColumnSizes.clear();
     FValueSqls.clear();
     FLoopSqls.clear();
     const QList<pugi::xml_node> items = Items(columns);
     FColumnCount = int(items.size());
     if (FHeader.IsDataSet) {
+        QStringList names, types, sizes;
         for (const pugi::xml_node& item : items) {
-            FColumnNames << Text(item, "名称");
-            FColumnTypes << Text(item, "类型");
-            FColumnSizes << Text(item, "宽度");
+            names << Text(item, "名称");
+            types << Text(item, "类型");
+            sizes << Text(item, "宽度");
         }
         const QString comma = QStringLiteral(",");
         CreateTableFromParts(FResultTable.get(),
-                             {FColumnNames.join(comma), FColumnTypes.join(comma), FColumnSizes.join(comma), QString(),
-                              QString(), QString(), QString()},
+                             {names.join(comma), types.join(comma), sizes.join(comma), QString(), QString(), QString(), QString()},
                              false);
     }
     for (const pugi::xml_node& item : items) {
