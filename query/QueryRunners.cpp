@@ -122,7 +122,7 @@ std::unique_ptr<TParseQuery> OpenQueryDataSource(const QString& documentPath)
 {
     const QStringList lines = LoadDocument(documentPath);
     // The database is the one the path names, whatever the last dialog showed.
-    const QString databaseName = documentPath.left(documentPath.indexOf(QLatin1Char('\\')));
+    const QString databaseName = DatabaseOfPath(documentPath);
     auto query = std::make_unique<TParseQuery>(databaseName);
     query->DocumentLines = lines;
     if (!query->Execute())
