@@ -1,6 +1,7 @@
 #include "QueryTestKit.h"
 #include "db/DbTestKit.h"
 #include "common/db/ConnectDatabase.h"
+#include "common/db/TempFiles.h"
 #include "common/db/TableCreation.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -8,7 +9,9 @@
 #include "platform/ui/Exception.h"
 #include "query/ParseAna.h"
 #include "query/ParseQuery.h"
+#include "query/QueryClock.h"
 #include "query/services/QueryMessages.h"
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -264,4 +267,67 @@ QString QueryDocument(const QList<QPair<QString, QString>>& root, const QString&
     for (const auto& [name, value] : attributes)
         text += QStringLiteral(" %1=\"%2\"").arg(name, XmlEscaped(value));
     return text + QStringLiteral(">") + body + QStringLiteral("</QRY>");
+}
+
+TEmpDatabase::TEmpDatabase()
+    : FolderOwner(std::make_unique<TDbTestFolder>())
+    , Folder(*FolderOwner)
+    , Db(QStringLiteral("sqlite"), QStringLiteral("DB"), Folder)
+{
+    if (Db.IsReady())
+        Db.LoadCsvTable(QStringLiteral("EMP"), QStringLiteral("ID:3*,NAME:1:20,DEPT:1:10,PAY:6\n"
+                                                              "1,张三,A,100\n2,李四,A,200\n3,王五,B,300\n4,赵六,B,\\N\n"));
+    SetQueryClock([] { return QDateTime(QDate(2004, 3, 1), QTime(9, 0)); });
+}
+
+TEmpDatabase::~TEmpDatabase()
+{
+    SetQueryClock(nullptr);
+}
+
+QStringList TEmpDatabase::Run(const QString& document, bool refresh)
+{
+    TParseQuery query(QStringLiteral("DB"));
+    query.DocumentLines = {document};
+    if (!query.Execute())
+        return {QStringLiteral("cancelled")};
+    if (refresh)
+        query.Refresh();
+    return DumpDataSet(query.GetResultDataSet());
+}
+
+int TEmpDatabase::CountRows(const QString& sql)
+{
+    TQuery query;
+    query.SetDatabaseName(QStringLiteral("DB"));
+    query.SetSQL(sql);
+    query.Open();
+    return int(query.Fields(0)->AsInteger());
+}
+
+QString ColumnItem(const QString& name, int type, const QString& value, int kind)
+{
+    return QStringLiteral("<项目 名称=\"%1\" 类型=\"%2\" 宽度=\"%3\" 值=\"%4\" 前缀后缀=\"0\" 循环=\"\" 累加=\"0\" 统计方式=\"%5\" 标题=\"%1\" 格式=\"\"/>")
+        .arg(name)
+        .arg(type)
+        .arg(type == 1 ? QStringLiteral("20") : QString(), XmlEscaped(value))
+        .arg(kind);
+}
+
+QString MacroItem(const QString& type, const QString& name, const QString& value, const QString& aux)
+{
+    return QStringLiteral("<项目 类型=\"%1\" 名称=\"%2\" 值=\"%3\" 辅助值=\"%4\"/>").arg(type, name, XmlEscaped(value), XmlEscaped(aux));
+}
+
+QString PeopleColumns()
+{
+    return QStringLiteral("<列>") + ColumnItem(QStringLiteral("NAME"), 1, QStringLiteral("select NAME from EMP where ID = :row.ID"))
+        + ColumnItem(QStringLiteral("DEPT"), 1, QStringLiteral("select DEPT from EMP where ID = &row.ID"))
+        + ColumnItem(QStringLiteral("PAY"), 6, QStringLiteral("select PAY from EMP where ID = &row.ID"))
+        + QStringLiteral("</列><行><条目 值=\"select ID from EMP order by ID\" 前缀后缀=\"0\"/></行>");
+}
+
+QStringList TempFolderFiles()
+{
+    return QDir(GetTempDir()).entryList(QDir::Files | QDir::Hidden);
 }

@@ -87,6 +87,32 @@ private:
     std::unique_ptr<class TPgScratchDatabase> FScratch;
 };
 
+// One test function's database: a SQLite file "DB" holding EMP (ID, NAME, DEPT, PAY;
+// four people in departments A and B, one without pay), the services installed and
+// the clock on 2004-03-01 09:00.
+class TEmpDatabase {
+public:
+    TEmpDatabase();
+    ~TEmpDatabase();
+    std::unique_ptr<TDbTestFolder> FolderOwner;
+    TDbTestFolder& Folder;
+    TQueryTestServices Services;
+    TTestDatabase Db;
+    // Runs a query document on DB (and refreshes it) and dumps its result.
+    QStringList Run(const QString& document, bool refresh = false);
+    // The first value of a statement on DB, as a number.
+    int CountRows(const QString& sql);
+};
+
+// The XML of document parts: a 列 item (名称, 类型, 值; 标题 = 名称), a 宏 item, and a
+// column document over EMP with one row per person (NAME, DEPT, PAY).
+QString ColumnItem(const QString& name, int type, const QString& value, int kind = 0);
+QString MacroItem(const QString& type, const QString& name, const QString& value, const QString& aux = QString());
+QString PeopleColumns();
+
+// The files of the temporary folder.
+QStringList TempFolderFiles();
+
 // The dataset's rows as CSV lines: the field names, then one line per record;
 // numbers in their shortest form, NULL as "\N".
 QStringList DumpDataSet(TDataSet* dataSet);
