@@ -19,8 +19,8 @@ public:
 class TSpreadsheetBridge {
 public:
     virtual ~TSpreadsheetBridge() = default;
-    // Opens a copy of the repository workbook for the user to fill in and returns
-    // once the user has confirmed; raises when it cannot be opened.
+    // Opens a copy of the repository workbook for the user to fill in (the run then
+    // waits in its message until the user confirms); raises when it cannot be opened.
     virtual std::unique_ptr<TParamSheet> OpenParamSheet(const QString& workbookPath) = 0;
     // Writes the query's result into a copy of its template workbook.
     virtual void ExportToExcel(TParseQuery& query) = 0;
