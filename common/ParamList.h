@@ -21,6 +21,7 @@ using TStringItems = QList<TStringItem>;
 namespace ParamType {
 inline constexpr int String = 1;
 inline constexpr int Integer = 3;
+inline constexpr int Float = 6;
 inline constexpr int Date = 9;
 inline constexpr int Time = 10;
 inline constexpr int DateTime = 11;
