@@ -11,6 +11,7 @@ class QTreeWidgetItem;
 class TDataSet;
 class TDatabase;
 class TTable;
+class TTreeHistory;
 
 using TTVChangedEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem* node)>;
 using TTVChangingEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem* node, bool& allowChange)>;
@@ -70,9 +71,9 @@ public:
     Q_INVOKABLE void ReConnect();
     Q_INVOKABLE bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
     Q_INVOKABLE void PriorMethod();
-    Q_INVOKABLE bool GetPriorMethodEnabled() { return !FBack.isEmpty(); }
+    Q_INVOKABLE bool GetPriorMethodEnabled();
     Q_INVOKABLE void NextMethod();
-    Q_INVOKABLE bool GetNextMethodEnabled() { return !FForward.isEmpty(); }
+    Q_INVOKABLE bool GetNextMethodEnabled();
     Q_INVOKABLE void PriorLevelMethod();
     Q_INVOKABLE bool GetPriorLevelMethodEnabled();
 
@@ -112,7 +113,6 @@ private:
     int DatabaseLevel() const { return FPhysicalNames ? 1 : 0; }
     QTreeWidgetItem* DatabaseNodeOf(QTreeWidgetItem* node) const;
     QList<QTreeWidgetItem*> DatabaseNodes() const;
-    void CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void TreeViewChange(QTreeWidgetItem* node);
     void Select(QTreeWidgetItem* node);
     void RemoveTableNode(QTreeWidgetItem* node);
@@ -122,9 +122,7 @@ private:
     bool FShowOpenDataSets = false;
     bool FWantOpenDataSets = false;  // as the host asked; a refresh looks again
     bool FPhysicalNames = false;
-    bool FMovingBack = false, FMovingForward = false;
-    bool FReverting = false;
-    QList<QTreeWidgetItem*> FBack, FForward;
+    TTreeHistory* FHistory;
     QHash<QTreeWidgetItem*, QPointer<QObject>> FOpenDataSets;  // the datasets of the open-dataset nodes
     TTVChangedEvent FOnChange;
     TTVChangingEvent FOnChanging;
