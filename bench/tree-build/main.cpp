@@ -6,27 +6,19 @@
 // Both are timed from the statement until the tree has painted itself. The two take
 // turns; each figure is the median of several rounds. The last line is ours over the
 // peer's.
+#include "BenchProgram.h"
 #include "forms/treeframes/TreeViewer.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/StatementRunner.h"
-#include "common/db/TableCreation.h"
-#include "common/constants/SharedConstants.h"
-#include "platform/data/AliasRegistry.h"
-#include "platform/data/Connection.h"
 #include "platform/data/Query.h"
-#include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -106,55 +98,20 @@ double Peer(const QString& file, int* nodes)
     return ms;
 }
 
-void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-double Median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(QuietPlatform);
+    InstallQuietMessages();
     QApplication app(argc, argv);
     try {
-        QTemporaryDir program;
-        qputenv("QM_PROGRAM_DIR", QFile::encodeName(program.path()));
-        ResetProgramFolder();
-        const QString sysData = program.filePath(QStringLiteral("SysData"));
-        QDir().mkpath(sysData);
-        {
-            TTable mapping;
-            mapping.SetDatabaseName(sysData);
-            mapping.SetTableName(SDatabaseTable);
-            CreateTableFromSpec(&mapping, SDatabaseSpec, true);
-        }
-        const QString file = program.filePath(QStringLiteral("bench.sqlite"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-            db.setDatabaseName(file);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("create table STORES (ID integer primary key, L1 varchar(20), L2 varchar(20), "
-                                  "L3 varchar(20), L4 varchar(20))"));
-            q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 99999) "
-                                  "INSERT INTO STORES SELECT x, '大区 ' || (x / 10000), '省份 ' || (x / 1000), "
-                                  "'城市 ' || (x / 100), '门店 ' || x FROM c"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
-        TConnectionParams params;
-        params.Driver = QStringLiteral("SQLITE");
-        params.Set(QStringLiteral("Path"), file);
-        TAliasRegistry().Add(QStringLiteral("BENCH"), params);
+        TBenchProgram program;
+        const QString file = program.AddSqliteDatabase(QStringLiteral("BENCH"), QStringLiteral("bench.sqlite"), {
+            QStringLiteral("create table STORES (ID integer primary key, L1 varchar(20), L2 varchar(20), "
+                           "L3 varchar(20), L4 varchar(20))"),
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 99999) "
+                           "INSERT INTO STORES SELECT x, '大区 ' || (x / 10000), '省份 ' || (x / 1000), "
+                           "'城市 ' || (x / 100), '门店 ' || x FROM c")});
         if (!ConnectDatabase(QStringLiteral("BENCH")))
             return 1;
         int ourNodes = 0, peerNodes = 0;

@@ -43,3 +43,11 @@ int NodeValue(const QTreeWidgetItem* node)
         return made->Value;
     return node ? node->data(0, Qt::UserRole).toInt() : 0;
 }
+
+QStringList NodeTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (; node; node = node->parent())
+        texts.prepend(node->text(0));
+    return texts;
+}

@@ -21,3 +21,5 @@ public:
 int NodeValue(const QTreeWidgetItem* node);
 // The node as a statement node, or none.
 const TTreeNode* AsTreeNode(const QTreeWidgetItem* node);
+// The texts of the node and its ancestors, from the root down; none for no node.
+QStringList NodeTexts(const QTreeWidgetItem* node);

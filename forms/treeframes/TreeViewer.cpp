@@ -23,14 +23,6 @@
 
 namespace {
 
-QStringList PathTexts(const QTreeWidgetItem* node)
-{
-    QStringList texts;
-    for (; node; node = node->parent())
-        texts.prepend(node->text(0));
-    return texts;
-}
-
 // The node and the nodes below it, in tree order, that have no children.
 QList<QTreeWidgetItem*> LeavesOf(QTreeWidgetItem* node)
 {
@@ -160,7 +152,7 @@ void TFmTreeViewer::BuildTree()
 void TFmTreeViewer::BuildNodeParams(QTreeWidgetItem* node)
 {
     const TTreeNode* made = AsTreeNode(node);
-    NodeParams = made && made->Query >= 0 ? FLevels.NodeParams(made->Query, PathTexts(node), made->Value) : TParamList();
+    NodeParams = made && made->Query >= 0 ? FLevels.NodeParams(made->Query, NodeTexts(node), made->Value) : TParamList();
 }
 
 void TFmTreeViewer::AddChangeListener(std::function<void()> listener)
