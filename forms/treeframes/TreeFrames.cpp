@@ -1,4 +1,5 @@
 #include "forms/treeframes/TreeFrames.h"
+#include "forms/treeframes/TreeListSelector.h"
 #include "forms/treeframes/TreeViewer.h"
 #include "forms/definedform/ControlBuilders.h"
 #include "forms/definedform/DefinedForm.h"
@@ -35,9 +36,30 @@ void AddTree(TFmDefinedForm& form, const TFormElement& element)
         form.AddTreeFrame(*attributes.Name, placed);
 }
 
+// The selector's tree is what a check list or grid naming the control follows.
+void AddTreeList(TFmDefinedForm& form, const TFormElement& element)
+{
+    const TTreeListAttributes attributes = ReadTreeListAttributes(element);
+    TFmTreeListSelector* placed = BuildFrame<TFmTreeListSelector>(form, element, [&](TFmTreeListSelector& selector) {
+        if (attributes.TreeWidth)
+            selector.SetTreeWidth(*attributes.TreeWidth);
+        if (attributes.CheckStyle)
+            selector.SetCheckStyle(*attributes.CheckStyle);
+        selector.SetSorted(attributes.Sorted);
+        if (attributes.SingleChoice)
+            selector.SetSingleChoice(*attributes.SingleChoice);
+        for (const TTreeLevelSource& level : attributes.Levels)
+            selector.AddListSql(level.ListSql);
+        AddLevels(form, *selector.FmTreeViewer1(), attributes.Levels);
+    });
+    if (attributes.Name)
+        form.AddTreeFrame(*attributes.Name, placed->FmTreeViewer1());
+}
+
 } // namespace
 
 void InstallTreeFrames()
 {
     RegisterControlKind<TFmTreeViewer>(FormWord::Tree, QStringLiteral("TFmTreeViewer"), AddTree);
+    RegisterControlKind<TFmTreeListSelector>(FormWord::TreeList, QStringLiteral("TFmTreeListSelector"), AddTreeList);
 }
