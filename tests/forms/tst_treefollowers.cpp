@@ -1,5 +1,4 @@
 #include "FormTestKit.h"
-#include "db/DbTestKit.h"
 #include "dataviews/formgrid/FormGrid.h"
 #include "dataviews/gridframe/GridEditor.h"
 #include "forms/definedform/DefinedForm.h"
@@ -13,7 +12,6 @@
 #include "platform/data/Field.h"
 #include "platform/ui/Exception.h"
 #include "shell/ShellTestMain.h"
-#include "shell/dialogset/DialogSet.h"
 
 #include <QListWidget>
 #include <QTableView>
@@ -39,10 +37,7 @@ private Q_SLOTS:
 
 private:
     bool Run(const QString& document, TParamList* results, std::shared_ptr<QStringList> store = nullptr);
-    std::unique_ptr<TDbTestFolder> Folder;
-    std::unique_ptr<TDialogSet> Set;
-    std::unique_ptr<TFormDriver> Driver;
-    QString Alias = QStringLiteral("STOREDB");
+    std::unique_ptr<TFormTestBed> Bed;
 };
 
 namespace {
@@ -110,33 +105,24 @@ void TstTreeFollowers::initTestCase()
 
 void TstTreeFollowers::init()
 {
-    Folder = std::make_unique<TDbTestFolder>();
-    const QString file = Folder->Path(QStringLiteral("stores.sqlite"));
-    for (const char* sql : {"create table AREA (REGION varchar(20), CITY varchar(20))",
-                            "insert into AREA values ('华北', '北京'), ('华北', '天津'), ('华东', '上海'), ('华东', '南京'),"
-                            " ('西北', '奥''尼尔')",
-                            "create table STORE (REGION varchar(20), CITY varchar(20), NAME varchar(20), CODE integer)",
-                            "insert into STORE values ('华北', '北京', '王府井店', 11), ('华北', '北京', '西单店', 12),"
-                            " ('华北', '天津', '滨海店', 21), ('华东', '上海', '外滩店', 31), ('华东', '南京', '新街口店', 41),"
-                            " ('西北', '奥''尼尔', 'O''Neil店', 51)"})
-        QVERIFY(ExecSqlite(file, QString::fromUtf8(sql)));
-    AddSqliteAlias(Alias, file);
-    Set = std::make_unique<TDialogSet>();
-    DialogSet = Set.get();
-    Driver = std::make_unique<TFormDriver>();
+    Bed = std::make_unique<TFormTestBed>(QStringLiteral("STOREDB"), QStringList{
+        "create table AREA (REGION varchar(20), CITY varchar(20))",
+        "insert into AREA values ('华北', '北京'), ('华北', '天津'), ('华东', '上海'), ('华东', '南京'), ('西北', '奥''尼尔')",
+        "create table STORE (REGION varchar(20), CITY varchar(20), NAME varchar(20), CODE integer)",
+        "insert into STORE values ('华北', '北京', '王府井店', 11), ('华北', '北京', '西单店', 12),"
+        " ('华北', '天津', '滨海店', 21), ('华东', '上海', '外滩店', 31), ('华东', '南京', '新街口店', 41),"
+        " ('西北', '奥''尼尔', 'O''Neil店', 51)"});
+    QVERIFY(Bed->IsValid());
 }
 
 void TstTreeFollowers::cleanup()
 {
-    Driver.reset();
-    DialogSet = nullptr;
-    Set.reset();
-    Folder.reset();
+    Bed.reset();
 }
 
 bool TstTreeFollowers::Run(const QString& document, TParamList* results, std::shared_ptr<QStringList> store)
 {
-    return Set->RunDefinedForm(Alias, document.split(QLatin1Char('\n')), results, std::move(store));
+    return Bed->Run(document, results, std::move(store));
 }
 
 // The check list runs its statements once per leaf below the node, leaf after leaf
@@ -146,7 +132,7 @@ bool TstTreeFollowers::Run(const QString& document, TParamList* results, std::sh
 void TstTreeFollowers::listAndGridFollowTheSelection()
 {
     QStringList seen;
-    Driver->OnForm = [&seen](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&seen](TFmDefinedForm& form) {
         auto* tree = form.findChild<TFmTreeViewer*>();
         auto* list = form.findChild<TFmCheckListBox*>();
         auto* grid = form.findChild<TFmGridEditor*>();
@@ -174,7 +160,7 @@ void TstTreeFollowers::listAndGridFollowTheSelection()
         "select NAME, CODE from STORE where CITY = :CITY order by CODE",
         "select CITY as 城市, NAME as 门店 from STORE where REGION = :REGION order by CODE",
     }));
-    QVERIFY(Driver->Messages.isEmpty());
+    QVERIFY(Bed->Driver().Messages.isEmpty());
     QCOMPARE(DumpResults(results), QStringList({
         "dialog.地区.string:华北 #1", "dialog.地区.value:0 #3",
         "dialog.门店.string:'王府井店','西单店','首都专柜','滨海店' #1", "dialog.门店.value:11,12,99,21 #3",
@@ -187,7 +173,7 @@ void TstTreeFollowers::failingListStatementKeepsTheList()
     document.replace(QStringLiteral("<语句 条件=\"'$$CITY' = '北京'\" 值=\"select '首都专柜', 99 from QM__DUAL\"/>"),
                      QStringLiteral("<语句 条件=\"'$$CITY' = '天津'\" 值=\"select NAME from NOSUCH\"/>"));
     QStringList seen;
-    Driver->OnForm = [&seen](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&seen](TFmDefinedForm& form) {
         auto* tree = form.findChild<TFmTreeViewer*>();
         auto* list = form.findChild<TFmCheckListBox*>();
         auto* grid = form.findChild<TFmGridEditor*>();
@@ -199,9 +185,9 @@ void TstTreeFollowers::failingListStatementKeepsTheList()
     QVERIFY(!Run(document, nullptr));
     // The list keeps the items of 北京 whole; the grid, told after it, follows all the same.
     QCOMPARE(seen, QStringList({"天津", "王府井店,西单店", "滨海店/21"}));
-    QCOMPARE(Driver->Messages.size(), 1);
-    QVERIFY2(Driver->Messages.first().startsWith(u"错误: ") && Driver->Messages.first().contains("NOSUCH"),
-             qPrintable(Driver->Messages.first()));
+    QCOMPARE(Bed->Driver().Messages.size(), 1);
+    QVERIFY2(Bed->Driver().Messages.first().startsWith(u"错误: ") && Bed->Driver().Messages.first().contains("NOSUCH"),
+             qPrintable(Bed->Driver().Messages.first()));
 }
 
 void TstTreeFollowers::treeStatementsThatCannotBeBuilt_data()
@@ -228,7 +214,7 @@ void TstTreeFollowers::treeStatementsThatCannotBeBuilt()
     } catch (const Exception& e) {
         QCOMPARE(e.Message(), error);
     }
-    QCOMPARE(Driver->FormQuestions, 0);
+    QCOMPARE(Bed->Driver().FormQuestions, 0);
 }
 
 void TstTreeFollowers::unknownSourceLinksNothing()
@@ -240,7 +226,7 @@ void TstTreeFollowers::unknownSourceLinksNothing()
   <复选框 名称="c" 参数源="u"><x 值="select NAME from STORE"/></复选框>
  </p></f>)");
     QStringList seen;
-    Driver->OnForm = [&seen](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&seen](TFmDefinedForm& form) {
         auto* tree = form.findChild<TFmTreeViewer*>();
         tree->TreeView()->setCurrentItem(Node(tree, QStringLiteral("北京")));
         seen << QString::number(Rows(form.findChild<TFmGridEditor*>()).size())
@@ -255,7 +241,7 @@ void TstTreeFollowers::unknownSourceLinksNothing()
 void TstTreeFollowers::reopenedTreeRestoresItsNode()
 {
     auto store = std::make_shared<QStringList>();
-    Driver->OnForm = [](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [](TFmDefinedForm& form) {
         auto* tree = form.findChild<TFmTreeViewer*>();
         tree->TreeView()->setCurrentItem(Node(tree, QStringLiteral("天津")));
         form.findChild<TFmCheckListBox*>()->CheckListBox1()->item(0)->setCheckState(Qt::Unchecked);
@@ -266,7 +252,7 @@ void TstTreeFollowers::reopenedTreeRestoresItsNode()
 
     // The tree's node comes back first and fills the list, whose marks come back after.
     QStringList seen;
-    Driver->OnForm = [&seen](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&seen](TFmDefinedForm& form) {
         seen << form.findChild<TFmTreeViewer*>()->TreeView()->currentItem()->text(0)
              << Items(form.findChild<TFmCheckListBox*>()).join(u',');
         return false;
@@ -277,7 +263,7 @@ void TstTreeFollowers::reopenedTreeRestoresItsNode()
 
 void TstTreeFollowers::screenshot()
 {
-    Driver->OnForm = [](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [](TFmDefinedForm& form) {
         auto* tree = form.findChild<TFmTreeViewer*>();
         tree->TreeView()->setCurrentItem(Node(tree, QStringLiteral("北京")));
         form.show();

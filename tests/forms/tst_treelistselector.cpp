@@ -1,5 +1,4 @@
 #include "FormTestKit.h"
-#include "db/DbTestKit.h"
 #include "forms/definedform/DefinedForm.h"
 #include "forms/definedform/DefinedFormRunner.h"
 #include "forms/dualbox/DualBox.h"
@@ -10,7 +9,6 @@
 #include "forms/treeframes/TreeListSelector.h"
 #include "forms/treeframes/TreeViewer.h"
 #include "shell/ShellTestMain.h"
-#include "shell/dialogset/DialogSet.h"
 
 #include <QListWidget>
 #include <QTreeWidget>
@@ -37,10 +35,7 @@ private Q_SLOTS:
 
 private:
     bool Run(const QString& document, TParamList* results, std::shared_ptr<QStringList> store = nullptr);
-    std::unique_ptr<TDbTestFolder> Folder;
-    std::unique_ptr<TDialogSet> Set;
-    std::unique_ptr<TFormDriver> Driver;
-    QString Alias = QStringLiteral("PICKDB");
+    std::unique_ptr<TFormTestBed> Bed;
 };
 
 namespace {
@@ -110,31 +105,23 @@ void TstTreeListSelector::initTestCase()
 
 void TstTreeListSelector::init()
 {
-    Folder = std::make_unique<TDbTestFolder>();
-    const QString file = Folder->Path(QStringLiteral("pick.sqlite"));
-    for (const char* sql : {"create table AREA (REGION varchar(20), CITY varchar(20))",
-                            "insert into AREA values ('华北', '北京'), ('华北', '天津'), ('华东', '上海')",
-                            "create table SHOP (CITY varchar(20), NAME varchar(20), CODE integer)",
-                            "insert into SHOP values ('北京', '王府井', 1), ('北京', '西单', 2), ('天津', '王府井', 1),"
-                            " ('天津', '滨海', 3), ('上海', '王府井', 4), ('上海', 'O''Neil', 5), (null, '网店', 9)"})
-        QVERIFY(ExecSqlite(file, QString::fromUtf8(sql)));
-    AddSqliteAlias(Alias, file);
-    Set = std::make_unique<TDialogSet>();
-    DialogSet = Set.get();
-    Driver = std::make_unique<TFormDriver>();
+    Bed = std::make_unique<TFormTestBed>(QStringLiteral("PICKDB"), QStringList{
+        "create table AREA (REGION varchar(20), CITY varchar(20))",
+        "insert into AREA values ('华北', '北京'), ('华北', '天津'), ('华东', '上海')",
+        "create table SHOP (CITY varchar(20), NAME varchar(20), CODE integer)",
+        "insert into SHOP values ('北京', '王府井', 1), ('北京', '西单', 2), ('天津', '王府井', 1),"
+        " ('天津', '滨海', 3), ('上海', '王府井', 4), ('上海', 'O''Neil', 5), (null, '网店', 9)"});
+    QVERIFY(Bed->IsValid());
 }
 
 void TstTreeListSelector::cleanup()
 {
-    Driver.reset();
-    DialogSet = nullptr;
-    Set.reset();
-    Folder.reset();
+    Bed.reset();
 }
 
 bool TstTreeListSelector::Run(const QString& document, TParamList* results, std::shared_ptr<QStringList> store)
 {
-    return Set->RunDefinedForm(Alias, document.split(QLatin1Char('\n')), results, std::move(store));
+    return Bed->Run(document, results, std::move(store));
 }
 
 void TstTreeListSelector::checkListOffersTheLeavesItems_data()
@@ -157,7 +144,7 @@ void TstTreeListSelector::checkListOffersTheLeavesItems()
     QFETCH(QString, clicked);
     QFETCH(QStringList, results);
     QStringList seen;
-    Driver->OnForm = [&](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&](TFmDefinedForm& form) {
         auto* selector = form.findChild<TFmTreeListSelector*>();
         Select(selector, QStringLiteral("华北"));
         seen << Marks(selector);
@@ -177,7 +164,7 @@ void TstTreeListSelector::checkListOffersTheLeavesItems()
 void TstTreeListSelector::dualListKeepsTheChoiceAcrossNodes()
 {
     QStringList seen;
-    Driver->OnForm = [&](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&](TFmDefinedForm& form) {
         auto* selector = form.findChild<TFmTreeListSelector*>();
         TFmDualBox* dual = selector->FmDualBox1();
         Select(selector, QStringLiteral("北京"));
@@ -204,7 +191,7 @@ void TstTreeListSelector::dualListKeepsTheChoiceAcrossNodes()
 void TstTreeListSelector::secondStatementsNodesUseTheSecondList()
 {
     QString offered;
-    Driver->OnForm = [&](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&](TFmDefinedForm& form) {
         auto* selector = form.findChild<TFmTreeListSelector*>();
         Select(selector, QStringLiteral("其他"));
         offered = Offered(selector);
@@ -226,16 +213,16 @@ void TstTreeListSelector::emptyChoiceIsRefused()
 {
     QFETCH(QString, attributes);
     QFETCH(QString, message);
-    Driver->OnForm = [this](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [this](TFmDefinedForm& form) {
         auto* selector = form.findChild<TFmTreeListSelector*>();
-        if (Driver->FormQuestions > 1)
+        if (Bed->Driver().FormQuestions > 1)
             return false;
         // The first root is selected; its items are all checked in the check list.
         selector->CheckListBox1()->ToggleMenuClick();
         return true;
     };
     QVERIFY(!Run(Selector(attributes), nullptr));
-    QCOMPARE(Driver->Messages, QStringList{message});
+    QCOMPARE(Bed->Driver().Messages, QStringList{message});
 }
 
 void TstTreeListSelector::stateReadsBack_data()
@@ -271,7 +258,7 @@ void TstTreeListSelector::stateReadsBack()
     const QString key = QStringLiteral("TFmTreeListSelector门店");
     auto store = std::make_shared<QStringList>();
     if (saved == QLatin1String("*")) {
-        Driver->OnForm = [](TFmDefinedForm& form) {
+        Bed->Driver().OnForm = [](TFmDefinedForm& form) {
             auto* selector = form.findChild<TFmTreeListSelector*>();
             Select(selector, QStringLiteral("北京"));
             if (selector->CheckStyle()) {
@@ -287,7 +274,7 @@ void TstTreeListSelector::stateReadsBack()
         store->append(key + u'=' + saved);
     }
     QString shown, marks;
-    Driver->OnForm = [&](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&](TFmDefinedForm& form) {
         auto* selector = form.findChild<TFmTreeListSelector*>();
         const QTreeWidgetItem* node = selector->FmTreeViewer1()->TreeView()->currentItem();
         shown = node ? node->text(0) : QString();
@@ -306,7 +293,7 @@ void TstTreeListSelector::othersFollowTheSelectorsTree()
   <复选框 名称="店" 参数源="选" 排序="0"><x 值="select NAME, CODE from SHOP where CITY = '$$CITY' order by CODE desc"/></复选框>
  </p></f>)X");
     QStringList seen;
-    Driver->OnForm = [&](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [&](TFmDefinedForm& form) {
         auto* selector = form.findChild<TFmTreeListSelector*>();
         Select(selector, QStringLiteral("天津"));
         seen << Offered(selector);
@@ -320,7 +307,7 @@ void TstTreeListSelector::othersFollowTheSelectorsTree()
 
 void TstTreeListSelector::screenshot()
 {
-    Driver->OnForm = [](TFmDefinedForm& form) {
+    Bed->Driver().OnForm = [](TFmDefinedForm& form) {
         auto* selector = form.findChild<TFmTreeListSelector*>();
         Select(selector, QStringLiteral("华北"));
         selector->FmDualBox1()->SrcList->setCurrentRow(0);
