@@ -64,7 +64,7 @@ QString StatusPiece(QString text)
 } // namespace
 
 TFmTimeSelector::TFmTimeSelector(QWidget* parent)
-    : TFrame(parent), ui(new Ui::TFmTimeSelector), Today([] { return QDate::currentDate(); })
+    : TFrame(parent), ui(new Ui::TFmTimeSelector)
 {
     ui->setupUi(this);
     TCaptionedFrame::UseFrameFont(this);
@@ -118,8 +118,10 @@ TFmTimeSelector::TFmTimeSelector(QWidget* parent)
     YearMenu = addEntry(QStringLiteral("YearMenu"), QStringLiteral("按年增加(&Y)"), pkYear);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
     if (FmMain) {
-        PopupMenu1->addAction(FmMain->Action(QStringLiteral("EditSelectAllMethod")));
-        PopupMenu1->addAction(FmMain->Action(QStringLiteral("EditCopyAllMethod")));
+        for (const char* name : {"EditSelectAllMethod", "EditCopyAllMethod"}) {
+            if (QAction* action = FmMain->Action(QString::fromLatin1(name)))
+                PopupMenu1->addAction(action);
+        }
     }
     R1 = PopupMenu1->addAction(QStringLiteral("删除(&R)"));
     R1->setObjectName(QStringLiteral("R1"));
@@ -351,40 +353,33 @@ void TFmTimeSelector::CompactContinuousPage()
 // ---------------------------------------------------------------------------------
 // Parts and pages
 
-bool TFmTimeSelector::GetDateVisible() const
+bool TFmTimeSelector::PartShown(const QWidget* edit, const QWidget* picker) const
 {
     if (TabSheet1)
-        return !DateEdit->isHidden();
+        return !edit->isHidden();
     if (TabSheet2)
-        return !FromDatePicker->isHidden();
+        return !picker->isHidden();
     return false;
+}
+
+bool TFmTimeSelector::GetDateVisible() const
+{
+    return PartShown(DateEdit, FromDatePicker);
 }
 
 bool TFmTimeSelector::GetHourVisible() const
 {
-    if (TabSheet1)
-        return !HourEdit->isHidden();
-    if (TabSheet2)
-        return !FromTimePicker->isHidden();
-    return false;
+    return PartShown(HourEdit, FromTimePicker);
 }
 
 bool TFmTimeSelector::GetMinuteVisible() const
 {
-    if (TabSheet1)
-        return !MinEdit->isHidden();
-    if (TabSheet2)
-        return !FromTimePicker->isHidden();
-    return false;
+    return PartShown(MinEdit, FromTimePicker);
 }
 
 bool TFmTimeSelector::GetSecondVisible() const
 {
-    if (TabSheet1)
-        return !SecEdit->isHidden();
-    if (TabSheet2)
-        return !FromTimePicker->isHidden();
-    return false;
+    return PartShown(SecEdit, FromTimePicker);
 }
 
 QString TFmTimeSelector::GetPartFlags() const

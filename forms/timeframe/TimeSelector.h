@@ -6,6 +6,7 @@
 #include "forms/timecond/TimePeriods.h"
 #include "shell/Frame.h"
 
+#include <QDate>
 #include <QPointer>
 #include <functional>
 
@@ -57,7 +58,7 @@ public:
     // set by the form's builder.
     TTimeConditionSettings Settings;
     // Today, for the year and month of typed dates.
-    std::function<QDate()> Today;
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
     // Configuration, once, by the form's builder.
     void SetDateVisible(bool value);
@@ -107,6 +108,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The part as the discrete page's edit shows it or, without that page, the
+    // continuous page's picker.
+    bool PartShown(const QWidget* edit, const QWidget* picker) const;
     bool DiscreteActive() const;
     bool ContinuousActive() const;
     TListView* ActiveList() const;

@@ -3,6 +3,7 @@
 #include "platform/ui/Format.h"
 
 #include <QRegularExpression>
+#include <array>
 
 QString DateToStr(const QDate& value)
 {
@@ -14,28 +15,35 @@ QString TimeToStr(const QTime& value)
     return FormatDateTime(FormatSettings().LongTimeFormat, QDateTime(ZeroDate(), value));
 }
 
-std::optional<QDate> TryStrToDate(const QString& text)
+namespace {
+
+// The three numbers of a text that matches the pattern (a missing one is 0).
+std::optional<std::array<int, 3>> Numbers(const QRegularExpression& pattern, const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})-(\\d{1,2})-(\\d{1,2})$"));
     const QRegularExpressionMatch m = pattern.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid())
+    return std::array<int, 3>{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
+}
+
+} // namespace
+
+std::optional<QDate> TryStrToDate(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})-(\\d{1,2})-(\\d{1,2})$"));
+    const auto n = Numbers(pattern, text);
+    if (!n || !QDate::isValid((*n)[0], (*n)[1], (*n)[2]))
         return std::nullopt;
-    return date;
+    return QDate((*n)[0], (*n)[1], (*n)[2]);
 }
 
 std::optional<QTime> TryStrToTime(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    const QRegularExpressionMatch m = pattern.match(text.trimmed());
-    if (!m.hasMatch())
+    const auto n = Numbers(pattern, text);
+    if (!n || !QTime::isValid((*n)[0], (*n)[1], (*n)[2]))
         return std::nullopt;
-    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
+    return QTime((*n)[0], (*n)[1], (*n)[2]);
 }
 
 std::optional<QDateTime> TryStrToDateTime(const QString& text)
