@@ -92,11 +92,13 @@ public:
     // Steps shared by the repository operations.
     void LoadDialogState(const QString& path, bool saveMode, TRepositoryDialog& dialog);
     void SaveDialogState(TRepositoryDialog& dialog);
-    void ShowOpeningStatus(TRepositoryDialog& dialog);
+    void ShowOpeningStatus(const QString& path);
     // Types: 0 text, 1 picture (bitmap), -1 any file.
     void PrepareFileDialog(int fileType, bool open, bool multiSelect);
 
 private:
+    // Runs the transfer on the chosen path: on the dialog when it prompts, else
+    // straight on the document store (dialog nullptr) when one is installed.
     template <typename Transfer>
     bool RunTransfer(const QString& path, bool saveMode, bool prompt, Transfer transfer);
     QStringList RunFileDialog(int fileType, bool open, bool multiSelect, const QString& fileName, const QString& kind);
