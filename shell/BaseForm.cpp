@@ -2,12 +2,14 @@
 #include "common/ui/CopyText.h"
 #include "common/ui/DataSetText.h"
 #include "common/ui/FindText.h"
+#include "common/ui/SortColumns.h"
+#include "shell/FindPrompts.h"
+#include "platform/data/Table.h"
 #include "platform/data/DataSet.h"
 #include "common/ui/GridText.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
 #include "common/ui/MsgBox.h"
-#include "common/ui/NotAvailable.h"
 #include "common/ui/ShellOpen.h"
 #include "platform/ui/ModalSeam.h"
 #include "platform/xlsx/XlsxWriter.h"
@@ -409,36 +411,82 @@ void TFmBaseForm::SelectAllMethod()
         view->selectAll();
 }
 
-// Find and replace take their texts from the dialog service's prompts, which are
-// not part of this build yet.
+// Find, replace and find next search the active rich edit, else the active grid,
+// with what the dialog service's prompts remember; find and replace ask first.
+namespace {
+
+void FindOrReplace(TFmBaseForm& form, bool replace, bool prompt)
+{
+    TFindPrompts* prompts = FindPrompts();
+    if (!prompts)
+        return;
+    if (prompt && !(replace ? prompts->PromptReplace() : prompts->PromptFind()))
+        return;
+    const TFindRequest r = prompts->FindRequest();
+    if (QTextEdit* edit = form.GetActiveRichEdit())
+        FindInRichEdit(edit, r.FindText, r.MatchWhole, r.SearchAll, r.ReplaceText, r.ReplaceAll, replace);
+    else if (QTableView* grid = form.GetActiveDBGrid())
+        FindInDbGrid(grid, r.FindText, r.MatchWhole, r.SearchAll, r.SearchAll, r.ReplaceText, r.ReplaceAll, replace);
+}
+
+} // namespace
+
 bool TFmBaseForm::GetFindMethodEnabled()
 {
-    return GetActiveRichEdit() != nullptr;
+    if (!FindPrompts())
+        return false;
+    if (GetActiveRichEdit())
+        return true;
+    const TDataSet* d = GetActiveDataSet();
+    return GetActiveDBGrid() && d && d->Active() && !(d->Bof() && d->Eof());
 }
 
 void TFmBaseForm::FindMethod()
 {
-    RaiseNotAvailable(QStringLiteral("查找"));
+    FindOrReplace(*this, false, true);
 }
 
 bool TFmBaseForm::GetReplaceMethodEnabled()
 {
-    return GetActiveRichEdit() != nullptr;
+    if (!FindPrompts())
+        return false;
+    if (GetActiveRichEdit())
+        return true;
+    TDataSet* d = GetActiveDataSet();
+    return GetActiveDBGrid() && d && d->Active() && d->CanModify();
 }
 
 void TFmBaseForm::ReplaceMethod()
 {
-    RaiseNotAvailable(QStringLiteral("替换"));
+    FindOrReplace(*this, true, true);
 }
 
 bool TFmBaseForm::GetFindNextMethodEnabled()
 {
-    return false;
+    const TFindPrompts* prompts = FindPrompts();
+    if (!prompts || prompts->FindRequest().FindText.isEmpty())
+        return false;
+    return prompts->FindRequest().LastWasReplace ? GetReplaceMethodEnabled() : GetFindMethodEnabled();
 }
 
 void TFmBaseForm::FindNextMethod()
 {
-    RaiseNotAvailable(QStringLiteral("查找下一个"));
+    TFindPrompts* prompts = FindPrompts();
+    if (!prompts)
+        return;
+    prompts->ClearSearchAll();
+    FindOrReplace(*this, prompts->FindRequest().LastWasReplace, false);
+}
+
+// Sorting works through a table's index field names.
+bool TFmBaseForm::GetOrderMethodEnabled()
+{
+    return qobject_cast<TTable*>(GetActiveDataSet()) != nullptr;
+}
+
+void TFmBaseForm::OrderMethod()
+{
+    SortDataSetByColumns(GetActiveDataSet());
 }
 
 bool TFmBaseForm::GetToExcelEnabled()

@@ -69,6 +69,8 @@ public:
     Q_INVOKABLE bool GetReplaceMethodEnabled();
     Q_INVOKABLE void FindNextMethod();
     Q_INVOKABLE bool GetFindNextMethodEnabled();
+    Q_INVOKABLE void OrderMethod();
+    Q_INVOKABLE bool GetOrderMethodEnabled();
     Q_INVOKABLE void ToExcel();
     Q_INVOKABLE bool GetToExcelEnabled();
     Q_INVOKABLE void ListViewIcon();

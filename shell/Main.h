@@ -141,6 +141,9 @@ private:
     QTimer* FIdleTimer = nullptr;
     bool FCursorBusy = false;
     bool FCancelPending = false;
+    // The modal dialog the outermost task runs in, if any: its input is held off like
+    // any other; only dialogs the work itself shows take input.
+    QPointer<QWidget> FTaskDialog;
     QElapsedTimer FLastPoll;
     int FStepsSincePoll = 0;
     struct TSuspension {

@@ -3,7 +3,6 @@
 #include "ui_TableProperty.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/ConnectDatabase.h"
-#include "common/db/DataWindowServices.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TaskService.h"
 #include "common/ui/ListHelpers.h"
@@ -200,38 +199,11 @@ void TFmTableProperty::OrderMenuClick()
         SetModified();
 }
 
-// The order dialog gets the captions; the rows follow them whole, with their
-// columns, images and the field positions the rows are copied by. Rows of the same
-// caption keep their order among themselves.
+// The rows follow the order dialog whole, with their columns, images and the field
+// positions the rows are copied by.
 bool TFmTableProperty::ReorderRows(TListView* view)
 {
-    QStringList captions = ListViewCaptions(view);
-    if (!EditListOrder(captions))
-        return false;
-    QList<QTreeWidgetItem*> rows;
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        rows << view->topLevelItem(i);
-    QList<QTreeWidgetItem*> ordered;
-    for (const QString& caption : std::as_const(captions)) {
-        for (QTreeWidgetItem* row : std::as_const(rows))
-            if (row->text(0) == caption && !ordered.contains(row)) {
-                ordered << row;
-                break;
-            }
-    }
-    for (QTreeWidgetItem* row : std::as_const(rows))
-        if (!ordered.contains(row))
-            ordered << row;
-    QTreeWidgetItem* current = view->currentItem();
-    const QList<QTreeWidgetItem*> selected = view->selectedItems();
-    const QSignalBlocker block(view);
-    while (view->topLevelItemCount())
-        view->takeTopLevelItem(0);
-    view->addTopLevelItems(ordered);
-    view->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-    for (QTreeWidgetItem* row : selected)
-        row->setSelected(true);
-    return true;
+    return ReorderListViewItems(view);
 }
 
 void TFmTableProperty::DeleteMenuClick()
