@@ -1,15 +1,15 @@
 #include "forms/timeframe/TimeSelector.h"
 #include "forms/definedform/HandlerEntry.h"
 #include "forms/frames/CaptionedFrame.h"
-#include "forms/propertyeditor/ChooserDialogs.h"
+#include "forms/pickers/DateSelector.h"
 #include "forms/timecond/ComparedParts.h"
 #include "forms/timecond/TimeConditionBuilder.h"
 #include "forms/timecond/TimeItemEntry.h"
 #include "forms/timecond/TimeValueText.h"
+#include "common/ui/ListChoice.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
 #include "common/ui/MsgBox.h"
-#include "common/ui/NotAvailable.h"
 #include "platform/ui/DateTimeText.h"
 #include "platform/ui/Exception.h"
 #include "shell/ImageList.h"
@@ -605,17 +605,27 @@ bool TFmTimeSelector::ValidateContinuous(TPeriodKind kind, bool showMessages)
 
 void TFmTimeSelector::ChooseNumbers(QLineEdit* edit, int count, const QString& caption, int step)
 {
-    QStringList chosen = edit->text().isEmpty() ? QStringList() : edit->text().split(QLatin1Char(','));
-    QStringList available;
-    for (int n = 0; n < count; n += qMax(step, 1)) {
-        if (!chosen.contains(QString::number(n)))
-            available << QString::number(n);
+    // Each entry carries its number (a text that is none counts as 0); what the edit
+    // holds stays chosen even when the step does not offer it.
+    TStringItems chosen;
+    if (!edit->text().isEmpty()) {
+        for (const QString& text : edit->text().split(QLatin1Char(',')))
+            chosen.append({text, text.toInt()});
     }
-    if (!ChooseListItems(chosen, available, caption, false))
+    TStringItems available;
+    for (int n = 0; n < count; n += qMax(step, 1)) {
+        const QString text = QString::number(n);
+        if (std::none_of(chosen.cbegin(), chosen.cend(), [&](const TStringItem& c) { return c.Text == text; }))
+            available.append({text, n});
+    }
+    if (!ChooseListItems(available, chosen, caption, false))
         return;
     std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-    edit->setText(chosen.join(QLatin1Char(',')));
+                     [](const TStringItem& a, const TStringItem& b) { return a.Object < b.Object; });
+    QStringList texts;
+    for (const TStringItem& item : std::as_const(chosen))
+        texts << item.Text;
+    edit->setText(texts.join(QLatin1Char(',')));
 }
 
 // ---------------------------------------------------------------------------------
@@ -623,7 +633,9 @@ void TFmTimeSelector::ChooseNumbers(QLineEdit* edit, int count, const QString& c
 
 void TFmTimeSelector::DateBtnClick()
 {
-    RaiseNotAvailable(QStringLiteral("日期选择对话框"));
+    QString text = DateEdit->text();
+    if (SelectMonthDays(text))
+        DateEdit->setText(text);
 }
 
 void TFmTimeSelector::HourBtnClick()

@@ -6,7 +6,7 @@
 #include "forms/definedform/DefinedForm.h"
 #include "forms/definedform/DefinedFormRunner.h"
 #include "forms/frames/InputFrames.h"
-#include "forms/propertyeditor/ChooserDialogs.h"
+#include "common/ui/ListChoice.h"
 #include "forms/timeframe/TimeSelector.h"
 #include "forms/timeframe/TimeSelectorKind.h"
 #include "platform/data/Field.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/DateTimeText.h"
 #include "shell/ShellTestMain.h"
 #include "shell/dialogset/DialogSet.h"
+#include "support/ModalSteps.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void deleteSelectsTheFirstRemainingRow();
     void chooseNumbers_data();
     void chooseNumbers();
+    void dateButtonOpensTheMultiDayPicker();
     void formQueryReturnsTheRows_data();
     void formQueryReturnsTheRows();
 
@@ -111,14 +113,17 @@ void EnterRange(TFmTimeSelector& frame, const QString& input)
 // the given numbers are added to the choice.
 class TNumberChoice : public TListChoiceDialog {
 public:
-    QStringList Offered;
+    QStringList Offered;     // "text:number"
     QStringList ChosenBefore;
     QStringList Add;
-    bool ChooseListItems(QStringList& chosen, const QStringList& available, const QString&, bool) override
+    bool ChooseListItems(TStringItems& available, TStringItems& chosen, const QString&, bool) override
     {
-        Offered = available;
-        ChosenBefore = chosen;
-        chosen += Add;
+        for (const TStringItem& item : available)
+            Offered << item.Text + QLatin1Char(':') + QString::number(item.Object);
+        for (const TStringItem& item : chosen)
+            ChosenBefore << item.Text;
+        for (const QString& text : Add)
+            chosen.append({text, text.toInt()});
         return true;
     }
 };
@@ -464,9 +469,11 @@ void TstTimeSelector::chooseNumbers_data()
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("after");
     QTest::newRow("minutes in steps of 15 keep a typed 7")
-        << "MinBtn" << 15 << "7" << QStringList{"30"} << "0,15,30,45" << "7,30";
+        << "MinBtn" << 15 << "7" << QStringList{"30"} << "0:0,15:15,30:30,45:45" << "7,30";
     QTest::newRow("hours put in order") << "HourBtn" << 1 << "12" << QStringList{"9", "3"}
-                                        << "0,1,2,3,4,5,6,7,8,9,10,11,13,14,15,16,17,18,19,20,21,22,23" << "3,9,12";
+                                        << "0:0,1:1,2:2,3:3,4:4,5:5,6:6,7:7,8:8,9:9,10:10,11:11,13:13,14:14,15:15,"
+                                           "16:16,17:17,18:18,19:19,20:20,21:21,22:22,23:23"
+                                        << "3,9,12";
     QTest::newRow("a word counts as 0") << "SecBtn" << 1 << "x,5" << QStringList{"0"} << "" << "x,0,5";
 }
 
@@ -492,6 +499,29 @@ void TstTimeSelector::chooseNumbers()
     if (!offered.isEmpty())
         QCOMPARE(choice.Offered.join(QLatin1Char(',')), offered);
     QCOMPARE(edit->text(), after);
+}
+
+void TstTimeSelector::dateButtonOpensTheMultiDayPicker()
+{
+    TFmTimeSelector frame;
+    Configure(frame, QStringLiteral("1000"));
+    frame.DateEdit->setText(QStringLiteral("2003-5-1,2"));
+    TModalSteps steps;
+    QString shown;
+    steps.Steps << [&](const TModalQuestion& q) {
+        shown = q.Values.value(QStringLiteral("Text")).toString();
+        return TModalAnswer{true, 0, {{QStringLiteral("Text"), QStringLiteral("2003-6-1,3")}}};
+    };
+    steps.Steps << [](const TModalQuestion&) {
+        return TModalAnswer{false, 0, {{QStringLiteral("Text"), QStringLiteral("2003-7-9")}}};
+    };
+    frame.DateBtn->click();
+    QCOMPARE(shown, QStringLiteral("2003-5-1,2"));
+    QCOMPARE(frame.DateEdit->text(), QStringLiteral("2003-6-1,3"));
+    frame.DateBtn->click();
+    QCOMPARE(frame.DateEdit->text(), QStringLiteral("2003-6-1,3"));
+    QCOMPARE(steps.Asked.size(), 2);
+    QCOMPARE(steps.Messages, QStringList());
 }
 
 void TstTimeSelector::formQueryReturnsTheRows_data()
