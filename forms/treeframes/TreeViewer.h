@@ -2,6 +2,7 @@
 #include "forms/definedform/FormTreeSource.h"
 #include "forms/frames/CaptionedFrame.h"
 #include "forms/treeframes/TreeLevels.h"
+#include "shell/HistoryMenus.h"
 
 #include <QList>
 #include <functional>
@@ -25,7 +26,7 @@ namespace Ui { class TFmTreeViewer; }
 // commands up, back and forward and the drop-down menus of its back and forward
 // buttons. A host may fill the tree itself and use only the history (the XML
 // designer does), refusing changes through OnChanging.
-class TFmTreeViewer : public TCaptionedFrame, public TFormTreeSource {
+class TFmTreeViewer : public TCaptionedFrame, public TFormTreeSource, public THistoryMenus {
     Q_OBJECT
 public:
     explicit TFmTreeViewer(QWidget* parent = nullptr);
@@ -83,8 +84,9 @@ public:
     Q_INVOKABLE void NextMethod();
     Q_INVOKABLE bool GetNextMethodEnabled();
     // The main window's back and forward drop-downs, while this tree was entered last.
-    Q_INVOKABLE void BackMenuPopup(QMenu* popup);
-    Q_INVOKABLE void ForwardMenuPopup(QMenu* popup);
+    QWidget* HistoryWidget() override { return this; }
+    void BackMenuPopup(QMenu* popup) override;
+    void ForwardMenuPopup(QMenu* popup) override;
     void BackMenuItemClick(int item);
     void ForwardMenuItemClick(int item);
     // Points the main window's drop-downs at this tree.
