@@ -5,6 +5,7 @@
 #include "platform/data/LocalTableOrder.h"
 #include "platform/data/ReplaceFile.h"
 #include "platform/data/TableFileWrite.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
@@ -24,13 +25,9 @@ QVariant BindFor(TCustomConnection* conn, const QVariant& v, TFieldType type)
 {
     if (v.isNull())
         return QVariant();
-    if (conn->IsSqliteDialect() && IsDateTimeType(type))
-        return DateTimeText(v, type);
-    if (type == ftBoolean && !conn->IsPostgresDialect())
-        return v.toBool() ? 1 : 0;
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
         return QStringLiteral("");
-    return v;
+    return conn->Dialect().FieldValue(v, type);
 }
 
 // The rows of `source` into the open table `target` of `db`, by field position.
