@@ -5,6 +5,7 @@
 #include "platform/data/PostgresDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteDialect.h"
+#include "platform/ui/Exception.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -12,6 +13,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <limits>
 
 QString TEngineDialect::Quote(const QString& name) const
@@ -174,6 +176,69 @@ void TEngineDialect::CreateTable(QSqlDatabase& db, const QString& table, const T
     for (const QString& sql : later)
         if (!q.exec(sql))
             RaiseSqlError(context, q.lastError());
+}
+
+namespace {
+void Exec(QSqlDatabase& db, const QString& sql, const QString& context)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        RaiseSqlError(context, q.lastError());
+}
+}
+
+bool TEngineDialect::TableExists(TCustomConnection* conn, const QString& table) const
+{
+    for (const QString& t : conn->Db().tables(QSql::Tables))
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList TEngineDialect::TableNames(TCustomConnection* conn) const
+{
+    QStringList names = conn->Db().tables(QSql::Tables);
+    names.removeIf([this](const QString& n) { return IsEngineTable(n); });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+void TEngineDialect::MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
+                               const TIndexDefs& indexes, bool ownTransaction) const
+{
+    if (fields.isEmpty())
+        throw Exception(QStringLiteral("字段定义不能为空."));
+    const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
+    QSqlDatabase& db = conn->Db();
+    if (ownTransaction && !db.transaction())
+        RaiseSqlError(context, db.lastError());
+    try {
+        if (TableExists(conn, table))
+            Exec(db, QStringLiteral("DROP TABLE %1").arg(QualifiedName(table)), context);
+        CreateTable(db, table, fields, indexes);
+        if (ownTransaction && !db.commit())
+            RaiseSqlError(context, db.lastError());
+    } catch (...) {
+        if (ownTransaction)
+            db.rollback();
+        throw;
+    }
+}
+
+void TEngineDialect::EmptyTable(TCustomConnection* conn, const QString& table) const
+{
+    Exec(conn->Db(), QStringLiteral("DELETE FROM %1").arg(QualifiedName(table)), QStringLiteral("清空表 [%1] 时出错").arg(table));
+}
+
+void TEngineDialect::DropTable(TCustomConnection* conn, const QString& table) const
+{
+    Exec(conn->Db(), QStringLiteral("DROP TABLE %1").arg(QualifiedName(table)), QStringLiteral("删除表 [%1] 时出错").arg(table));
+}
+
+void TEngineDialect::RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const
+{
+    Exec(conn->Db(), QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QualifiedName(table), Quote(newName)),
+         QStringLiteral("表 [%1] 改名时出错").arg(table));
 }
 
 const TEngineDialect& TEngineDialect::Of(TEngineKind engine, QSqlDriver::DbmsType dbms)

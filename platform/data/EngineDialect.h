@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class QSqlField;
+class TCustomConnection;
 enum class TEngineKind;
 
 // The result columns of a statement: name, type and size per column.
@@ -62,9 +63,24 @@ public:
     virtual QStringList TableColumns(QSqlDatabase& db, const QString& table) const;
     // A table's field definitions and, where the engine tells them, its indexes.
     virtual void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const;
-    // Creates the table and its indexes (the primary index as the primary key,
-    // under its name when it has one); throws.
+    // Creates the table and its indexes in the database (the primary index as the
+    // primary key, under its name when it has one); throws.
     virtual void CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const;
+
+    // The tables of a connection (of a local folder: its table files). Each throws
+    // with the engine's reason; the table's existence is checked by the caller.
+    virtual bool TableExists(TCustomConnection* conn, const QString& table) const;
+    // The user's tables, sorted without regard to case.
+    virtual QStringList TableNames(TCustomConnection* conn) const;
+    // A table the engine keeps for itself, listed by the driver but no user's.
+    virtual bool IsEngineTable(const QString&) const { return false; }
+    // Makes the table, replacing one of the name; with ownTransaction in a
+    // transaction of its own.
+    virtual void MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
+                           bool ownTransaction) const;
+    virtual void EmptyTable(TCustomConnection* conn, const QString& table) const;
+    virtual void DropTable(TCustomConnection* conn, const QString& table) const;
+    virtual void RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const;
 
     // The statement that describes a select's columns; the base runs the select
     // itself, reading nothing.

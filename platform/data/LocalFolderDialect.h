@@ -9,4 +9,12 @@ public:
     // "ORDERS" for "orders.DB": the table inside the file.
     QString QualifiedName(const QString& table) const override;
     void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const override;
+    bool TableExists(TCustomConnection* conn, const QString& table) const override;
+    // "NAME.db" for each table file.
+    QStringList TableNames(TCustomConnection* conn) const override;
+    void MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
+                   bool ownTransaction) const override;
+    void EmptyTable(TCustomConnection* conn, const QString& table) const override;
+    void DropTable(TCustomConnection* conn, const QString& table) const override;
+    void RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const override;
 };

@@ -14,6 +14,7 @@ public:
     QVariant BindValue(const QVariant& value) const override { return FBehind.BindValue(value); }
     QVariant FieldValue(const QVariant& value, TFieldType type) const override { return FBehind.FieldValue(value, type); }
     bool ReturnsInsertedKey() const override { return FBehind.ReturnsInsertedKey(); }
+    bool IsEngineTable(const QString& name) const override { return FBehind.IsEngineTable(name); }
     QString Page(qint64 from, int n, qint64* end) const override { return FBehind.Page(from, n, end); }
     QString DescribeStatement(const QString& sql) const override { return FBehind.DescribeStatement(sql); }
 

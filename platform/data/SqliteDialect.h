@@ -11,6 +11,7 @@ public:
     QVariant BindValue(const QVariant& value) const override;
     QVariant FieldValue(const QVariant& value, TFieldType type) const override;
     bool HasRowid() const override { return true; }
+    bool IsEngineTable(const QString& name) const override { return name.startsWith(QStringLiteral("sqlite_")); }
     QString Page(qint64 from, int n, qint64* end) const override;
     QList<TResultColumn> DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList& binds) const override;
     QStringList TableColumns(QSqlDatabase& db, const QString& table) const override;

@@ -1,19 +1,10 @@
 #include "platform/data/Table.h"
 #include "platform/data/Database.h"
 #include "platform/data/EngineDialect.h"
-#include "platform/data/LocalSql.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/LocalTableOrder.h"
 #include "platform/data/RowWriter.h"
-#include "platform/data/TableFileWrite.h"
 #include "platform/ui/Exception.h"
-
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 TTable::TTable(QObject* owner)
     : TDataSet(owner)
@@ -64,14 +55,7 @@ bool TTable::Exists()
     if (FTableName.trimmed().isEmpty())
         return false;
     TCustomConnection* conn = ResolveConnection();
-    if (conn->Dialect().IsLocalFolder())
-        return LocalTableFile::Exists(conn->LocalFolder(), FTableName);
-    const QStringList tables = conn->Db().tables(QSql::Tables);
-    QString bare = FTableName;
-    for (const QString& t : tables)
-        if (t.compare(bare, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return conn->Dialect().TableExists(conn, FTableName);
 }
 
 void TTable::UpdateDefs()
@@ -236,14 +220,6 @@ void TTable::SetIndexFieldNames(const QString& names)
     }
 }
 
-void TTable::ExecOn(const QString& sql, const QString& context)
-{
-    TCustomConnection* conn = ResolveConnection();
-    QSqlQuery q(conn->Db());
-    if (!q.exec(sql))
-        RaiseSqlError(context, q.lastError());
-}
-
 void TTable::CreateTable()
 {
     MakeTable(true);
@@ -255,27 +231,7 @@ void TTable::MakeTable(bool ownTransaction)
     TCustomConnection* conn = ResolveConnection();
     if (FTableName.trimmed().isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
-    if (conn->Dialect().IsLocalFolder()) {
-        LocalTableFile::Create(conn->LocalFolder(), FTableName, FieldDefs(), FIndexDefs);
-        return;
-    }
-    if (FieldDefs().isEmpty())
-        throw Exception(QStringLiteral("字段定义不能为空."));
-    const QString context = QStringLiteral("创建表 [%1] 时出错").arg(FTableName);
-    QSqlDatabase& db = conn->Db();
-    if (ownTransaction && !db.transaction())
-        RaiseSqlError(context, db.lastError());
-    try {
-        if (Exists())
-            ExecOn(QStringLiteral("DROP TABLE %1").arg(QualifiedName()), context);
-        conn->Dialect().CreateTable(db, FTableName, FieldDefs(), FIndexDefs);
-        if (ownTransaction && !db.commit())
-            RaiseSqlError(context, db.lastError());
-    } catch (...) {
-        if (ownTransaction)
-            db.rollback();
-        throw;
-    }
+    conn->Dialect().MakeTable(conn, FTableName, FieldDefs(), FIndexDefs, ownTransaction);
 }
 
 void TTable::EmptyTable()
@@ -285,16 +241,7 @@ void TTable::EmptyTable()
     TCustomConnection* conn = ResolveConnection();
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
-    if (conn->Dialect().IsLocalFolder()) {
-        TTableFileWrite write(conn->LocalFolder(), FTableName);
-        QSqlQuery q(write.Db());
-        if (!q.exec(QStringLiteral("DELETE FROM %1").arg(QualifiedName())))
-            RaiseSqlError(QStringLiteral("清空表 [%1] 时出错").arg(FTableName), q.lastError());
-        q = QSqlQuery();
-        write.Commit();
-    } else {
-        ExecOn(QStringLiteral("DELETE FROM %1").arg(QualifiedName()), QStringLiteral("清空表 [%1] 时出错").arg(FTableName));
-    }
+    conn->Dialect().EmptyTable(conn, FTableName);
     if (wasActive)
         Open();
 }
@@ -305,26 +252,13 @@ void TTable::DeleteTable()
     TCustomConnection* conn = ResolveConnection();
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
-    if (conn->Dialect().IsLocalFolder()) {
-        // Local SQL lets go of the file before it goes.
-        if (auto* db = qobject_cast<TDatabase*>(conn))
-            db->LocalSql()->Detach(LocalTableFile::BaseName(FTableName));
-        LocalTableFile::Delete(conn->LocalFolder(), FTableName);
-        return;
-    }
-    ExecOn(QStringLiteral("DROP TABLE %1").arg(QualifiedName()), QStringLiteral("删除表 [%1] 时出错").arg(FTableName));
+    conn->Dialect().DropTable(conn, FTableName);
 }
 
 void TTable::RenameTable(const QString& newName)
 {
     Close();
     TCustomConnection* conn = ResolveConnection();
-    if (conn->Dialect().IsLocalFolder()) {
-        LocalTableFile::Rename(conn->LocalFolder(), FTableName, newName);
-        FTableName = newName;
-        return;
-    }
-    ExecOn(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QualifiedName(), conn->Dialect().Quote(newName)),
-           QStringLiteral("表 [%1] 改名时出错").arg(FTableName));
+    conn->Dialect().RenameTable(conn, FTableName, newName);
     FTableName = newName;
 }
