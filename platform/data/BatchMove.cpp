@@ -114,7 +114,7 @@ void TBatchMove::MoveRows()
 {
     Destination->Close();
     TCustomConnection* conn = Destination->ResolveConnection();
-    if (conn->Engine() == TEngineKind::Standard) {
+    if (conn->Dialect().IsLocalFolder()) {
         const QString folder = conn->LocalFolder();
         const QString name = Destination->TableName();
         const QString base = LocalTableFile::BaseName(name);
@@ -155,10 +155,7 @@ void TBatchMove::MoveRows()
             Destination->MakeTable(false);
         }
         Destination->UpdateDefs();
-        QString table;
-        for (const QString& part : Destination->TableName().split(u'.'))
-            table += (table.isEmpty() ? QString() : QStringLiteral(".")) + SqlDialect::Quote(conn, part);
-        FMoved = InsertRows(Source, conn, db, table, Destination->FieldDefs());
+        FMoved = InsertRows(Source, conn, db, conn->Dialect().QualifiedName(Destination->TableName()), Destination->FieldDefs());
         if (!db.commit())
             RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(Destination->TableName()), db.lastError());
     } catch (...) {

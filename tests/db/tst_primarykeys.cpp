@@ -105,7 +105,7 @@ void TstPrimaryKeys::primaryIndexBecomesTheKey()
 
     const QString spec = BuildTableSpec(&keys, nullptr, QString(), QString());
     QCOMPARE(PrimaryName(spec), readBack);
-    QCOMPARE(IndexPart(spec, 5).first(), QStringLiteral("ID"));
+    QCOMPARE(IndexPart(spec, 5).first().toUpper(), QStringLiteral("ID"));
 
     // The engine itself holds the key.
     Insert(alias, QStringLiteral("KEYS"), 1, QStringLiteral("一"));
@@ -125,7 +125,7 @@ void TstPrimaryKeys::primaryIndexBecomesTheKey()
     QVERIFY(localSpec != SParadoxNeedsPrimaryKey);
     CreateTableFromSpec(&local, localSpec, true);
     QVERIFY(local.IndexDefs().Primary());
-    QCOMPARE(local.IndexDefs().Primary()->Fields, QStringLiteral("ID"));
+    QCOMPARE(local.IndexDefs().Primary()->Fields.toUpper(), QStringLiteral("ID"));
 }
 
 void TstPrimaryKeys::systemTableCopiesIntoALocalFolder_data()
@@ -146,10 +146,12 @@ void TstPrimaryKeys::systemTableCopiesIntoALocalFolder()
     TTable target;
     target.SetDatabaseName(QStringLiteral("LOC"));
     target.SetTableName(QStringLiteral("TABLES.DB"));
+    // PostgreSQL tells only the primary key of a table.
     const QString spec = BuildTableSpec(&source, &target, STableTable, QStringLiteral("TABLES"));
-    QCOMPARE(IndexPart(spec, 6), (QStringList{"0", "1", "2"}));
+    const QStringList options = alias == u"PG" ? QStringList{"0"} : QStringList{"0", "1", "2"};
+    QCOMPARE(IndexPart(spec, 6), options);
     CreateTableFromSpec(&target, spec, true);
-    QCOMPARE(target.IndexDefs().Primary()->Fields, QStringLiteral("A1"));
+    QCOMPARE(target.IndexDefs().Primary()->Fields.toUpper(), QStringLiteral("A1"));
 }
 
 void TstPrimaryKeys::olderLocalFileReadsItsUniqueIndexAsPrimary()

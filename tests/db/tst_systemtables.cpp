@@ -31,7 +31,7 @@ namespace {
 
 const QStringList systemTables{SFieldTable, STableTable, SOrganTable, SOrderTable, SDualTable};
 
-// One line per column ("A1 1/50 req") and per index ("index QM__FDPK unique A1;A2").
+// One line per column ("A1 1/50 req") and per index by name ("index QM__FDPK primary A1;A2").
 QStringList sqliteDump(const QString& file, const QString& table)
 {
     QStringList out;
@@ -53,7 +53,8 @@ QStringList sqliteDump(const QString& file, const QString& table)
         QSqlQuery t(db);
         t.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table));
         const QString keyName = t.next() ? QRegularExpression(QStringLiteral("CONSTRAINT \"([^\"]+)\" PRIMARY KEY")).match(t.value(0).toString()).captured(1) : QString();
-        q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1' ORDER BY name").arg(table));
+        q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1'").arg(table));
+        QStringList indexes;
         while (q.next()) {
             QString sql = q.value(1).toString();
             const bool autoIndex = sql.isEmpty();
@@ -69,9 +70,11 @@ QStringList sqliteDump(const QString& file, const QString& table)
             const bool nocase = fields.contains(QLatin1String("NOCASE"));
             fields.remove(QRegularExpression(QStringLiteral("\\s*COLLATE NOCASE"))).replace(QLatin1Char(','), QLatin1Char(';'));
             QString kind = autoIndex ? QStringLiteral("primary") : sql.startsWith(QLatin1String("CREATE UNIQUE")) ? QStringLiteral("unique") : QStringLiteral("plain");
-            out << QStringLiteral("index %1 %2 %3%4").arg(autoIndex ? (keyName.isEmpty() ? QStringLiteral("-") : keyName) : q.value(0).toString(), kind, fields.simplified().remove(QLatin1Char(' ')),
+            indexes << QStringLiteral("index %1 %2 %3%4").arg(autoIndex ? (keyName.isEmpty() ? QStringLiteral("-") : keyName) : q.value(0).toString(), kind, fields.simplified().remove(QLatin1Char(' ')),
                                                          nocase ? QStringLiteral(" nocase") : QString());
         }
+        indexes.sort();
+        out << indexes;
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -211,7 +214,6 @@ void TstSystemTables::createdAsDefined()
         QStringList columns, indexes;
         for (const QString& l : lines)
             (l.startsWith(QLatin1String("index ")) ? indexes : columns) << l;
-        indexes.sort();
         QCOMPARE(columns, expectedColumns(table));
         QCOMPARE(indexes, withIndexes ? expectedIndexes(table, engine) : QStringList());
         before.insert(table, lines);
