@@ -62,6 +62,11 @@ private:
 bool LoadCachedList(const TListCache& cache, TStringItems& list, const QString& key);
 void StoreCachedList(TListCache& cache, const TStringItems& list, const QString& key);
 
+// Takes out of list every item that other holds too (same text, exact case, and
+// unless textOnly the same object); the rest keep their order. Two-list choosers
+// offer only what is not chosen yet.
+void RemoveListedItems(TStringItems& list, const TStringItems& other, bool textOnly);
+
 // Raises "名称 [%s] 非法." for a name that cannot serve as a repository or file name:
 // empty, ".", "..", or holding \ / : * ? " < > |, a control character or NUL.
 void CheckItemName(const QString& name);

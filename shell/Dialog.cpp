@@ -1,6 +1,7 @@
 #include "shell/Dialog.h"
 #include "common/ui/ShellOpen.h"
 #include "ui_Dialog.h"
+#include "shell/Guarded.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QVBoxLayout>
@@ -25,12 +26,12 @@ TFmDialog::TFmDialog(QWidget* parent) : TFmBaseForm(parent), FClient(new QWidget
     layout->setSpacing(0);
     layout->addWidget(FClient, 1);
     layout->addWidget(band);
-    connect(OkBtn, &QPushButton::clicked, this, [this] {
+    connect(OkBtn, &QPushButton::clicked, this, Guarded([this] {
         if (CanAccept())
             accept();
-    });
+    }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(this, "HelpBtnClick"); });
+    connect(HelpBtn, &QPushButton::clicked, this, Guarded([this] { QMetaObject::invokeMethod(this, "HelpBtnClick"); }));
 }
 
 void EngraveLabel(QLabel* label)

@@ -46,9 +46,21 @@ QString FolderOf(const QString& fileName)
 
 } // namespace
 
-TDialogSet::TDialogSet() : LastDate(QDateTime::currentDateTime()) {}
+TDialogSet::TDialogSet() : LastDate(QDateTime::currentDateTime())
+{
+    SetFindPrompts(this);
+}
 
-TDialogSet::~TDialogSet() = default;
+TDialogSet::~TDialogSet()
+{
+    if (FindPrompts() == this)
+        SetFindPrompts(nullptr);
+}
+
+TFindRequest TDialogSet::FindRequest() const
+{
+    return {FindText, ReplaceText, MatchWhole, SearchAll, ReplaceAll, ReplaceMode};
+}
 
 QString TDialogSet::GetProgramPath()
 {
@@ -278,7 +290,7 @@ QString TDialogSet::ChooseFolder(const QString& initialFolder, const QString& ca
 bool TDialogSet::PromptFind()
 {
     TFindChoices choices{FindText, MatchWhole, SearchAll, ReplaceText, ReplaceAll};
-    if (!FindDialog(QStringLiteral("查找对话框")).ShowFindDialog(choices, NameHistory, false))
+    if (!FindDialog().ShowFindDialog(choices, NameHistory, false))
         return false;
     FindText = choices.FindText;
     MatchWhole = choices.MatchWhole;
@@ -290,7 +302,7 @@ bool TDialogSet::PromptFind()
 bool TDialogSet::PromptReplace()
 {
     TFindChoices choices{FindText, MatchWhole, SearchAll, ReplaceText, ReplaceAll};
-    if (!FindDialog(QStringLiteral("替换对话框")).ShowFindDialog(choices, NameHistory, true))
+    if (!FindDialog().ShowFindDialog(choices, NameHistory, true))
         return false;
     FindText = choices.FindText;
     MatchWhole = choices.MatchWhole;

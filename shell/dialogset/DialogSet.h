@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/dialogset/NeighbourDialogs.h"
+#include "shell/FindPrompts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,14 +11,15 @@ class QFileDialog;
 class TParamList;
 
 // The desktop program's single dialog service: every part opens repository
-// documents, local files and folders, the find dialog, the field selector, defined
+// documents, local files and folders, the find dialog (it is the windows' find
+// prompts while it lives), the field selector, defined
 // forms, the chart dialogs and the item picker through it, and it remembers what
 // the user chose last. The members are shared state that other windows read and
 // write directly; they live in memory for the run of the program only.
-class TDialogSet {
+class TDialogSet : public TFindPrompts {
 public:
     TDialogSet();
-    ~TDialogSet();
+    ~TDialogSet() override;
     TDialogSet(const TDialogSet&) = delete;
     TDialogSet& operator=(const TDialogSet&) = delete;
 
@@ -76,8 +78,10 @@ public:
     static QString GetProgramPath();
 
     // Other dialogs.
-    bool PromptFind();
-    bool PromptReplace();
+    bool PromptFind() override;
+    bool PromptReplace() override;
+    TFindRequest FindRequest() const override;
+    void ClearSearchAll() override { SearchAll = false; }
     bool SelectTableFields(QStringList& chosen, const QString& caption);
     // Connects the database (false when that yields none) and runs the form document;
     // without a state store of the caller's the service's own is used.

@@ -1,5 +1,6 @@
 #include "shell/dialogset/NeighbourDialogs.h"
 #include "common/ui/NotAvailable.h"
+#include "platform/ui/Exception.h"
 
 namespace {
 TRepositoryDialogFactory repositoryFactory = nullptr;
@@ -47,10 +48,12 @@ void SetXmlDocumentEditor(TXmlDocumentEditor* editor)
     xmlDocumentEditor = editor;
 }
 
-TFindDialog& FindDialog(const QString& what)
+TFindDialog& FindDialog()
 {
+    // The program installs the find dialog as it starts; only a program built
+    // without the data windows can get here.
     if (!findDialog)
-        RaiseNotAvailable(what);
+        throw Exception(QStringLiteral("查找对话框没有安装."));
     return *findDialog;
 }
 

@@ -120,13 +120,14 @@ void SetRepositoryDialogFactory(TRepositoryDialogFactory factory);
 std::unique_ptr<TRepositoryDialog> CreateRepositoryDialog();
 
 // Install the other dialogs (not owned; nullptr removes them). The getters raise
-// the not-available message naming `what` while nothing is installed.
+// the not-available message while nothing is installed; the find dialog is part of
+// every program, so its getter only reports that it was not installed.
 void SetFindDialog(TFindDialog* dialog);
 void SetFieldSelector(TFieldSelector* selector);
 void SetDefinedFormRunner(TDefinedFormRunner* runner);
 void SetChartDialogs(TChartDialogs* dialogs);
 void SetXmlDocumentEditor(TXmlDocumentEditor* editor);
-TFindDialog& FindDialog(const QString& what);
+TFindDialog& FindDialog();
 TFieldSelector& FieldSelector();
 TDefinedFormRunner& DefinedFormRunner();
 TChartDialogs& ChartDialogs();

@@ -349,7 +349,6 @@ void TstDialogSet::laterSubsystemsSayTheyAreNotThere()
     QVERIFY_THROWS_EXCEPTION(Exception, Set->RunDefinedForm("DB", {}, nullptr));
     QObject* layer = nullptr;
     QVERIFY_THROWS_EXCEPTION(Exception, Set->ShowChartProperties(nullptr, layer, {}, -1));
-    QVERIFY_THROWS_EXCEPTION(Exception, Set->PromptFind());
 }
 
 QM_SHELL_TEST_MAIN(TstDialogSet)

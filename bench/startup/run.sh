@@ -3,24 +3,18 @@
 # sqlite3-based peer sqlitebrowser on an empty home, both started the same way on one
 # Xvfb display, alternately, several rounds. Prints both medians and, last, the ratio
 # ours / peer (below 1.0: ours is faster).
-# Usage: bench/startup/run-startup.sh [build folder] [rounds]
+# Usage: bench/startup/run.sh [build folder] [rounds]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
+source "$(dirname "$0")/../lib.sh"
+bench_init "${1:-}"
 rounds=${2:-9}
+bench_need_built bench/startup-probe bin/QM
+bench_need_packages sqlitebrowser
+bench_start_xvfb
 probe=$build/bench/startup-probe
 qm=$build/bin/QM
-peer=$(command -v sqlitebrowser || true)
-[[ -x $probe && -x $qm ]] || { echo "build first: ninja -C $build QM startup-probe" >&2; exit 1; }
-[[ -n $peer ]] || { echo "the peer is missing: apt-get install sqlitebrowser" >&2; exit 1; }
-
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
-export DISPLAY=$display QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+peer=$(command -v sqlitebrowser)
+bench_temp_dir work
 
 # The program folder as the build lays it out, before any start wrote to it.
 template=$work/template
