@@ -94,8 +94,12 @@ TFmOrderProperty::TFmOrderProperty(QWidget* parent) : TFmDialog(parent), XMLDocu
         palette.setColor(QPalette::Base, palette.color(QPalette::Window));
         box->setPalette(palette);
     }
+    // Only a document has a number; the rights' labels lead to their lists.
+    Label8->hide();
+    FileNumEdit->hide();
+    Label10->setBuddy(UserGroupBox->SrcList);
+    Label14->setBuddy(RoleBox->SrcList);
     resize(455, 415 + 50);
-    FileNumEdit->setFocus();
 }
 
 TFmOrderProperty::~TFmOrderProperty() = default;
@@ -129,6 +133,9 @@ QString TFmOrderProperty::RightsText() const
 void TFmOrderProperty::ShowDocument(const QVariant& number)
 {
     FDocument = true;
+    Label8->show();
+    FileNumEdit->show();
+    FileNumEdit->setFocus();
     FileNumEdit->setText(number.isNull() ? QString() : number.toString());
     IncludeLabel->hide();
     IncludeEdit->hide();

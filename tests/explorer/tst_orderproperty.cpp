@@ -225,7 +225,6 @@ void TstOrderProperty::screenshot()
         {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* dialog = top->findChild<TFmOrderProperty*>(); dialog || (dialog = qobject_cast<TFmOrderProperty*>(top))) {
-                    dialog->adjustSize();
                     for (int page = 0; page < 2; ++page) {
                         dialog->PageControl1->setCurrentIndex(page);
                         dialog->grab().save(QStringLiteral("%1/property%2-%3.png").arg(Folder).arg(Count).arg(page));

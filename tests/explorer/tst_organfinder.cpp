@@ -51,6 +51,8 @@ QStringList Found(const TFmOrganFinder& finder, const QString& db)
 
 void TstOrganFinder::initTestCase()
 {
+    // As the program does: the desktop's names of file types in Chinese.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallFindDialog();
 }
 
@@ -141,6 +143,13 @@ void TstOrganFinder::findCommandAsksAndOpensAFinder()
     const std::unique_ptr<TFmOrganFinder> closing(finder);
     QCOMPARE(Found(*finder, Db).size(), 4);
     QCOMPARE(finder->windowTitle(), QStringLiteral("查找 - [%1,abc]").arg(Db));
+    if (const QString out = qEnvironmentVariable("QM_SCREENSHOT_DIR"); !out.isEmpty()) {
+        finder->show();
+        finder->resize(760, 260);
+        finder->ListView->topLevelItem(1)->setSelected(true);
+        QTest::qWait(50);
+        finder->grab().save(out + QStringLiteral("/finder.png"));
+    }
 }
 
 void TstOrganFinder::rowsGoToClipboardAndExplorers()
