@@ -75,6 +75,9 @@ bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
+    // Large objects open in their viewer windows instead of a cell editor.
+    if (TDataSet* d = FFrame->DataSet(); d && index.column() < d->FieldCount() && d->Fields(index.column())->IsBlob())
+        return nullptr;
     const QStringList picks = FFrame->PickListOf(index.column());
     if (picks.isEmpty())
         return QStyledItemDelegate::createEditor(parent, option, index);
