@@ -133,8 +133,11 @@ void TFmDBExplore::RunSQL()
     });
     // A statement enters the history before it runs, so a rejected one can be mended.
     if (History.Add(text)) {
+        // The list grows; what the combo box shows stays as it was.
         const QSignalBlocker quiet(ComboBox1);
+        const QString shown = ComboBox1->currentText();
         ComboBox1->addItem(SqlHistoryLine(text));
+        ComboBox1->setEditText(shown);
     }
     ShowIndex();
     FmGridEditor2->DatabaseName = database;

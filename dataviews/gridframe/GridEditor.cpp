@@ -152,8 +152,11 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
                 ui->DBGrid2->setCurrentIndex(FModel->index(row, qMax(0, current.column())));
         });
         for (int c = 0; c < FModel->columnCount(); ++c) {
-            const int chars = dataSet->Fields(c)->DisplayWidth();
-            const int width = ui->DBGrid2->fontMetrics().horizontalAdvance(QLatin1Char('0')) * qBound(4, chars, 40) + 8;
+            const TField* field = dataSet->Fields(c);
+            const QFontMetrics metrics = ui->DBGrid2->fontMetrics();
+            // As wide as the field's display width, and never narrower than its title.
+            const int width = qMax(metrics.horizontalAdvance(QLatin1Char('0')) * qBound(4, field->DisplayWidth(), 40),
+                                   metrics.horizontalAdvance(field->DisplayLabel()) + 8) + 8;
             ui->DBGrid2->setColumnWidth(c, width);
             ui->DBGrid1->setColumnWidth(c, width);
         }
