@@ -2,6 +2,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterExpression.h"
+#include <QScopeGuard>
 #include "platform/data/SqlDialect.h"
 #include "platform/ui/Exception.h"
 
@@ -868,6 +869,14 @@ void TDataSet::BuildFilter()
         },
         FFilterOptions & foCaseInsensitive, !(FFilterOptions & foNoPartialCompare));
     DropCache();
+    // Without a record filter only the fields the filter reads are read.
+    if (!FOnFilterRecord && !FCachedUpdates) {
+        QList<bool> wanted(FFieldDefs.size() + FHiddenColumns, false);
+        for (int index : FFilterExpr->FieldIndexes())
+            wanted[index] = true;
+        FSource->SetWantedColumns(wanted);
+    }
+    const auto allColumns = qScopeGuard([this] { FSource->SetWantedColumns({}); });
     auto rows = std::make_unique<std::vector<qint64>>();
     qint64 pos = 0;
     for (;;) {

@@ -472,6 +472,25 @@ TFilterExpression::TFilterExpression(const QString& text, std::function<TFieldRe
 
 TFilterExpression::~TFilterExpression() = default;
 
+namespace {
+void CollectFields(const TNode* n, QList<int>& out)
+{
+    if (!n)
+        return;
+    if (n->K == TNode::Field && !out.contains(n->F.Index))
+        out << n->F.Index;
+    CollectFields(n->L.get(), out);
+    CollectFields(n->R.get(), out);
+}
+}  // namespace
+
+QList<int> TFilterExpression::FieldIndexes() const
+{
+    QList<int> indexes;
+    CollectFields(FRoot.get(), indexes);
+    return indexes;
+}
+
 bool TFilterExpression::Matches(const QList<QVariant>& row) const
 {
     return !FRoot || Eval(FRoot.get(), row, FCaseInsensitive);

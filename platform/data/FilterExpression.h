@@ -22,6 +22,8 @@ public:
                       bool caseInsensitive, bool partialCompare);
     ~TFilterExpression();
     bool Matches(const QList<QVariant>& row) const;
+    // The positions of the fields the filter reads.
+    QList<int> FieldIndexes() const;
     struct TNode;
 
 private:
