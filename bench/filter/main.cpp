@@ -4,64 +4,24 @@
 // until the grid has painted its first filtered rows; the peer: the whole shell run
 // printing the matching rows. Each figure is the median of several runs; the last
 // line is the ratio.
+#include "BigTable.h"
 #include "dataviews/gridframe/GridEditor.h"
-#include "platform/data/Connection.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 constexpr int Rows = 1000000;
 constexpr int Runs = 5;
 const QString Filter = QStringLiteral("AMOUNT > 750000 and NAME like '%7%'");
 const QString Where = QStringLiteral("AMOUNT > 750000 AND NAME LIKE '%7%'");
-
-double Median(const std::function<void()>& run)
-{
-    QList<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-void MakeTable(const QString& folder)
-{
-    TFieldDefs fields;
-    fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
-    fields.Add(QStringLiteral("NAME"), ftString, 40);
-    fields.Add(QStringLiteral("AMOUNT"), ftFloat);
-    fields.Add(QStringLiteral("WHEN_"), ftDateTime);
-    fields.Add(QStringLiteral("NOTE"), ftMemo);
-    TIndexDefs indexes;
-    indexes.Add(QString(), QStringLiteral("ID"), ixPrimary);
-    LocalTableFile::Create(folder, QStringLiteral("BIG"), fields, indexes);
-    QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(folder, QStringLiteral("BIG")), false, QStringLiteral("表文件"));
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                   "INSERT INTO BIG SELECT x, 'Item ' || x, x * 1.5, '2024-01-01 10:00:00', "
-                                   "'note ' || x FROM c").arg(Rows)))
-            throw Exception(QStringLiteral("cannot fill the table"));
-        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    CloseSqlite(db);
-}
 
 }  // namespace
 
@@ -76,7 +36,7 @@ int main(int argc, char** argv)
     try {
         QTemporaryDir dir;
         const QString folder = dir.path();
-        MakeTable(folder);
+        MakeBigTable(folder, Rows);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
 
         TTable table;
@@ -90,7 +50,7 @@ int main(int argc, char** argv)
         frame.show();
         frame.grab();
         int shown = 0;
-        const double ours = Median([&] {
+        const double ours = MedianMs(Runs, [&] {
             table.SetFiltered(false);
             table.SetFilterOptions(foNoPartialCompare | foCaseInsensitive);
             table.SetFilter(Filter);
@@ -100,7 +60,7 @@ int main(int argc, char** argv)
         });
 
         qint64 printed = 0;
-        const double peer = Median([&] {
+        const double peer = MedianMs(Runs, [&] {
             QProcess p;
             p.start(sqlite3, {file, QStringLiteral("SELECT * FROM BIG WHERE %1").arg(Where)});
             printed = 0;

@@ -52,11 +52,16 @@ int ShowFrame(QApplication& app, const QString& folder)
 // knows the folder as the database BENCH.
 int ShowDBExplore(QApplication& app, const QString& folder)
 {
+    // The program folder the build laid out beside the benchmarks, with its SysData.
     const QString program = QDir(folder).filePath(QStringLiteral("program"));
-    QDir().mkpath(program);
+    const QDir built(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/SysData"));
+    QDir().mkpath(program + QStringLiteral("/SysData"));
+    for (const QString& file : built.entryList(QDir::Files))
+        QFile::copy(built.filePath(file), program + QStringLiteral("/SysData/") + file);
     qputenv("QM_PROGRAM_DIR", QFile::encodeName(program));
     ResetProgramFolder();
-    TAliasRegistry().AddStandardAlias(QStringLiteral("BENCH"), folder);
+    if (!TAliasRegistry().Exists(QStringLiteral("BENCH")))
+        TAliasRegistry().AddStandardAlias(QStringLiteral("BENCH"), folder);
     TOptionSet options(ConfigFileName());
     OptionSet = &options;
     TFmDBExplore window;

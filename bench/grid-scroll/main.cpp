@@ -13,8 +13,8 @@
 // Started with --show FOLDER MODE the program is our side (OursWindows.h): the bare
 // frame, the database browser, or the snapshot browser (MODE "snapshot", which
 // times the opening only: its last line is the first-rows ratio).
+#include "BigTable.h"
 #include "OursWindows.h"
-#include "platform/data/Connection.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
@@ -27,7 +27,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -51,29 +50,6 @@ constexpr int InkPixels = 150;
 constexpr quint32 Placeholder = 0xFFFFC8C8;
 // How long a phase waits before it looks for a modal question of the peer.
 constexpr int QuestionAfterMs = 4000;
-
-void MakeTable(const QString& folder)
-{
-    TFieldDefs fields;
-    fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
-    fields.Add(QStringLiteral("NAME"), ftString, 40);
-    fields.Add(QStringLiteral("AMOUNT"), ftFloat);
-    fields.Add(QStringLiteral("WHEN_"), ftDateTime);
-    fields.Add(QStringLiteral("NOTE"), ftMemo);
-    TIndexDefs indexes;
-    indexes.Add(QString(), QStringLiteral("ID"), ixPrimary);
-    LocalTableFile::Create(folder, QStringLiteral("BIG"), fields, indexes);
-    QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(folder, QStringLiteral("BIG")), false, QStringLiteral("表文件"));
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                   "INSERT INTO BIG SELECT x, '名称 ' || x, x * 1.5, '2024-01-01 10:00:00', "
-                                   "'备注 ' || x FROM c").arg(Rows)))
-            throw Exception(QStringLiteral("cannot fill the table"));
-        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    CloseSqlite(db);
-}
 
 QImage Grab()
 {
@@ -305,7 +281,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("QM_BENCH_KEEP"));
         const QString folder = dir.path();
-        MakeTable(folder);
+        MakeBigTable(folder, Rows);
         if (mode == u"snapshot")
             MakeSnapshot(folder);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));

@@ -1,6 +1,6 @@
 #include "common/ui/DBImage.h"
+#include "common/ui/FieldLink.h"
 #include "platform/data/DataSet.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Exception.h"
 
@@ -12,43 +12,50 @@
 #include <QPainter>
 #include <QScopeGuard>
 
-TDBImage::TDBImage(QWidget* parent) : QWidget(parent), FSource(new TDataSource(this))
+TDBImage::TDBImage(QWidget* parent) : QWidget(parent), FLink(new TFieldLink(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    connect(FSource, &TDataSource::DataChange, this, [this](TField* field) {
-        if (!FStoring && (!field || field == Field()))
+    connect(FLink, &TFieldLink::ValueChanged, this, [this] {
+        if (!FStoring)
             LoadFromField();
     });
 }
 
 void TDBImage::SetDataSet(TDataSet* dataSet)
 {
-    FSource->SetDataSet(dataSet);
-    LoadFromField();
+    FLink->SetDataSet(dataSet);
 }
 
 TDataSet* TDBImage::DataSet() const
 {
-    return FSource->DataSet();
+    return FLink->DataSet();
 }
 
 QObject* TDBImage::DataSetObject() const
 {
-    return FSource->DataSet();
+    return FLink->DataSet();
+}
+
+QString TDBImage::DataField() const
+{
+    return FLink->FieldName();
 }
 
 void TDBImage::SetDataField(const QString& name)
 {
-    FFieldName = name;
-    LoadFromField();
+    FLink->SetFieldName(name);
 }
 
 TField* TDBImage::Field() const
 {
-    TDataSet* d = DataSet();
-    return d && d->Active() && !FFieldName.isEmpty() ? d->FindField(FFieldName) : nullptr;
+    return FLink->Field();
+}
+
+bool TDBImage::CanModify() const
+{
+    return FLink->CanModify();
 }
 
 void TDBImage::SetStretch(bool stretch)
@@ -69,15 +76,13 @@ void TDBImage::SetPicture(const QImage& picture)
     TField* field = Field();
     if (!field)
         return;
-    TDataSet* d = DataSet();
     QByteArray bytes;
     if (!picture.isNull()) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, field->DataType() == ftGraphic ? "BMP" : "PNG");
     }
-    if (d->State() != dsEdit && d->State() != dsInsert)
-        d->Edit();
+    FLink->Edit();
     FStoring = true;
     const auto done = qScopeGuard([this] { FStoring = false; });
     field->SetValue(picture.isNull() ? QVariant() : QVariant(bytes));

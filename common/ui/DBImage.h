@@ -3,8 +3,8 @@
 #include <QWidget>
 
 class TDataSet;
-class TDataSource;
 class TField;
+class TFieldLink;
 
 // A picture bound to a blob field of a dataset's current record: it shows the
 // picture the field holds (nothing when the field is empty or holds no picture),
@@ -19,9 +19,11 @@ public:
 
     void SetDataSet(TDataSet* dataSet);
     TDataSet* DataSet() const;
-    QString DataField() const { return FFieldName; }
+    QString DataField() const;
     void SetDataField(const QString& name);
     TField* Field() const;
+    // A field is bound and its dataset can be modified.
+    bool CanModify() const;
     bool Stretch() const { return FStretch; }
     void SetStretch(bool stretch);
     const QImage& Picture() const { return FPicture; }
@@ -45,8 +47,7 @@ protected:
 private:
     QObject* DataSetObject() const;
     void LoadFromField();
-    TDataSource* FSource;
-    QString FFieldName;
+    TFieldLink* FLink;
     QImage FPicture;
     bool FStretch = false;
     bool FStoring = false;

@@ -1,52 +1,52 @@
 #include "common/ui/DBRichEdit.h"
-#include "platform/data/DataSet.h"
-#include "platform/data/DataSource.h"
-#include "platform/data/Field.h"
+#include "common/ui/FieldLink.h"
 #include "common/ui/MsgBox.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "platform/ui/Exception.h"
 
 #include <QScopeGuard>
 
-TDBRichEdit::TDBRichEdit(QWidget* parent) : QTextEdit(parent), FSource(new TDataSource(this))
+TDBRichEdit::TDBRichEdit(QWidget* parent) : QTextEdit(parent), FLink(new TFieldLink(this))
 {
     setAcceptRichText(false);
-    connect(FSource, &TDataSource::DataChange, this, [this](TField* field) {
-        // The field's own change (ours, or a paste into the grid) and every move.
-        if (!FLoading && (!field || field == Field()))
+    // Every move and every change of the field (ours, or a paste into the grid).
+    connect(FLink, &TFieldLink::ValueChanged, this, [this] {
+        if (!FLoading)
             LoadFromField();
     });
-    connect(FSource, &TDataSource::StateChange, this, [this] { setReadOnly(!DataSet() || !DataSet()->CanModify()); });
+    connect(FLink, &TFieldLink::StateChanged, this, [this] { setReadOnly(!FLink->CanModify()); });
     connect(document(), &QTextDocument::contentsChanged, this, &TDBRichEdit::TextEdited);
 }
 
-TDBRichEdit::~TDBRichEdit() = default;
-
 void TDBRichEdit::SetDataSet(TDataSet* dataSet)
 {
-    FSource->SetDataSet(dataSet);
-    LoadFromField();
+    FLink->SetDataSet(dataSet);
 }
 
 TDataSet* TDBRichEdit::DataSet() const
 {
-    return FSource->DataSet();
+    return FLink->DataSet();
 }
 
 QObject* TDBRichEdit::DataSetObject() const
 {
-    return FSource->DataSet();
+    return FLink->DataSet();
+}
+
+QString TDBRichEdit::DataField() const
+{
+    return FLink->FieldName();
 }
 
 void TDBRichEdit::SetDataField(const QString& name)
 {
-    FFieldName = name;
-    LoadFromField();
+    FLink->SetFieldName(name);
 }
 
 TField* TDBRichEdit::Field() const
 {
-    TDataSet* d = DataSet();
-    return d && d->Active() && !FFieldName.isEmpty() ? d->FindField(FFieldName) : nullptr;
+    return FLink->Field();
 }
 
 QString TDBRichEdit::FieldText() const
@@ -63,7 +63,7 @@ void TDBRichEdit::LoadFromField()
     if (text != toPlainText())
         setPlainText(text);
     document()->setModified(false);
-    setReadOnly(!field || !DataSet()->CanModify());
+    setReadOnly(!FLink->CanModify());
 }
 
 void TDBRichEdit::TextEdited()
@@ -83,14 +83,12 @@ void TDBRichEdit::TextEdited()
 
 void TDBRichEdit::WriteBackToField()
 {
-    TField* field = Field();
-    TDataSet* d = DataSet();
-    if (!field || !d->CanModify())
+    if (!FLink->CanModify())
         return;
+    TField* field = Field();
     const QString text = FieldText();
     if (text == field->AsString())
         return;
-    if (d->State() != dsEdit && d->State() != dsInsert)
-        d->Edit();
+    FLink->Edit();
     field->SetAsString(text);
 }

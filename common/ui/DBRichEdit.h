@@ -1,10 +1,9 @@
 #pragma once
-#include <QPointer>
 #include <QTextEdit>
 
 class TDataSet;
-class TDataSource;
 class TField;
+class TFieldLink;
 
 // A plain-text edit bound to a text field of a dataset's current record: it shows the
 // field's text, follows the record as the dataset moves, and hands what the user
@@ -16,13 +15,11 @@ class TDBRichEdit : public QTextEdit {
     Q_PROPERTY(QObject* DataSet READ DataSetObject)
 public:
     explicit TDBRichEdit(QWidget* parent = nullptr);
-    ~TDBRichEdit() override;
 
-    TDataSource* DataSource() const { return FSource; }
-    // Binds the edit to a dataset (nullptr unbinds); it keeps a data source of its own.
+    // Binds the edit to a dataset (nullptr unbinds) and a field.
     void SetDataSet(TDataSet* dataSet);
     TDataSet* DataSet() const;
-    QString DataField() const { return FFieldName; }
+    QString DataField() const;
     void SetDataField(const QString& name);
     // The bound field of the current record, or none.
     TField* Field() const;
@@ -37,7 +34,6 @@ private:
     QObject* DataSetObject() const;
     void LoadFromField();
     void TextEdited();
-    TDataSource* FSource;
-    QString FFieldName;
+    TFieldLink* FLink;
     bool FLoading = false;
 };

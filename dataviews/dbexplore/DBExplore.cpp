@@ -119,7 +119,7 @@ bool TFmDBExplore::GetRunSQLEnabled()
 void TFmDBExplore::RunSQL()
 {
     const QString database = FmDBTree1->GetSelectedDatabaseName();
-    if (!ConnectDatabase(database))
+    if (database.isEmpty() || !ConnectDatabase(database))
         return;
     const QString text = SQLEdit->toPlainText();
     if (text.trimmed().isEmpty()) {

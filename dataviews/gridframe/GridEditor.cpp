@@ -118,6 +118,8 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
     if (dataSet) {
         dataSet->BeforeClose = [this](TDataSet* d) { DataSetBeforeClose(d); };
         FModel = new TDataSetModel(dataSet, this);
+        // A big table shows its first rows before all of them are counted.
+        FModel->SetCountLater(true);
         // The window's generic commands find the dataset behind a grid through it.
         FModel->setProperty("DataSet", QVariant::fromValue<QObject*>(dataSet));
     }

@@ -25,12 +25,6 @@ TFmImageViewer::TFmImageViewer(QWidget* parent) : TFrame(parent)
     setFocusProxy(DBImage1);
 }
 
-bool TFmImageViewer::CanModify() const
-{
-    const TDataSet* d = DBImage1->DataSet();
-    return d && d->CanModify() && DBImage1->Field();
-}
-
 void TFmImageViewer::ApplyOptions()
 {
     DBImage1->SetStretch(ReadOptionInteger(SOptView, QStringLiteral("Stretch"), 0) != 0);
@@ -51,7 +45,7 @@ void TFmImageViewer::SetCaptionMethod(const QString& text)
 
 bool TFmImageViewer::GetOpenMethodEnabled()
 {
-    return CanModify();
+    return DBImage1->CanModify();
 }
 
 void TFmImageViewer::OpenMethod()
@@ -80,7 +74,7 @@ void TFmImageViewer::CopyMethod()
 
 bool TFmImageViewer::GetCutMethodEnabled()
 {
-    return CanModify() && !DBImage1->Picture().isNull();
+    return DBImage1->CanModify() && !DBImage1->Picture().isNull();
 }
 
 void TFmImageViewer::CutMethod()
@@ -91,7 +85,7 @@ void TFmImageViewer::CutMethod()
 bool TFmImageViewer::GetPasteMethodEnabled()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return CanModify() && data && data->hasImage();
+    return DBImage1->CanModify() && data && data->hasImage();
 }
 
 void TFmImageViewer::PasteMethod()

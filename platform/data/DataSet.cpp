@@ -202,6 +202,14 @@ bool TDataSet::Load(bool fromEnd, qint64 pos, TRecord* out)
         if (pos < 0)
             return false;
     }
+    // A row in the second half of a counted table is read from its end, so that
+    // no engine walks past half of the rows to reach an offset.
+    if (!fromEnd && !FCachedUpdates && FSource->CanReverse()) {
+        if (const std::optional<qint64> count = FSource->KnownCount(); count && pos >= *count / 2 && pos < *count) {
+            fromEnd = true;
+            pos = *count - 1 - pos;
+        }
+    }
     if (FCachedUpdates) {
         if (fromEnd || !FetchCached(pos))
             return false;
@@ -378,6 +386,19 @@ void TDataSet::SetRecNo(int recNo)
 {
     CheckBrowse("RecNo");
     MoveTo(false, qint64(recNo) - 1);
+}
+
+std::optional<int> TDataSet::KnownRecordCount() const
+{
+    if (!Active())
+        return 0;
+    if (FFilterRows)
+        return int(FFilterRows->size());
+    if (FCachedUpdates)
+        return FFetchedAll ? std::optional<int>(int(FRows.size())) : std::nullopt;
+    if (const std::optional<qint64> known = FSource->KnownCount())
+        return int(*known);
+    return std::nullopt;
 }
 
 int TDataSet::RecordCount()

@@ -77,8 +77,8 @@ private Q_SLOTS:
     void init();
     void queryResultFollowsItsDocument();
     void refreshErrorsAreShownAndTheWindowStays();
+    void closingPostsAPendingEdit_data();
     void closingPostsAPendingEdit();
-    void failingPostKeepsTheWindowOpen();
     void tableFileBrowserWorksOnACopy();
     void snapshotBrowserHidesHiddenFields();
 
@@ -180,23 +180,24 @@ void TstDataBrowser::refreshErrorsAreShownAndTheWindowStays()
     QCOMPARE(result->Refreshes, 1);
 }
 
-void TstDataBrowser::closingPostsAPendingEdit()
+void TstDataBrowser::closingPostsAPendingEdit_data()
 {
-    auto* result = new TTableResult(Dir.path(), nullptr);
-    TFmDataBrowser window;
-    window.SetOwnedObject(result);
-    window.AttachQuery(result);
-    window.show();
-    result->Table.First();
-    result->Table.Edit();
-    result->Table.Fields(1)->SetAsString(QStringLiteral("改过"));
-    QVERIFY(window.close());
-    QCOMPARE(result->Table.State(), dsBrowse);
-    QCOMPARE(Names(), QStringList({"改过", "名2", "名3"}));
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("the edit is posted") << 1 << QVariant(QStringLiteral("改过")) << true
+                                        << QStringList({"改过", "名2", "名3"});
+    QTest::newRow("a refused post keeps the window") << 0 << QVariant(2) << false
+                                                     << QStringList({"名1", "名2", "名3"});
 }
 
-void TstDataBrowser::failingPostKeepsTheWindowOpen()
+void TstDataBrowser::closingPostsAPendingEdit()
 {
+    QFETCH(int, field);
+    QFETCH(QVariant, value);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, names);
     TScriptedAnswers answers;
     answers.ExpectYes();
     auto* result = new TTableResult(Dir.path(), nullptr);
@@ -206,15 +207,18 @@ void TstDataBrowser::failingPostKeepsTheWindowOpen()
     window.show();
     result->Table.First();
     result->Table.Edit();
-    result->Table.Fields(0)->SetAsInteger(2);  // the key of the second row
-    QVERIFY(!window.close());
-    QVERIFY(window.isVisible());
-    QCOMPARE(answers.Asked.size(), 1);
-    QVERIFY(!answers.Asked[0].Text.isEmpty());
-    QCOMPARE(result->Table.State(), dsEdit);
-    result->Table.Cancel();
-    QVERIFY(window.close());
-    QCOMPARE(Names(), QStringList({"名1", "名2", "名3"}));
+    result->Table.Fields(field)->SetValue(value);  // a key of another row is refused
+    QCOMPARE(window.close(), closes);
+    QCOMPARE(window.isVisible(), !closes);
+    // A refused post is shown, and the record waits in its edit state.
+    QCOMPARE(answers.Asked.size(), closes ? 0 : 1);
+    QCOMPARE(result->Table.State(), closes ? dsBrowse : dsEdit);
+    if (!closes) {
+        QVERIFY(!answers.Asked[0].Text.isEmpty());
+        result->Table.Cancel();
+        QVERIFY(window.close());
+    }
+    QCOMPARE(Names(), names);
 }
 
 void TstDataBrowser::tableFileBrowserWorksOnACopy()
