@@ -47,8 +47,17 @@ QString ExpandMacros(const QString& sql, const TParamList& params)
     QString text = sql;
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QString name = params.Name(i);
-        const QString value = params.Value(i);
         const QString position = QString::number(i + 1);
+        // A secret never enters the statement's text (which the SQL monitor shows):
+        // its macro becomes the item's positional parameter, bound from the list, and
+        // a macro standing alone in quotes takes its quotes with it.
+        const bool secret = params.at(i).Secret;
+        const QString value = secret ? QLatin1Char(':') + position : params.Value(i);
+        if (secret) {
+            if (!name.isEmpty())
+                ReplacePlain(text, QLatin1String("'$$") + name + QLatin1Char('\''), value);
+            ReplacePlain(text, QLatin1String("'$$index") + position + QLatin1Char('\''), value);
+        }
         // An item without a name has no "&" / "$$" name form: "&" alone and "$$"
         // alone would otherwise be replaced everywhere.
         if (!name.isEmpty())

@@ -7,6 +7,8 @@
 // as whole tokens outside quotes (not right after a quote character), then
 // "$$" + name and "$$index" + n as plain text everywhere; values go in unquoted.
 // A macro that names no item stays. Items without a name take part by position only.
+// A secret item's macros become ":" + n, its position, so that it is bound as a
+// parameter from the same list (a "$$" macro in single quotes loses its quotes).
 // A result past MaxExpandedMacroLength characters (values that grow from item to item)
 // raises Exception instead of exhausting memory.
 QString ExpandMacros(const QString& sql, const TParamList& params);

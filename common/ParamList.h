@@ -7,9 +7,12 @@
 
 // A string with an attached integer: the items of the program's string lists
 // (parameter lists, one-line list texts, cached lists, dialog result lists).
+// A secret item (a password typed into a form) is never written out: one-line list
+// texts leave it out, and a macro naming it becomes a bound parameter.
 struct TStringItem {
     QString Text;
     int Object = 0;
+    bool Secret = false;
     bool operator==(const TStringItem&) const = default;
 };
 using TStringItems = QList<TStringItem>;

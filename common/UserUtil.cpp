@@ -5,6 +5,7 @@
 #include "platform/ui/Format.h"
 #include "platform/ui/ProgramFolder.h"
 
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -93,10 +94,14 @@ QString HelpTopicFile(const QString& topic)
 QString EncodeOneLineList(const TStringItems& list)
 {
     QString text;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (i > 0)
+    bool first = true;
+    for (const TStringItem& item : list) {
+        if (item.Secret)
+            continue;
+        if (!first)
             text += ItemMark;
-        text += list[i].Text + ObjectMark + QString::number(list[i].Object);
+        first = false;
+        text += item.Text + ObjectMark + QString::number(item.Object);
     }
     text.replace(QLatin1Char('\r'), ReturnMark);
     return text;
@@ -148,6 +153,15 @@ bool LoadCachedList(const TListCache& cache, TStringItems& list, const QString& 
 void StoreCachedList(TListCache& cache, const TStringItems& list, const QString& key)
 {
     cache.Store(list, key);
+}
+
+void RemoveListedItems(TStringItems& list, const TStringItems& other, bool textOnly)
+{
+    // Hashed, so that choosers over long lists stay linear.
+    QSet<QPair<QString, int>> listed;
+    for (const TStringItem& item : other)
+        listed.insert({item.Text, textOnly ? 0 : item.Object});
+    list.removeIf([&](const TStringItem& item) { return listed.contains({item.Text, textOnly ? 0 : item.Object}); });
 }
 
 void CheckItemName(const QString& name)

@@ -38,7 +38,7 @@ QString StripCaptionSuffix(const QString& caption);
 QString HelpTopicFile(const QString& topic);
 
 // OneLineListText: each item's text, "&??OB" and its object in decimal, joined by
-// "&??ET"; then every CR written as "&??RE" (LF stays).
+// "&??ET"; then every CR written as "&??RE" (LF stays). Secret items are left out.
 QString EncodeOneLineList(const TStringItems& list);
 // list becomes the items of text. An item without "&??OB" gets object 0. A text after
 // "&??OB" that is no whole number (a cut text) raises Exception naming it and leaves
@@ -61,6 +61,11 @@ private:
 
 bool LoadCachedList(const TListCache& cache, TStringItems& list, const QString& key);
 void StoreCachedList(TListCache& cache, const TStringItems& list, const QString& key);
+
+// Takes out of list every item that other holds too (same text, exact case, and
+// unless textOnly the same object); the rest keep their order. Two-list choosers
+// offer only what is not chosen yet.
+void RemoveListedItems(TStringItems& list, const TStringItems& other, bool textOnly);
 
 // Raises "名称 [%s] 非法." for a name that cannot serve as a repository or file name:
 // empty, ".", "..", or holding \ / : * ? " < > |, a control character or NUL.

@@ -1,8 +1,13 @@
 #include "shell/BaseForm.h"
+#include "shell/CommandTable.h"
+#include "shell/Guarded.h"
 #include "common/ui/CopyText.h"
 #include "common/ui/DataSetText.h"
 #include "common/ui/FindText.h"
+#include "common/ui/SortColumns.h"
+#include "shell/FindPrompts.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Table.h"
 #include "common/ui/GridText.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
@@ -107,11 +112,48 @@ void CopyGridAll(QTableView* grid)
         CopyGridRows(grid);
 }
 
-void ListViewStyle(TListView* view, TListView::TViewStyle style)
+// The four list-view styles, one command each: enabled while a list view is the
+// active one (the icon style only with large pictures to show), checked on its style.
+TCommandsOf<TFmBaseForm>::TEntry ListViewStyleCommand(const char* name, TListView::TViewStyle style)
 {
-    if (view)
-        view->SetViewStyle(style);
+    return {name,
+            [style](TFmBaseForm& form) {
+                if (TListView* view = form.GetActiveListView())
+                    view->SetViewStyle(style);
+            },
+            [style](TFmBaseForm& form) {
+                const TListView* view = form.GetActiveListView();
+                return view && (style != TListView::vsIcon || view->HasLargeImages());
+            },
+            [style](TFmBaseForm& form) {
+                const TListView* view = form.GetActiveListView();
+                return view && view->ViewStyle() == style;
+            }};
 }
+
+using F = TFmBaseForm;
+[[maybe_unused]] const TCommandsOf<TFmBaseForm> BaseFormCommands{
+    {"UndoMethod", &F::UndoMethod, &F::GetUndoMethodEnabled},
+    {"RedoMethod", &F::RedoMethod, &F::GetRedoMethodEnabled},
+    {"CutMethod", &F::CutMethod, &F::GetCutMethodEnabled},
+    {"CopyMethod", &F::CopyMethod, &F::GetCopyMethodEnabled},
+    {"CopyAllMethod", &F::CopyAllMethod, &F::GetCopyAllMethodEnabled},
+    {"PasteMethod", &F::PasteMethod, &F::GetPasteMethodEnabled},
+    {"DeleteMethod", &F::DeleteMethod, &F::GetDeleteMethodEnabled},
+    {"SelectAllMethod", &F::SelectAllMethod, &F::GetSelectAllMethodEnabled},
+    {"FindMethod", &F::FindMethod, &F::GetFindMethodEnabled},
+    {"ReplaceMethod", &F::ReplaceMethod, &F::GetReplaceMethodEnabled},
+    {"FindNextMethod", &F::FindNextMethod, &F::GetFindNextMethodEnabled},
+    {"FilterMethod", &F::FilterMethod, &F::GetFilterMethodEnabled},
+    {"OrderMethod", &F::OrderMethod, &F::GetOrderMethodEnabled},
+    {"ToExcel", &F::ToExcel, &F::GetToExcelEnabled},
+    ListViewStyleCommand("ListViewIcon", TListView::vsIcon),
+    ListViewStyleCommand("ListViewSmallIcon", TListView::vsSmallIcon),
+    ListViewStyleCommand("ListViewList", TListView::vsList),
+    ListViewStyleCommand("ListViewReport", TListView::vsReport),
+    {"CustomRichEditWordWrap", &F::CustomRichEditWordWrap, &F::GetCustomRichEditWordWrapEnabled,
+     &F::GetCustomRichEditWordWrapChecked},
+};
 
 } // namespace
 
@@ -196,6 +238,13 @@ QTreeWidget* TFmBaseForm::GetActiveTreeView() const
 bool TFmBaseForm::HasFocus(const QWidget* control) const
 {
     return control && control == ActiveControl();
+}
+
+bool TFmBaseForm::MayClose()
+{
+    bool may = false;
+    RunGuarded([this, &may] { may = CloseQuery(); });
+    return may;
 }
 
 bool TFmBaseForm::IsEditFocused()
@@ -409,36 +458,94 @@ void TFmBaseForm::SelectAllMethod()
         view->selectAll();
 }
 
-// Find and replace take their texts from the dialog service's prompts, which are
-// not part of this build yet.
+// Find, replace and find next search the active rich edit, else the active grid,
+// with what the dialog service's prompts remember; find and replace ask first.
+namespace {
+
+void FindOrReplace(TFmBaseForm& form, bool replace, bool prompt)
+{
+    TFindPrompts* prompts = FindPrompts();
+    if (!prompts)
+        return;
+    if (prompt && !(replace ? prompts->PromptReplace() : prompts->PromptFind()))
+        return;
+    const TFindRequest r = prompts->FindRequest();
+    if (QTextEdit* edit = form.GetActiveRichEdit())
+        FindInRichEdit(edit, r.FindText, r.MatchWhole, r.SearchAll, r.ReplaceText, r.ReplaceAll, replace);
+    else if (QTableView* grid = form.GetActiveDBGrid())
+        FindInDbGrid(grid, r.FindText, r.MatchWhole, r.SearchAll, r.SearchAll, r.ReplaceText, r.ReplaceAll, replace);
+}
+
+} // namespace
+
 bool TFmBaseForm::GetFindMethodEnabled()
 {
-    return GetActiveRichEdit() != nullptr;
+    if (!FindPrompts())
+        return false;
+    if (GetActiveRichEdit())
+        return true;
+    const TDataSet* d = GetActiveDataSet();
+    return GetActiveDBGrid() && d && d->Active() && !(d->Bof() && d->Eof());
 }
 
 void TFmBaseForm::FindMethod()
 {
-    RaiseNotAvailable(QStringLiteral("查找"));
+    FindOrReplace(*this, false, true);
 }
 
 bool TFmBaseForm::GetReplaceMethodEnabled()
 {
-    return GetActiveRichEdit() != nullptr;
+    if (!FindPrompts())
+        return false;
+    if (GetActiveRichEdit())
+        return true;
+    TDataSet* d = GetActiveDataSet();
+    return GetActiveDBGrid() && d && d->Active() && d->CanModify();
 }
 
 void TFmBaseForm::ReplaceMethod()
 {
-    RaiseNotAvailable(QStringLiteral("替换"));
+    FindOrReplace(*this, true, true);
 }
 
 bool TFmBaseForm::GetFindNextMethodEnabled()
 {
-    return false;
+    const TFindPrompts* prompts = FindPrompts();
+    if (!prompts || prompts->FindRequest().FindText.isEmpty())
+        return false;
+    return prompts->FindRequest().LastWasReplace ? GetReplaceMethodEnabled() : GetFindMethodEnabled();
 }
 
 void TFmBaseForm::FindNextMethod()
 {
-    RaiseNotAvailable(QStringLiteral("查找下一个"));
+    TFindPrompts* prompts = FindPrompts();
+    if (!prompts)
+        return;
+    prompts->ClearSearchAll();
+    FindOrReplace(*this, prompts->FindRequest().LastWasReplace, false);
+}
+
+// Sorting works through a table's index field names.
+bool TFmBaseForm::GetOrderMethodEnabled()
+{
+    return qobject_cast<TTable*>(GetActiveDataSet()) != nullptr;
+}
+
+void TFmBaseForm::OrderMethod()
+{
+    SortDataSetByColumns(GetActiveDataSet());
+}
+
+// Filtering takes its conditions from the filter editor, which is not part of this
+// build yet.
+bool TFmBaseForm::GetFilterMethodEnabled()
+{
+    return GetActiveDataSet() != nullptr;
+}
+
+void TFmBaseForm::FilterMethod()
+{
+    RaiseNotAvailable(QStringLiteral("筛选"));
 }
 
 bool TFmBaseForm::GetToExcelEnabled()
@@ -475,67 +582,6 @@ void TFmBaseForm::ToExcel()
     WriteXlsxWorkbook(path, sheet);
     if (!OpenWithDesktop(QUrl::fromLocalFile(path)))
         ShowMsgBox(QStringLiteral("不能打开 Microsoft Excel."), mbError);
-}
-
-bool TFmBaseForm::GetListViewIconEnabled()
-{
-    const TListView* view = GetActiveListView();
-    return view && view->HasLargeImages();
-}
-
-bool TFmBaseForm::GetListViewIconChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsIcon;
-}
-
-void TFmBaseForm::ListViewIcon()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsIcon);
-}
-
-bool TFmBaseForm::GetListViewSmallIconEnabled()
-{
-    return GetActiveListView() != nullptr;
-}
-
-bool TFmBaseForm::GetListViewSmallIconChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsSmallIcon;
-}
-
-void TFmBaseForm::ListViewSmallIcon()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsSmallIcon);
-}
-
-bool TFmBaseForm::GetListViewListEnabled()
-{
-    return GetActiveListView() != nullptr;
-}
-
-bool TFmBaseForm::GetListViewListChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsList;
-}
-
-void TFmBaseForm::ListViewList()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsList);
-}
-
-bool TFmBaseForm::GetListViewReportEnabled()
-{
-    return GetActiveListView() != nullptr;
-}
-
-bool TFmBaseForm::GetListViewReportChecked()
-{
-    return GetActiveListView()->ViewStyle() == TListView::vsReport;
-}
-
-void TFmBaseForm::ListViewReport()
-{
-    ListViewStyle(GetActiveListView(), TListView::vsReport);
 }
 
 bool TFmBaseForm::GetCustomRichEditWordWrapEnabled()

@@ -10,9 +10,10 @@ class TDataSet;
 
 // The root of every window of the program. It tells the rest of the program the
 // window's kind and help topic and which control the user works in (the active
-// control getters, which a window may override), and publishes the generic Edit,
-// View and Tool commands the main window routes to the active window by name. A
-// window (or a frame in it) replaces a command by publishing one of the same name.
+// control getters, which a window may override), and offers the generic Edit, View
+// and Tool commands the main window routes to the active window by name (its command
+// table, shell/CommandTable.h). A window (or a frame in it) replaces a command by
+// registering one of the same name for its class.
 //
 // The most derived constructor ends with RunCreateHandler(), which runs the most
 // derived published FormCreate: the base one applies the window's options.
@@ -35,6 +36,9 @@ public:
     virtual void ApplyFormOptions() {}
     // Whether the window may close now (a window with unsaved work asks the user).
     virtual bool CloseQuery() { return true; }
+    // CloseQuery as the close events ask it: a question that fails is shown, and the
+    // window stays open.
+    bool MayClose();
 
     // The focused control is a text edit; and it has a non-empty selection.
     static bool IsEditFocused();
@@ -45,47 +49,40 @@ public:
     int ShowModal();
 
     Q_INVOKABLE void FormCreate();
-    Q_INVOKABLE void CopyAllData();
+    void CopyAllData();
 
-    Q_INVOKABLE void UndoMethod();
-    Q_INVOKABLE bool GetUndoMethodEnabled();
-    Q_INVOKABLE void RedoMethod();
-    Q_INVOKABLE bool GetRedoMethodEnabled();
-    Q_INVOKABLE void CutMethod();
-    Q_INVOKABLE bool GetCutMethodEnabled();
-    Q_INVOKABLE void CopyMethod();
-    Q_INVOKABLE bool GetCopyMethodEnabled();
-    Q_INVOKABLE void CopyAllMethod();
-    Q_INVOKABLE bool GetCopyAllMethodEnabled();
-    Q_INVOKABLE void PasteMethod();
-    Q_INVOKABLE bool GetPasteMethodEnabled();
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled();
-    Q_INVOKABLE void SelectAllMethod();
-    Q_INVOKABLE bool GetSelectAllMethodEnabled();
-    Q_INVOKABLE void FindMethod();
-    Q_INVOKABLE bool GetFindMethodEnabled();
-    Q_INVOKABLE void ReplaceMethod();
-    Q_INVOKABLE bool GetReplaceMethodEnabled();
-    Q_INVOKABLE void FindNextMethod();
-    Q_INVOKABLE bool GetFindNextMethodEnabled();
-    Q_INVOKABLE void ToExcel();
-    Q_INVOKABLE bool GetToExcelEnabled();
-    Q_INVOKABLE void ListViewIcon();
-    Q_INVOKABLE bool GetListViewIconEnabled();
-    Q_INVOKABLE bool GetListViewIconChecked();
-    Q_INVOKABLE void ListViewSmallIcon();
-    Q_INVOKABLE bool GetListViewSmallIconEnabled();
-    Q_INVOKABLE bool GetListViewSmallIconChecked();
-    Q_INVOKABLE void ListViewList();
-    Q_INVOKABLE bool GetListViewListEnabled();
-    Q_INVOKABLE bool GetListViewListChecked();
-    Q_INVOKABLE void ListViewReport();
-    Q_INVOKABLE bool GetListViewReportEnabled();
-    Q_INVOKABLE bool GetListViewReportChecked();
-    Q_INVOKABLE void CustomRichEditWordWrap();
-    Q_INVOKABLE bool GetCustomRichEditWordWrapEnabled();
-    Q_INVOKABLE bool GetCustomRichEditWordWrapChecked();
+    // The generic commands and their queries.
+    void UndoMethod();
+    bool GetUndoMethodEnabled();
+    void RedoMethod();
+    bool GetRedoMethodEnabled();
+    void CutMethod();
+    bool GetCutMethodEnabled();
+    void CopyMethod();
+    bool GetCopyMethodEnabled();
+    void CopyAllMethod();
+    bool GetCopyAllMethodEnabled();
+    void PasteMethod();
+    bool GetPasteMethodEnabled();
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled();
+    void SelectAllMethod();
+    bool GetSelectAllMethodEnabled();
+    void FindMethod();
+    bool GetFindMethodEnabled();
+    void ReplaceMethod();
+    bool GetReplaceMethodEnabled();
+    void FindNextMethod();
+    bool GetFindNextMethodEnabled();
+    void FilterMethod();
+    bool GetFilterMethodEnabled();
+    void OrderMethod();
+    bool GetOrderMethodEnabled();
+    void ToExcel();
+    bool GetToExcelEnabled();
+    void CustomRichEditWordWrap();
+    bool GetCustomRichEditWordWrapEnabled();
+    bool GetCustomRichEditWordWrapChecked();
 
 protected:
     // The seam's question kind (the help topic by default) and what the window

@@ -1,6 +1,7 @@
 #include "shell/Dialog.h"
 #include "common/ui/ShellOpen.h"
 #include "ui_Dialog.h"
+#include "shell/Guarded.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QVBoxLayout>
@@ -17,12 +18,7 @@ TFmDialog::TFmDialog(QWidget* parent) : TFmBaseForm(parent), FClient(new QWidget
     CancelBtn = ui.CancelBtn;
     Label2 = ui.Label2;
     Bevel1 = ui.Bevel1;
-    // The product name lies engraved in the band: a white copy one pixel lower right.
-    auto* engraving = new QGraphicsDropShadowEffect(Label2);
-    engraving->setColor(Qt::white);
-    engraving->setOffset(1, 1);
-    engraving->setBlurRadius(0);
-    Label2->setGraphicsEffect(engraving);
+    EngraveLabel(Label2);
 
     FClient->setObjectName(QStringLiteral("ClientArea"));
     auto* layout = new QVBoxLayout(this);
@@ -30,12 +26,21 @@ TFmDialog::TFmDialog(QWidget* parent) : TFmBaseForm(parent), FClient(new QWidget
     layout->setSpacing(0);
     layout->addWidget(FClient, 1);
     layout->addWidget(band);
-    connect(OkBtn, &QPushButton::clicked, this, [this] {
+    connect(OkBtn, &QPushButton::clicked, this, Guarded([this] {
         if (CanAccept())
             accept();
-    });
+    }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(this, "HelpBtnClick"); });
+    connect(HelpBtn, &QPushButton::clicked, this, Guarded([this] { QMetaObject::invokeMethod(this, "HelpBtnClick"); }));
+}
+
+void EngraveLabel(QLabel* label)
+{
+    auto* engraving = new QGraphicsDropShadowEffect(label);
+    engraving->setColor(Qt::white);
+    engraving->setOffset(1, 1);
+    engraving->setBlurRadius(0);
+    label->setGraphicsEffect(engraving);
 }
 
 void TFmDialog::HelpBtnClick()

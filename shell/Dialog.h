@@ -5,6 +5,10 @@ class QPushButton;
 class QLabel;
 class QFrame;
 
+// The product name lies engraved in a dialog's bottom band: a white copy one pixel
+// lower right.
+void EngraveLabel(QLabel* label);
+
 // The base of every modal dialog: centred, a band at the bottom with the engraved
 // product name above a line, and the Help, OK and Cancel buttons. A dialog puts its
 // own controls into ClientArea(). Help shows the dialog's help topic.

@@ -1,4 +1,7 @@
 #include "shell/MDIChild.h"
+#include "shell/CommandTable.h"
+#include "shell/DatabaseTreeFrame.h"
+#include "shell/Frame.h"
 #include "shell/Main.h"
 
 #include <QCloseEvent>
@@ -6,7 +9,28 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace {
+
+using M = TFmMDIChild;
+[[maybe_unused]] const TCommandsOf<TFmMDIChild> MDIChildCommands{
+    {"PriorMethod", &M::PriorMethod, &M::GetPriorMethodEnabled},
+    {"NextMethod", &M::NextMethod, &M::GetNextMethodEnabled},
+    {"PriorLevelMethod", &M::PriorLevelMethod, &M::GetPriorLevelMethodEnabled},
+    {"PropertyMethod", nullptr, [](TFmMDIChild&) { return false; }},
+};
+
+} // namespace
+
 TFmMDIChild::TFmMDIChild(QWidget* parent) : TFmBaseForm(parent)
+{
+    PlaceInMdiArea();
+}
+
+TFmMDIChild::TFmMDIChild(QWidget* parent, TDeferMdi) : TFmBaseForm(parent)
+{
+}
+
+void TFmMDIChild::PlaceInMdiArea()
 {
     setWindowFlags(Qt::Widget);
     if (FmMain) {
@@ -16,11 +40,11 @@ TFmMDIChild::TFmMDIChild(QWidget* parent) : TFmBaseForm(parent)
     }
 }
 
-QObject* TFmMDIChild::FindTreeFrame() const
+TDatabaseTreeFrame* TFmMDIChild::FindTreeFrame() const
 {
     for (QObject* o : findChildren<QObject*>()) {
-        if (o->inherits("TFmDBTree"))
-            return o;
+        if (auto* tree = dynamic_cast<TDatabaseTreeFrame*>(o))
+            return tree;
     }
     return nullptr;
 }
@@ -30,53 +54,52 @@ void TFmMDIChild::FormActivate()
     if (!FSubWindow || !FmMain)
         return;
     FmMain->RefreshContextCommands();
-    if (QObject* tree = FindTreeFrame())
+    if (TDatabaseTreeFrame* tree = FindTreeFrame())
         FmMain->BindHistoryMenus(tree);
 }
 
-bool TFmMDIChild::TreeQuery(const char* query) const
+bool TFmMDIChild::TreeEnabled(const QString& command) const
 {
-    QObject* tree = FindTreeFrame();
-    bool result = false;
-    if (tree)
-        QMetaObject::invokeMethod(tree, query, Q_RETURN_ARG(bool, result));
-    return result;
+    TDatabaseTreeFrame* tree = FindTreeFrame();
+    const TCommand* entry = tree ? CommandTable::Find(tree->Frame(), command) : nullptr;
+    return entry && entry->Run && (!entry->Enabled || entry->Enabled(tree->Frame()));
 }
 
-void TFmMDIChild::TreeCommand(const char* command)
+void TFmMDIChild::TreeRun(const QString& command)
 {
-    if (QObject* tree = FindTreeFrame())
-        QMetaObject::invokeMethod(tree, command);
+    TDatabaseTreeFrame* tree = FindTreeFrame();
+    if (const TCommand* entry = tree ? CommandTable::Find(tree->Frame(), command) : nullptr; entry && entry->Run)
+        entry->Run(tree->Frame());
 }
 
 void TFmMDIChild::PriorMethod()
 {
-    TreeCommand("PriorMethod");
+    TreeRun(QStringLiteral("PriorMethod"));
 }
 
 bool TFmMDIChild::GetPriorMethodEnabled()
 {
-    return TreeQuery("GetPriorMethodEnabled");
+    return TreeEnabled(QStringLiteral("PriorMethod"));
 }
 
 void TFmMDIChild::NextMethod()
 {
-    TreeCommand("NextMethod");
+    TreeRun(QStringLiteral("NextMethod"));
 }
 
 bool TFmMDIChild::GetNextMethodEnabled()
 {
-    return TreeQuery("GetNextMethodEnabled");
+    return TreeEnabled(QStringLiteral("NextMethod"));
 }
 
 void TFmMDIChild::PriorLevelMethod()
 {
-    TreeCommand("PriorLevelMethod");
+    TreeRun(QStringLiteral("PriorLevelMethod"));
 }
 
 bool TFmMDIChild::GetPriorLevelMethodEnabled()
 {
-    return TreeQuery("GetPriorLevelMethodEnabled");
+    return TreeEnabled(QStringLiteral("PriorLevelMethod"));
 }
 
 void TFmMDIChild::keyPressEvent(QKeyEvent* event)
@@ -87,7 +110,7 @@ void TFmMDIChild::keyPressEvent(QKeyEvent* event)
 
 void TFmMDIChild::closeEvent(QCloseEvent* event)
 {
-    if (!CloseQuery()) {
+    if (!MayClose()) {
         event->ignore();
         return;
     }

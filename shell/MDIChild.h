@@ -2,6 +2,7 @@
 #include "shell/BaseForm.h"
 
 class QMdiSubWindow;
+class TDatabaseTreeFrame;
 
 // The base of every MDI window: it lives in the main window's MDI area, is destroyed
 // when closed, makes the main window rebuild its context commands when activated,
@@ -14,23 +15,34 @@ public:
 
     QMdiSubWindow* SubWindow() const { return FSubWindow; }
     // The first database tree frame among the window's parts, or none.
-    QObject* FindTreeFrame() const;
+    TDatabaseTreeFrame* FindTreeFrame() const;
 
     Q_INVOKABLE void FormActivate();
-    Q_INVOKABLE void PriorMethod();
-    Q_INVOKABLE bool GetPriorMethodEnabled();
-    Q_INVOKABLE void NextMethod();
-    Q_INVOKABLE bool GetNextMethodEnabled();
-    Q_INVOKABLE void PriorLevelMethod();
-    Q_INVOKABLE bool GetPriorLevelMethodEnabled();
-    Q_INVOKABLE bool GetPropertyMethodEnabled() { return false; }
+
+    // Back, forward and up run the tree frame's commands of the same names; without
+    // a tree frame they are disabled. The properties command is disabled unless the
+    // window or its focused frame answers it.
+    void PriorMethod();
+    bool GetPriorMethodEnabled();
+    void NextMethod();
+    bool GetNextMethodEnabled();
+    void PriorLevelMethod();
+    bool GetPriorLevelMethodEnabled();
 
 protected:
+    // A window that learns only later whether it lives among the MDI windows (a
+    // defined form runs as a dialog unless its document asks for a window): it stays
+    // out of the MDI area until PlaceInMdiArea.
+    struct TDeferMdi {};
+    TFmMDIChild(QWidget* parent, TDeferMdi);
+    // Puts the window into the main window's MDI area, to be destroyed when closed.
+    void PlaceInMdiArea();
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool TreeQuery(const char* query) const;
-    void TreeCommand(const char* command);
+    bool TreeEnabled(const QString& command) const;
+    void TreeRun(const QString& command);
     QMdiSubWindow* FSubWindow = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/ui/ProgramFolder.h"
 #include "ui_Main.h"
+#include "shell/Guarded.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -69,6 +70,9 @@ TFmMain::TFmMain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFmMain)
 TFmMain::~TFmMain()
 {
     qApp->removeEventFilter(this);
+    // The focus leaves the window's controls while the widget base destroys them,
+    // after this window's own members are gone: no update may run then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // Every other window goes before the main window's own clean-up.
     for (QWidget* form : OtherForms())
         delete form;
@@ -185,11 +189,11 @@ void TFmMain::SetupComponents()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TFmMain::Timer1Timer);
 
-    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, Guarded([](QMdiSubWindow* sub) {
         if (sub && sub->widget() && sub->widget()->metaObject()->indexOfMethod("FormActivate()") >= 0)
             QMetaObject::invokeMethod(sub->widget(), "FormActivate");
-    });
-    connect(WindowMenu, &QMenu::aboutToShow, this, [this] { BuildWindowMenu(WindowMenu); });
+    }));
+    connect(WindowMenu, &QMenu::aboutToShow, this, Guarded([this] { BuildWindowMenu(WindowMenu); }));
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &TFmMain::UpdateActions);
     connect(qApp, &QApplication::focusChanged, this, &TFmMain::UpdateActions);
@@ -326,7 +330,7 @@ void TFmMain::closeEvent(QCloseEvent* event)
     for (QMdiSubWindow* sub : FMdiArea->subWindowList()) {
         QWidget* w = sub->widget();
         auto* form = qobject_cast<TFmBaseForm*>(w);
-        if (form && !form->CloseQuery()) {
+        if (form && !form->MayClose()) {
             event->ignore();
             return;
         }

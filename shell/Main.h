@@ -1,14 +1,17 @@
 #pragma once
 #include "common/UserUtil.h"
 #include "common/db/TaskService.h"
+#include "shell/CommandTable.h"
 #include "shell/Login.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -18,6 +21,7 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class QToolBar;
+class TDatabaseTreeFrame;
 class QStatusBar;
 namespace Ui { class TFmMain; }
 
@@ -78,16 +82,19 @@ public:
     // Command routing.
     static QString GetCommandName(const QAction* action);
     void ActionList1Execute(QAction* action);
-    // Routes the action to a registered window class or a published method; false
-    // when the action keeps its own handler.
+    // Routes the action to a registered window class or to the command table of the
+    // focused frame or the active window; false when the action keeps its own
+    // handler.
     bool RouteExecute(QAction* action);
     bool RouteUpdate(QAction* action);
     // Enabled and checked states of every action, as at an idle moment.
     void UpdateActions();
+    // The main window's own handler of an action (by action name), or none.
+    const TCommand* OwnCommand(const QString& actionName) const;
     void RefreshContextCommands();
     void BuildWindowMenu(QMenu* menu);
     // Binds the back and forward drop-down menus to a database tree frame.
-    void BindHistoryMenus(QObject* treeFrame);
+    void BindHistoryMenus(TDatabaseTreeFrame* treeFrame);
     // The window that holds the focused control (an MDI window or a dialog), or none
     // when the main window itself is active.
     QWidget* ActiveForm() const;
@@ -122,7 +129,12 @@ private:
     void FormDestroy();
     void Timer1Timer();
     void SetBusyCursor(bool busy);
+    struct TRoute;
+    TRoute FindRoute(const QString& command);
+    void WarnUnlistedCommands(const QObject* target);
     void RunOwnExecute(QAction* action);
+    void UpdateOwnAction(QAction* action);
+    void ReportFailedUpdate(QAction* action, std::exception_ptr error);
     void OpenRegisteredForm(QAction* action, const QString& className);
     QList<QWidget*> OtherForms() const;
     QList<QWidget*> OtherFormsInOrder() const;
@@ -133,14 +145,18 @@ private:
 
     Ui::TFmMain* ui;
     QMdiArea* FMdiArea = nullptr;
-    QHash<QString, std::function<void()>> FOwnExecute;
-    QHash<QString, std::function<bool()>> FOwnUpdate;
+    // The main window's own handlers, by action name.
+    QHash<QString, TCommand> FOwnCommands;
+    QSet<const QMetaObject*> FAuditedClasses;
+    QSet<QString> FFailedUpdates;
     QList<QAction*> FContextMenuItems;
     QList<QAction*> FContextButtons;
-    QPointer<QObject> FHistoryFrame;
     QTimer* FIdleTimer = nullptr;
     bool FCursorBusy = false;
     bool FCancelPending = false;
+    // The modal dialog the outermost task runs in, if any: its input is held off like
+    // any other; only dialogs the work itself shows take input.
+    QPointer<QWidget> FTaskDialog;
     QElapsedTimer FLastPoll;
     int FStepsSincePoll = 0;
     struct TSuspension {

@@ -4,6 +4,7 @@
 // this build raise the plain "not available yet" message.
 #include "shell/Main.h"
 #include "shell/BaseForm.h"
+#include "shell/CommandTable.h"
 #include "shell/FormRegistry.h"
 #include "shell/NewItem.h"
 #include "shell/SQLMonitor.h"
@@ -26,13 +27,12 @@ bool Always()
     return true;
 }
 
-bool PublishesTrue(QWidget* form, const char* query)
+// The window's save command when it has unsaved work: its command table answers
+// the save query with true.
+const TCommand* PendingSave(QWidget* form)
 {
-    if (form->metaObject()->indexOfMethod(QByteArray(QByteArray(query) + "()").constData()) < 0)
-        return false;
-    bool result = false;
-    QMetaObject::invokeMethod(form, query, Qt::DirectConnection, Q_RETURN_ARG(bool, result));
-    return result;
+    const TCommand* save = CommandTable::Find(form, QStringLiteral("SaveMethod"));
+    return save && save->Enabled && save->Enabled(form) ? save : nullptr;
 }
 
 struct TRegisteredCommand {
@@ -56,8 +56,7 @@ void TFmMain::RegisterOwnCommand(const QString& name, TOwnExecute execute, TOwnU
 void TFmMain::SetupOwnHandlers()
 {
     const auto own = [this](const char* name, std::function<void()> execute, std::function<bool()> update = Always) {
-        FOwnExecute.insert(QString::fromLatin1(name), std::move(execute));
-        FOwnUpdate.insert(QString::fromLatin1(name), std::move(update));
+        FOwnCommands.insert(QString::fromLatin1(name), {[execute](QObject*) { execute(); }, [update](QObject*) { return update(); }, {}});
     };
     const auto missing = [own](const char* name, const char* what) {
         const QString caption = QString::fromUtf8(what);
@@ -78,17 +77,18 @@ void TFmMain::SetupOwnHandlers()
             EndTask(QString());
         });
         for (QWidget* form : OtherFormsInOrder()) {
-            if (!PublishesTrue(form, "GetSaveMethodEnabled"))
+            const TCommand* save = PendingSave(form);
+            if (!save)
                 continue;
             StatusEnabled = true;
             SetStatusText(QStringLiteral("正在保存 %1 ...").arg(form->windowTitle()), true);
             StatusEnabled = false;
-            if (form->metaObject()->indexOfMethod("SaveMethod()") >= 0)
-                QMetaObject::invokeMethod(form, "SaveMethod", Qt::DirectConnection);
+            if (save->Run)
+                save->Run(form);
         }
     }, [this] {
         for (QWidget* form : OtherFormsInOrder()) {
-            if (PublishesTrue(form, "GetSaveMethodEnabled"))
+            if (PendingSave(form))
                 return true;
         }
         return false;
@@ -104,6 +104,23 @@ void TFmMain::SetupOwnHandlers()
     missing("DataSVRDesigner", "Web发布");
     missing("DataRefreshTSKList", "计划任务");
     own("ToolSQLMonitor", [] { ShowSqlMonitor(); });
+    // The record commands work on the dataset of the focused data control, which the
+    // data windows provide; until they do, each says so.
+    missing("EditCopyRowData", "复制当前行和列名");
+    missing("EditDeleteRec", "删除记录");
+    missing("EditDeleteAllRec", "删除所有记录");
+    missing("EditApplyUpdates", "应用更新");
+    missing("EditCancelUpdates", "取消更新");
+    missing("EditEditRec", "编辑记录");
+    missing("EditPostDataSet", "确认");
+    missing("EditCancelDataSet", "取消");
+    missing("EditInsertRec", "插入记录");
+    missing("EditRecFirst", "最前");
+    missing("EditRecPrior", "向前");
+    missing("EditRecNext", "向后");
+    missing("EditRecLast", "最后");
+    missing("ViewBlobField", "查看大对象字段");
+    missing("ViewSplitGrid", "拆分表格");
     missing("ToolBDE", "BDE管理器");
     missing("ToolODBC", "ODBC管理器");
     own("ViewExpressBuilder", [] { RaiseNotAvailable(QStringLiteral("表达式生成器")); }, [] {
@@ -127,8 +144,8 @@ void TFmMain::SetupOwnHandlers()
 
     for (auto it = RegisteredCommands().cbegin(); it != RegisteredCommands().cend(); ++it) {
         const TRegisteredCommand command = it.value();
-        FOwnExecute.insert(it.key(), [this, command] { command.Execute(*this); });
-        FOwnUpdate.insert(it.key(), [this, command] { return command.Update ? command.Update(*this) : true; });
+        FOwnCommands.insert(it.key(), {[this, command](QObject*) { command.Execute(*this); },
+                                       [this, command](QObject*) { return command.Update ? command.Update(*this) : true; }, {}});
     }
 }
 

@@ -1,8 +1,11 @@
 // Command routing by action name: a command opens the window class registered
-// under "TFm" + its name, or runs the published method of that name on the focused
-// frame or the active window, or falls back to the action's own handler.
+// under "TFm" + its name, or runs the command of that name in the command table of
+// the focused frame's or the active window's class, or falls back to the main
+// window's own handler of the action.
 #include "shell/Main.h"
 #include "shell/Application.h"
+#include "shell/CommandTable.h"
+#include "shell/DatabaseTreeFrame.h"
 #include "shell/Frame.h"
 #include "shell/FormRegistry.h"
 #include "shell/MDIChild.h"
@@ -18,26 +21,32 @@
 #include <QScopeGuard>
 #include <QToolBar>
 
-namespace {
+// Where a routed command goes: the focused frame (Tag 0) before the active window,
+// each part of the command taken from the first of the two that has it.
+struct TFmMain::TRoute {
+    QObject* Frame = nullptr;
+    const TCommand* OnFrame = nullptr;
+    QObject* Form = nullptr;
+    const TCommand* OnForm = nullptr;
 
-bool Publishes(const QObject* object, const QByteArray& signature)
-{
-    return object && object->metaObject()->indexOfMethod(signature.constData()) >= 0;
-}
-
-QByteArray Signature(const QString& method)
-{
-    return method.toLatin1() + "()";
-}
-
-bool Query(QObject* object, const QString& method)
-{
-    bool result = false;
-    QMetaObject::invokeMethod(object, method.toLatin1().constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result));
-    return result;
-}
-
-} // namespace
+    bool Runs() const { return (OnFrame && OnFrame->Run) || (OnForm && OnForm->Run); }
+    void Run() const
+    {
+        if (OnFrame && OnFrame->Run)
+            OnFrame->Run(Frame);
+        else
+            OnForm->Run(Form);
+    }
+    // The part's answer, or none when neither has that part.
+    std::optional<bool> Ask(std::function<bool(QObject*)> TCommand::*part) const
+    {
+        if (OnFrame && OnFrame->*part)
+            return (OnFrame->*part)(Frame);
+        if (OnForm && OnForm->*part)
+            return (OnForm->*part)(Form);
+        return std::nullopt;
+    }
+};
 
 QString TFmMain::GetCommandName(const QAction* action)
 {
@@ -69,8 +78,12 @@ QWidget* TFmMain::FocusedFrame() const
 
 void TFmMain::ActionList1Execute(QAction* action)
 {
-    if (!RouteExecute(action))
-        RunOwnExecute(action);
+    try {
+        if (!RouteExecute(action))
+            RunOwnExecute(action);
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
 }
 
 void TFmMain::OpenRegisteredForm(QAction* action, const QString& className)
@@ -91,6 +104,44 @@ void TFmMain::OpenRegisteredForm(QAction* action, const QString& className)
         dialog->exec();
 }
 
+TFmMain::TRoute TFmMain::FindRoute(const QString& command)
+{
+    TRoute route;
+    QWidget* form = ActiveForm();
+    if (!form || form == this)
+        return route;
+    route.Form = form;
+    route.OnForm = CommandTable::Find(form, command);
+    QWidget* frame = FocusedFrame();
+    if (frame && frame->property("Tag").toInt() == 0) {
+        route.Frame = frame;
+        route.OnFrame = CommandTable::Find(frame, command);
+    }
+    WarnUnlistedCommands(form);
+    if (frame)
+        WarnUnlistedCommands(frame);
+    return route;
+}
+
+void TFmMain::WarnUnlistedCommands(const QObject* target)
+{
+    // Commands are found in the tables only: a window that publishes a method under
+    // a command's name without an entry would never see it run. Told once per class.
+    const QMetaObject* cls = target->metaObject();
+    if (FAuditedClasses.contains(cls))
+        return;
+    FAuditedClasses.insert(cls);
+    for (QAction* action : Actions()) {
+        const QString command = GetCommandName(action);
+        if (command.isEmpty() || cls->indexOfMethod(QByteArray(command.toLatin1() + "()").constData()) < 0)
+            continue;
+        const TCommand* entry = CommandTable::Find(target, command);
+        if (!entry || !entry->Run)
+            qWarning("%s publishes %s() but has no entry for it in its command table; the command does not reach it.",
+                     cls->className(), qPrintable(command));
+    }
+}
+
 bool TFmMain::RouteExecute(QAction* action)
 {
     const QString command = GetCommandName(action);
@@ -101,19 +152,10 @@ bool TFmMain::RouteExecute(QAction* action)
         OpenRegisteredForm(action, className);
         return true;
     }
-    QWidget* form = ActiveForm();
-    if (!form || form == this)
+    const TRoute route = FindRoute(command);
+    if (!route.Runs())
         return false;
-    const QByteArray signature = Signature(command);
-    QObject* target = nullptr;
-    QWidget* frame = FocusedFrame();
-    if (frame && frame->property("Tag").toInt() == 0 && Publishes(frame, signature))
-        target = frame;
-    else if (Publishes(form, signature))
-        target = form;
-    if (!target)
-        return false;
-    QMetaObject::invokeMethod(target, command.toLatin1().constData(), Qt::DirectConnection);
+    route.Run();
     return true;
 }
 
@@ -126,34 +168,17 @@ bool TFmMain::RouteUpdate(QAction* action)
         action->setEnabled(true);
         return true;
     }
-    QWidget* form = ActiveForm();
-    if (!form || form == this)
+    const TRoute route = FindRoute(command);
+    if (!route.Runs())
         return false;
-    const QByteArray signature = Signature(command);
-    QWidget* frame = FocusedFrame();
-    const bool frameRoutes = frame && frame->property("Tag").toInt() == 0;
-    if (!Publishes(form, signature) && !(frameRoutes && Publishes(frame, signature)))
-        return false;
-
-    const auto ask = [&](const QString& query, bool& answer) {
-        const QByteArray sig = Signature(query);
-        if (frameRoutes && Publishes(frame, sig)) {
-            answer = Query(frame, query);
-            return true;
-        }
-        if (Publishes(form, sig)) {
-            answer = Query(form, query);
-            return true;
-        }
-        return false;
-    };
-    bool enabled = true;
-    ask(QStringLiteral("Get%1Enabled").arg(command), enabled);
+    const bool enabled = route.Ask(&TCommand::Enabled).value_or(true);
     action->setEnabled(enabled);
     if (enabled) {
-        bool checked = false;
-        if (ask(QStringLiteral("Get%1Checked").arg(command), checked))
-            action->setChecked(checked);
+        // An action shows a check only once it is checkable, whatever its Tag says.
+        if (const std::optional<bool> checked = route.Ask(&TCommand::Checked)) {
+            action->setCheckable(true);
+            action->setChecked(*checked);
+        }
     }
     return true;
 }
@@ -162,22 +187,43 @@ void TFmMain::UpdateActions()
 {
     for (QAction* action : Actions()) {
         try {
-            if (RouteUpdate(action))
-                continue;
-            if (const auto own = FOwnUpdate.constFind(action->objectName()); own != FOwnUpdate.cend())
-                action->setEnabled((*own)());
-            else
-                action->setEnabled(FOwnExecute.contains(action->objectName()));
+            if (!RouteUpdate(action))
+                UpdateOwnAction(action);
+            FFailedUpdates.remove(action->objectName());
         } catch (...) {
             action->setEnabled(false);
+            ReportFailedUpdate(action, std::current_exception());
         }
     }
 }
 
+void TFmMain::ReportFailedUpdate(QAction* action, std::exception_ptr error)
+{
+    // The updates run at every idle moment: a query that keeps failing is told once,
+    // until it answers again. The report waits for the event loop, so no message box
+    // opens inside a menu that is about to show.
+    if (FFailedUpdates.contains(action->objectName()))
+        return;
+    FFailedUpdates.insert(action->objectName());
+    QMetaObject::invokeMethod(this, [error] { ShowException(error); }, Qt::QueuedConnection);
+}
+
+const TCommand* TFmMain::OwnCommand(const QString& actionName) const
+{
+    const auto own = FOwnCommands.constFind(actionName);
+    return own != FOwnCommands.cend() && own->Run ? &*own : nullptr;
+}
+
+void TFmMain::UpdateOwnAction(QAction* action)
+{
+    const TCommand* own = OwnCommand(action->objectName());
+    action->setEnabled(own && (!own->Enabled || own->Enabled(this)));
+}
+
 void TFmMain::RunOwnExecute(QAction* action)
 {
-    if (const auto own = FOwnExecute.constFind(action->objectName()); own != FOwnExecute.cend())
-        (*own)();
+    if (const TCommand* own = OwnCommand(action->objectName()))
+        own->Run(this);
 }
 
 void TFmMain::RefreshContextCommands()
@@ -284,17 +330,19 @@ void TFmMain::BuildWindowMenu(QMenu* menu)
     }
 }
 
-void TFmMain::BindHistoryMenus(QObject* treeFrame)
+void TFmMain::BindHistoryMenus(TDatabaseTreeFrame* treeFrame)
 {
     disconnect(PopupMenu1, &QMenu::aboutToShow, nullptr, nullptr);
     disconnect(PopupMenu2, &QMenu::aboutToShow, nullptr, nullptr);
-    FHistoryFrame = treeFrame;
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        if (FHistoryFrame)
-            QMetaObject::invokeMethod(FHistoryFrame, "BackMenuPopup", Q_ARG(QMenu*, PopupMenu1));
+    // The frame may go with its window while the binding stays: the guard on its
+    // widget tells.
+    QPointer<QWidget> frame(treeFrame->Frame());
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this, frame, treeFrame] {
+        if (frame)
+            treeFrame->BackMenuPopup(PopupMenu1);
     });
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] {
-        if (FHistoryFrame)
-            QMetaObject::invokeMethod(FHistoryFrame, "ForwardMenuPopup", Q_ARG(QMenu*, PopupMenu2));
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this, frame, treeFrame] {
+        if (frame)
+            treeFrame->ForwardMenuPopup(PopupMenu2);
     });
 }

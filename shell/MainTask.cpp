@@ -48,10 +48,12 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
-bool InsideModalDialog(QObject* watched)
+// Whether the input goes to a modal dialog shown since the task began (the dialog the
+// task runs in counts as any other window).
+bool InsideModalDialog(QObject* watched, const QWidget* taskDialog)
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
+    if (!modal || modal == taskDialog)
         return false;
     if (watched == static_cast<QObject*>(modal->windowHandle()))
         return true;
@@ -98,6 +100,7 @@ void TFmMain::BeginTask(int maximum, const QString& text)
     if (TaskLevel == 0) {
         TaskStart = TaskClock();
         FCancelPending = false;
+        FTaskDialog = QApplication::activeModalWidget();
         FLastPoll.invalidate();
         AnimateBar->setRange(0, 0);
         AnimateBar->show();
@@ -221,7 +224,7 @@ bool TFmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (TaskLevel <= 0 || !IsUserInput(event->type()))
         return false;
-    if (InsideModalDialog(watched))
+    if (InsideModalDialog(watched, FTaskDialog))
         return false;
     if (event->type() == QEvent::Close && !event->spontaneous())
         return false;

@@ -3,6 +3,7 @@
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
 #include "ui_NewItem.h"
+#include "shell/Guarded.h"
 
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -26,9 +27,9 @@ TFmNewItem::TFmNewItem(QWidget* parent) : TFmDialog(parent)
         ListView1->topLevelItem(i)->setIcon(0, style()->standardIcon(icons[i]));
     HelpBtn->setText(QStringLiteral("查看示例"));
     HelpBtn->disconnect(this);
-    connect(HelpBtn, &QPushButton::clicked, this, &TFmNewItem::HelpBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, Guarded([this] { HelpBtnClick(); }));
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TFmNewItem::ListView1SelectItem);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TFmNewItem::ListView1DblClick);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { ListView1DblClick(); }));
     resize(470, 270);
     OkBtn->setFocus();
     ListView1SelectItem();

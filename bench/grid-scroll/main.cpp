@@ -1,6 +1,6 @@
 // A 1,000,000-row local table in the data grid frame against sqlitebrowser on the
 // same file, both started as programs of their own on one X display (Xvfb, see
-// run-grid-scroll.sh) and watched the same way, from outside, on the screen:
+// run.sh) and watched the same way, from outside, on the screen:
 //  - first rows: from the start of the program until its grid's data area shows text
 //    and no placeholder cells (the peer paints "loading..." cells in pink first);
 //  - last row: after a click into a cell and the screen settling, Ctrl+End (xdotool),

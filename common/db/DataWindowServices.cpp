@@ -10,9 +10,11 @@ void SetDataWindowServices(TDataWindowServices* services)
     installedServices = services;
 }
 
-bool EditListOrder(QStringList& items)
+bool EditListOrder(TStringItems& items)
 {
+    // The program installs the order dialog as it starts; only a program built
+    // without the data windows can get here.
     if (!installedServices)
-        throw Exception(QStringLiteral("排序编辑功能尚未提供."));
+        throw Exception(QStringLiteral("排序编辑器没有安装."));
     return installedServices->EditListOrder(items);
 }

@@ -39,9 +39,19 @@ QString TDocumentStore::ExtractToTempFile(const QString& path)
     RaiseNoStore(path);
 }
 
+QString TDocumentStore::DatabaseOfPath(const QString& path)
+{
+    return path.section(QLatin1Char('\\'), 0, 0);
+}
+
 void SetDocumentStore(TDocumentStore* store)
 {
     installedStore = store;
+}
+
+bool HasDocumentStore()
+{
+    return installedStore != nullptr;
 }
 
 void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName)
@@ -67,4 +77,9 @@ void LoadDocumentLines(QStringList& lines, const QString& path)
 QString ExtractToTempFile(const QString& path)
 {
     return Store(path).ExtractToTempFile(path);
+}
+
+QString DatabaseOfPath(const QString& path)
+{
+    return Store(path).DatabaseOfPath(path);
 }

@@ -21,13 +21,18 @@ public:
     virtual void LoadDocumentLines(QStringList& lines, const QString& path);
     // Copies the document into a new registered temporary file and returns its path.
     virtual QString ExtractToTempFile(const QString& path);
+    // The alias of the database a path begins with (its first segment may be the
+    // database's display name).
+    virtual QString DatabaseOfPath(const QString& path);
 };
 
 // Installs `store` (not owned; nullptr removes it).
 void SetDocumentStore(TDocumentStore* store);
+bool HasDocumentStore();
 
 void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName);
 void StoreLocalFile(const QString& fileName, const QString& path);
 void LoadDocumentStream(QByteArray& stream, const QString& path);
 void LoadDocumentLines(QStringList& lines, const QString& path);
 QString ExtractToTempFile(const QString& path);
+QString DatabaseOfPath(const QString& path);

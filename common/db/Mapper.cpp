@@ -104,10 +104,16 @@ bool TMapper::LocateName(const QString& name)
 
 void TMapper::EditOrder()
 {
+    // The dialog shows display names; each entry carries the position of its row, and
+    // the rows are found again by their names, the key of the mapping table.
+    const QString nameColumn = NameColumn() == 1 ? QStringLiteral("A2") : QStringLiteral("A1");
     const QString displayColumn = NameColumn() == 1 ? QStringLiteral("A3") : QStringLiteral("A2");
-    QStringList items;
-    for (First(); !Eof(); Next())
-        items << FieldByName(displayColumn)->AsString();
+    TStringItems items;
+    QStringList names;
+    for (First(); !Eof(); Next()) {
+        items.append({FieldByName(displayColumn)->AsString(), int(names.size())});
+        names.append(FieldByName(nameColumn)->AsString());
+    }
     Close();
     if (!EditListOrder(items))
         return;
@@ -117,7 +123,7 @@ void TMapper::EditOrder()
     const QVariant first = Params().isEmpty() ? QVariant() : Params().first().Value;
     RunQueryWithParam(this, sql, false, first.isValid(), first.toString(), false);
     for (int i = 0; i < items.size(); ++i) {
-        if (Locate(displayColumn, {items.at(i)}))
+        if (Locate(nameColumn, {names.at(items.at(i).Object)}))
             SetOrder(i);
     }
 }

@@ -1,5 +1,6 @@
 #include "common/ui/ListHelpers.h"
 #include "common/ui/TaskScope.h"
+#include "common/db/DataWindowServices.h"
 #include "platform/ui/Exception.h"
 
 #include <QAbstractItemView>
@@ -34,6 +35,41 @@ QStringList ListViewCaptions(const QTreeWidget* view)
     for (int i = 0; i < view->topLevelItemCount(); ++i)
         list.append(view->topLevelItem(i)->text(0));
     return list;
+}
+
+bool ReorderListViewItems(QTreeWidget* view)
+{
+    TStringItems entries;
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        entries.append({view->topLevelItem(i)->text(0), i});
+    if (!EditListOrder(entries))
+        return false;
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        rows.append(view->topLevelItem(i));
+    // Every entry names its row by position; a row no entry names stays, behind the
+    // others, so that no row is ever lost.
+    QList<QTreeWidgetItem*> ordered;
+    QList<bool> placed(rows.size());
+    for (const TStringItem& entry : std::as_const(entries)) {
+        if (entry.Object < 0 || entry.Object >= rows.size() || placed.at(entry.Object))
+            continue;
+        placed[entry.Object] = true;
+        ordered.append(rows.at(entry.Object));
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        if (!placed.at(i))
+            ordered.append(rows.at(i));
+    QTreeWidgetItem* current = view->currentItem();
+    const QList<QTreeWidgetItem*> selected = view->selectedItems();
+    const QSignalBlocker block(view);
+    while (view->topLevelItemCount())
+        view->takeTopLevelItem(0);
+    view->addTopLevelItems(ordered);
+    view->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem* row : selected)
+        row->setSelected(true);
+    return true;
 }
 
 void ClearListViewSelection(QTreeWidget* view)

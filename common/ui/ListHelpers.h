@@ -13,6 +13,9 @@ QString GetListItemColumn(const QTreeWidgetItem* item, int column);
 void SetListItemColumn(QTreeWidgetItem* item, const QString& text, int column);
 QStringList ListViewCaptions(const QTreeWidget* view);
 void ClearListViewSelection(QTreeWidget* view);
+// Lets the user order the rows by caption in the list-order dialog; on OK the rows
+// move whole (columns, pictures, data, selection) into that order. False on Cancel.
+bool ReorderListViewItems(QTreeWidget* view);
 QString ListViewToText(const QTreeWidget* view, const QString& rowSeparator, const QString& columnSeparator);
 void TextToListView(QTreeWidget* view, const QString& text, const QString& rowSeparator, const QString& columnSeparator);
 

@@ -1,5 +1,5 @@
 #include "dataviews/gridframe/DateTimePicking.h"
-#include "common/ui/NotAvailable.h"
+#include "platform/ui/Exception.h"
 #include "platform/data/Field.h"
 
 namespace {
@@ -17,8 +17,9 @@ void SetDateTimePicker(TDateTimePicker picker)
 
 bool PickDateTime(QDateTime& value, int kind)
 {
+    // Only a program built without the pickers can get here.
     if (!InstalledPicker())
-        RaiseNotAvailable(QStringLiteral("日期时间选择"));
+        throw Exception(QStringLiteral("日期时间选择对话框没有安装."));
     return InstalledPicker()(value, kind);
 }
 

@@ -8,7 +8,7 @@ class TField;
 // columns open. kind 0 picks a date, 1 a time of day, 2 a date with its time; the
 // picker returns true on OK with the choice in `value` and leaves `value` alone on
 // Cancel. The picker dialog lives with the other reusable dialogs and installs itself
-// here; until it does, the button says plainly that picking is not available.
+// here as the program starts.
 using TDateTimePicker = std::function<bool(QDateTime& value, int kind)>;
 
 // Installs `picker` (an empty function removes it).

@@ -12,6 +12,8 @@
 #include "platform/data/Field.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Exception.h"
+#include "shell/CommandTable.h"
+#include "shell/Guarded.h"
 #include "common/settings/OptionSet.h"
 #include "shell/Main.h"
 #include "ui_GridEditor.h"
@@ -42,6 +44,13 @@ void SetUpGrid(QTableView* grid)
     grid->verticalHeader()->setMinimumWidth(24);
     grid->horizontalHeader()->setHighlightSections(false);
 }
+
+using G = TFmGridEditor;
+[[maybe_unused]] const TCommandsOf<TFmGridEditor> GridEditorCommands{
+    {"RefreshMethod", &G::RefreshMethod, &G::GetRefreshMethodEnabled},
+    {"NewMethod", &G::NewMethod, &G::GetNewMethodEnabled},
+    {"PasteMethod", &G::PasteMethod, &G::GetPasteMethodEnabled},
+};
 
 }  // namespace
 
@@ -129,12 +138,12 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
     if (FModel) {
         // The dataset's current record follows the grid's current row.
         connect(ui->DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& current) {
+                Guarded([this](const QModelIndex& current) {
                     TDataSet* d = FShown;
                     if (d && d->Active() && d->State() == dsBrowse && current.isValid() && d->RecNo() != current.row() + 1)
                         d->SetRecNo(current.row() + 1);
                     ui->DBGrid2->viewport()->update();
-                });
+                }));
         // The dataset resets the model whenever it posts or refreshes; the grid then
         // stays on the dataset's record and the column it was in.
         // Bound to the grid, not the frame: a dataset the frame owns closes (and resets

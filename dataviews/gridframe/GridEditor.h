@@ -70,12 +70,13 @@ public:
 
     Q_INVOKABLE void SetCaptionMethod(const QString& caption);
     Q_INVOKABLE void ApplyOptions();
-    Q_INVOKABLE void RefreshMethod();
-    Q_INVOKABLE bool GetRefreshMethodEnabled();
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE bool GetNewMethodEnabled();
-    Q_INVOKABLE void PasteMethod();
-    Q_INVOKABLE bool GetPasteMethodEnabled();
+    // The commands the frame offers the main window's actions (its command table).
+    void RefreshMethod();
+    bool GetRefreshMethodEnabled();
+    void NewMethod();
+    bool GetNewMethodEnabled();
+    void PasteMethod();
+    bool GetPasteMethodEnabled();
 
 private:
     void Bind(TDataSet* dataSet);

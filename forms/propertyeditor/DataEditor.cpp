@@ -1,8 +1,7 @@
 #include "forms/propertyeditor/DataEditor.h"
 #include "ui_DataEditor.h"
 #include "forms/propertyeditor/ChooserDialogs.h"
-#include "schema/connections/AdoEditor.h"
-#include "schema/connections/DBEEditor.h"
+#include "forms/propertyeditor/ConnectionDialogs.h"
 #include "common/Scrambler.h"
 #include "common/SqlText.h"
 #include "common/ui/ListHelpers.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ModalSeam.h"
 #include "shell/ImageList.h"
 #include "shell/dialogset/DialogSet.h"
+#include "shell/Guarded.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -349,7 +349,7 @@ void TFmDataEditor::AddButton(QWidget* editor, int row, int flag, int top)
     button->setProperty(EditorProperty, QVariant::fromValue<QObject*>(editor));
     button->setGeometry(editor->x() + editor->width() + 1, top + 1, 20, 19);
     AddMarks(editor, flag);
-    connect(button, &QPushButton::clicked, this, [this, editor, flag] {
+    connect(button, &QPushButton::clicked, this, Guarded([this, editor, flag] {
         switch (flag) {
         case EditFlagMultiChoice: MultiChoiceButtonClick(editor); break;
         case EditFlagFieldList: FieldListButtonClick(editor); break;
@@ -359,7 +359,7 @@ void TFmDataEditor::AddButton(QWidget* editor, int row, int flag, int top)
         case EditFlagColor: ColorButtonClick(editor); break;
         default: break;
         }
-    });
+    }));
 }
 
 QList<QPushButton*> TFmDataEditor::RowButtons(int row) const
@@ -437,7 +437,7 @@ void TFmDataEditor::ExpressionButtonClick(QWidget* editor)
 
 void TFmDataEditor::AdoButtonClick(QWidget* editor)
 {
-    const QString chosen = EditAdoConnectionString(GetEditorText(editor));
+    const QString chosen = ChooseAdoConnectionString(GetEditorText(editor));
     if (!chosen.isEmpty())
         SetEditorText(editor, chosen);
     editor->setFocus();
@@ -445,7 +445,7 @@ void TFmDataEditor::AdoButtonClick(QWidget* editor)
 
 void TFmDataEditor::DbExpressButtonClick(QWidget* editor)
 {
-    const QString chosen = SelectDbExpressConnection(GetEditorText(editor));
+    const QString chosen = ChooseDbExpressConnection(GetEditorText(editor));
     if (!chosen.isEmpty())
         SetEditorText(editor, chosen);
     editor->setFocus();

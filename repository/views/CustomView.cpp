@@ -5,6 +5,7 @@
 #include "common/db/TaskService.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
+#include "shell/Guarded.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -72,11 +73,11 @@ TFmCustomView::TFmCustomView(QWidget* parent) : TFrame(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListView);
 
-    connect(ListView->header(), &QHeaderView::sectionClicked, this, &TFmCustomView::ListViewColumnClick);
-    connect(ListView, &QTreeWidget::itemSelectionChanged, this, [this] {
+    connect(ListView->header(), &QHeaderView::sectionClicked, this, Guarded([this](int column) { ListViewColumnClick(column); }));
+    connect(ListView, &QTreeWidget::itemSelectionChanged, this, Guarded([this] {
         if (!FReordering)
             ListViewSelectItem(ListView->currentItem(), ListView->currentItem() && ListView->currentItem()->isSelected());
-    });
+    }));
     // A changed caption or data value puts the row in its place again.
     connect(ListView->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>& roles) {

@@ -2,7 +2,8 @@
 #include "repository/views/CustomView.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
-#include "schema/tree/DBTree.h"
+#include "shell/DatabaseTreeFrame.h"
+#include "shell/Frame.h"
 #include "shell/Main.h"
 #include "ui_TreeListViewer.h"
 
@@ -68,10 +69,14 @@ TFmTreeListViewer::TFmTreeListViewer(QWidget* parent) : TFmMDIChild(parent)
     Ui::TFmTreeListViewer ui;
     ui.setupUi(this);
     Splitter1 = ui.Splitter1;
-    FmDBTree1 = ui.FmDBTree1;
+    DatabaseTree = CreateDatabaseTreeFrame(Splitter1);
+    TFrame* tree = DatabaseTree->Frame();
+    tree->setObjectName(QStringLiteral("FmDBTree1"));
+    Splitter1->insertWidget(0, tree);
     FmCustomView1 = ui.FmCustomView1;
+    setTabOrder(tree, FmCustomView1);
     ListView = FmCustomView1->ListView;
-    TreeView = FmDBTree1->TreeView;
+    TreeView = DatabaseTree->Tree();
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({193, 418});
@@ -141,7 +146,7 @@ void TFmTreeListViewer::FormCreate()
 {
     TFmMDIChild::FormCreate();
     PeerUpdateHeld = false;
-    TreeView = FmDBTree1->TreeView;
+    TreeView = DatabaseTree->Tree();
     ListView = FmCustomView1->ListView;
 }
 
@@ -165,7 +170,7 @@ QTreeWidgetItem* TFmTreeListViewer::GetRootNode() const
 QString TFmTreeListViewer::GetDatabaseName() const
 {
     QTreeWidgetItem* root = GetRootNode();
-    return root ? FmDBTree1->GetNodeDatabaseName(root) : QString();
+    return root ? DatabaseTree->GetNodeDatabaseName(root) : QString();
 }
 
 TListView* TFmTreeListViewer::GetActiveListView() const
@@ -192,7 +197,7 @@ QList<TFmTreeListViewer*> TFmTreeListViewer::Peers() const
 
 bool TFmTreeListViewer::IsListPeer(const TFmTreeListViewer* peer) const
 {
-    return FmDBTree1->IsSameSelection(peer->FmDBTree1);
+    return DatabaseTree->IsSameSelection(peer->DatabaseTree);
 }
 
 void TFmTreeListViewer::BeginViewsUpdate()
@@ -293,7 +298,7 @@ void TFmTreeListViewer::PeerItemDeletion(QTreeWidgetItem* item)
 {
     const QString caption = item->text(0);
     QString parentPath;
-    QTreeWidgetItem* folder = SyncFolders ? FmDBTree1->FindChildNode(caption) : nullptr;
+    QTreeWidgetItem* folder = SyncFolders ? DatabaseTree->FindChildNode(caption) : nullptr;
     if (folder)
         parentPath = NodePath(folder->parent());
     for (TFmTreeListViewer* peer : Peers()) {
@@ -310,7 +315,7 @@ void TFmTreeListViewer::PropagateRename(const QString& oldName, QTreeWidgetItem*
     const auto end = qScopeGuard([this] { EndPeerUpdate(false); });
     // The folder's node already carries the new name (or is new); the peers hold it
     // under the old name (or as a blank child) below the same parent.
-    QTreeWidgetItem* folder = isFolder ? FmDBTree1->FindChildNode(item->text(0)) : nullptr;
+    QTreeWidgetItem* folder = isFolder ? DatabaseTree->FindChildNode(item->text(0)) : nullptr;
     const QString parentPath = folder ? NodePath(folder->parent()) : QString();
     for (TFmTreeListViewer* peer : Peers()) {
         if (IsListPeer(peer))

@@ -6,18 +6,19 @@ class QMenu;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDatabaseTreeFrame;
 class TFmCustomView;
-class TFmDBTree;
 class TListView;
 
-// The base of the Explorer-style MDI windows: the database tree on the left, the
-// list frame on the right and a context menu of the main window's commands.
+// The base of the Explorer-style MDI windows: the database tree on the left (made by
+// the tree the schema subsystem installs, see shell/DatabaseTreeFrame.h), the list
+// frame on the right and a context menu of the main window's commands.
 //
 // Several windows of one kind (WindowKeyOf) may be open at once, each with its own
 // tree and list. A window mirrors its changes into the others at once, without
 // reading anything again, through the bracket operations below: list rows go to
-// the peers whose tree shows the same selection (TFmDBTree::IsSameSelection, made
-// stricter by the tree frame's Tag), folder nodes to every peer that holds the same
+// the peers whose tree shows the same selection (IsSameSelection of the tree frame,
+// made stricter by its Tag), folder nodes to every peer that holds the same
 // node path. The base knows nothing of what rows mean; descendants wrap their own
 // changes:
 //   add     BeginInsertSync(folders); add one row; EndInsertSync(); fill the row;
@@ -35,7 +36,9 @@ public:
     ~TFmTreeListViewer() override;
 
     QSplitter* Splitter1 = nullptr;
-    TFmDBTree* FmDBTree1 = nullptr;
+    // The tree frame, named "FmDBTree1"; a window that drives the tree itself takes
+    // it as the frame class the schema subsystem installed.
+    TDatabaseTreeFrame* DatabaseTree = nullptr;
     TFmCustomView* FmCustomView1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction *N1 = nullptr, *O1 = nullptr, *N2 = nullptr, *C1 = nullptr, *C2 = nullptr, *P1 = nullptr,

@@ -8,6 +8,7 @@
 #include "platform/ui/Format.h"
 #include "platform/ui/ModalSeam.h"
 #include "ui_AdoEditor.h"
+#include "shell/Guarded.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -54,8 +55,8 @@ TFmAdoEditor::TFmAdoEditor(QWidget* parent) : TFmDialog(parent)
     Edit2 = ui.Edit2;
     Button2 = ui.Button2;
     connect(RadioButton1, &QRadioButton::toggled, this, [this] { RadioButton1Click(); });
-    connect(Button1, &QPushButton::clicked, this, &TFmAdoEditor::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFmAdoEditor::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     resize(504, 209);
     RunCreateHandler();
 }

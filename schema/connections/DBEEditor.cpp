@@ -11,6 +11,7 @@
 #include "platform/ui/IniFile.h"
 #include "shell/Login.h"
 #include "ui_DBEEditor.h"
+#include "shell/Guarded.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,17 +50,18 @@ TFmDBEEditor::TFmDBEEditor(QWidget* parent) : TFmDialog(parent)
     NewBtn->setObjectName(QStringLiteral("NewBtn"));
     DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
     TestBtn->setObjectName(QStringLiteral("TestBtn"));
-    connect(NewBtn, &QAction::triggered, this, &TFmDBEEditor::NewBtnClick);
-    connect(DeleteBtn, &QAction::triggered, this, &TFmDBEEditor::DeleteBtnClick);
-    connect(TestBtn, &QAction::triggered, this, &TFmDBEEditor::TestBtnClick);
+    connect(NewBtn, &QAction::triggered, this, Guarded([this] { NewBtnClick(); }));
+    connect(DeleteBtn, &QAction::triggered, this, Guarded([this] { DeleteBtnClick(); }));
+    connect(TestBtn, &QAction::triggered, this, Guarded([this] { TestBtnClick(); }));
 
     ConfigEditor->setItemDelegateForColumn(
         1, new TConfigValueDelegate([this](const QString& key) { return ConfigEditorGetPickList(key); }, ConfigEditor));
     ConfigEditor->horizontalHeader()->resizeSection(0, 140);
     ConfigEditor->verticalHeader()->setDefaultSectionSize(ConfigEditor->fontMetrics().height() + 6);
-    connect(ConfigEditor, &QTableWidget::cellChanged, this, &TFmDBEEditor::ConfigEditorItemChanged);
-    connect(DriverCombo, &QComboBox::currentIndexChanged, this, [this] { DriverComboChange(); });
-    connect(ConnectionListBox, &QListWidget::currentRowChanged, this, [this] { ConnectionListBoxClick(); });
+    connect(ConfigEditor, &QTableWidget::cellChanged, this,
+            Guarded([this](int row, int column) { ConfigEditorItemChanged(row, column); }));
+    connect(DriverCombo, &QComboBox::currentIndexChanged, this, Guarded([this] { DriverComboChange(); }));
+    connect(ConnectionListBox, &QListWidget::currentRowChanged, this, Guarded([this] { ConnectionListBoxClick(); }));
     resize(620, 440);
     RunCreateHandler();
 }

@@ -7,6 +7,7 @@
 #include "common/ui/MsgBox.h"
 #include "platform/ui/Format.h"
 #include "ui_OdbcStringEditor.h"
+#include "shell/Guarded.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ TFmOdbcStringEditor::TFmOdbcStringEditor(QWidget* parent) : TFmDialog(parent)
     for (QComboBox* combo : {DsnCombo, DriverCombo})
         connect(combo, &QComboBox::currentTextChanged, this, &TFmOdbcStringEditor::UpdateControls);
     connect(DsnRadio, &QRadioButton::toggled, this, &TFmOdbcStringEditor::UpdateControls);
-    connect(TestBtn, &QPushButton::clicked, this, &TFmOdbcStringEditor::TestBtnClick);
+    connect(TestBtn, &QPushButton::clicked, this, Guarded([this] { TestBtnClick(); }));
     resize(500, 360);
     RunCreateHandler();
 }

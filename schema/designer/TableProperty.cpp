@@ -3,7 +3,6 @@
 #include "ui_TableProperty.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/ConnectDatabase.h"
-#include "common/db/DataWindowServices.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TaskService.h"
 #include "common/ui/ListHelpers.h"
@@ -14,6 +13,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "shell/ImageList.h"
+#include "shell/Guarded.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -76,32 +76,32 @@ TFmTableProperty::TFmTableProperty(QWidget* parent) : TFmDialog(parent), ui(new 
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto add = [this](const char* name, const QString& text, const QKeySequence& key, const char* slot) {
+    auto add = [this](const char* name, const QString& text, const QKeySequence& key, void (TFmTableProperty::*handler)()) {
         QAction* a = PopupMenu1->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { QMetaObject::invokeMethod(this, slot); });
+        connect(a, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
         return a;
     };
-    add("NewMenu", QStringLiteral("新建(&N)..."), QKeySequence(Qt::CTRL | Qt::Key_N), "NewMenuClick");
-    add("InsertMenu", QStringLiteral("插入(&I)..."), {}, "InsertMenuClick");
-    add("PropertyMenu", QStringLiteral("属性(&P)..."), {}, "PropertyMenuClick");
-    add("OrderMenu", QStringLiteral("排序(&O)..."), {}, "OrderMenuClick");
+    add("NewMenu", QStringLiteral("新建(&N)..."), QKeySequence(Qt::CTRL | Qt::Key_N), &TFmTableProperty::NewMenuClick);
+    add("InsertMenu", QStringLiteral("插入(&I)..."), {}, &TFmTableProperty::InsertMenuClick);
+    add("PropertyMenu", QStringLiteral("属性(&P)..."), {}, &TFmTableProperty::PropertyMenuClick);
+    add("OrderMenu", QStringLiteral("排序(&O)..."), {}, &TFmTableProperty::OrderMenuClick);
     PopupMenu1->addSeparator();
-    add("DeleteMenu", QStringLiteral("删除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), "DeleteMenuClick");
+    add("DeleteMenu", QStringLiteral("删除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &TFmTableProperty::DeleteMenuClick);
     QAction* copyAll = PopupMenu1->addAction(QStringLiteral("全部复制(&A)"));
     copyAll->setObjectName(QStringLiteral("CopyAllMenu"));
-    connect(copyAll, &QAction::triggered, this, [this] { CopyAllMethod(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    connect(copyAll, &QAction::triggered, this, Guarded([this] { CopyAllMethod(); }));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] { PopupMenu1Popup(); }));
 
     for (TListView* view : {ListView1, ListView2}) {
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
             view->setFocus();
             PopupMenu1->popup(view->viewport()->mapToGlobal(at));
         });
-        connect(view, &QTreeWidget::itemDoubleClicked, this, [this] { PropertyMenuClick(); });
+        connect(view, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { PropertyMenuClick(); }));
         connect(view, &QTreeWidget::itemChanged, this, [this] { SetModified(); });
         connect(view, &QTreeWidget::itemSelectionChanged, this, [view] {
             SetStatusText(QStringLiteral("%1 项被选中").arg(view->selectedItems().size()), false);
@@ -200,38 +200,11 @@ void TFmTableProperty::OrderMenuClick()
         SetModified();
 }
 
-// The order dialog gets the captions; the rows follow them whole, with their
-// columns, images and the field positions the rows are copied by. Rows of the same
-// caption keep their order among themselves.
+// The rows follow the order dialog whole, with their columns, images and the field
+// positions the rows are copied by.
 bool TFmTableProperty::ReorderRows(TListView* view)
 {
-    QStringList captions = ListViewCaptions(view);
-    if (!EditListOrder(captions))
-        return false;
-    QList<QTreeWidgetItem*> rows;
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        rows << view->topLevelItem(i);
-    QList<QTreeWidgetItem*> ordered;
-    for (const QString& caption : std::as_const(captions)) {
-        for (QTreeWidgetItem* row : std::as_const(rows))
-            if (row->text(0) == caption && !ordered.contains(row)) {
-                ordered << row;
-                break;
-            }
-    }
-    for (QTreeWidgetItem* row : std::as_const(rows))
-        if (!ordered.contains(row))
-            ordered << row;
-    QTreeWidgetItem* current = view->currentItem();
-    const QList<QTreeWidgetItem*> selected = view->selectedItems();
-    const QSignalBlocker block(view);
-    while (view->topLevelItemCount())
-        view->takeTopLevelItem(0);
-    view->addTopLevelItems(ordered);
-    view->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-    for (QTreeWidgetItem* row : selected)
-        row->setSelected(true);
-    return true;
+    return ReorderListViewItems(view);
 }
 
 void TFmTableProperty::DeleteMenuClick()

@@ -5,7 +5,8 @@
 #include "repository/views/CustomView.h"
 #include "schema/mapmanager/MappingEdit.h"
 #include "schema/mapmanager/MappingRecordEditor.h"
-#include "schema/tree/DBTree.h"
+#include "shell/CommandTable.h"
+#include "shell/Guarded.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -14,6 +15,16 @@ namespace {
 
 // The picture every mapping row shows.
 constexpr int MappingImage = 2;
+
+const auto Always = [](TFmMapMng&) { return true; };
+using W = TFmMapMng;
+[[maybe_unused]] const TCommandsOf<TFmMapMng> MapMngCommands{
+    {"NewMethod", &W::NewMethod},
+    {"PropertyMethod", &W::PropertyMethod, &W::GetPropertyMethodEnabled},
+    {"DeleteMethod", &W::DeleteMethod, &W::GetDeleteMethodEnabled},
+    {"OrderMethod", &W::OrderMethod, Always},
+    {"RefreshMethod", &W::RefreshMethod, Always},
+};
 
 int depthOf(const QTreeWidgetItem* node)
 {
@@ -32,7 +43,7 @@ TFmMapMng::TFmMapMng(QWidget* parent)
     setWindowTitle(QStringLiteral("映射编辑器"));
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView->installEventFilter(this);
-    connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this] { FmCustomView1ListViewDblClick(); });
+    connect(ListView, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { FmCustomView1ListViewDblClick(); }));
     RunCreateHandler();
 }
 
@@ -245,7 +256,7 @@ bool TFmMapMng::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListView && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            FmCustomView1ListViewDblClick();
+            RunGuarded([this] { FmCustomView1ListViewDblClick(); });
             return true;
         }
     }

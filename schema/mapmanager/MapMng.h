@@ -1,6 +1,7 @@
 #pragma once
 #include "repository/views/TreeListViewer.h"
 #include "schema/mapmanager/MappingList.h"
+#include "schema/tree/DBTree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -15,19 +16,20 @@ class TFmMapMng : public TFmTreeListViewer {
 public:
     explicit TFmMapMng(QWidget* parent = nullptr);
 
+    TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
+
     Q_INVOKABLE void FormCreate();
     void TreeViewChange(QTreeWidget* sender, QTreeWidgetItem* node);
     void TreeViewChanging(QTreeWidget* sender, QTreeWidgetItem* node, bool& allowChange);
 
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE void PropertyMethod();
-    Q_INVOKABLE bool GetPropertyMethodEnabled();
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled();
-    Q_INVOKABLE void OrderMethod();
-    Q_INVOKABLE bool GetOrderMethodEnabled() { return true; }
-    Q_INVOKABLE void RefreshMethod();
-    Q_INVOKABLE bool GetRefreshMethodEnabled() { return true; }
+    // The window's commands (its command table).
+    void NewMethod();
+    void PropertyMethod();
+    bool GetPropertyMethodEnabled();
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled();
+    void OrderMethod();
+    void RefreshMethod();
     Q_INVOKABLE void FmCustomView1ListViewDblClick();
 
     // The level, database and table of the tree's selection.

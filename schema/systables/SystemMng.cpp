@@ -9,8 +9,9 @@
 #include "schema/systables/SystemIndex.h"
 #include "schema/systables/SystemListing.h"
 #include "schema/systables/SystemRecordCommands.h"
-#include "schema/tree/DBTree.h"
 #include "shell/Application.h"
+#include "shell/CommandTable.h"
+#include "shell/Guarded.h"
 #include "shell/ImageList.h"
 
 #include "common/db/ConnectDatabase.h"
@@ -47,6 +48,14 @@ TBookmark KeyOf(const QTreeWidgetItem* row)
     return TBookmark{v.at(0).toLongLong(), v.at(1).toList()};
 }
 
+using S = TFmSystemMng;
+[[maybe_unused]] const TCommandsOf<TFmSystemMng> SystemMngCommands{
+    {"NewMethod", &S::NewMethod, &S::GetNewMethodEnabled},
+    {"PropertyMethod", &S::PropertyMethod, &S::GetPropertyMethodEnabled},
+    {"DeleteMethod", &S::DeleteMethod, &S::GetDeleteMethodEnabled},
+    {"RefreshMethod", &S::RefreshMethod},
+};
+
 // Resumes the list sorting however the work ends.
 struct TSortingPause {
     TFmCustomView* View;
@@ -70,7 +79,7 @@ TFmSystemMng::TFmSystemMng(QWidget* parent) : TFmTreeListViewer(parent)
     Splitter1->addWidget(FmGridEditor1);
     FmGridEditor1->hide();
     FmCustomView1->ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(FmCustomView1->ListView, &QTreeWidget::itemDoubleClicked, this, [this] { FmCustomView1ListViewDblClick(); });
+    connect(FmCustomView1->ListView, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { FmCustomView1ListViewDblClick(); }));
     RunCreateHandler();
 }
 

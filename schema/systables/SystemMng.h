@@ -1,6 +1,7 @@
 #pragma once
 #include "repository/views/TreeListViewer.h"
 #include "schema/systables/SystemRows.h"
+#include "schema/tree/DBTree.h"
 #include <memory>
 
 class QTreeWidget;
@@ -19,16 +20,18 @@ public:
     explicit TFmSystemMng(QWidget* parent = nullptr);
     ~TFmSystemMng() override;
 
+    TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
     TFmGridEditor* FmGridEditor1 = nullptr;
 
     Q_INVOKABLE void FormCreate();
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE bool GetNewMethodEnabled();
-    Q_INVOKABLE void PropertyMethod();
-    Q_INVOKABLE bool GetPropertyMethodEnabled();
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled();
-    Q_INVOKABLE void RefreshMethod();
+    // The window's commands (its command table).
+    void NewMethod();
+    bool GetNewMethodEnabled();
+    void PropertyMethod();
+    bool GetPropertyMethodEnabled();
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled();
+    void RefreshMethod();
     Q_INVOKABLE void FmCustomView1ListViewDblClick();
 
 private:

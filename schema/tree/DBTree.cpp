@@ -20,6 +20,8 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
+#include "shell/CommandTable.h"
+#include "shell/Guarded.h"
 #include "shell/ImageList.h"
 #include "shell/Main.h"
 #include "shell/dialogset/DialogSet.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -95,6 +98,26 @@ QTreeWidgetItem* NewNode(const QString& text, int image, int kind, const QString
 
 }
 
+namespace {
+
+using D = TFmDBTree;
+[[maybe_unused]] const TCommandsOf<TFmDBTree> DBTreeCommands{
+    {"RefreshMethod", &D::RefreshMethod, &D::GetRefreshMethodEnabled},
+    {"ReConnect", &D::ReConnect, &D::GetReConnectEnabled},
+    {"PriorMethod", &D::PriorMethod, &D::GetPriorMethodEnabled},
+    {"NextMethod", &D::NextMethod, &D::GetNextMethodEnabled},
+    {"PriorLevelMethod", &D::PriorLevelMethod, &D::GetPriorLevelMethodEnabled},
+    {"NewMethod", &D::NewMethod, &D::GetNewMethodEnabled},
+    {"PropertyMethod", &D::PropertyMethod, &D::GetPropertyMethodEnabled},
+    {"DeleteMethod", &D::DeleteMethod, &D::GetDeleteMethodEnabled},
+    {"CopyMethod", &D::CopyMethod, &D::GetCopyMethodEnabled},
+    {"PasteMethod", &D::PasteMethod, &D::GetPasteMethodEnabled},
+    {"PasteTableStructure", &D::PasteTableStructure, &D::GetPasteTableStructureEnabled},
+    {"DataPump", &D::DataPump},
+};
+
+} // namespace
+
 TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
 {
     setObjectName(QStringLiteral("FmDBTree"));
@@ -110,28 +133,22 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [this](const char* name, const QString& text, int image, const char* method) {
+    auto item = [this](const char* name, const QString& text, int image, void (TFmDBTree::*method)()) {
         QAction* a = PopupMenu1->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         if (image >= 0)
             a->setIcon(ImageList1Icon(image));
         if (method)
-            connect(a, &QAction::triggered, this, [this, method] {
-                try {
-                    QMetaObject::invokeMethod(this, method);
-                } catch (const Exception& e) {
-                    ShowMsgBox(e.Message(), mbError);
-                }
-            });
+            connect(a, &QAction::triggered, this, Guarded([this, method] { (this->*method)(); }));
         return a;
     };
-    item("T1", QStringLiteral("新建(&N)..."), 147, "NewMethod");
-    item("P1", QStringLiteral("属性(&W)..."), -1, "PropertyMethod");
+    item("T1", QStringLiteral("新建(&N)..."), 147, &TFmDBTree::NewMethod);
+    item("P1", QStringLiteral("属性(&W)..."), -1, &TFmDBTree::PropertyMethod);
     PopupMenu1->addSeparator();
-    item("Y1", QStringLiteral("复制(&C)"), -1, "CopyMethod");
-    item("A1", QStringLiteral("粘贴(&P)"), -1, "PasteMethod");
-    item("G1", QStringLiteral("粘贴表结构(&G)"), -1, "PasteTableStructure");
-    item("D1", QStringLiteral("删除(&D)"), 14, "DeleteMethod");
+    item("Y1", QStringLiteral("复制(&C)"), -1, &TFmDBTree::CopyMethod);
+    item("A1", QStringLiteral("粘贴(&P)"), -1, &TFmDBTree::PasteMethod);
+    item("G1", QStringLiteral("粘贴表结构(&G)"), -1, &TFmDBTree::PasteTableStructure);
+    item("D1", QStringLiteral("删除(&D)"), 14, &TFmDBTree::DeleteMethod);
     PopupMenu1->addSeparator();
     // The engine's and ODBC's administrators are commands of the main window.
     for (const auto& [name, action, text] : {std::tuple{"BDEB1", "ToolBDE", "BDE管理器(&B)"}, std::tuple{"ODBCO1", "ToolODBC", "ODBC管理器(&E)"}}) {
@@ -142,10 +159,10 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
                 main->trigger();
         });
     }
-    item("N8", QStringLiteral("数据泵(&U)..."), -1, "DataPump");
+    item("N8", QStringLiteral("数据泵(&U)..."), -1, &TFmDBTree::DataPump);
     PopupMenu1->addSeparator();
-    item("N6", QStringLiteral("重新连接并刷新(&Z)"), -1, "ReConnect");
-    item("R2", QStringLiteral("刷新(&R)"), -1, "RefreshMethod");
+    item("N6", QStringLiteral("重新连接并刷新(&Z)"), -1, &TFmDBTree::ReConnect);
+    item("R2", QStringLiteral("刷新(&R)"), -1, &TFmDBTree::RefreshMethod);
     PopupMenu1->addSeparator();
     QMenu* modes = PopupMenu1->addMenu(QStringLiteral("映射模式"));
     modes->setObjectName(QStringLiteral("N2"));
@@ -155,14 +172,14 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
         QAction* a = modes->addAction(captions.at(m));
         a->setObjectName(names.at(m));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, m] { SetMode(m); });
+        connect(a, &QAction::triggered, this, Guarded([this, m] { SetMode(m); }));
     }
     connect(modes, &QMenu::aboutToShow, this, [modes] {
         const int style = ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("Style"), 2);
         for (int m = 0; m < 3; ++m)
             modes->actions().at(m)->setChecked(style == m);
     });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+    connect(PopupMenu1, &QMenu::aboutToShow, this, Guarded([this] {
         const QList<std::pair<const char*, bool>> enabled{
             {"T1", GetNewMethodEnabled()}, {"P1", GetPropertyMethodEnabled()}, {"Y1", GetCopyMethodEnabled()},
             {"A1", GetPasteMethodEnabled()}, {"G1", GetPasteTableStructureEnabled()}, {"D1", GetDeleteMethodEnabled()},
@@ -173,26 +190,20 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
             PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->setVisible(FmMain != nullptr);
         if (QWidget* form = FindOwnerForm(this))
             form->raise();
-    });
+    }));
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QTreeWidgetItem* node = TreeView->itemAt(at))
             TreeView->setCurrentItem(node);
         PopupMenu1->popup(TreeView->viewport()->mapToGlobal(at));
     });
-    connect(TreeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+    connect(TreeView, &QTreeWidget::itemExpanded, this, Guarded([this](QTreeWidgetItem* node) {
         if (node->childCount() && node->child(0)->data(0, KindRole).toInt() == nkPlaceholder) {
-            bool loaded = false;
-            try {
-                loaded = LoadTables(node, Mode());
-            } catch (...) {
-                loaded = false;
-                TreeView->collapseItem(node);
-                throw;
-            }
-            if (!loaded)
-                TreeView->collapseItem(node);
+            // A database that cannot be listed folds up again, and says why.
+            auto fold = qScopeGuard([this, node] { TreeView->collapseItem(node); });
+            if (LoadTables(node, Mode()))
+                fold.dismiss();
         }
-    });
+    }));
     OpenTrees() << this;
 }
 
@@ -308,7 +319,7 @@ void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedE
         ~THook()
         {
             connect(Tree->TreeView, &QTreeWidget::currentItemChanged, Tree,
-                    [t = Tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) { t->CurrentChanged(current, previous); });
+                    Guarded([t = Tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) { t->CurrentChanged(current, previous); }));
         }
     } hook{this};
     ClearTree();
@@ -538,10 +549,11 @@ QTreeWidgetItem* TFmDBTree::FindTableNode(const QString& databaseName, const QSt
     return nullptr;
 }
 
-bool TFmDBTree::IsSameSelection(const TFmDBTree* other) const
+bool TFmDBTree::IsSameSelection(const TDatabaseTreeFrame* peer) const
 {
+    const auto* other = dynamic_cast<const TFmDBTree*>(peer);
     QTreeWidgetItem* a = TreeView->currentItem();
-    QTreeWidgetItem* b = other->TreeView->currentItem();
+    QTreeWidgetItem* b = other ? other->TreeView->currentItem() : nullptr;
     if (!a || !b || LevelOf(a) != LevelOf(b))
         return false;
     if (Tag == 0) {
@@ -648,7 +660,7 @@ void TFmDBTree::BackMenuPopup(QMenu* popup)
     popup->clear();
     for (int m = 0; m < FBack.size(); ++m) {
         QAction* item = popup->addAction(ImageList1Icon(48), FBack.at(FBack.size() - 1 - m)->text(0));
-        connect(item, &QAction::triggered, this, [this, m] { BackMenuItemClick(m); });
+        connect(item, &QAction::triggered, this, Guarded([this, m] { BackMenuItemClick(m); }));
     }
 }
 
@@ -657,7 +669,7 @@ void TFmDBTree::ForwardMenuPopup(QMenu* popup)
     popup->clear();
     for (int m = 0; m < FForward.size(); ++m) {
         QAction* item = popup->addAction(ImageList1Icon(48), FForward.at(FForward.size() - 1 - m)->text(0));
-        connect(item, &QAction::triggered, this, [this, m] { ForwardMenuItemClick(m); });
+        connect(item, &QAction::triggered, this, Guarded([this, m] { ForwardMenuItemClick(m); }));
     }
 }
 
@@ -885,4 +897,9 @@ void TFmDBTree::PasteTableStructure()
 void TFmDBTree::DataPump()
 {
     ShowMsgBox(QStringLiteral("本系统中没有数据泵程序.请复制表后用\"粘贴\"把表及其全部记录复制到目标数据库."), mbInformation);
+}
+
+void InstallDBTree()
+{
+    SetDatabaseTreeFrameFactory([](QWidget* parent) -> TDatabaseTreeFrame* { return new TFmDBTree(parent); });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/DatabaseTreeFrame.h"
 #include "shell/Frame.h"
 #include <QHash>
 #include <QPointer>
@@ -18,7 +19,7 @@ using TTVChangingEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem
 // The databases the engine knows and, below each, its tables (listed when the node
 // is first expanded), named through the mappings in one of three modes, with a
 // back/forward history of selections and the table commands.
-class TFmDBTree : public TFrame {
+class TFmDBTree : public TFrame, public TDatabaseTreeFrame {
     Q_OBJECT
 public:
     explicit TFmDBTree(QWidget* parent = nullptr);
@@ -26,6 +27,9 @@ public:
 
     QTreeWidget* TreeView;
     QMenu* PopupMenu1;
+
+    TFrame* Frame() override { return this; }
+    QTreeWidget* Tree() const override { return TreeView; }
 
     // showOpenDataSets puts the root "当前" of the datasets open in the program's
     // windows first (not together with physicalNames, which lists databases only).
@@ -43,15 +47,15 @@ public:
     QString GetSelectedDatabaseName() const;
     QString GetSelectedTableName() const;
     TDatabase* GetSelectedDatabase() const;
-    QString GetNodeDatabaseName(QTreeWidgetItem* databaseNode) const;
+    QString GetNodeDatabaseName(QTreeWidgetItem* databaseNode) const override;
     Q_INVOKABLE QString GetDatabaseNodeText(const QString& databaseName) const;
     // The selected open dataset (still its window's), or the selected table opened
     // on its database's route with mapping, owned by owner; nullptr otherwise.
     TDataSet* OpenSelectedDataSet(QObject* owner);
-    QTreeWidgetItem* FindChildNode(const QString& text) const;
+    QTreeWidgetItem* FindChildNode(const QString& text) const override;
     bool SelectChildNode(const QString& text);
     QTreeWidgetItem* FindTableNode(const QString& databaseName, const QString& tableName, bool forInsert) const;
-    bool IsSameSelection(const TFmDBTree* other) const;
+    bool IsSameSelection(const TDatabaseTreeFrame* other) const override;
 
     QStringList BackHistoryTexts() const;
     QStringList ForwardHistoryTexts() const;
@@ -60,36 +64,37 @@ public:
     // The main window's back and forward drop-downs: one item per history entry,
     // newest first; choosing item m goes back (forward) to it and carries the m
     // newer entries over to the other history, so the next step retraces them.
-    Q_INVOKABLE void BackMenuPopup(QMenu* popup);
-    Q_INVOKABLE void ForwardMenuPopup(QMenu* popup);
+    void BackMenuPopup(QMenu* popup) override;
+    void ForwardMenuPopup(QMenu* popup) override;
     void BackMenuItemClick(int item);
     void ForwardMenuItemClick(int item);
 
-    Q_INVOKABLE void RefreshMethod();
-    Q_INVOKABLE bool GetRefreshMethodEnabled() { return true; }
-    Q_INVOKABLE void ReConnect();
-    Q_INVOKABLE bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
-    Q_INVOKABLE void PriorMethod();
-    Q_INVOKABLE bool GetPriorMethodEnabled() { return !FBack.isEmpty(); }
-    Q_INVOKABLE void NextMethod();
-    Q_INVOKABLE bool GetNextMethodEnabled() { return !FForward.isEmpty(); }
-    Q_INVOKABLE void PriorLevelMethod();
-    Q_INVOKABLE bool GetPriorLevelMethodEnabled();
+    // The commands the tree offers the main window's actions (its command table).
+    void RefreshMethod();
+    bool GetRefreshMethodEnabled() { return true; }
+    void ReConnect();
+    bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
+    void PriorMethod();
+    bool GetPriorMethodEnabled() { return !FBack.isEmpty(); }
+    void NextMethod();
+    bool GetNextMethodEnabled() { return !FForward.isEmpty(); }
+    void PriorLevelMethod();
+    bool GetPriorLevelMethodEnabled();
 
     // Table commands.
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE bool GetNewMethodEnabled() { return GetSelectedDatabase() != nullptr; }
-    Q_INVOKABLE void PropertyMethod();
-    Q_INVOKABLE bool GetPropertyMethodEnabled() { return IsTableSelected(); }
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled() { return IsTableSelected(); }
-    Q_INVOKABLE void CopyMethod();
-    Q_INVOKABLE bool GetCopyMethodEnabled() { return IsTableSelected(); }
-    Q_INVOKABLE void PasteMethod();
-    Q_INVOKABLE bool GetPasteMethodEnabled();
-    Q_INVOKABLE void PasteTableStructure();
-    Q_INVOKABLE bool GetPasteTableStructureEnabled() { return GetPasteMethodEnabled(); }
-    Q_INVOKABLE void DataPump();
+    void NewMethod();
+    bool GetNewMethodEnabled() { return GetSelectedDatabase() != nullptr; }
+    void PropertyMethod();
+    bool GetPropertyMethodEnabled() { return IsTableSelected(); }
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled() { return IsTableSelected(); }
+    void CopyMethod();
+    bool GetCopyMethodEnabled() { return IsTableSelected(); }
+    void PasteMethod();
+    bool GetPasteMethodEnabled();
+    void PasteTableStructure();
+    bool GetPasteTableStructureEnabled() { return GetPasteMethodEnabled(); }
+    void DataPump();
 
     int EditTable(TTable* table);
     static void InsertTableNodeEverywhere(const QString& databaseName, const QString& tableName, TFmDBTree* caller = nullptr);
@@ -129,3 +134,6 @@ private:
     TTVChangedEvent FOnChange;
     TTVChangingEvent FOnChanging;
 };
+
+// Makes this frame the database tree of the tree-list windows; once at start-up.
+void InstallDBTree();

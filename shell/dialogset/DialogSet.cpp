@@ -1,7 +1,9 @@
 #include "shell/dialogset/DialogSet.h"
+#include "common/db/ConnectDatabase.h"
 #include "shell/SelItem.h"
 #include "common/ui/ListHelpers.h"
 #include "shell/Main.h"
+#include "common/db/DocumentStore.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/ModalSeam.h"
 #include "platform/ui/ProgramFolder.h"
@@ -44,9 +46,21 @@ QString FolderOf(const QString& fileName)
 
 } // namespace
 
-TDialogSet::TDialogSet() : LastDate(QDateTime::currentDateTime()) {}
+TDialogSet::TDialogSet() : LastDate(QDateTime::currentDateTime())
+{
+    SetFindPrompts(this);
+}
 
-TDialogSet::~TDialogSet() = default;
+TDialogSet::~TDialogSet()
+{
+    if (FindPrompts() == this)
+        SetFindPrompts(nullptr);
+}
+
+TFindRequest TDialogSet::FindRequest() const
+{
+    return {FindText, ReplaceText, MatchWhole, SearchAll, ReplaceAll, ReplaceMode};
+}
 
 QString TDialogSet::GetProgramPath()
 {
@@ -76,9 +90,8 @@ void TDialogSet::SaveDialogState(TRepositoryDialog& dialog)
     DefaultExt.clear();
 }
 
-void TDialogSet::ShowOpeningStatus(TRepositoryDialog& dialog)
+void TDialogSet::ShowOpeningStatus(const QString& path)
 {
-    const QString path = dialog.GetChosenPath();
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
     if (FmMain)
         FmMain->SetStatusText(QStringLiteral("正在打开 %1 ...").arg(name), true);
@@ -93,12 +106,21 @@ bool TDialogSet::RunTransfer(const QString& path, bool saveMode, bool prompt, Tr
         if (FmMain)
             FmMain->EndTask(QString());
     });
+    if (!prompt && HasDocumentStore()) {
+        // A silent transfer needs no dialog: the path goes to the store as it is.
+        ShowOpeningStatus(path);
+        transfer(nullptr, path);
+        LastPath = path;
+        LastDatabase = DatabaseOfPath(path);
+        DefaultExt.clear();
+        return true;
+    }
     const std::unique_ptr<TRepositoryDialog> dialog = CreateRepositoryDialog();
     LoadDialogState(path, saveMode, *dialog);
     const bool goOn = !prompt || dialog->ShowModal();
     if (goOn) {
-        ShowOpeningStatus(*dialog);
-        transfer(*dialog, dialog->GetChosenPath());
+        ShowOpeningStatus(dialog->GetChosenPath());
+        transfer(dialog.get(), dialog->GetChosenPath());
     }
     SaveDialogState(*dialog);
     return goOn;
@@ -106,35 +128,45 @@ bool TDialogSet::RunTransfer(const QString& path, bool saveMode, bool prompt, Tr
 
 bool TDialogSet::SaveStreamToRepository(const QByteArray& stream, const QString& path, bool prompt)
 {
-    return RunTransfer(path, true, prompt, [&](TRepositoryDialog& d, const QString& chosen) { d.StoreDocumentStream(stream, chosen); });
+    return RunTransfer(path, true, prompt, [&](TRepositoryDialog* d, const QString& chosen) {
+        d ? d->StoreDocumentStream(stream, chosen) : ::StoreDocumentStream(stream, chosen, false);
+    });
 }
 
 bool TDialogSet::SaveFileToRepository(const QString& fileName, const QString& path, bool prompt)
 {
-    return RunTransfer(path, true, prompt, [&](TRepositoryDialog& d, const QString& chosen) { d.StoreLocalFile(fileName, chosen); });
+    return RunTransfer(path, true, prompt, [&](TRepositoryDialog* d, const QString& chosen) {
+        d ? d->StoreLocalFile(fileName, chosen) : ::StoreLocalFile(fileName, chosen);
+    });
 }
 
 QString TDialogSet::GetRepositoryFileCopy(const QString& path, bool prompt)
 {
     QString copy;
-    RunTransfer(path, false, prompt, [&](TRepositoryDialog& d, const QString& chosen) { copy = d.ExtractToTempFile(chosen); });
+    RunTransfer(path, false, prompt, [&](TRepositoryDialog* d, const QString& chosen) {
+        copy = d ? d->ExtractToTempFile(chosen) : ::ExtractToTempFile(chosen);
+    });
     return copy;
 }
 
 bool TDialogSet::LoadStringsFromRepository(QStringList& lines, const QString& path, bool prompt)
 {
-    return RunTransfer(path, false, prompt, [&](TRepositoryDialog& d, const QString& chosen) { d.LoadDocumentLines(lines, chosen); });
+    return RunTransfer(path, false, prompt, [&](TRepositoryDialog* d, const QString& chosen) {
+        d ? d->LoadDocumentLines(lines, chosen) : ::LoadDocumentLines(lines, chosen);
+    });
 }
 
 bool TDialogSet::LoadStreamFromRepository(QByteArray& stream, const QString& path, bool prompt)
 {
-    return RunTransfer(path, false, prompt, [&](TRepositoryDialog& d, const QString& chosen) { d.LoadDocumentStream(stream, chosen); });
+    return RunTransfer(path, false, prompt, [&](TRepositoryDialog* d, const QString& chosen) {
+        d ? d->LoadDocumentStream(stream, chosen) : ::LoadDocumentStream(stream, chosen);
+    });
 }
 
 void TDialogSet::OpenRepositoryDocument()
 {
     // Edit mode: form, query, analysis and batch documents open in the designer.
-    RunTransfer(QString(), false, true, [](TRepositoryDialog& d, const QString& chosen) { d.OpenDocument(chosen, false, true); });
+    RunTransfer(QString(), false, true, [](TRepositoryDialog* d, const QString& chosen) { d->OpenDocument(chosen, false, true); });
 }
 
 QString TDialogSet::ChooseRepositoryPath(const QString& pathOrExt, bool saveMode)
@@ -258,7 +290,7 @@ QString TDialogSet::ChooseFolder(const QString& initialFolder, const QString& ca
 bool TDialogSet::PromptFind()
 {
     TFindChoices choices{FindText, MatchWhole, SearchAll, ReplaceText, ReplaceAll};
-    if (!FindDialog(QStringLiteral("查找对话框")).ShowFindDialog(choices, NameHistory, false))
+    if (!FindDialog().ShowFindDialog(choices, NameHistory, false))
         return false;
     FindText = choices.FindText;
     MatchWhole = choices.MatchWhole;
@@ -270,7 +302,7 @@ bool TDialogSet::PromptFind()
 bool TDialogSet::PromptReplace()
 {
     TFindChoices choices{FindText, MatchWhole, SearchAll, ReplaceText, ReplaceAll};
-    if (!FindDialog(QStringLiteral("替换对话框")).ShowFindDialog(choices, NameHistory, true))
+    if (!FindDialog().ShowFindDialog(choices, NameHistory, true))
         return false;
     FindText = choices.FindText;
     MatchWhole = choices.MatchWhole;
@@ -293,10 +325,13 @@ bool TDialogSet::SelectTableFields(QStringList& chosen, const QString& caption)
     return ok;
 }
 
-bool TDialogSet::RunDefinedForm(const QString& databaseName, const QStringList& form, QStringList& results,
-                                QStringList* stateStore)
+bool TDialogSet::RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList* results,
+                                std::shared_ptr<QStringList> stateStore)
 {
-    return DefinedFormRunner().RunDocument(databaseName, form, results, stateStore ? *stateStore : FormState);
+    TDefinedFormRunner& runner = DefinedFormRunner();
+    if (!ConnectDatabase(databaseName))
+        return false;
+    return runner.RunDocument(databaseName, form, results, stateStore ? std::move(stateStore) : FormState);
 }
 
 QObject* TDialogSet::ShowAddSeriesDialog(QObject* chart, const QStringList& sources)

@@ -1,21 +1,25 @@
 #pragma once
 #include "shell/dialogset/NeighbourDialogs.h"
+#include "shell/FindPrompts.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 class QFileDialog;
+class TParamList;
 
 // The desktop program's single dialog service: every part opens repository
-// documents, local files and folders, the find dialog, the field selector, defined
+// documents, local files and folders, the find dialog (it is the windows' find
+// prompts while it lives), the field selector, defined
 // forms, the chart dialogs and the item picker through it, and it remembers what
 // the user chose last. The members are shared state that other windows read and
 // write directly; they live in memory for the run of the program only.
-class TDialogSet {
+class TDialogSet : public TFindPrompts {
 public:
     TDialogSet();
-    ~TDialogSet();
+    ~TDialogSet() override;
     TDialogSet(const TDialogSet&) = delete;
     TDialogSet& operator=(const TDialogSet&) = delete;
 
@@ -49,7 +53,9 @@ public:
     QDateTime LastDate;
     QFileDialog* FileDialog = nullptr;  // while a local file dialog is shown
     QStringList NameHistory;            // also the find dialog's history
-    QStringList FormState;
+    // The defined forms' remembered state for callers that keep none of their own;
+    // shared, so that a form left open as a window may outlive the service.
+    std::shared_ptr<QStringList> FormState = std::make_shared<QStringList>();
     int ViewStyle = TRepositoryDialog::vsReport;
 
     // Repository documents.
@@ -72,10 +78,15 @@ public:
     static QString GetProgramPath();
 
     // Other dialogs.
-    bool PromptFind();
-    bool PromptReplace();
+    bool PromptFind() override;
+    bool PromptReplace() override;
+    TFindRequest FindRequest() const override;
+    void ClearSearchAll() override { SearchAll = false; }
     bool SelectTableFields(QStringList& chosen, const QString& caption);
-    bool RunDefinedForm(const QString& databaseName, const QStringList& form, QStringList& results, QStringList* stateStore);
+    // Connects the database (false when that yields none) and runs the form document;
+    // without a state store of the caller's the service's own is used.
+    bool RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList* results,
+                        std::shared_ptr<QStringList> stateStore = nullptr);
     QObject* ShowAddSeriesDialog(QObject* chart, const QStringList& sources);
     void ShowSeriesProperties(QObject* series, int page);
     void ShowChartProperties(QObject* chart, QObject*& currentSeries, const QStringList& sources, int page);
@@ -85,11 +96,13 @@ public:
     // Steps shared by the repository operations.
     void LoadDialogState(const QString& path, bool saveMode, TRepositoryDialog& dialog);
     void SaveDialogState(TRepositoryDialog& dialog);
-    void ShowOpeningStatus(TRepositoryDialog& dialog);
+    void ShowOpeningStatus(const QString& path);
     // Types: 0 text, 1 picture (bitmap), -1 any file.
     void PrepareFileDialog(int fileType, bool open, bool multiSelect);
 
 private:
+    // Runs the transfer on the chosen path: on the dialog when it prompts, else
+    // straight on the document store (dialog nullptr) when one is installed.
     template <typename Transfer>
     bool RunTransfer(const QString& path, bool saveMode, bool prompt, Transfer transfer);
     QStringList RunFileDialog(int fileType, bool open, bool multiSelect, const QString& fileName, const QString& kind);

@@ -1,5 +1,6 @@
 #include "shell/dialogset/NeighbourDialogs.h"
 #include "common/ui/NotAvailable.h"
+#include "platform/ui/Exception.h"
 
 namespace {
 TRepositoryDialogFactory repositoryFactory = nullptr;
@@ -7,6 +8,7 @@ TFindDialog* findDialog = nullptr;
 TFieldSelector* fieldSelector = nullptr;
 TDefinedFormRunner* definedFormRunner = nullptr;
 TChartDialogs* chartDialogs = nullptr;
+TXmlDocumentEditor* xmlDocumentEditor = nullptr;
 } // namespace
 
 void SetRepositoryDialogFactory(TRepositoryDialogFactory factory)
@@ -41,10 +43,17 @@ void SetChartDialogs(TChartDialogs* dialogs)
     chartDialogs = dialogs;
 }
 
-TFindDialog& FindDialog(const QString& what)
+void SetXmlDocumentEditor(TXmlDocumentEditor* editor)
 {
+    xmlDocumentEditor = editor;
+}
+
+TFindDialog& FindDialog()
+{
+    // The program installs the find dialog as it starts; only a program built
+    // without the data windows can get here.
     if (!findDialog)
-        RaiseNotAvailable(what);
+        throw Exception(QStringLiteral("查找对话框没有安装."));
     return *findDialog;
 }
 
@@ -67,4 +76,11 @@ TChartDialogs& ChartDialogs()
     if (!chartDialogs)
         RaiseNotAvailable(QStringLiteral("图表对话框"));
     return *chartDialogs;
+}
+
+TXmlDocumentEditor& XmlDocumentEditor()
+{
+    if (!xmlDocumentEditor)
+        RaiseNotAvailable(QStringLiteral("XML文档设计器"));
+    return *xmlDocumentEditor;
 }

@@ -4,10 +4,12 @@
 #include <memory>
 
 class QObject;
+class TParamList;
 
 // The dialogs of later subsystems that the dialog service shows: the repository
 // open/save dialog, the find dialog and the field selector of the data windows, the
-// defined forms and the chart dialogs. Each subsystem installs its part; until it
+// defined forms and the chart dialogs; and the XML designer the forms open in edit
+// mode. Each subsystem installs its part; until it
 // does, the service says plainly that the dialog is not available yet.
 
 // The repository open/save dialog with the repository operations the service runs
@@ -80,12 +82,23 @@ public:
     virtual bool SelectTableFields(TFieldSelection& selection, const QString& caption) = 0;
 };
 
-// A defined form run as a dialog (or left open as an MDI window, giving false).
+// A defined form run as a dialog (or left open as an MDI window, giving false). On
+// OK the results (when given) become the form's result list. The state store is
+// shared: a form left open as a window keeps it until it closes, however long its
+// caller lives.
 class TDefinedFormRunner {
 public:
     virtual ~TDefinedFormRunner() = default;
-    virtual bool RunDocument(const QString& databaseName, const QStringList& form, QStringList& results,
-                             QStringList& stateStore) = 0;
+    virtual bool RunDocument(const QString& databaseName, const QStringList& form, TParamList* results,
+                             std::shared_ptr<QStringList> stateStore) = 0;
+};
+
+// The XML document designer, which opens a document's text in a window of its own
+// for the database and under the repository path.
+class TXmlDocumentEditor {
+public:
+    virtual ~TXmlDocumentEditor() = default;
+    virtual void EditXmlDocument(const QString& databaseName, const QStringList& lines, const QString& path) = 0;
 };
 
 // The chart dialogs; pages and the layer kind go in and come back.
@@ -107,12 +120,15 @@ void SetRepositoryDialogFactory(TRepositoryDialogFactory factory);
 std::unique_ptr<TRepositoryDialog> CreateRepositoryDialog();
 
 // Install the other dialogs (not owned; nullptr removes them). The getters raise
-// the not-available message naming `what` while nothing is installed.
+// the not-available message while nothing is installed; the find dialog is part of
+// every program, so its getter only reports that it was not installed.
 void SetFindDialog(TFindDialog* dialog);
 void SetFieldSelector(TFieldSelector* selector);
 void SetDefinedFormRunner(TDefinedFormRunner* runner);
 void SetChartDialogs(TChartDialogs* dialogs);
-TFindDialog& FindDialog(const QString& what);
+void SetXmlDocumentEditor(TXmlDocumentEditor* editor);
+TFindDialog& FindDialog();
 TFieldSelector& FieldSelector();
 TDefinedFormRunner& DefinedFormRunner();
 TChartDialogs& ChartDialogs();
+TXmlDocumentEditor& XmlDocumentEditor();

@@ -7,6 +7,7 @@
 #include "platform/ui/Exception.h"
 #include "platform/ui/ModalSeam.h"
 #include "ui_Optioner.h"
+#include "shell/Guarded.h"
 
 #include <QColorDialog>
 #include <QFontDialog>
@@ -48,9 +49,9 @@ TFmOptioner::TFmOptioner(QWidget* parent) : TFmDialog(parent)
     for (QPushButton* button : ClientArea()->findChildren<QPushButton*>()) {
         const QString name = button->objectName();
         if (FontEdits.contains(name.mid(4)))
-            connect(button, &QPushButton::clicked, this, [this, button] { ChooseFontFor(button); });
+            connect(button, &QPushButton::clicked, this, Guarded([this, button] { ChooseFontFor(button); }));
         else if (ColorEdits.contains(name.mid(4)))
-            connect(button, &QPushButton::clicked, this, [this, button] { ChooseColorFor(button); });
+            connect(button, &QPushButton::clicked, this, Guarded([this, button] { ChooseColorFor(button); }));
     }
     connect(ui.ResetFontBtn, &QPushButton::clicked, this, &TFmOptioner::ResetFontBtnClick);
     connect(ui.ResetColorBtn, &QPushButton::clicked, this, &TFmOptioner::ResetColorBtnClick);

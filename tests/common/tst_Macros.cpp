@@ -14,6 +14,8 @@ private Q_SLOTS:
     void aliasPrefix();
     void aliasIsReadBeforeExpansion();
     void runawayExpansionIsAClearError();
+    void secretItemsAreBoundNotWritten_data();
+    void secretItemsAreBoundNotWritten();
 };
 
 void TstMacros::paramItems_data()
@@ -163,6 +165,26 @@ void TstMacros::runawayExpansionIsAClearError()
     TParamList small;
     small.Add(QStringLiteral("v"), QString(10, QLatin1Char('y')));
     QCOMPARE(ExpandMacros(sql, small).size(), 100000 * 11);
+}
+
+void TstMacros::secretItemsAreBoundNotWritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("quoted $$ loses its quotes") << "where p = '$$pw'" << "where p = :2";
+    QTest::newRow("bare $$") << "where p = $$pw" << "where p = :2";
+    QTest::newRow("& token") << "where p = &pw or q = &2" << "where p = :2 or q = :2";
+    QTest::newRow("$$index") << "p='$$index2'" << "p=:2";
+    QTest::newRow("inside a longer literal") << "p like '%$$pw%'" << "p like '%:2%'";
+    QTest::newRow("others still expand") << "a=&a and p='$$pw'" << "a=1 and p=:2";
+}
+
+void TstMacros::secretItemsAreBoundNotWritten()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    TParamList params{{QStringLiteral("a:1"), ParamType::Integer}, {QStringLiteral("pw:s3cret"), ParamType::String, true}};
+    QCOMPARE(ExpandMacros(sql, params), expected);
 }
 
 QTEST_GUILESS_MAIN(TstMacros)

@@ -134,6 +134,9 @@ void TstUserUtil::oneLineListEncodedForm()
     QCOMPARE(EncodeOneLineList({{QString(), 0}}), QStringLiteral("&??OB0"));
     QCOMPARE(EncodeOneLineList({{QStringLiteral("a\r\nb"), 1}}), QStringLiteral("a&??RE\nb&??OB1"));
     QCOMPARE(EncodeOneLineList({}), QString());
+    // A secret (a password typed into a form) is never written out.
+    QCOMPARE(EncodeOneLineList({{QStringLiteral("dialog.p.string:s3cret"), 1, true}, {QStringLiteral("a:1"), 3}}),
+             QStringLiteral("a:1&??OB3"));
     // An item text holding the item mark comes back as two items.
     TStringItems items;
     DecodeOneLineList(EncodeOneLineList({{QStringLiteral("a&??ETb"), 2}}), items);

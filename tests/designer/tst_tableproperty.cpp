@@ -1,6 +1,9 @@
 #include "schema/designer/EditTableStructure.h"
 #include "schema/designer/TableDefinition.h"
 #include "schema/designer/TableProperty.h"
+#include "dataviews/ordereditor/OrderEditor.h"
+#include "forms/dualbox/DualBox.h"
+#include "forms/dualbox/DualListBox.h"
 #include "forms/propertyeditor/ChooserDialogs.h"
 #include "forms/propertyeditor/DataEditor.h"
 #include "common/db/DataWindowServices.h"
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -33,6 +37,7 @@ private Q_SLOTS:
     void restructureThroughTheDialogKeepsRows();
     void renameToExistingTableAsksFirst();
     void reorderedFieldsTakeTheirValues();
+    void restructureAfterTheOrderEditorKeepsEveryColumnAndRow();
     void indexFieldsAreChosenFromTheFieldRows();
     void screenshot();
 
@@ -253,9 +258,12 @@ class TMoveLastSecond : public TDataWindowServices {
 public:
     TMoveLastSecond() { SetDataWindowServices(this); }
     ~TMoveLastSecond() override { SetDataWindowServices(nullptr); }
-    bool EditListOrder(QStringList& items) override
+    bool EditListOrder(TStringItems& items) override
     {
-        Offered << items;
+        QStringList texts;
+        for (const TStringItem& item : std::as_const(items))
+            texts << item.Text;
+        Offered << texts;
         if (Cancel || items.size() < 2)
             return false;
         items.insert(1, items.takeLast());
@@ -283,21 +291,6 @@ void TstTableProperty::reorderedFieldsTakeTheirValues()
         t.Post();
     }
     t.Close();
-
-    QString missing;
-    {
-        TSteps steps;
-        steps.Steps << [&missing](const TModalQuestion&) {
-            try {
-                Designer()->OrderMenuClick();
-            } catch (const Exception& e) {
-                missing = e.Message();
-            }
-            return Ok();
-        };
-        QCOMPARE(EditTableStructure(&t), 0);
-    }
-    QVERIFY(!missing.isEmpty());  // no order dialog yet: it says so
 
     TMoveLastSecond order;
     order.Cancel = true;
@@ -335,16 +328,87 @@ void TstTableProperty::reorderedFieldsTakeTheirValues()
     QCOMPARE(rows, (QStringList{"ID=1,QTY=10,NAME=名1", "ID=2,QTY=20,NAME=名2", "ID=3,QTY=30,NAME=名3"}));
 }
 
+// The real order editor between the designer and the restructure: the user moves two
+// field rows up and tries every way an entry could get lost (Delete, cut and delete in
+// the menu, the keys that move to the hidden right list). Every column comes back,
+// in the new order, and every row keeps its values.
+void TstTableProperty::restructureAfterTheOrderEditorKeepsEveryColumnAndRow()
+{
+    InstallOrderEditor();
+    const auto uninstall = qScopeGuard([] { SetDataWindowServices(nullptr); });
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("DLOCAL"));
+    t.SetTableName(QStringLiteral("KEPT"));
+    CreateTableFromSpec(&t, QStringLiteral("ID,A,B,C,QTY|3,1,1,1,3|,10,10,10,|1,0,0,0,0| |ID|0"), true);
+    for (int i = 1; i <= 4; ++i) {
+        t.Append();
+        t.Fields(0)->SetAsInteger(i);
+        t.Fields(1)->SetAsString(QStringLiteral("甲%1").arg(i));
+        t.Fields(2)->SetAsString(QStringLiteral("乙%1").arg(i));
+        t.Fields(3)->SetAsString(QStringLiteral("丙%1").arg(i));
+        t.Fields(4)->SetAsInteger(i * 10);
+        t.Post();
+    }
+    t.Close();
+
+    QStringList offered, returned;
+    bool cutOrDeleteOffered = true;
+    TSteps steps;
+    steps.Steps << [&](const TModalQuestion&) {
+        steps.Steps.prepend([&](const TModalQuestion& q) {
+            TFmOrderEditor* editor = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<TFmOrderEditor*>(w))
+                    editor = e;
+            offered = q.Values.value(QStringLiteral("Items")).toStringList();
+            TDualListBox* list = editor->FmDualBox->SrcList;
+            list->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
+            list->setCurrentRow(4, QItemSelectionModel::Select);
+            editor->UpBtnClick();
+            editor->UpBtnClick();
+            QTest::keyClick(list, Qt::Key_Delete);
+            QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
+            QTest::keyClick(list, Qt::Key_Right, Qt::AltModifier);
+            cutOrDeleteOffered = editor->FmDualBox->C1->isVisible() || editor->FmDualBox->D1->isVisible();
+            for (const TStringItem& item : editor->FmDualBox->Items(list))
+                returned << item.Text;
+            return Ok();
+        });
+        Designer()->OrderMenuClick();
+        return Ok();
+    };
+    QCOMPARE(EditTableStructure(&t), 1);
+    QCOMPARE(offered, (QStringList{"ID", "A", "B", "C", "QTY"}));
+    QCOMPARE(returned, (QStringList{"ID", "C", "QTY", "A", "B"}));
+    QVERIFY(!cutOrDeleteOffered);
+
+    t.Open();
+    QStringList columns;
+    for (int i = 0; i < t.FieldCount(); ++i)
+        columns << t.Fields(i)->FieldName();
+    QCOMPARE(columns, (QStringList{"ID", "C", "QTY", "A", "B"}));
+    QStringList rows;
+    for (t.First(); !t.Eof(); t.Next()) {
+        QStringList values;
+        for (int i = 0; i < t.FieldCount(); ++i)
+            values << t.Fields(i)->AsString();
+        rows << values.join(u',');
+    }
+    t.Close();
+    QCOMPARE(rows, (QStringList{"1,丙1,10,甲1,乙1", "2,丙2,20,甲2,乙2", "3,丙3,30,甲3,乙3", "4,丙4,40,甲4,乙4"}));
+}
+
 namespace {
 
 class TPickFields : public TListChoiceDialog {
 public:
     TPickFields() { SetListChoiceDialog(this); }
     ~TPickFields() override { SetListChoiceDialog(nullptr); }
-    bool ChooseListItems(QStringList& chosen, const QStringList& available, const QString&, bool) override
+    bool ChooseListItems(TStringItems& available, TStringItems& chosen, const QString&, bool) override
     {
-        Offered = available;
-        chosen = QStringList{available.last(), available.first()};
+        for (const TStringItem& item : std::as_const(available))
+            Offered << item.Text;
+        chosen = TStringItems{available.last(), available.first()};
         return true;
     }
     QStringList Offered;

@@ -2,12 +2,14 @@
 // folder, the picked item, the repository dialog's names, history and view, the
 // find choices and the pages of the chart dialogs.
 #include "shell/dialogset/DialogSet.h"
+#include "common/db/DocumentStore.h"
 #include "platform/ui/Exception.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 #include "../shell/ShellTestMain.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -107,6 +109,20 @@ public:
     }
 };
 
+// The document store of the repository subsystem, recording what reaches it.
+class TRecordingStore : public TDocumentStore {
+public:
+    QStringList Calls;
+    void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName) override
+    {
+        Calls << QStringLiteral("store %1 %2 %3").arg(path, QString::fromUtf8(stream)).arg(newName);
+    }
+    void StoreLocalFile(const QString& fileName, const QString& path) override { Calls << "storefile " + fileName + " " + path; }
+    void LoadDocumentLines(QStringList& lines, const QString& path) override { lines = QStringList{"from store", path}; }
+    QString ExtractToTempFile(const QString& path) override { return "/tmp/copy-of-" + path.section('\\', -1); }
+    QString DatabaseOfPath(const QString& path) override { return path.section('\\', 0, 0) + "-alias"; }
+};
+
 } // namespace
 
 class TstDialogSet : public QObject {
@@ -121,6 +137,7 @@ private Q_SLOTS:
     void repositoryPathWithDefaultExtension();
     void transfersRememberHistoryAndClearTheExtension();
     void failedTransferKeepsTheExtension();
+    void silentTransfersGoStraightToTheStore();
     void findTextJoinsTheNameHistory();
     void laterSubsystemsSayTheyAreNotThere();
 
@@ -266,6 +283,32 @@ void TstDialogSet::failedTransferKeepsTheExtension()
     QCOMPARE(Set->DefaultExt, QStringLiteral(".BAD"));
 }
 
+void TstDialogSet::silentTransfersGoStraightToTheStore()
+{
+    TRecordingStore store;
+    SetDocumentStore(&store);
+    const auto unset = qScopeGuard([] { SetDocumentStore(nullptr); });
+    Set->DefaultExt = QStringLiteral(".TXT");
+    QVERIFY(Set->SaveStreamToRepository("text", QStringLiteral("业务库\\盘\\a.QRY"), false));
+    QVERIFY(Set->SaveFileToRepository(QStringLiteral("/d/b.xls"), QStringLiteral("业务库\\盘\\b.xls"), false));
+    QStringList lines;
+    QVERIFY(Set->LoadStringsFromRepository(lines, QStringLiteral("业务库\\盘\\c.QRY"), false));
+    QCOMPARE(Set->GetRepositoryFileCopy(QStringLiteral("业务库\\盘\\d.XLS"), false), QStringLiteral("/tmp/copy-of-d.XLS"));
+    QCOMPARE(store.Calls, (QStringList{"store 业务库\\盘\\a.QRY text 0", "storefile /d/b.xls 业务库\\盘\\b.xls"}));
+    QCOMPARE(lines, (QStringList{"from store", "业务库\\盘\\c.QRY"}));
+    QCOMPARE(Script.Shown, 0);
+    QVERIFY(Script.Calls.isEmpty());
+    QCOMPARE(Set->LastPath, QStringLiteral("业务库\\盘\\d.XLS"));
+    QCOMPARE(Set->LastDatabase, QStringLiteral("业务库-alias"));
+    QCOMPARE(Set->DefaultExt, QString());
+
+    // Asking the user still takes the dialog.
+    Script.Name = QStringLiteral("e.TXT");
+    QVERIFY(Set->SaveStreamToRepository("x", QString(), true));
+    QCOMPARE(Script.Shown, 1);
+    QVERIFY(Script.Calls.contains("store=DB\\盘\\报表\\e.TXT"));
+}
+
 void TstDialogSet::findTextJoinsTheNameHistory()
 {
     TScriptedFind find;
@@ -303,11 +346,9 @@ void TstDialogSet::laterSubsystemsSayTheyAreNotThere()
     } catch (const Exception& e) {
         QVERIFY(e.Message().contains(QStringLiteral("暂不可用")));
     }
-    QStringList results;
-    QVERIFY_THROWS_EXCEPTION(Exception, Set->RunDefinedForm("DB", {}, results, nullptr));
+    QVERIFY_THROWS_EXCEPTION(Exception, Set->RunDefinedForm("DB", {}, nullptr));
     QObject* layer = nullptr;
     QVERIFY_THROWS_EXCEPTION(Exception, Set->ShowChartProperties(nullptr, layer, {}, -1));
-    QVERIFY_THROWS_EXCEPTION(Exception, Set->PromptFind());
 }
 
 QM_SHELL_TEST_MAIN(TstDialogSet)

@@ -4,6 +4,7 @@
 #include "dataviews/gridframe/DateTimePicking.h"
 #include "dataviews/gridframe/GridCellDelegate.h"
 #include "dataviews/gridframe/GridEditor.h"
+#include "forms/pickers/DateTimeSelector.h"
 #include "dataviews/gridframe/GridOrigin.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Field.h"
@@ -13,6 +14,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/ProgramFolder.h"
 #include "common/settings/OptionSet.h"
+#include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -46,7 +49,8 @@ private Q_SLOTS:
     void pickerSetsTheField_data();
     void pickerSetsTheField();
     void buttonClickPicksForTheClickedRow();
-    void pickerMissingSaysSo();
+    void realPickerFillsTheField_data();
+    void realPickerFillsTheField();
 
 private:
     // The table DTX (ID, D date, T time, DT date and time, NAME) with three rows,
@@ -416,20 +420,46 @@ void TstGridFrame::buttonClickPicksForTheClickedRow()
     QCOMPARE(check.FieldByName(QStringLiteral("DT"))->AsString(), QStringLiteral("2020-01-02 03:04:05"));
 }
 
-void TstGridFrame::pickerMissingSaysSo()
+void TstGridFrame::realPickerFillsTheField_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("date") << "D" << true << QStringLiteral("日期选择") << "2005-03-20";
+    QTest::newRow("time") << "T" << true << QStringLiteral("时间选择") << "09:05:00";
+    QTest::newRow("date and time") << "DT" << true << QStringLiteral("日期时间选择") << "2005-03-20 09:05:00";
+    QTest::newRow("cancel") << "DT" << false << QStringLiteral("日期时间选择") << "2005-03-15 14:30:00";
+}
+
+// The button opens the program's own picker, preset from the cell and titled after
+// the pickers it shows; what is picked waits in the record being edited.
+void TstGridFrame::realPickerFillsTheField()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, accept);
+    QFETCH(QString, caption);
+    QFETCH(QString, stored);
     SetSelectDateTime(1);
+    InstallDateTimePicker();
+    const auto uninstall = qScopeGuard([] { SetDateTimePicker({}); });
     std::unique_ptr<TTable> t = MakeDateTable();
     TFmGridEditor frame;
     frame.AttachDataSet(t.get());
-    frame.DBGrid2()->setCurrentIndex(frame.DBGrid2()->model()->index(0, 1));
-    try {
-        frame.DBGrid1EditButtonClick(frame.DBGrid2());
-        QFAIL("the missing picker went unnoticed");
-    } catch (const Exception& e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("暂不可用")), qPrintable(e.Message()));
-    }
-    QCOMPARE(t->State(), dsBrowse);
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("DateTimeSelector"),
+                   TModalAnswer{accept, 0, {{QStringLiteral("Date"), QDate(2005, 3, 20)}, {QStringLiteral("Time"), QTime(9, 5)}}});
+    QTableView* grid = frame.DBGrid2();
+    grid->setCurrentIndex(grid->model()->index(0, t->FieldByName(field)->Index()));
+    frame.DBGrid1EditButtonClick(grid);
+    QCOMPARE(answers.Asked.size(), 1);
+    QCOMPARE(answers.Asked.at(0).Title, caption);
+    if (field == u"D")
+        QCOMPARE(answers.Asked.at(0).Values.value(QStringLiteral("Date")).toDate(), QDate(2005, 3, 15));
+    if (field == u"T")
+        QCOMPARE(answers.Asked.at(0).Values.value(QStringLiteral("Time")).toTime(), QTime(14, 30));
+    QCOMPARE(t->State(), accept ? dsEdit : dsBrowse);
+    QCOMPARE(t->FieldByName(field)->AsString(), stored);
 }
 
 QTEST_MAIN(TstGridFrame)

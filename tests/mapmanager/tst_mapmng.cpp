@@ -145,6 +145,7 @@ const QString Editor = QStringLiteral("TFmDataEditor");
 
 void TstMapMng::init()
 {
+    InstallDBTree();
     Folder = std::make_unique<TDbTestFolder>();
     Answers = std::make_unique<TScriptedAnswers>();
     AddStandardAlias(HR, Folder->MakeFolder(QStringLiteral("hr")));

@@ -502,8 +502,8 @@ void TstMappingRows::orderDialogWritesTheOrder()
     addFieldRow(QStringLiteral("EMP*"), QStringLiteral("SEX"), QStringLiteral("性别"), 2);
     addFieldRow(QStringLiteral("OTHER.db"), QStringLiteral("NAME"), QStringLiteral("别的"), 0);
     struct TReverse : TDataWindowServices {
-        QStringList Shown;
-        bool EditListOrder(QStringList& items) override
+        TStringItems Shown;
+        bool EditListOrder(TStringItems& items) override
         {
             Shown = items;
             std::reverse(items.begin(), items.end());

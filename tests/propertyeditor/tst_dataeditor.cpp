@@ -1,6 +1,8 @@
 #include "forms/propertyeditor/ChooserDialogs.h"
+#include "forms/dualbox/DualSelector.h"
 #include "forms/propertyeditor/DataEditor.h"
 #include "forms/propertyeditor/EditItemProperties.h"
+#include "schema/connections/ConnectionEditors.h"
 #include "common/Scrambler.h"
 #include "common/db/TableCreation.h"
 #include "platform/data/AliasRegistry.h"
@@ -89,23 +91,6 @@ TEditorSteps::TStep Ok(const QVariantMap& values)
 {
     return [values](TFmDataEditor*, const TModalQuestion&) { return TModalAnswer{true, 0, values}; };
 }
-
-// Records what the list choice dialog was offered and answers with a fixed choice.
-class TFakeListChoice : public TListChoiceDialog {
-public:
-    TFakeListChoice() { SetListChoiceDialog(this); }
-    ~TFakeListChoice() override { SetListChoiceDialog(nullptr); }
-    bool ChooseListItems(QStringList& chosen, const QStringList& available, const QString& caption, bool) override
-    {
-        Available = available;
-        Before = chosen;
-        Caption = caption;
-        chosen = Answer;
-        return true;
-    }
-    QStringList Available, Before, Answer;
-    QString Caption;
-};
 
 }
 
@@ -345,8 +330,9 @@ void TstDataEditor::multiChoiceButtonOffersItsRowsChoices()
     AddColumnEditFlags(flags, std::nullopt, 0, EditFlagExpression);
     AddColumnEditFlags(flags, QStringList{"主键", "常规"}, 1, EditFlagInList);
     AddColumnEditFlags(flags, QStringList{"A", "B", "C"}, 2, EditFlagMultiChoice);
-    TFakeListChoice chooser;
-    chooser.Answer = QStringList{"C", "A"};
+    InstallListChoiceDialog();
+    QVariantMap offered;
+    QString caption;
     QString expressionFailure;
     QList<qsizetype> buttons;
     TEditorSteps steps;
@@ -361,13 +347,20 @@ void TstDataEditor::multiChoiceButtonOffersItsRowsChoices()
         }
         return TModalAnswer{true, 0, {}};
     };
+    // The list choice dialog itself: what stands on its two lists, and the user's choice.
+    steps.Steps << [&](TFmDataEditor*, const TModalQuestion& q) {
+        offered = q.Values;
+        caption = q.Title;
+        return TModalAnswer{true, 0, {{QStringLiteral("Chosen"), QStringList{"C", "A"}}}};
+    };
     QVERIFY(EditItemProperties(item, &flags, QString()));
     QCOMPARE(buttons, (QList<qsizetype>{1, 0, 1}));
-    QCOMPARE(chooser.Available, (QStringList{"A", "B", "C"}));
-    QCOMPARE(chooser.Before, (QStringList{"A", "B"}));
-    QCOMPARE(chooser.Caption, QStringLiteral("组成字段"));
+    QCOMPARE(offered.value(QStringLiteral("Available")).toStringList(), QStringList{"C"});
+    QCOMPARE(offered.value(QStringLiteral("Chosen")).toStringList(), (QStringList{"A", "B"}));
+    QCOMPARE(caption, QStringLiteral("选择 - [组成字段]"));
     QCOMPARE(item->text(2), QStringLiteral("C;A"));
     QVERIFY(expressionFailure.contains(QStringLiteral("表达式编辑器")));
+    SetListChoiceDialog(nullptr);
 }
 
 // A colour row starts the colour dialog on the number it holds and takes the colour
@@ -413,6 +406,7 @@ void TstDataEditor::colourAndSideBySideButtons()
 // the connection chosen; a cancelled editor leaves the value as it was.
 void TstDataEditor::connectionButtons()
 {
+    InstallConnectionEditors();
     TIniFile connections(DbExpressConnectionFile());
     connections.WriteString(QStringLiteral("销售库"), QStringLiteral("DriverName"), QStringLiteral("PostgreSQL"));
     TTable table;

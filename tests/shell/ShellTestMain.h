@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/Application.h"
+#include "shell/Main.h"
 
 #include <QTest>
 
@@ -14,3 +15,12 @@
         TestClass test;                                  \
         return QTest::qExec(&test, argc, argv);          \
     }
+
+// Shows the main window and makes it the active one, as the program starts; false
+// when the window system never activates it.
+[[nodiscard]] inline bool ActivateMainWindow(TFmMain& main)
+{
+    main.show();
+    QApplication::setActiveWindow(&main);
+    return QTest::qWaitForWindowActive(&main);
+}

@@ -2,6 +2,8 @@
 #include "shell/Login.h"
 #include "shell/MDIChild.h"
 #include "shell/Main.h"
+#include "shell/CommandTable.h"
+#include "common/ui/ListView.h"
 #include "common/ui/ShellOpen.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -26,11 +28,12 @@
 class TFmDataWindow : public TFmMDIChild {
     Q_OBJECT
 public:
-    explicit TFmDataWindow(TDataSet* dataset) : Edit(new QLineEdit(this)), Grid(new QTableView(this))
+    explicit TFmDataWindow(TDataSet* dataset) : Edit(new QLineEdit(this)), Grid(new QTableView(this)), List(new TListView(this))
     {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(Edit);
         layout->addWidget(Grid);
+        layout->addWidget(List);
         Model.setProperty("DataSet", QVariant::fromValue<QObject*>(dataset));
         Model.setColumnCount(dataset->FieldCount());
         Model.setRowCount(2);
@@ -39,6 +42,7 @@ public:
     }
     QLineEdit* Edit;
     QTableView* Grid;
+    TListView* List;
     QStandardItemModel Model;
 };
 
@@ -50,6 +54,8 @@ private Q_SLOTS:
     void editCommandsFollowTheSelection();
     void copyAllOfAGridGivesItsRowsAsTabText();
     void copyToExcelWritesAWorkbookOrSaysThereIsNoProgram();
+    void listViewStylesFollowTheActiveListView_data();
+    void listViewStylesFollowTheActiveListView();
     void loginPromptOfTheDatabaseLayer();
 
 private:
@@ -66,9 +72,7 @@ void TstGenericCommands::init()
     Folder = std::make_unique<TTestProgramFolder>();
     Dir = std::make_unique<QTemporaryDir>();
     Main = std::make_unique<TFmMain>();
-    Main->show();
-    QApplication::setActiveWindow(Main.get());
-    QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+    QVERIFY(ActivateMainWindow(*Main));
 
     Table = new TTable(Main.get());
     Table->SetDatabaseName(Dir->path());
@@ -164,6 +168,58 @@ void TstGenericCommands::copyToExcelWritesAWorkbookOrSaysThereIsNoProgram()
     QCOMPARE(answers.Asked[0].Title, QStringLiteral("错误"));
     // The clipboard keeps the copied rows.
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("编号\t备注\r\n")));
+}
+
+void TstGenericCommands::listViewStylesFollowTheActiveListView_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("largeImages");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("large icons without large pictures") << "ViewListViewIcon" << int(TListView::vsIcon) << false << false;
+    QTest::newRow("large icons") << "ViewListViewIcon" << int(TListView::vsIcon) << true << true;
+    QTest::newRow("small icons") << "ViewListViewSmallIcon" << int(TListView::vsSmallIcon) << false << true;
+    QTest::newRow("list") << "ViewListViewList" << int(TListView::vsList) << false << true;
+    QTest::newRow("details") << "ViewListViewReport" << int(TListView::vsReport) << false << true;
+}
+
+void TstGenericCommands::listViewStylesFollowTheActiveListView()
+{
+    QFETCH(QString, action);
+    QFETCH(int, style);
+    QFETCH(bool, largeImages);
+    QFETCH(bool, enabled);
+    const QStringList styles{"ViewListViewIcon", "ViewListViewSmallIcon", "ViewListViewList", "ViewListViewReport"};
+    const auto checkedOnes = [&] {
+        QStringList on;
+        for (const QString& name : styles)
+            if (Main->Action(name)->isChecked())
+                on << name;
+        return on;
+    };
+
+    // Without a list view every style is off, and asking a style's checked state
+    // first answers false.
+    Window->Edit->setFocus();
+    Main->UpdateActions();
+    for (const QString& name : styles) {
+        QVERIFY(!Main->Action(name)->isEnabled());
+        const TCommand* command = CommandTable::Find(Window, TFmMain::GetCommandName(Main->Action(name)));
+        QVERIFY(!command->Checked(Window));
+    }
+
+    Window->List->SetViewStyle(TListView::vsList);
+    Window->List->SetHasLargeImages(largeImages);
+    Window->List->setFocus();
+    Main->UpdateActions();
+    QCOMPARE(Main->Action(action)->isEnabled(), enabled);
+    QCOMPARE(checkedOnes(), QStringList{"ViewListViewList"});
+    if (!enabled)
+        return;
+    Trigger(qPrintable(action));
+    QCOMPARE(int(Window->List->ViewStyle()), style);
+    Main->UpdateActions();
+    QCOMPARE(checkedOnes(), QStringList{action});
 }
 
 void TstGenericCommands::loginPromptOfTheDatabaseLayer()

@@ -1,4 +1,5 @@
 #include "ShellTestMain.h"
+#include "shell/CommandTable.h"
 #include "shell/Frame.h"
 #include "shell/MDIChild.h"
 #include "shell/Main.h"
@@ -27,8 +28,10 @@ public:
     QPushButton* Button;
     int Copies = 0;
     bool CopyEnabled = true;
-    Q_INVOKABLE void CopyMethod() { ++Copies; }
-    Q_INVOKABLE bool GetCopyMethodEnabled() { return CopyEnabled; }
+};
+
+const TCommandsOf<TCopyFrame> CopyFrameCommands{
+    {"CopyMethod", [](TCopyFrame& f) { ++f.Copies; }, [](TCopyFrame& f) { return f.CopyEnabled; }},
 };
 
 // An MDI window publishing copy, a checked command and a command of its own class.
@@ -46,11 +49,12 @@ public:
     QPushButton* Other;
     int Copies = 0;
     bool WrapChecked = false;
-    Q_INVOKABLE void CopyMethod() { ++Copies; }
-    Q_INVOKABLE bool GetCopyMethodEnabled() { return true; }
-    Q_INVOKABLE void CustomRichEditWordWrap() {}
-    Q_INVOKABLE bool GetCustomRichEditWordWrapEnabled() { return true; }
-    Q_INVOKABLE bool GetCustomRichEditWordWrapChecked() { return WrapChecked; }
+};
+
+const TCommandsOf<TFmXMLDesigner> XMLDesignerCommands{
+    {"CopyMethod", [](TFmXMLDesigner& w) { ++w.Copies; }, [](TFmXMLDesigner&) { return true; }},
+    {"CustomRichEditWordWrap", [](TFmXMLDesigner&) {}, [](TFmXMLDesigner&) { return true; },
+     [](TFmXMLDesigner& w) { return w.WrapChecked; }},
 };
 
 class TFmDBExplore : public TFmMDIChild {
@@ -102,9 +106,7 @@ void TstMainWindow::cleanup()
 
 void TstMainWindow::ActivateMain()
 {
-    Main->show();
-    QApplication::setActiveWindow(Main.get());
-    QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+    QVERIFY(ActivateMainWindow(*Main));
 }
 
 QMdiSubWindow* TstMainWindow::Open(QWidget* form)

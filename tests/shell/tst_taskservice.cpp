@@ -4,6 +4,7 @@
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void escapeCancelsLongLoop();
     void refusedConfirmationLetsWorkGoOn();
     void inputOtherThanEscapeIsHeldOffWhileTaskRuns();
+    void escapeInTheDialogATaskRunsInCancelsTheTask();
     void escapeWithoutTaskHasNoEffect();
     void nestedTasksReportOnceAtTheOutermostEnd();
     void nestedSuspensionsRestoreTheirOwnState();
@@ -39,9 +41,7 @@ void TstTaskService::init()
     Folder = std::make_unique<TTestProgramFolder>();
     QVERIFY(Folder->IsValid());
     Main = std::make_unique<TFmMain>();
-    Main->show();
-    QApplication::setActiveWindow(Main.get());
-    QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+    QVERIFY(ActivateMainWindow(*Main));
 }
 
 void TstTaskService::cleanup()
@@ -161,6 +161,35 @@ void TstTaskService::inputOtherThanEscapeIsHeldOffWhileTaskRuns()
     Main->EndTask(QString());
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks, 1);
+}
+
+// Work started from a modal dialog (a long move in a list dialog) is cancelled by
+// Escape like any other; the press never reaches the dialog, which stays open.
+void TstTaskService::escapeInTheDialogATaskRunsInCancelsTheTask()
+{
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
+    QDialog dialog(Main.get());
+    bool cancelled = false;
+    bool openAfterwards = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        Main->BeginTask(-1, QStringLiteral("处理中..."));
+        try {
+            for (int i = 0; i < 100000; ++i) {
+                if (i == 10)
+                    QCoreApplication::postEvent(&dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                Main->StepTask(-1, QString());
+            }
+        } catch (const Exception&) {
+            cancelled = true;
+        }
+        Main->EndTask(QString());
+        openAfterwards = dialog.isVisible();
+        dialog.accept();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(cancelled);
+    QVERIFY(openAfterwards);
 }
 
 void TstTaskService::escapeWithoutTaskHasNoEffect()

@@ -99,6 +99,7 @@ private:
 
 void TstSystemMng::initTestCase()
 {
+    InstallDBTree();
     Folder = std::make_unique<TDbTestFolder>();
     QVERIFY(Folder->Folder.IsValid());
     AddStandardAlias(QStringLiteral("LOCALSYS"), Folder->MakeFolder(QStringLiteral("local")));

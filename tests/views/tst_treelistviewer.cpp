@@ -3,6 +3,7 @@
 #include "common/ui/ListView.h"
 #include "platform/data/AliasRegistry.h"
 #include "schema/tree/DBTree.h"
+#include "shell/CommandTable.h"
 #include "shell/Main.h"
 #include "common/settings/OptionSet.h"
 #include "support/TestProgramFolder.h"
@@ -21,9 +22,9 @@ class TFmProbeViewer : public TFmTreeListViewer {
 public:
     explicit TFmProbeViewer(QWidget* parent = nullptr) : TFmTreeListViewer(parent) { RunCreateHandler(); }
 
+    TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
+
     int Deleted = 0;
-    Q_INVOKABLE void DeleteMethod() { ++Deleted; }
-    Q_INVOKABLE bool GetDeleteMethodEnabled() { return true; }
 
     Q_INVOKABLE void FormCreate()
     {
@@ -99,6 +100,10 @@ public:
     using TFmProbeViewer::TFmProbeViewer;
 };
 
+const TCommandsOf<TFmProbeViewer> ProbeViewerCommands{
+    {"DeleteMethod", [](TFmProbeViewer& w) { ++w.Deleted; }, [](TFmProbeViewer&) { return true; }},
+};
+
 class TstTreeListViewer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -121,6 +126,7 @@ private:
 void TstTreeListViewer::initTestCase()
 {
     QVERIFY(Folder.IsValid());
+    InstallDBTree();
     Options = std::make_unique<TOptionSet>(ConfigFileName());
     OptionSet = Options.get();
     OptionSet->WriteInteger(QStringLiteral("DB"), QStringLiteral("Style"), 0);

@@ -1,0 +1,7 @@
+// Compiled into the program itself: the connection editors stand behind the
+// property editor's connection buttons before the main window is made.
+#include "schema/connections/ConnectionEditors.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallConnectionEditors)

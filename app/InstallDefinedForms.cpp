@@ -1,0 +1,7 @@
+// Compiled into the program itself: the defined forms become the dialog service's
+// runner of form documents.
+#include "forms/definedform/DefinedFormRunner.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallDefinedFormRunner)

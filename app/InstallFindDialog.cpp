@@ -1,0 +1,7 @@
+// Compiled into the program itself: the find and replace dialog becomes the dialog
+// service's prompt.
+#include "dataviews/find/Finder.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallFindDialog)

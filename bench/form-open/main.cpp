@@ -1,0 +1,185 @@
+// Opens a form document whose combo box and check list each load 20,000 items from
+// a SQLite table (sorted by the Chinese collation, as forms sort by default) through
+// the dialog service, and times it from the start until the dialog has painted
+// itself; against it, a bare dialog with a combo box and a check list filled with
+// the same rows by a plain query that has the database sort them (no sorting work
+// in the dialog at all), timed the same way. The two take turns; each figure
+// is the median of several rounds. The last line is ours over the peer's.
+#include "common/constants/SharedConstants.h"
+#include "common/db/ConnectDatabase.h"
+#include "common/db/TableCreation.h"
+#include "forms/definedform/DefinedFormRunner.h"
+#include "forms/frames/InputFrames.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
+#include "platform/ui/ProgramFolder.h"
+#include "shell/dialogset/DialogSet.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int Items = 20000;
+constexpr int Rounds = 7;
+
+const QString Document = QStringLiteral(R"(<参数 标题="选择">
+ <页 标题="条件">
+  <组合框 名称="项目" 标题="项目"><条目 值="select NAME, ID from ITEMS"/></组合框>
+  <复选框 名称="清单" 标题="清单" 上="45" 高="300"><语句 值="select NAME, ID from ITEMS"/></复选框>
+ </页>
+</参数>)");
+
+// Shows the dialog modally until it has painted once, then closes it.
+void CloseOncePainted(QDialog* dialog)
+{
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->repaint();
+        dialog->reject();
+    });
+}
+
+double Ours()
+{
+    QElapsedTimer t;
+    t.start();
+    // The form is the only top-level dialog the runner makes: catch it when it shows.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                dialog->repaint();
+                dialog->reject();
+            }
+        }
+    });
+    DialogSet->RunDefinedForm(QStringLiteral("BENCH"), Document.split(QLatin1Char('\n')), nullptr);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double Peer(const QString& file)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
+        db.setDatabaseName(file);
+        db.open();
+        QDialog dialog;
+        dialog.resize(555, 465);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* combo = new QComboBox(&dialog);
+        auto* list = new QListWidget(&dialog);
+        list->setUniformItemSizes(true);
+        layout->addWidget(combo);
+        layout->addWidget(list, 1);
+        QStringList texts;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select NAME, ID from ITEMS order by NAME"));
+        while (q.next())
+            texts.append(q.value(0).toString());
+        combo->addItems(texts);
+        combo->setCurrentIndex(0);
+        q.exec(QStringLiteral("select NAME, ID from ITEMS order by NAME"));
+        while (q.next()) {
+            auto* item = new QListWidgetItem(q.value(0).toString());
+            item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setCheckState(Qt::Checked);
+            item->setData(Qt::UserRole, q.value(1).toInt());
+            list->addItem(item);
+        }
+        CloseOncePainted(&dialog);
+        dialog.exec();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The offscreen platform says on every dialog that it cannot pass size hints on.
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+double Median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(QuietPlatform);
+    QApplication app(argc, argv);
+    try {
+        QTemporaryDir program;
+        qputenv("QM_PROGRAM_DIR", QFile::encodeName(program.path()));
+        ResetProgramFolder();
+        const QString sysData = program.filePath(QStringLiteral("SysData"));
+        QDir().mkpath(sysData);
+        {
+            TTable mapping;
+            mapping.SetDatabaseName(sysData);
+            mapping.SetTableName(SDatabaseTable);
+            CreateTableFromSpec(&mapping, SDatabaseSpec, true);
+        }
+        const QString file = program.filePath(QStringLiteral("bench.sqlite"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("create table ITEMS (NAME varchar(40), ID integer)"));
+            q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                  "INSERT INTO ITEMS SELECT '项目 ' || ((x * 7919) % %1), x FROM c").arg(Items));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        TConnectionParams params;
+        params.Driver = QStringLiteral("SQLITE");
+        params.Set(QStringLiteral("Path"), file);
+        TAliasRegistry().Add(QStringLiteral("BENCH"), params);
+        TDialogSet dialogs;
+        DialogSet = &dialogs;
+        InstallDefinedFormRunner();
+        InstallInputFrames();
+        if (!ConnectDatabase(QStringLiteral("BENCH")))
+            return 1;
+        // A round of each first: caches, fonts and the collation are warm for both.
+        Ours();
+        Peer(file);
+        std::vector<double> ours, peer;
+        for (int i = 0; i < Rounds; ++i) {
+            ours.push_back(Ours());
+            peer.push_back(Peer(file));
+        }
+        const double o = Median(ours);
+        const double p = Median(peer);
+        std::printf("items per control: %d\n", Items);
+        std::printf("defined form, built and shown: %.1f ms\n", o);
+        std::printf("bare dialog, filled and shown: %.1f ms\n", p);
+        std::printf("ratio: %.2f\n", o / p);
+        DialogSet = nullptr;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Start-up to a shown main window: QM on an empty program folder against the
+# sqlite3-based peer sqlitebrowser on an empty home, both started the same way on one
+# Xvfb display, alternately, several rounds. Prints both medians and, last, the ratio
+# ours / peer (below 1.0: ours is faster).
+# Usage: bench/startup/run.sh [build folder] [rounds]
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+bench_init "${1:-}"
+rounds=${2:-9}
+bench_need_built bench/startup-probe bin/QM
+bench_need_packages sqlitebrowser
+bench_start_xvfb
+probe=$build/bench/startup-probe
+qm=$build/bin/QM
+peer=$(command -v sqlitebrowser)
+bench_temp_dir work
+
+# The program folder as the build lays it out, before any start wrote to it.
+template=$work/template
+mkdir -p "$template"
+for d in XML Web SysData Help Sample; do
+  [[ -d $build/bin/$d ]] && cp -r "$build/bin/$d" "$template/"
+done
+rm -f "$template/Config.ini" "$template/Engine.ini"
+
+ours=()
+theirs=()
+for i in $(seq "$rounds"); do
+  folder=$work/qm$i; cp -r "$template" "$folder"
+  home=$work/home-qm$i; mkdir -p "$home"
+  ours+=("$(HOME=$home XDG_CONFIG_HOME=$home/.config QM_PROGRAM_DIR=$folder "$probe" "Valtorin Quillmere" "$qm")")
+  home=$work/home-peer$i; mkdir -p "$home"
+  theirs+=("$(HOME=$home XDG_CONFIG_HOME=$home/.config "$probe" "DB Browser for SQLite" "$peer")")
+done
+
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+m_ours=$(median "${ours[@]}")
+m_peer=$(median "${theirs[@]}")
+echo "QM start-up to shown main window, median of $rounds: $m_ours ms (${ours[*]})"
+echo "sqlitebrowser start-up to shown main window, median of $rounds: $m_peer ms (${theirs[*]})"
+awk -v a="$m_ours" -v b="$m_peer" 'BEGIN {printf "ratio: %.2f\n", a / b}'

@@ -1,0 +1,20 @@
+#pragma once
+#include "common/ParamList.h"
+#include <QStringList>
+#include <functional>
+
+// A tree of a defined form that other frames follow (a tree control, or the tree of
+// a tree-list selector), entered in the form under its control's name. The frames
+// that follow it register a listener and ask it for the items of its selection.
+class TFormTreeSource {
+public:
+    virtual ~TFormTreeSource() = default;
+    // Calls the listener after every change of the tree's selection, listeners in
+    // the order they were added.
+    virtual void AddChangeListener(std::function<void()> listener) = 0;
+    // Replaces out by the rows of the queries for the selected node's leaves (for
+    // each leaf, the queries whose condition is empty or holds for its parameters;
+    // no conditions: every query); first column the text, second the code. Nothing
+    // changes when no node is selected.
+    virtual void FillDependentItems(TStringItems& out, const QStringList& queries, const QStringList* conditions) = 0;
+};

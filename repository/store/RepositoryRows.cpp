@@ -1,0 +1,281 @@
+#include "repository/store/RepositoryRows.h"
+#include "repository/store/ItemNames.h"
+#include "common/db/SqlMonitor.h"
+#include "common/settings/OptionSet.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Exception.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString TreeKey = QStringLiteral(" where A1 = 'QM__ORDER'");
+
+TCustomConnection* ConnectionOf(const QString& alias)
+{
+    TQuery probe;
+    probe.SetDatabaseName(alias);
+    return probe.ResolveConnection();
+}
+
+// One statement on the database, logged for the SQL monitor before it runs.
+class TStatement {
+public:
+    TStatement(const QString& alias, const QString& sql)
+    {
+        FQuery.SetDatabaseName(alias);
+        FQuery.SetSQL(sql);
+        LogSql(sql);
+    }
+    TStatement& Bind(const QString& name, TFieldType type, const QVariant& value)
+    {
+        TParam& param = FQuery.ParamByName(name);
+        param.DataType = type;
+        param.Value = value;
+        return *this;
+    }
+    int Exec() { return FQuery.ExecSQL(); }
+    TQuery& Open()
+    {
+        FQuery.Open();
+        return FQuery;
+    }
+
+private:
+    TQuery FQuery;
+};
+
+TRepositoryId IdOf(const TQuery& q, const char* date, const char* time)
+{
+    return {int(q.FieldByName(QLatin1String(date))->AsInteger()), int(q.FieldByName(QLatin1String(time))->AsInteger())};
+}
+
+TDocumentEntry EntryOf(const TQuery& q)
+{
+    return {IdOf(q, "A1", "A2"), q.FieldByName(QStringLiteral("A3"))->AsString(), q.FieldByName(QStringLiteral("A4"))->AsInteger()};
+}
+
+QList<TDocumentEntry> Entries(TQuery& q)
+{
+    QList<TDocumentEntry> out;
+    for (q.First(); !q.Eof(); q.Next())
+        out.append(EntryOf(q));
+    return out;
+}
+
+} // namespace
+
+bool TRepositoryRows::Sqlite() const
+{
+    if (!FSqlite)
+        FSqlite = ConnectionOf(FAlias)->IsSqliteDialect();
+    return *FSqlite;
+}
+
+void TRepositoryRows::EnsureFolderIndex() const
+{
+    // Documents are always looked for by folder: an index on the folder and name
+    // keeps that quick in a large repository. Server and SQLite databases only (a
+    // local table folder has its own index rules), and only where the settings let
+    // the program make indexes; a database that refuses it is used without.
+    const TEngineKind engine = ConnectionOf(FAlias)->Engine();
+    if ((engine != TEngineKind::Sqlite && engine != TEngineKind::Postgres)
+        || ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("CreateIndex"), 1) == 0)
+        return;
+    try {
+        TStatement(FAlias, QStringLiteral("create index if not exists QM__ORFDIX on QM__ORDER (A7,A8,A3)")).Exec();
+    } catch (const Exception&) {
+    }
+}
+
+QString TRepositoryRows::TreeColumn() const
+{
+    // On SQLite the bytes also of a text another program stored as text, which a
+    // text read would decode and change.
+    return Sqlite() ? QStringLiteral("CAST(A2 AS BLOB)") : QStringLiteral("A2");
+}
+
+QString TRepositoryRows::NamedCondition(const TRepositoryId& folder) const
+{
+    // The engine narrows the rows down (its upper() may fold more than Latin
+    // letters; the exact rule is applied to what comes back). SQLite looks in an
+    // index of the names rather than among the rows with their contents.
+    const QString named = IdCondition(folder, false) + QStringLiteral(" and upper(A3)=upper(:1)");
+    if (Sqlite())
+        return QStringLiteral(" where rowid in (select rowid from QM__ORDER") + named + QLatin1Char(')');
+    return named;
+}
+
+TRepositoryRows::TTreeRow TRepositoryRows::ReadTree() const
+{
+    TTreeRow row;
+    try {
+        TStatement statement(FAlias, QStringLiteral("select ") + TreeColumn() + QStringLiteral(" from QM__ORGAN") + TreeKey);
+        TQuery& q = statement.Open();
+        row.Exists = !q.IsEmpty();
+        if (row.Exists && !q.Fields(0)->IsNull())
+            row.Text = q.Fields(0)->AsBytes();
+    } catch (const Exception&) {
+        TTable table;
+        table.SetDatabaseName(FAlias);
+        table.SetTableName(QStringLiteral("QM__ORGAN"));
+        if (!table.Exists())
+            throw Exception(QStringLiteral("数据库 [%1] 中没有资源库的系统表 QM__ORGAN,不能读写资源库.").arg(FAlias));
+        throw;
+    }
+    return row;
+}
+
+bool TRepositoryRows::SwapTree(const TTreeRow& read, const QByteArray& text) const
+{
+    if (!read.Exists) {
+        try {
+            TStatement(FAlias, QStringLiteral("insert into QM__ORGAN (A1,A2) values ('QM__ORDER',:1)"))
+                .Bind(QStringLiteral("1"), ftBlob, text)
+                .Exec();
+            return true;
+        } catch (const Exception&) {
+            // Another writer made the row first.
+            if (ReadTree().Exists)
+                return false;
+            throw;
+        }
+    }
+    if (!read.Text) {
+        return TStatement(FAlias, QStringLiteral("update QM__ORGAN set A2=:1") + TreeKey + QStringLiteral(" and A2 is null"))
+                   .Bind(QStringLiteral("1"), ftBlob, text)
+                   .Exec() == 1;
+    }
+    return TStatement(FAlias, QStringLiteral("update QM__ORGAN set A2=:1") + TreeKey + QStringLiteral(" and ") + TreeColumn() + QStringLiteral("=:2"))
+               .Bind(QStringLiteral("1"), ftBlob, text)
+               .Bind(QStringLiteral("2"), ftBlob, *read.Text)
+               .Exec() == 1;
+}
+
+QList<TDocumentEntry> TRepositoryRows::List(const TRepositoryId& folder) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + IdCondition(folder, false));
+    return Entries(statement.Open());
+}
+
+QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const QString& name) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + NamedCondition(folder));
+    statement.Bind(QStringLiteral("1"), ftString, name);
+    QList<TDocumentEntry> out = Entries(statement.Open());
+    out.removeIf([&](const TDocumentEntry& e) { return !SameItemName(e.Name, name); });
+    std::stable_partition(out.begin(), out.end(), [&](const TDocumentEntry& e) { return e.Name == name; });
+    return out;
+}
+
+std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A3,A9 from QM__ORDER") + NamedCondition(folder));
+    statement.Bind(QStringLiteral("1"), ftString, name);
+    TQuery& q = statement.Open();
+    std::optional<QByteArray> found;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString stored = q.Fields(0)->AsString();
+        if (stored == name)
+            return q.Fields(1)->AsBytes();
+        if (!found && SameItemName(stored, name))
+            found = q.Fields(1)->AsBytes();
+    }
+    return found;
+}
+
+void TRepositoryRows::ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const
+{
+    // Identities first, then one row at a time, so a large folder is never held whole.
+    const QList<TDocumentEntry> entries = List(folder);
+    for (const TDocumentEntry& entry : entries)
+        if (const std::optional<TDocumentRow> row = Row(entry.Id))
+            visit(*row);
+}
+
+std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& id) const
+{
+    TStatement statement(FAlias, QStringLiteral("select * from QM__ORDER") + IdCondition(id, true));
+    TQuery& q = statement.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    TDocumentRow row;
+    row.Id = id;
+    row.Name = q.FieldByName(QStringLiteral("A3"))->AsString();
+    row.Size = q.FieldByName(QStringLiteral("A4"))->AsInteger();
+    row.LastRun = q.FieldByName(QStringLiteral("A5"))->Value();
+    row.Number = q.FieldByName(QStringLiteral("A6"))->Value();
+    row.Folder = IdOf(q, "A7", "A8");
+    row.Content = q.FieldByName(QStringLiteral("A9"))->AsBytes();
+    return row;
+}
+
+int TRepositoryRows::Count(const TRepositoryId& folder) const
+{
+    TStatement statement(FAlias, QStringLiteral("select count(*) from QM__ORDER") + IdCondition(folder, false));
+    return int(statement.Open().Fields(0)->AsInteger());
+}
+
+qint64 TRepositoryRows::TotalSize(const TRepositoryId& folder) const
+{
+    TStatement statement(FAlias, QStringLiteral("select sum(A4) from QM__ORDER") + IdCondition(folder, false));
+    return statement.Open().Fields(0)->AsInteger();
+}
+
+bool TRepositoryRows::IdTaken(const TRepositoryId& id) const
+{
+    TStatement statement(FAlias, QStringLiteral("select count(*) from QM__ORDER") + IdCondition(id, true));
+    return statement.Open().Fields(0)->AsInteger() > 0;
+}
+
+bool TRepositoryRows::Insert(const TDocumentRow& row) const
+{
+    const QString sql = QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,:4)")
+                            .arg(row.Id.Date).arg(row.Id.Time).arg(row.Content.size()).arg(row.Folder.Date).arg(row.Folder.Time);
+    try {
+        TStatement(FAlias, sql)
+            .Bind(QStringLiteral("1"), ftString, row.Name)
+            .Bind(QStringLiteral("2"), ftInteger, row.LastRun)
+            .Bind(QStringLiteral("3"), ftInteger, row.Number)
+            .Bind(QStringLiteral("4"), ftBlob, row.Content)
+            .Exec();
+        return true;
+    } catch (const Exception&) {
+        if (IdTaken(row.Id))
+            return false;
+        throw;
+    }
+}
+
+int TRepositoryRows::Replace(const TRepositoryId& oldId, const TRepositoryId& newId, const QByteArray& content) const
+{
+    const QString sql = QStringLiteral("update QM__ORDER set A1=%1,A2=%2,A4=%3,A9=:1").arg(newId.Date).arg(newId.Time).arg(content.size())
+                        + IdCondition(oldId, true);
+    try {
+        return TStatement(FAlias, sql).Bind(QStringLiteral("1"), ftBlob, content).Exec();
+    } catch (const Exception&) {
+        if (IdTaken(newId))
+            return -1;
+        throw;
+    }
+}
+
+int TRepositoryRows::Rename(const TRepositoryId& id, const QString& name) const
+{
+    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A3=:1") + IdCondition(id, true))
+        .Bind(QStringLiteral("1"), ftString, name)
+        .Exec();
+}
+
+int TRepositoryRows::Delete(const TRepositoryId& id) const
+{
+    return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + IdCondition(id, true)).Exec();
+}
+
+int TRepositoryRows::DeleteFolder(const TRepositoryId& folder) const
+{
+    return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + IdCondition(folder, false)).Exec();
+}

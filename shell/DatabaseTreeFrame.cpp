@@ -1,0 +1,22 @@
+#include "shell/DatabaseTreeFrame.h"
+#include "common/ui/NotAvailable.h"
+
+namespace {
+TDatabaseTreeFrameFactory& Factory()
+{
+    static TDatabaseTreeFrameFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetDatabaseTreeFrameFactory(TDatabaseTreeFrameFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+TDatabaseTreeFrame* CreateDatabaseTreeFrame(QWidget* parent)
+{
+    if (!Factory())
+        RaiseNotAvailable(QStringLiteral("数据库树"));
+    return Factory()(parent);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "common/ParamList.h"
+#include "platform/ui/ModalSeam.h"
+#include <QStringList>
+#include <functional>
+
+class TFmDefinedForm;
+
+// A result list one entry a line: its text, " #" and its field-type code, and
+// " secret" for an entry that must never be written out.
+QStringList DumpResults(const TParamList& results);
+
+// Answers the modal questions of a form test while it lives. The defined form's own
+// question hands the test the form, which it may fill in before it answers OK (true)
+// or Cancel; message boxes are recorded as title and text, and answered by
+// OnMessage (OK when there is none).
+class TFormDriver : public TModalSeam {
+public:
+    TFormDriver();
+    ~TFormDriver() override;
+    std::optional<TModalAnswer> Answer(const TModalQuestion& question) override;
+
+    std::function<bool(TFmDefinedForm& form)> OnForm;
+    std::function<bool(const QString& text)> OnMessage;
+    QStringList Messages;   // "警告: ..." and the like, in order
+    int FormQuestions = 0;
+
+private:
+    TModalSeam* FPrevious;
+};
