@@ -2,12 +2,12 @@
 #include "common/db/BrowsedResult.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/DataWindowOpeners.h"
+#include "common/ui/DataSetFilter.h"
 #include "common/ui/DataSetText.h"
 #include "common/ui/FindText.h"
 #include "common/ui/MsgBox.h"
 #include "common/ui/TaskScope.h"
 #include "dataviews/browser/DataBrowser.h"
-#include "dataviews/datacommands/SortByColumns.h"
 #include "dataviews/filter/FilterEditor.h"
 #include "dataviews/gridframe/GridEditor.h"
 #include "dataviews/picture/DBImage.h"
@@ -194,19 +194,7 @@ void InstallViewCommands()
         });
     TFmMain::RegisterOwnCommand(QStringLiteral("DataScriptEditor"), [](TFmMain&) { ShowTextEditor(nullptr, QString()); },
                                 nullptr);
-    // Filter and order act on the dataset of the control the user is in.
-    TFmMain::RegisterOwnCommand(
-        QStringLiteral("ToolFilterMethod"),
-        [](TFmMain& main) {
-            if (TDataSet* dataSet = ActiveDataSet(main))
-                EditDataSetFilter(dataSet);
-        },
-        [](TFmMain& main) { return ActiveDataSet(main) != nullptr; });
-    TFmMain::RegisterOwnCommand(
-        QStringLiteral("ToolOrderMethod"), [](TFmMain& main) { SortDataSetByColumns(OpenDataSet(main)); },
-        [](TFmMain& main) { return CanSortByColumns(OpenDataSet(main)); });
 }
-
 }  // namespace
 
 void InstallDataWindows()
@@ -219,6 +207,7 @@ void InstallDataWindows()
                 return frame->DataSet();
         return nullptr;
     });
+    SetDataSetFilterEditor(&ShowFilterEditor);
     InstallRecordCommands();
     InstallViewCommands();
 }

@@ -155,7 +155,7 @@ void TFmFilterEditor::TakeModalValues(const QVariantMap& values)
         CaseCheck->setChecked(values.value(QStringLiteral("CaseSensitive")).toBool());
 }
 
-void EditDataSetFilter(TDataSet* dataSet)
+void ShowFilterEditor(TDataSet* dataSet)
 {
     TFmFilterEditor dialog;
     dialog.SetDataSet(dataSet);

@@ -49,5 +49,6 @@ protected:
 };
 
 // Shows the dialog for the dataset and applies the filter on OK; a filter the
-// dataset refuses is reported and the dialog shows again as the user left it.
-void EditDataSetFilter(TDataSet* dataSet);
+// dataset refuses is reported and the dialog shows again as the user left it. The
+// window base's filter command reaches it as EditDataSetFilter.
+void ShowFilterEditor(TDataSet* dataSet);
