@@ -1,8 +1,5 @@
 #include "common/db/DataWindowOpeners.h"
-#include "common/db/BrowsedResult.h"
 #include "platform/ui/Exception.h"
-
-#include <memory>
 
 namespace {
 
@@ -20,23 +17,6 @@ TDataWindowOpeners& Openers(const QString& what)
 void SetDataWindowOpeners(TDataWindowOpeners* openers)
 {
     installedOpeners = openers;
-}
-
-void OpenQueryBrowser(TBrowsedResult* query, bool ownsQuery)
-{
-    // A result handed over is freed here when there is no window to take it.
-    std::unique_ptr<TBrowsedResult> owned(ownsQuery ? query : nullptr);
-    TDataWindowOpeners& openers = Openers(QStringLiteral("数据浏览"));
-    owned.release();
-    openers.OpenQueryBrowser(query, ownsQuery);
-}
-
-void OpenAnalysisBrowser(TBrowsedResult* analysis, bool ownsAnalysis)
-{
-    std::unique_ptr<TBrowsedResult> owned(ownsAnalysis ? analysis : nullptr);
-    TDataWindowOpeners& openers = Openers(QStringLiteral("数据浏览"));
-    owned.release();
-    openers.OpenAnalysisBrowser(analysis, ownsAnalysis);
 }
 
 void OpenTableFileBrowser(const QString& path)

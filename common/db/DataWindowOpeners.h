@@ -2,17 +2,14 @@
 #include <QByteArray>
 #include <QString>
 
-class TBrowsedResult;
-
 // The windows of the data windows subsystem that other parts open: the data browser
-// on a query or analysis result, a local table file or a data snapshot, and the text
-// editor on a repository text document. The data windows install them; until they
+// on a local table file or a data snapshot, and the text editor on a repository text
+// document. (Query and analysis results reach the data browser through the query
+// engine's result browsers.) The data windows install them; until they
 // do, each call raises "not available" instead of pretending.
 class TDataWindowOpeners {
 public:
     virtual ~TDataWindowOpeners() = default;
-    virtual void OpenQueryBrowser(TBrowsedResult* query, bool ownsQuery) = 0;
-    virtual void OpenAnalysisBrowser(TBrowsedResult* analysis, bool ownsAnalysis) = 0;
     virtual void OpenTableFileBrowser(const QString& path) = 0;
     virtual void OpenDataSnapshotBrowser(const QByteArray& snapshot, const QString& name) = 0;
     virtual void OpenTextEditor(const QByteArray* text, const QString& path) = 0;
@@ -21,10 +18,6 @@ public:
 // Installs `openers` (not owned; nullptr removes them).
 void SetDataWindowOpeners(TDataWindowOpeners* openers);
 
-// A new data browser window on the result; with ownsQuery it frees the result
-// when it closes (also when opening fails).
-void OpenQueryBrowser(TBrowsedResult* query, bool ownsQuery);
-void OpenAnalysisBrowser(TBrowsedResult* analysis, bool ownsAnalysis);
 // A new data browser window on a copy of the local table file at path; the file
 // itself is neither changed nor deleted.
 void OpenTableFileBrowser(const QString& path);

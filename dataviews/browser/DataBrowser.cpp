@@ -1,5 +1,4 @@
 #include "dataviews/browser/DataBrowser.h"
-#include "common/db/BrowsedResult.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/TempTable.h"
 #include "common/ui/ListHelpers.h"
@@ -9,7 +8,10 @@
 #include "dataviews/snapshot/TableFileCopy.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/Exception.h"
+#include "query/ParseAna.h"
+#include "query/ParseQuery.h"
 #include "shell/Application.h"
+#include "shell/CommandTable.h"
 #include "ui_DataBrowser.h"
 
 #include <QFileInfo>
@@ -17,6 +19,15 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QTimer>
+
+namespace {
+
+using B = TFmDataBrowser;
+[[maybe_unused]] const TCommandsOf<TFmDataBrowser> DataBrowserCommands{
+    {"RefreshMethod", &B::RefreshMethod, &B::GetRefreshMethodEnabled},
+};
+
+}  // namespace
 
 TFmDataBrowser::TFmDataBrowser(QWidget* parent) : TFmMDIChild(parent)
 {
@@ -44,31 +55,37 @@ TFmDataBrowser::~TFmDataBrowser()
     Timer1->stop();
     // The grid lets go of the result's dataset before the result goes.
     FmGridEditor1->AttachDataSet(nullptr);
-    FOwnedObject.reset();
+    FOwnedQuery.reset();
+    FOwnedAnalysis.reset();
 }
 
-void TFmDataBrowser::SetOwnedObject(TBrowsedResult* result)
+void TFmDataBrowser::SetOwnedObject(TParseQuery* query)
 {
-    FOwnedObject.reset(result);
+    FOwnedQuery.reset(query);
 }
 
-void TFmDataBrowser::AttachResult(TBrowsedResult* result)
+void TFmDataBrowser::SetOwnedObject(TParseAna* analysis)
 {
-    FmGridEditor1->AttachDataSet(result->GetResultDataSet());
-    if (const QString title = result->Title(); !title.isEmpty())
+    FOwnedAnalysis.reset(analysis);
+}
+
+void TFmDataBrowser::AttachResult(TDataSet* result, const QString& title)
+{
+    FmGridEditor1->AttachDataSet(result);
+    if (!title.isEmpty())
         setWindowTitle(title);
 }
 
-void TFmDataBrowser::AttachQuery(TBrowsedResult* query)
+void TFmDataBrowser::AttachQuery(TParseQuery* query)
 {
     Query = query;
-    AttachResult(query);
+    AttachResult(query->GetResultDataSet(), query->Title());
 }
 
-void TFmDataBrowser::AttachAnalysis(TBrowsedResult* analysis)
+void TFmDataBrowser::AttachAnalysis(TParseAna* analysis)
 {
     Analysis = analysis;
-    AttachResult(analysis);
+    AttachResult(analysis->GetResultDataSet(), analysis->Title());
 }
 
 void TFmDataBrowser::AttachTable(TTempTable* table, const QString& suffix)
@@ -121,56 +138,73 @@ bool TFmDataBrowser::CloseQuery()
 
 namespace {
 
-TFmDataBrowser* NewBrowser()
+// A window that is freed with its MDI frame unless it was filled and shown.
+struct TDiscardWindow {
+    void operator()(TFmDataBrowser* window) const
+    {
+        if (QMdiSubWindow* frame = window->SubWindow())
+            delete frame;
+        else
+            delete window;
+    }
+};
+using TNewBrowser = std::unique_ptr<TFmDataBrowser, TDiscardWindow>;
+
+TNewBrowser NewBrowser()
 {
-    auto* window = new TFmDataBrowser();
-    window->show();
-    return window;
+    return TNewBrowser(new TFmDataBrowser());
 }
 
-void ShowResult(TBrowsedResult* result, bool owns, bool isQuery)
+void Show(TNewBrowser window)
 {
-    std::unique_ptr<TBrowsedResult> owned(owns ? result : nullptr);
-    TFmDataBrowser* window = NewBrowser();
-    window->SetOwnedObject(owned.release());
-    if (!isQuery) {
-        window->AttachAnalysis(result);
-        return;
-    }
-    window->AttachQuery(result);
-    if (result->ReadOnly()) {
-        // The document forbids editing: neither grid nor any command changes the rows.
-        if (TDataSet* dataSet = result->GetResultDataSet())
-            dataSet->ReadOnly = true;
-        window->FmGridEditor1->SetReadOnly(true);
-    }
-    if (const int period = result->RefreshPeriod(); period > 0) {
-        window->Timer1->setInterval(period * 1000);
-        window->Timer1->start();
-    }
+    window.release()->show();
 }
 
 }  // namespace
 
-void ShowQueryBrowser(TBrowsedResult* query, bool ownsQuery)
+void ShowQueryBrowser(TParseQuery* query, bool ownsQuery)
 {
-    ShowResult(query, ownsQuery, true);
+    // The window is made and filled before it takes the query over, so that a
+    // failure leaves the query with its caller.
+    TNewBrowser window = NewBrowser();
+    window->AttachQuery(query);
+    if (query->ReadOnly()) {
+        // The document forbids editing: neither grid nor any command changes the rows.
+        if (TDataSet* dataSet = query->GetResultDataSet())
+            dataSet->ReadOnly = true;
+        window->FmGridEditor1->SetReadOnly(true);
+    }
+    if (const int period = query->RefreshSeconds(); period > 0) {
+        window->Timer1->setInterval(period * 1000);
+        window->Timer1->start();
+    }
+    if (ownsQuery)
+        window->SetOwnedObject(query);
+    Show(std::move(window));
 }
 
-void ShowAnalysisBrowser(TBrowsedResult* analysis, bool ownsAnalysis)
+void ShowAnalysisBrowser(TParseAna* analysis, bool ownsAnalysis)
 {
-    ShowResult(analysis, ownsAnalysis, false);
+    TNewBrowser window = NewBrowser();
+    window->AttachAnalysis(analysis);
+    if (ownsAnalysis)
+        window->SetOwnedObject(analysis);
+    Show(std::move(window));
 }
 
 void ShowTableFileBrowser(const QString& path)
 {
     std::unique_ptr<TTempTable> table(OpenTableFileCopy(path, nullptr));
-    NewBrowser()->AttachTable(table.release(), QFileInfo(path).fileName());
+    TNewBrowser window = NewBrowser();
+    window->AttachTable(table.release(), QFileInfo(path).fileName());
+    Show(std::move(window));
 }
 
 void ShowDataSnapshotBrowser(const QByteArray& snapshot, const QString& name)
 {
     std::unique_ptr<TTempTable> table(OpenDataSnapshot(snapshot, name, nullptr));
     const QString file = name.mid(qMax(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
-    NewBrowser()->AttachTable(table.release(), file);
+    TNewBrowser window = NewBrowser();
+    window->AttachTable(table.release(), file);
+    Show(std::move(window));
 }

@@ -3,8 +3,10 @@
 #include <memory>
 
 class QTimer;
-class TBrowsedResult;
+class TParseAna;
+class TParseQuery;
 class TFmGridEditor;
+class TDataSet;
 class TTempTable;
 
 // The window that shows a finished result: the run of a query or an analysis
@@ -20,13 +22,14 @@ public:
 
     TFmGridEditor* FmGridEditor1;
     QTimer* Timer1;
-    TBrowsedResult* Query = nullptr;
-    TBrowsedResult* Analysis = nullptr;
+    TParseQuery* Query = nullptr;
+    TParseAna* Analysis = nullptr;
 
-    // Takes over the result (freed with the window) when owns is set.
-    void SetOwnedObject(TBrowsedResult* result);
-    void AttachQuery(TBrowsedResult* query);
-    void AttachAnalysis(TBrowsedResult* analysis);
+    // Takes over the document object: it is freed with the window.
+    void SetOwnedObject(TParseQuery* query);
+    void SetOwnedObject(TParseAna* analysis);
+    void AttachQuery(TParseQuery* query);
+    void AttachAnalysis(TParseAna* analysis);
     // Shows a table the window owns from now on; suffix goes into the caption.
     void AttachTable(TTempTable* table, const QString& suffix);
 
@@ -36,15 +39,17 @@ public:
     bool CloseQuery() override;
 
 private:
-    void AttachResult(TBrowsedResult* result);
-    std::unique_ptr<TBrowsedResult> FOwnedObject;
+    void AttachResult(TDataSet* result, const QString& title);
+    std::unique_ptr<TParseQuery> FOwnedQuery;
+    std::unique_ptr<TParseAna> FOwnedAnalysis;
     bool FRefreshing = false;
 };
 
 // The window kinds, each a new window owned by the application. With ownership the
-// result goes with the window, also when the window cannot be made.
-void ShowQueryBrowser(TBrowsedResult* query, bool ownsQuery);
-void ShowAnalysisBrowser(TBrowsedResult* analysis, bool ownsAnalysis);
+// window frees the document object when it closes; when opening raises, the caller
+// still owns it.
+void ShowQueryBrowser(TParseQuery* query, bool ownsQuery);
+void ShowAnalysisBrowser(TParseAna* analysis, bool ownsAnalysis);
 // On a copy of the local (or Paradox) table file at path; the file itself stays
 // as it is.
 void ShowTableFileBrowser(const QString& path);

@@ -1,5 +1,4 @@
 #include "dataviews/datacommands/DataWindows.h"
-#include "common/db/BrowsedResult.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/DataWindowOpeners.h"
 #include "common/ui/DataSetFilter.h"
@@ -16,6 +15,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Exception.h"
+#include "query/services/ResultBrowsers.h"
 #include "shell/BaseForm.h"
 #include "shell/Main.h"
 #include "shell/commands/DataCommands.h"
@@ -26,13 +26,17 @@
 
 namespace {
 
-class TOpeners : public TDataWindowOpeners {
+class TBrowsers : public TResultBrowsers {
 public:
-    void OpenQueryBrowser(TBrowsedResult* query, bool ownsQuery) override { ShowQueryBrowser(query, ownsQuery); }
-    void OpenAnalysisBrowser(TBrowsedResult* analysis, bool ownsAnalysis) override
+    void OpenQueryBrowser(TParseQuery* query, bool ownsQuery) override { ShowQueryBrowser(query, ownsQuery); }
+    void OpenAnalysisBrowser(TParseAna* analysis, bool ownsAnalysis) override
     {
         ShowAnalysisBrowser(analysis, ownsAnalysis);
     }
+};
+
+class TOpeners : public TDataWindowOpeners {
+public:
     void OpenTableFileBrowser(const QString& path) override { ShowTableFileBrowser(path); }
     void OpenDataSnapshotBrowser(const QByteArray& snapshot, const QString& name) override
     {
@@ -201,6 +205,8 @@ void InstallDataWindows()
 {
     static TOpeners openers;
     SetDataWindowOpeners(&openers);
+    static TBrowsers browsers;
+    SetResultBrowsers(&browsers);
     SetGridDataSetResolver([](QWidget* grid) -> TDataSet* {
         for (QWidget* w = grid; w; w = w->parentWidget())
             if (auto* frame = qobject_cast<TFmGridEditor*>(w))

@@ -11,6 +11,7 @@
 #include "platform/ui/Exception.h"
 #include "schema/tree/DBTree.h"
 #include "shell/Application.h"
+#include "shell/CommandTable.h"
 #include "shell/FormRegistry.h"
 #include "shell/Main.h"
 #include "ui_DBExplore.h"
@@ -26,6 +27,17 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+
+namespace {
+
+using E = TFmDBExplore;
+[[maybe_unused]] const TCommandsOf<TFmDBExplore> DBExploreCommands{
+    {"RunSQL", &E::RunSQL, &E::GetRunSQLEnabled},
+    {"SQLPageUp", &E::SQLPageUp, &E::GetSQLPageUpEnabled},
+    {"SQLPageDown", &E::SQLPageDown, &E::GetSQLPageDownEnabled},
+};
+
+}  // namespace
 
 TFmDBExplore::TFmDBExplore(QWidget* parent) : TFmMDIChild(parent)
 {

@@ -5,6 +5,7 @@
 #include "common/ui/MsgBox.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/Exception.h"
+#include "shell/CommandTable.h"
 #include "shell/dialogset/DialogSet.h"
 #include "ui_ImageViewer.h"
 
@@ -12,6 +13,20 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+
+namespace {
+
+using V = TFmImageViewer;
+[[maybe_unused]] const TCommandsOf<TFmImageViewer> ImageViewerCommands{
+    {"OpenMethod", &V::OpenMethod, &V::GetOpenMethodEnabled},
+    {"SaveAsMethod", &V::SaveAsMethod},
+    {"CopyMethod", &V::CopyMethod, &V::GetCopyMethodEnabled},
+    {"CutMethod", &V::CutMethod, &V::GetCutMethodEnabled},
+    {"PasteMethod", &V::PasteMethod, &V::GetPasteMethodEnabled},
+    {"DBImageStretch", &V::DBImageStretch, &V::GetDBImageStretchEnabled, &V::GetDBImageStretchChecked},
+};
+
+}  // namespace
 
 TFmImageViewer::TFmImageViewer(QWidget* parent) : TFrame(parent)
 {

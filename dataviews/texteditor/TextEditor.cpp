@@ -1,13 +1,14 @@
 #include "dataviews/texteditor/TextEditor.h"
 #include "common/db/TaskService.h"
-#include "common/ui/DBRichEdit.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MemoOptions.h"
 #include "common/ui/MsgBox.h"
+#include "dataviews/texteditor/DBMemoEdit.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Gbk.h"
+#include "shell/CommandTable.h"
 #include "shell/Main.h"
 #include "shell/dialogset/DialogSet.h"
 #include "ui_TextEditor.h"
@@ -29,6 +30,14 @@ QString DecodeText(const QByteArray& bytes)
     const QString text = IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : GbkToUnicode(bytes);
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+using T = TFmTextEditor;
+[[maybe_unused]] const TCommandsOf<TFmTextEditor> TextEditorCommands{
+    {"NewMethod", &T::NewMethod},
+    {"OpenMethod", &T::OpenMethod, &T::GetOpenMethodEnabled},
+    {"SaveMethod", &T::SaveMethod, &T::GetSaveMethodEnabled},
+    {"SaveAsMethod", &T::SaveAsMethod, &T::GetSaveAsMethodEnabled},
+};
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 class QTextEdit;
 class TDataSet;
-class TDBRichEdit;
+class TDBMemoEdit;
 
 // The text window, in one of two modes fixed when it opens. Document mode edits a
 // text document of the repository (or a new one), read and stored through the
@@ -19,7 +19,7 @@ public:
     ~TFmTextEditor() override;
 
     QTextEdit* RichEdit1;
-    TDBRichEdit* DBRichEdit1;
+    TDBMemoEdit* DBRichEdit1;
     QString DocumentPath;
 
     // Document mode: the document's bytes (UTF-8, or GBK as older documents hold

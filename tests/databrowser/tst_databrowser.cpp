@@ -1,11 +1,14 @@
-#include "common/db/BrowsedResult.h"
+#include "QueryTestKit.h"
 #include "common/db/DataSnapshotFile.h"
 #include "dataviews/browser/DataBrowser.h"
+#include "dataviews/datacommands/DataWindows.h"
 #include "dataviews/gridframe/GridEditor.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
+#include "query/QueryRunners.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 #include "../shell/ShellTestMain.h"
@@ -18,42 +21,33 @@
 
 namespace {
 
-// The query engine's side of a result: a table on a folder, with the document's
-// title, edit flag and refresh period, counting its refreshes.
-class TTableResult : public TBrowsedResult {
-public:
-    TTableResult(const QString& folder, bool* freed) : FFreed(freed)
-    {
-        Table.SetDatabaseName(folder);
-        Table.SetTableName(QStringLiteral("ITEMS"));
-        Table.Open();
-    }
-    ~TTableResult() override
-    {
-        if (FFreed)
-            *FFreed = true;
-    }
-    QString Title() const override { return TitleText; }
-    bool ReadOnly() const override { return NoEdit; }
-    int RefreshPeriod() const override { return Period; }
-    TDataSet* GetResultDataSet() override { return &Table; }
-    void Refresh() override
-    {
-        ++Refreshes;
-        if (!FailRefresh.isEmpty())
-            throw Exception(FailRefresh);
-        Table.Refresh();
-    }
-    TTable Table;
-    QString TitleText;
-    bool NoEdit = false;
-    int Period = 0;
-    int Refreshes = 0;
-    QString FailRefresh;
+// Runs a query document on the EMP table of DB as the program does: the result
+// reaches the data browser through the query engine's result windows.
+void RunOnEmp(const QList<QPair<QString, QString>>& root)
+{
+    InstallDataWindows();
+    RunQueryDocument(QStringLiteral("DB"), {QueryDocument(root)}, QString(), QString(), QString(), QString());
+}
 
-private:
-    bool* FFreed;
-};
+void ExecOnDb(const QString& sql)
+{
+    TQuery query;
+    query.SetDatabaseName(QStringLiteral("DB"));
+    query.SetSQL(sql);
+    query.ExecSQL();
+}
+
+QStringList EmpNames()
+{
+    TQuery query;
+    query.SetDatabaseName(QStringLiteral("DB"));
+    query.SetSQL(QStringLiteral("select NAME from EMP order by ID"));
+    query.Open();
+    QStringList names;
+    for (; !query.Eof(); query.Next())
+        names << query.Fields(0)->AsString();
+    return names;
+}
 
 // The browser window opened last.
 TFmDataBrowser* LastBrowser()
@@ -75,6 +69,7 @@ class TstDataBrowser : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
     void queryResultFollowsItsDocument();
     void refreshErrorsAreShownAndTheWindowStays();
     void closingPostsAPendingEdit_data();
@@ -84,7 +79,7 @@ private Q_SLOTS:
 
 private:
     QStringList Names();
-    TTestProgramFolder Folder;
+    std::unique_ptr<TEmpDatabase> F;
     QTemporaryDir Dir;
     QTemporaryDir Tmp;
 };
@@ -94,8 +89,18 @@ void TstDataBrowser::initTestCase()
     qputenv("TMPDIR", QFile::encodeName(Tmp.path()));
 }
 
+void TstDataBrowser::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFmDataBrowser*>(w))
+            delete w;
+    F.reset();
+}
+
 void TstDataBrowser::init()
 {
+    F = std::make_unique<TEmpDatabase>();
+    QVERIFY2(F->Db.IsReady(), qPrintable(F->Db.Why()));
     TFieldDefs fields;
     fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
     fields.Add(QStringLiteral("NAME"), ftString, 20);
@@ -128,56 +133,56 @@ QStringList TstDataBrowser::Names()
 
 void TstDataBrowser::queryResultFollowsItsDocument()
 {
-    bool freed = false;
-    auto* result = new TTableResult(Dir.path(), &freed);
-    result->TitleText = QStringLiteral("月报");
-    result->NoEdit = true;
-    result->Period = 5;
-    ShowQueryBrowser(result, true);
+    RunOnEmp({{QStringLiteral("标题"), QStringLiteral("月报")},
+              {QStringLiteral("刷新周期"), QStringLiteral("5")},
+              {QStringLiteral("简单查询"), QStringLiteral("select ID, NAME from EMP order by ID")}});
     TFmDataBrowser* window = LastBrowser();
     QVERIFY(window);
+    QVERIFY(window->Query);
     QCOMPARE(window->windowTitle(), QStringLiteral("月报"));
+    // The document forbids editing (its default): neither grid nor the dataset edits.
     QCOMPARE(window->FmGridEditor1->DBGrid2()->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(!result->Table.CanModify());
+    QVERIFY(!window->FmGridEditor1->DataSet()->CanModify());
     QVERIFY(window->Timer1->isActive());
     QCOMPARE(window->Timer1->interval(), 5000);
     QVERIFY(window->GetRefreshMethodEnabled());
-    window->RefreshMethod();
-    window->Timer1Timer();
-    QCOMPARE(result->Refreshes, 2);
-    delete window;
-    QVERIFY(freed);
+    QCOMPARE(DumpDataSet(window->FmGridEditor1->DataSet()).value(1), QStringLiteral("1,张三"));
 
-    // Without a title the caption stays; an analysis refreshes only on command.
-    bool analysisFreed = false;
-    auto* analysis = new TTableResult(Dir.path(), &analysisFreed);
-    ShowAnalysisBrowser(analysis, false);
+    // Command and timer both run the document again.
+    ExecOnDb(QStringLiteral("update EMP set NAME = '张三丰' where ID = 1"));
+    window->RefreshMethod();
+    QCOMPARE(DumpDataSet(window->FmGridEditor1->DataSet()).value(1), QStringLiteral("1,张三丰"));
+    ExecOnDb(QStringLiteral("update EMP set NAME = '张三' where ID = 1"));
+    window->Timer1Timer();
+    QCOMPARE(DumpDataSet(window->FmGridEditor1->DataSet()).value(1), QStringLiteral("1,张三"));
+    // The window owns the query: its result table goes with it.
+    QVERIFY(!TempFolderFiles().isEmpty());
+    delete window;
+    QVERIFY2(TempFolderFiles().isEmpty(), qPrintable(TempFolderFiles().join(u' ')));
+
+    // Without a title the caption stays; without a period no timer runs.
+    RunOnEmp({{QStringLiteral("标题"), QString()},
+              {QStringLiteral("简单查询"), QStringLiteral("select ID from EMP")}});
     TFmDataBrowser* second = LastBrowser();
     QVERIFY(second && second != window);
     QCOMPARE(second->windowTitle(), QStringLiteral("浏览"));
     QVERIFY(!second->Timer1->isActive());
-    QVERIFY(analysis->Table.CanModify());
-    second->RefreshMethod();
-    QCOMPARE(analysis->Refreshes, 1);
-    delete second;
-    QVERIFY(!analysisFreed);
-    delete analysis;
 }
 
 void TstDataBrowser::refreshErrorsAreShownAndTheWindowStays()
 {
+    RunOnEmp({{QStringLiteral("刷新周期"), QStringLiteral("1")},
+              {QStringLiteral("简单查询"), QStringLiteral("select ID, NAME from EMP")}});
+    TFmDataBrowser* window = LastBrowser();
+    QVERIFY(window);
+    ExecOnDb(QStringLiteral("drop table EMP"));
     TScriptedAnswers answers;
     answers.ExpectYes();
-    auto* result = new TTableResult(Dir.path(), nullptr);
-    result->Period = 1;
-    result->FailRefresh = QStringLiteral("查询失败");
-    TFmDataBrowser window;
-    window.SetOwnedObject(result);
-    window.AttachQuery(result);
-    window.Timer1Timer();
+    window->Timer1Timer();
     QCOMPARE(answers.Asked.size(), 1);
-    QCOMPARE(answers.Asked[0].Text, QStringLiteral("查询失败"));
-    QCOMPARE(result->Refreshes, 1);
+    QVERIFY(answers.Asked[0].Text.contains(QStringLiteral("EMP")));
+    QCOMPARE(LastBrowser(), window);
+    QVERIFY(window->Timer1->isActive());
 }
 
 void TstDataBrowser::closingPostsAPendingEdit_data()
@@ -187,9 +192,9 @@ void TstDataBrowser::closingPostsAPendingEdit_data()
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("the edit is posted") << 1 << QVariant(QStringLiteral("改过")) << true
-                                        << QStringList({"改过", "名2", "名3"});
+                                        << QStringList({"改过", "李四", "王五", "赵六"});
     QTest::newRow("a refused post keeps the window") << 0 << QVariant(2) << false
-                                                     << QStringList({"名1", "名2", "名3"});
+                                                     << QStringList({"张三", "李四", "王五", "赵六"});
 }
 
 void TstDataBrowser::closingPostsAPendingEdit()
@@ -198,27 +203,28 @@ void TstDataBrowser::closingPostsAPendingEdit()
     QFETCH(QVariant, value);
     QFETCH(bool, closes);
     QFETCH(QStringList, names);
+    RunOnEmp({{QStringLiteral("允许编辑"), QStringLiteral("1")},
+              {QStringLiteral("简单查询"), QStringLiteral("select ID, NAME from EMP order by ID")}});
+    TFmDataBrowser* window = LastBrowser();
+    QVERIFY(window);
+    TDataSet* result = window->FmGridEditor1->DataSet();
+    QVERIFY(result->CanModify());
     TScriptedAnswers answers;
     answers.ExpectYes();
-    auto* result = new TTableResult(Dir.path(), nullptr);
-    TFmDataBrowser window;
-    window.SetOwnedObject(result);
-    window.AttachQuery(result);
-    window.show();
-    result->Table.First();
-    result->Table.Edit();
-    result->Table.Fields(field)->SetValue(value);  // a key of another row is refused
-    QCOMPARE(window.close(), closes);
-    QCOMPARE(window.isVisible(), !closes);
+    result->First();
+    result->Edit();
+    result->Fields(field)->SetValue(value);  // a key of another row is refused
+    QCOMPARE(window->close(), closes);
     // A refused post is shown, and the record waits in its edit state.
     QCOMPARE(answers.Asked.size(), closes ? 0 : 1);
-    QCOMPARE(result->Table.State(), closes ? dsBrowse : dsEdit);
     if (!closes) {
+        QVERIFY(window->isVisible());
+        QCOMPARE(result->State(), dsEdit);
         QVERIFY(!answers.Asked[0].Text.isEmpty());
-        result->Table.Cancel();
-        QVERIFY(window.close());
+        result->Cancel();
+        QVERIFY(window->close());
     }
-    QCOMPARE(Names(), names);
+    QCOMPARE(EmpNames(), names);
 }
 
 void TstDataBrowser::tableFileBrowserWorksOnACopy()

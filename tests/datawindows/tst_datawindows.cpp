@@ -1,5 +1,5 @@
 #include "common/db/DataWindowOpeners.h"
-#include "common/ui/DBRichEdit.h"
+#include "dataviews/texteditor/DBMemoEdit.h"
 #include "dataviews/datacommands/DataWindows.h"
 #include "dataviews/gridframe/GridEditor.h"
 #include "dataviews/picture/DBImage.h"

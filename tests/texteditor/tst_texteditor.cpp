@@ -1,5 +1,5 @@
 #include "common/db/CloseDataSets.h"
-#include "common/ui/DBRichEdit.h"
+#include "dataviews/texteditor/DBMemoEdit.h"
 #include "common/ui/MsgBox.h"
 #include "dataviews/gridframe/GridEditor.h"
 #include "dataviews/texteditor/TextEditor.h"
