@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 namespace {
 
@@ -228,6 +229,19 @@ bool TFmDBExplore::CloseQuery()
         return false;
     }
     return true;
+}
+
+TFmDBExplore* ShowTableInDBExplore(const QString& databaseName, const QString& tableName)
+{
+    auto* window = new TFmDBExplore();
+    window->show();
+    TFmDBTree* tree = window->FmDBTree1;
+    if (QTreeWidgetItem* database = tree->FindTableNode(databaseName, QString(), false)) {
+        database->setExpanded(true);
+        QTreeWidgetItem* table = tree->FindTableNode(databaseName, tableName, false);
+        tree->TreeView->setCurrentItem(table ? table : database);
+    }
+    return window;
 }
 
 void InstallDBExplore()

@@ -61,3 +61,6 @@ private:
 
 // Puts the window class under its name, so that the browse command opens it.
 void InstallDBExplore();
+// A new database browser with the table of the database selected and shown on its
+// data page; a table the tree does not list leaves the database selected.
+TFmDBExplore* ShowTableInDBExplore(const QString& databaseName, const QString& tableName);

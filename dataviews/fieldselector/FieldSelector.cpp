@@ -6,6 +6,7 @@
 #include "dataviews/fieldselector/FieldEntries.h"
 #include "forms/dualbox/DualBox.h"
 #include "forms/dualbox/DualList.h"
+#include "forms/dualbox/DualListBox.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"

@@ -44,11 +44,18 @@ public:
 class TChooser : public TListChoiceDialog {
 public:
     QStringList Shown, Available, Answer;
-    bool ChooseListItems(QStringList& chosen, const QStringList& available, const QString&, bool) override
+    bool ChooseListItems(TStringItems& available, TStringItems& chosen, const QString&, bool) override
     {
-        Shown = chosen;
-        Available = available;
-        chosen = Answer;
+        Shown.clear();
+        for (const TStringItem& item : std::as_const(chosen))
+            Shown << item.Text;
+        Available.clear();
+        for (const TStringItem& item : std::as_const(available))
+            if (!Shown.contains(item.Text))
+                Available << item.Text;
+        chosen.clear();
+        for (const QString& text : std::as_const(Answer))
+            chosen.append({text});
         return true;
     }
 };
@@ -194,12 +201,11 @@ void TstDataWindows::blobFieldOpensTheViewerOfItsContent()
     SelectCell(row, "NAME");
     QVERIFY(!Enabled("ViewBlobField"));
     SelectCell(row, field.toLatin1().constData());
-    QString raised;
-    try {
-        QVERIFY(Run("ViewBlobField"));
-    } catch (const Exception& e) {
-        raised = e.Message();
-    }
+    // The command shows what it refuses itself.
+    TScriptedAnswers answers;
+    answers.ExpectYes();
+    QVERIFY(Run("ViewBlobField"));
+    const QString raised = answers.Asked.isEmpty() ? QString() : answers.Asked[0].Text;
     QCOMPARE(Table->Fields(0)->AsInteger(), row + 1);
     const QString got = !raised.isEmpty() ? raised
                         : !Windows<TFmTextEditor>().isEmpty() ? QStringLiteral("text")

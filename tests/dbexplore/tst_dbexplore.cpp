@@ -85,14 +85,10 @@ void TstDBExplore::cleanup()
         delete db;
 }
 
+// Opens the window as the tree's open command does: on the table, or on the database.
 TFmDBExplore* TstDBExplore::OpenOn(const char* table)
 {
-    Window = new TFmDBExplore();
-    Window->show();
-    TFmDBTree* tree = Window->FmDBTree1;
-    QTreeWidgetItem* db = tree->FindTableNode(QStringLiteral("EXPL"), QString(), false);
-    db->setExpanded(true);
-    tree->TreeView->setCurrentItem(table ? tree->FindTableNode(QStringLiteral("EXPL"), QString::fromLatin1(table), false) : db);
+    Window = ShowTableInDBExplore(QStringLiteral("EXPL"), QString::fromLatin1(table));
     return Window;
 }
 

@@ -3,6 +3,7 @@
 #include "dataviews/fieldselector/FieldSelector.h"
 #include "forms/dualbox/DualBox.h"
 #include "forms/dualbox/DualList.h"
+#include "forms/dualbox/DualListBox.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/Table.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -126,12 +128,14 @@ void TstFieldSelector::dialogListsWhatTheTreeShows()
     dialog->SetDisplayMode(1);
     QVERIFY(available().isEmpty());
     dialog->SetDisplayMode(0);
-    QCOMPARE(available(), QStringList({"Customer", "orders"}));
+    // Our tables, without their extension, in order; the program's own tables follow.
+    QCOMPARE(available().filter(QRegularExpression(QStringLiteral("^(?!QM__)"))), QStringList({"Customer", "orders"}));
     QVERIFY(!dialog->RadioGroup2->isEnabled());
     QVERIFY(!dialog->LabelCheck->isEnabled());
     // Switching to columns with only the database selected keeps the table names.
+    const QStringList tables = available();
     dialog->SetDisplayMode(2);
-    QCOMPARE(available(), QStringList({"Customer", "orders"}));
+    QCOMPARE(available(), tables);
     QVERIFY(dialog->RadioGroup2->isEnabled());
 
     // Selecting a table lists its columns; what the right list holds stays out.

@@ -74,7 +74,7 @@ void TstFilterEditor::conditionRowsBecomeTheFilter()
     answers.Expect(QStringLiteral("FilterEditor"),
                    TModalAnswer{true, 0, {{QStringLiteral("Rows"), QStringList{"数量\t>\t5\t并且", "名称\tlike\t'甲%'\t或者"}},
                                           {QStringLiteral("CaseSensitive"), false}}});
-    EditDataSetFilter(Table.get());
+    ShowFilterEditor(Table.get());
     QCOMPARE(Table->Filter(), QStringLiteral("QTY > 5 并且 NAME like '甲%'"));
     QCOMPARE(Table->FilterOptions(), int(foNoPartialCompare | foCaseInsensitive));
     QVERIFY(Table->Filtered());
@@ -88,7 +88,7 @@ void TstFilterEditor::conditionRowsBecomeTheFilter()
     // No rows: an empty filter that shows every row.
     answers.Expect(QStringLiteral("FilterEditor"), TModalAnswer{true, 0, {{QStringLiteral("Rows"), QStringList()},
                                                                           {QStringLiteral("Page"), 0}}});
-    EditDataSetFilter(Table.get());
+    ShowFilterEditor(Table.get());
     QCOMPARE(Table->Filter(), QString());
     QVERIFY(Table->Filtered());
     QCOMPARE(Table->RecordCount(), 4);
@@ -100,7 +100,7 @@ void TstFilterEditor::existingFilterOpensOnTheExpressionPage()
     Table->SetFilter(QStringLiteral("QTY > 5 and NAME <> 'QTY'"));
     TScriptedAnswers answers;
     answers.ExpectYes(QStringLiteral("FilterEditor"));
-    EditDataSetFilter(Table.get());
+    ShowFilterEditor(Table.get());
     const QVariantMap shown = answers.Asked[0].Values;
     QCOMPARE(shown.value(QStringLiteral("Page")).toInt(), 1);
     // Labels in place of names, but not inside a quoted text.
@@ -113,7 +113,7 @@ void TstFilterEditor::existingFilterOpensOnTheExpressionPage()
     // Cancel on the first showing leaves the dataset as it was.
     Table->SetFiltered(false);
     answers.ExpectNo(QStringLiteral("FilterEditor"));
-    EditDataSetFilter(Table.get());
+    ShowFilterEditor(Table.get());
     QVERIFY(!Table->Filtered());
 }
 
@@ -124,7 +124,7 @@ void TstFilterEditor::refusedFilterBringsTheDialogBack()
                                                                           {QStringLiteral("Expression"), QStringLiteral("数量 >")}}});
     answers.ExpectYes(QStringLiteral("MsgBox"));
     answers.ExpectNo(QStringLiteral("FilterEditor"));
-    EditDataSetFilter(Table.get());
+    ShowFilterEditor(Table.get());
     QCOMPARE(answers.Asked.size(), 3);
     QCOMPARE(answers.Asked[1].Text, QStringLiteral("筛选条件 [QTY >] 无效: 条件不完整."));
     // Shown again as the user left it.
