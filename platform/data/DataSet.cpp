@@ -221,14 +221,6 @@ bool TDataSet::Load(bool fromEnd, qint64 pos, TRecord* out)
         if (pos < 0)
             return false;
     }
-    // A row in the second half of a counted table is read from its end, so that
-    // no engine walks past half of the rows to reach an offset.
-    if (!fromEnd && !FCachedUpdates && FSource->CanReverse()) {
-        if (const std::optional<qint64> count = FSource->KnownCount(); count && pos >= *count / 2 && pos < *count) {
-            fromEnd = true;
-            pos = *count - 1 - pos;
-        }
-    }
     if (FCachedUpdates) {
         if (fromEnd || !FetchCached(pos))
             return false;
