@@ -2,6 +2,7 @@
 #include "shell/CommandTable.h"
 #include "shell/Guarded.h"
 #include "common/ui/CopyText.h"
+#include "common/ui/DataSetFilter.h"
 #include "common/ui/DataSetText.h"
 #include "common/ui/FindText.h"
 #include "common/ui/SortColumns.h"
@@ -12,7 +13,6 @@
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
 #include "common/ui/MsgBox.h"
-#include "common/ui/NotAvailable.h"
 #include "common/ui/ShellOpen.h"
 #include "platform/ui/ModalSeam.h"
 #include "platform/xlsx/XlsxWriter.h"
@@ -536,8 +536,6 @@ void TFmBaseForm::OrderMethod()
     SortDataSetByColumns(GetActiveDataSet());
 }
 
-// Filtering takes its conditions from the filter editor, which is not part of this
-// build yet.
 bool TFmBaseForm::GetFilterMethodEnabled()
 {
     return GetActiveDataSet() != nullptr;
@@ -545,7 +543,7 @@ bool TFmBaseForm::GetFilterMethodEnabled()
 
 void TFmBaseForm::FilterMethod()
 {
-    RaiseNotAvailable(QStringLiteral("筛选"));
+    EditDataSetFilter(GetActiveDataSet());
 }
 
 bool TFmBaseForm::GetToExcelEnabled()

@@ -1,8 +1,7 @@
 #include "shell/SQLMonitor.h"
 #include "shell/Main.h"
-#include "common/settings/OptionSet.h"
-#include "common/ui/FontText.h"
 #include "common/ui/ListHelpers.h"
+#include "common/ui/MemoOptions.h"
 #include "ui_SQLMonitor.h"
 
 #include <QMdiArea>
@@ -59,13 +58,7 @@ void TFmSQLMonitor::AppendSql(const QString& statement)
 
 void TFmSQLMonitor::ApplyFormOptions()
 {
-    SetEditorWordWrap(RichEdit1, ReadOptionInteger(QStringLiteral("View"), QStringLiteral("WordWrap"), 1) != 0);
-    const QString font = ReadOptionString(QStringLiteral("View"), QStringLiteral("MemoFont"), QString());
-    TFontSpec spec;
-    if (StringToFont(spec, font)) {
-        RichEdit1->setFont(FontOfSpec(spec, RichEdit1->font()));
-        RichEdit1->setTextColor(ColorOfSpec(spec));
-    }
+    ApplyMemoOptions(RichEdit1);
 }
 
 void TFmSQLMonitor::RichEdit1SelectionChange()

@@ -10,9 +10,11 @@
 // answered No (go on waiting) when it holds things up; the time it takes counts.
 // Each figure is the median of several rounds, the programs taking turns. Screens of
 // each phase are kept for a look. The last line is the worse of the two time ratios.
-// Started with --show FOLDER the program is our side: the frame over FOLDER/BIG.db.
-#include "dataviews/gridframe/GridEditor.h"
-#include "platform/data/Connection.h"
+// Started with --show FOLDER MODE the program is our side (OursWindows.h): the bare
+// frame, the database browser, or the snapshot browser (MODE "snapshot", which
+// times the opening only: its last line is the first-rows ratio).
+#include "BigTable.h"
+#include "OursWindows.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
@@ -25,7 +27,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,53 +50,6 @@ constexpr int InkPixels = 150;
 constexpr quint32 Placeholder = 0xFFFFC8C8;
 // How long a phase waits before it looks for a modal question of the peer.
 constexpr int QuestionAfterMs = 4000;
-
-int ShowOurs(QApplication& app, const QString& folder)
-{
-    TTable table;
-    table.SetDatabaseName(folder);
-    table.SetTableName(QStringLiteral("BIG"));
-    table.Open();
-    TFmGridEditor frame;
-    frame.SetCaptionMethod(QStringLiteral("BIG"));
-    frame.ApplyOptions();
-    frame.AttachDataSet(&table);
-    frame.setGeometry(0, 0, 1000, 700);
-    frame.show();
-    QTimer::singleShot(0, &frame, [&frame] {
-        QTableView* grid = frame.DBGrid2();
-        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
-        const QPoint at = grid->viewport()->mapToGlobal(cell.center());
-        const QPoint area = grid->viewport()->mapToGlobal(QPoint(0, 0));
-        std::printf("CELL %d %d GRID %d %d %d %d\n", at.x(), at.y(), area.x(), area.y(), grid->viewport()->width(),
-                    grid->viewport()->height());
-        std::fflush(stdout);
-    });
-    return app.exec();
-}
-
-void MakeTable(const QString& folder)
-{
-    TFieldDefs fields;
-    fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
-    fields.Add(QStringLiteral("NAME"), ftString, 40);
-    fields.Add(QStringLiteral("AMOUNT"), ftFloat);
-    fields.Add(QStringLiteral("WHEN_"), ftDateTime);
-    fields.Add(QStringLiteral("NOTE"), ftMemo);
-    TIndexDefs indexes;
-    indexes.Add(QString(), QStringLiteral("ID"), ixPrimary);
-    LocalTableFile::Create(folder, QStringLiteral("BIG"), fields, indexes);
-    QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(folder, QStringLiteral("BIG")), false, QStringLiteral("表文件"));
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                   "INSERT INTO BIG SELECT x, '名称 ' || x, x * 1.5, '2024-01-01 10:00:00', "
-                                   "'备注 ' || x FROM c").arg(Rows)))
-            throw Exception(QStringLiteral("cannot fill the table"));
-        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    CloseSqlite(db);
-}
 
 QImage Grab()
 {
@@ -316,8 +270,9 @@ int main(int argc, char** argv)
     try {
         const QStringList args = app.arguments();
         if (args.value(1) == QStringLiteral("--show"))
-            return ShowOurs(app, args.value(2));
+            return ShowOurs(app, args.value(2), args.value(3));
         const int rounds = qMax(1, args.value(1).toInt());
+        const QString mode = args.value(2, QStringLiteral("grid"));
         const QString peer = QStandardPaths::findExecutable(QStringLiteral("sqlitebrowser"));
         if (peer.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
             std::fprintf(stderr, "sqlitebrowser and xdotool are needed (installed by hand for the benchmark)\n");
@@ -326,7 +281,9 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("QM_BENCH_KEEP"));
         const QString folder = dir.path();
-        MakeTable(folder);
+        MakeBigTable(folder, Rows);
+        if (mode == u"snapshot")
+            MakeSnapshot(folder);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
         const QString shots = folder + QStringLiteral("/shots");
         QDir().mkpath(shots);
@@ -334,7 +291,7 @@ int main(int argc, char** argv)
         qint64 oursRss = 0, peerRss = 0;
         for (int r = 1; r <= rounds; ++r) {
             const TRound ours = RunRound(QStringLiteral("ours"), app.applicationFilePath(),
-                                         {QStringLiteral("--show"), folder}, folder + QStringLiteral("/home-ours%1").arg(r),
+                                         {QStringLiteral("--show"), folder, mode}, folder + QStringLiteral("/home-ours%1").arg(r),
                                          QPoint(), QRect(), shots, r);
             // The peer, on a fresh home, places its window where ours is; its grid's
             // second row, NAME column, is at this point then, and its data area (left
@@ -365,7 +322,7 @@ int main(int argc, char** argv)
         std::printf("resident memory: ours %lld kB, peer %lld kB, ratio %.2f\n", oursRss, peerRss,
                     double(oursRss) / double(peerRss));
         std::printf("screens: %s\n", qPrintable(shots));
-        std::printf("ratio: %.2f\n", std::max(of / pf, ol / pl));
+        std::printf("ratio: %.2f\n", mode == u"snapshot" ? of / pf : std::max(of / pf, ol / pl));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

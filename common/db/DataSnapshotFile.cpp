@@ -1,5 +1,6 @@
 #include "common/db/DataSnapshotFile.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/Gbk.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QByteArray DataSnapshotFile(const TDataSnapshot& snapshot)
     return bytes;
 }
 
-TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes)
+TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes)
 {
     qsizetype end = -1;
     if (bytes.startsWith(endLine))
@@ -54,7 +55,10 @@ TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes)
         end = at + 2;
     if (end < 0)
         corrupt(QStringLiteral("没有找到文件头的结束行"));
-    QStringList lines = QString::fromUtf8(bytes.left(end)).split(QStringLiteral("\r\n"));
+    TDataSnapshotLayout layout;
+    const QByteArray head = bytes.left(end);
+    layout.HeaderInUtf8 = IsValidUtf8(head);
+    QStringList lines = (layout.HeaderInUtf8 ? QString::fromUtf8(head) : GbkToUnicode(head)).split(QStringLiteral("\r\n"));
     lines.removeLast();  // the text after the last CR LF of the header is empty
     if (lines.size() < 2)
         corrupt(QStringLiteral("文件头缺少长度行"));
@@ -63,9 +67,11 @@ TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes)
     const qint64 start = end + endLine.size();
     if (tableLength < 0 || memoLength < 0 || start + tableLength + memoLength > bytes.size())
         corrupt(QStringLiteral("长度超出文件末尾"));
+    layout.TableStart = start;
+    layout.TableLength = tableLength;
+    layout.MemoLength = memoLength;
 
-    TDataSnapshot snapshot;
-    for (const QString& line : lines) {
+    for (const QString& line : std::as_const(lines)) {
         const QStringList items = line.split(itemSeparator);
         if (items.size() != 7)
             corrupt(QStringLiteral("字段行 [%1] 格式不对").arg(line));
@@ -77,9 +83,17 @@ TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes)
         f.Tag = number(items.at(4), QStringLiteral("Tag"));
         f.Alignment = number(items.at(5), QStringLiteral("对齐"));
         f.DisplayFormat = items.at(6);
-        snapshot.Fields.append(f);
+        layout.Fields.append(f);
     }
-    snapshot.Table = bytes.mid(start, tableLength);
-    snapshot.Memo = bytes.mid(start + tableLength, memoLength);
+    return layout;
+}
+
+TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes)
+{
+    TDataSnapshotLayout layout = ReadDataSnapshotLayout(bytes);
+    TDataSnapshot snapshot;
+    snapshot.Fields = std::move(layout.Fields);
+    snapshot.Table = bytes.mid(layout.TableStart, layout.TableLength);
+    snapshot.Memo = bytes.mid(layout.TableStart + layout.TableLength, layout.MemoLength);
     return snapshot;
 }

@@ -29,6 +29,20 @@ QString ByteToText(int value);
 
 QByteArray DataSnapshotFile(const TDataSnapshot& snapshot);
 
-// Reads a snapshot; a header without its end line, lengths that are no numbers or
-// reach past the end of the bytes, or field lines of the wrong shape raise Exception.
+// Where the parts of a snapshot lie: its field lines and the byte ranges of the
+// table and memo parts, checked to lie inside the bytes.
+struct TDataSnapshotLayout {
+    QList<TSnapshotField> Fields;
+    qint64 TableStart = 0;
+    qint64 TableLength = 0;
+    qint64 MemoLength = 0;  // the memo part follows the table part
+    bool HeaderInUtf8 = true;  // false: the header was written in GBK
+};
+
+// Reads a snapshot's header; a header without its end line, lengths that are no
+// numbers or reach past the end of the bytes, or field lines of the wrong shape
+// raise Exception. A header that is not UTF-8 is read as GBK, as older writers
+// stored it.
+TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes);
+// The header with copies of both parts.
 TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes);

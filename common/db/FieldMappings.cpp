@@ -220,6 +220,22 @@ TField* FieldByLabelOrName(TDataSet* dataset, const QString& text)
     return nullptr;
 }
 
+QStringList ListFieldNames(TDataSet* dataset, bool allTypes, bool byLabel, QList<int>* indexes)
+{
+    QStringList names;
+    if (indexes)
+        indexes->clear();
+    for (int i = 0; i < dataset->FieldCount(); ++i) {
+        const TField* f = dataset->Fields(i);
+        if (!f->Visible || (!allTypes && !f->IsNumeric()))
+            continue;
+        names << (byLabel ? f->DisplayLabel() : f->FieldName());
+        if (indexes)
+            *indexes << i;
+    }
+    return names;
+}
+
 QString LabelsToFieldNames(TDataSet* dataset, const QString& text)
 {
     QString result = text;

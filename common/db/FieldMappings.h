@@ -31,6 +31,11 @@ QString DataSetSourceName(TDataSet* dataset);
 // servers: DBO.EMP) or before it (local tables: EMP.DB); a name without "." as it is.
 QString TableNamePart(const QString& name, bool afterDot);
 
+// The visible fields in field order (only the numeric ones unless allTypes): their
+// display labels when byLabel, else their names; indexes, when given, receives each
+// one's position in the field list.
+QStringList ListFieldNames(TDataSet* dataset, bool allTypes, bool byLabel, QList<int>* indexes = nullptr);
+
 // The first field whose display label or field name equals text, or nullptr.
 TField* FieldByLabelOrName(TDataSet* dataset, const QString& text);
 

@@ -27,6 +27,12 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillRect(opt.rect, FFrame->SelRowQColor());
         opt.backgroundBrush = QBrush();
     }
+    // Pictures and other binary values are named, not shown as their bytes.
+    if (d && index.column() < d->FieldCount()) {
+        const TField* field = d->Fields(index.column());
+        if (field->IsBlob() && field->DataType() != ftMemo && field->DataType() != ftFmtMemo && !opt.text.isEmpty())
+            opt.text = field->DataType() == ftGraphic ? QStringLiteral("(图形)") : QStringLiteral("(大对象)");
+    }
     if (d && !condition.isEmpty()) {
         TField* field = d->Fields(index.column());
         if (MatchCondition(condition, index.data(Qt::EditRole).toString(), !field->IsNumeric()))
@@ -75,6 +81,9 @@ bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
+    // Large objects open in their viewer windows instead of a cell editor.
+    if (TDataSet* d = FFrame->DataSet(); d && index.column() < d->FieldCount() && d->Fields(index.column())->IsBlob())
+        return nullptr;
     const QStringList picks = FFrame->PickListOf(index.column());
     if (picks.isEmpty())
         return QStyledItemDelegate::createEditor(parent, option, index);

@@ -15,7 +15,9 @@
 #include "shell/CommandTable.h"
 #include "shell/Guarded.h"
 #include "common/settings/OptionSet.h"
+#include "shell/Main.h"
 #include "ui_GridEditor.h"
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
@@ -64,6 +66,10 @@ TFmGridEditor::TFmGridEditor(QWidget* parent) : TFrame(parent), ui(new Ui::TFmGr
     ui->DBGrid1->hide();
     ui->Splitter1->setSizes({100, 220});
     setFocusProxy(ui->DBGrid2);
+    for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2})
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex& index) {
+            GridDoubleClicked(grid, index);
+        });
 }
 
 TFmGridEditor::~TFmGridEditor()
@@ -114,12 +120,17 @@ void TFmGridEditor::ReleaseOwned()
 
 void TFmGridEditor::Bind(TDataSet* dataSet)
 {
+    disconnect(FScrollLink);
     FShown = dataSet;
     TDataSetModel* old = FModel;
     FModel = nullptr;
     if (dataSet) {
         dataSet->BeforeClose = [this](TDataSet* d) { DataSetBeforeClose(d); };
         FModel = new TDataSetModel(dataSet, this);
+        // A big table shows its first rows before all of them are counted.
+        FModel->SetCountLater(true);
+        // The window's generic commands find the dataset behind a grid through it.
+        FModel->setProperty("DataSet", QVariant::fromValue<QObject*>(dataSet));
     }
     ui->DBGrid2->setModel(FModel);
     ui->DBGrid1->setModel(ui->DBGrid1->isVisible() ? FModel : nullptr);
@@ -140,15 +151,60 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
         connect(FModel, &QAbstractItemModel::modelAboutToBeReset, ui->DBGrid2,
                 [this] { FResetColumn = ui->DBGrid2->currentIndex().column(); });
         connect(FModel, &QAbstractItemModel::modelReset, ui->DBGrid2, [this] { RestoreCurrentCell(); });
+        // A move made on the dataset (a record command, a picture window's keys) takes
+        // the grid along.
+        FScrollLink = connect(dataSet, &TDataSet::DataEvent, ui->DBGrid2, [this](int event, TField*) {
+            TDataSet* d = FShown;
+            if (event != deDataSetScroll || !d || !d->Active() || !FModel)
+                return;
+            const int row = d->RecNo() - 1;
+            const QModelIndex current = ui->DBGrid2->currentIndex();
+            if (row >= 0 && row < FModel->rowCount() && current.row() != row)
+                ui->DBGrid2->setCurrentIndex(FModel->index(row, qMax(0, current.column())));
+        });
         for (int c = 0; c < FModel->columnCount(); ++c) {
-            const int chars = dataSet->Fields(c)->DisplayWidth();
-            const int width = ui->DBGrid2->fontMetrics().horizontalAdvance(QLatin1Char('0')) * qBound(4, chars, 40) + 8;
+            const TField* field = dataSet->Fields(c);
+            const QFontMetrics metrics = ui->DBGrid2->fontMetrics();
+            // As wide as the field's display width, and never narrower than its title.
+            const int width = qMax(metrics.horizontalAdvance(QLatin1Char('0')) * qBound(4, field->DisplayWidth(), 40),
+                                   metrics.horizontalAdvance(field->DisplayLabel()) + 8) + 8;
             ui->DBGrid2->setColumnWidth(c, width);
             ui->DBGrid1->setColumnWidth(c, width);
         }
     }
+    ShowVisibleColumns();
     SetPickLists();
     SetDateTimeButtons();
+}
+
+void TFmGridEditor::ShowVisibleColumns()
+{
+    // Fields that the mappings (or a snapshot) hide take no column.
+    TDataSet* d = FShown;
+    for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2}) {
+        for (int c = 0; FModel && d && d->Active() && c < FModel->columnCount(); ++c)
+            grid->setColumnHidden(c, !d->Fields(c)->Visible);
+    }
+}
+
+void TFmGridEditor::SetReadOnly(bool readOnly)
+{
+    for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2})
+        grid->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                             QAbstractItemView::AnyKeyPressed);
+}
+
+void TFmGridEditor::GridDoubleClicked(QTableView* grid, const QModelIndex& index)
+{
+    TDataSet* d = FShown;
+    if (!FmMain || !d || !d->Active() || !index.isValid() || index.column() >= d->FieldCount() ||
+        !d->Fields(index.column())->IsBlob())
+        return;
+    if (QAction* blob = FmMain->Action(QStringLiteral("ViewBlobField"))) {
+        grid->setCurrentIndex(index);
+        FmMain->ActionList1Execute(blob);
+    }
 }
 
 void TFmGridEditor::RestoreCurrentCell()
@@ -211,7 +267,7 @@ QTableView* TFmGridEditor::FocusedGrid() const
 TField* TFmGridEditor::SelectedField(QTableView* grid)
 {
     TDataSet* d = FShown;
-    if (!grid || !d || !d->Active())
+    if ((grid != ui->DBGrid1 && grid != ui->DBGrid2) || !d || !d->Active())
         return nullptr;
     const QModelIndex current = grid->currentIndex();
     // A grid without rows still has its first column selected, so that an empty
@@ -290,8 +346,10 @@ void TFmGridEditor::SetSplitView(bool on)
     ui->DBGrid1->setVisible(on);
     ui->DBGrid1->setModel(on ? FModel : nullptr);
     if (on) {
-        for (int c = 0; FModel && c < FModel->columnCount(); ++c)
+        for (int c = 0; FModel && c < FModel->columnCount(); ++c) {
             ui->DBGrid1->setColumnWidth(c, ui->DBGrid2->columnWidth(c));
+            ui->DBGrid1->setColumnHidden(c, ui->DBGrid2->isColumnHidden(c));
+        }
         QList<int> sizes = ui->Splitter1->sizes();
         if (sizes.value(0) < 10)
             ui->Splitter1->setSizes({100, qMax(10, width() - 103)});

@@ -52,6 +52,8 @@ public:
     // The split view: the second grid beside the main one, over the same rows.
     void SetSplitView(bool on);
     bool IsSplitView() const;
+    // Read-only grids take no typing into their cells.
+    void SetReadOnly(bool readOnly);
 
     // Code-list display texts of a column; empty when the column has none.
     QStringList PickListOf(int column) const;
@@ -67,6 +69,9 @@ public:
     // The clipboard's text into the dataset: one value into the selected field, or
     // a header line and rows that become new records.
     void PasteClipboardText();
+    // The field of the grid's selected cell (the first field of a grid without
+    // rows), with the dataset standing on its row; none for another grid.
+    TField* SelectedField(QTableView* grid);
 
     Q_INVOKABLE void SetCaptionMethod(const QString& caption);
     Q_INVOKABLE void ApplyOptions();
@@ -86,9 +91,10 @@ private:
     void RestoreCurrentCell();
     // The frame's grid that has the focus, else null.
     QTableView* FocusedGrid() const;
-    // The field of the grid's selected cell, with the dataset standing on its row.
-    TField* SelectedField(QTableView* grid);
     void PasteRows(const QStringList& lines, const QString& whole, TField* selected);
+    // A double-click on a large-object field opens it in its viewer window.
+    void GridDoubleClicked(QTableView* grid, const QModelIndex& index);
+    void ShowVisibleColumns();
     void PastePicture(TField* field);
     void ReleaseOwned();
     Ui::TFmGridEditor* ui;
@@ -101,4 +107,5 @@ private:
     QVector<QString> FConditions;
     QVector<bool> FDateTimeButtons;
     int FResetColumn = -1;
+    QMetaObject::Connection FScrollLink;
 };

@@ -7,6 +7,7 @@
 #include "dataviews/gridframe/PastedText.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/ui/Exception.h"
 #include "shell/BaseForm.h"
 #include <QBuffer>
 #include <QClipboard>
@@ -131,6 +132,14 @@ void TFmGridEditor::PasteRows(const QStringList& lines, const QString& whole, TF
         SetCodedFieldText(selected, whole);
         return;
     }
+    // Text with more columns than the dataset has fields comes from somewhere else:
+    // nothing of it is pasted.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype columns = lines[i].count(QLatin1Char('\t')) + 1;
+        if (columns > d->FieldCount())
+            throw Exception(QStringLiteral("粘贴的文本第 %1 行有 %2 列, 多于表的 %3 个字段, 没有粘贴任何记录.")
+                                .arg(i + 1).arg(columns).arg(d->FieldCount()));
+    }
     // A record the user left in edit mode is kept when changed and dropped when not,
     // so that appending does not store an empty record.
     if (d->State() == dsEdit || d->State() == dsInsert) {
@@ -151,13 +160,20 @@ void TFmGridEditor::PasteRows(const QStringList& lines, const QString& whole, TF
         task.Step(i, QString());
         const QStringList values = lines[i].split(QLatin1Char('\t'));
         d->Append();
-        const qsizetype n = qMin(values.size(), bound.size());
-        for (qsizetype p = 0; p < n; ++p) {
-            TField* field = bound[p];
-            if (!field || values[p].isEmpty())
-                continue;
-            SetCodedFieldText(field, IsMemoField(field) ? PastedMemoValue(values[p]) : values[p]);
+        try {
+            const qsizetype n = qMin(values.size(), bound.size());
+            for (qsizetype p = 0; p < n; ++p) {
+                TField* field = bound[p];
+                if (!field || values[p].isEmpty())
+                    continue;
+                SetCodedFieldText(field, IsMemoField(field) ? PastedMemoValue(values[p]) : values[p]);
+            }
+            d->Post();
+        } catch (...) {
+            // The failing line's record goes; the lines before it stay posted.
+            if (d->State() == dsInsert)
+                d->Cancel();
+            throw;
         }
-        d->Post();
     }
 }

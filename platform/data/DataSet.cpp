@@ -6,6 +6,7 @@
 #include "platform/data/SqlDialect.h"
 #include "platform/ui/Exception.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -405,6 +406,19 @@ void TDataSet::SetRecNo(int recNo)
     MoveTo(false, qint64(recNo) - 1);
 }
 
+std::optional<int> TDataSet::KnownRecordCount() const
+{
+    if (!Active())
+        return 0;
+    if (FFilterRows)
+        return int(FFilterRows->size());
+    if (FCachedUpdates)
+        return FFetchedAll ? std::optional<int>(int(FRows.size())) : std::nullopt;
+    if (const std::optional<qint64> known = FSource->KnownCount())
+        return int(*known);
+    return std::nullopt;
+}
+
 int TDataSet::RecordCount()
 {
     if (!Active())
@@ -755,6 +769,14 @@ void TDataSet::BuildFilter()
         },
         FFilterOptions & foCaseInsensitive, !(FFilterOptions & foNoPartialCompare));
     DropCache();
+    // Without a record filter only the fields the filter reads are read.
+    if (!FOnFilterRecord && !FCachedUpdates) {
+        QList<bool> wanted(FFieldDefs.size() + FHiddenColumns, false);
+        for (int index : FFilterExpr->FieldIndexes())
+            wanted[index] = true;
+        FSource->SetWantedColumns(wanted);
+    }
+    const auto allColumns = qScopeGuard([this] { FSource->SetWantedColumns({}); });
     auto rows = std::make_unique<std::vector<qint64>>();
     qint64 pos = 0;
     for (;;) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 class TCustomConnection;
@@ -65,6 +66,8 @@ public:
     int RecNo();          // 1-based position; 0 without a record
     void SetRecNo(int recNo);
     int RecordCount();    // counts the rows (of the filter, when filtered)
+    // The record count when it is known without reading the rows; nothing otherwise.
+    std::optional<int> KnownRecordCount() const;
 
     virtual bool CanModify() const;
     bool ReadOnly = false;

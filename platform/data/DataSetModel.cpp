@@ -1,6 +1,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include <QTimer>
 
 TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), FDataSet(dataSet)
@@ -20,13 +21,41 @@ void TDataSetModel::OnDataEvent(int event)
     }
 }
 
+namespace {
+// Rows enough for any screen, shown before a big dataset has been counted.
+constexpr int FirstRows = 256;
+}
+
 int TDataSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !FDataSet || !FDataSet->Active())
         return 0;
-    if (FRows < 0)
+    if (FRows >= 0)
+        return FRows;
+    if (const std::optional<int> known = FDataSet->KnownRecordCount()) {
+        FRows = *known;
+        return FRows;
+    }
+    TRecord probe;
+    if (!FCountLater || !FDataSet->RecordAt(FirstRows, &probe)) {
         FRows = FDataSet->RecordCount();
+        return FRows;
+    }
+    FRows = FirstRows;
+    QTimer::singleShot(0, const_cast<TDataSetModel*>(this), &TDataSetModel::CountRows);
     return FRows;
+}
+
+void TDataSetModel::CountRows()
+{
+    if (!FDataSet || !FDataSet->Active() || FRows < 0)
+        return;
+    const int all = FDataSet->RecordCount();
+    if (all <= FRows)
+        return;
+    beginInsertRows(QModelIndex(), FRows, all - 1);
+    FRows = all;
+    endInsertRows();
 }
 
 int TDataSetModel::columnCount(const QModelIndex& parent) const

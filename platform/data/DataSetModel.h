@@ -12,6 +12,10 @@ class TDataSetModel : public QAbstractTableModel {
 public:
     explicit TDataSetModel(TDataSet* dataSet, QObject* parent = nullptr);
     TDataSet* DataSet() const { return FDataSet; }
+    // With counting later, a dataset whose count is not known yet shows its first
+    // rows at once; the rest of its rows are counted when the event loop is next
+    // free, and added then.
+    void SetCountLater(bool later) { FCountLater = later; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -22,6 +26,9 @@ public:
 
 private:
     void OnDataEvent(int event);
+    // The whole count of a big dataset, taken once its first rows are shown.
+    void CountRows();
     QPointer<TDataSet> FDataSet;
     mutable int FRows = -1;
+    bool FCountLater = false;
 };

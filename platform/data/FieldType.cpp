@@ -4,6 +4,15 @@
 #include <cmath>
 
 namespace {
+// Every date-time value read from a row becomes a local time. Without TZ the C
+// library looks at /etc/localtime again for each of them, which makes reading a big
+// table many times slower; naming the same zone once lets it look only once.
+[[maybe_unused]] const bool LocalZoneNamed = [] {
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
+
 QDateTime ParseDateTimeText(QString s)
 {
     s = s.trimmed();

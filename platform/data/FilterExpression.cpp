@@ -1,15 +1,26 @@
 #include "platform/data/FilterExpression.h"
 #include "platform/ui/Exception.h"
 
-#include <QRegularExpression>
+#include <optional>
 
+// A comparison is prepared once, when the filter is set: a constant compared with a
+// field is brought to the field's kind (a number, a moment, a text) and a like
+// pattern is folded for the case option, so that testing a row only reads its values.
 struct TFilterExpression::TNode {
     enum Kind { Or, And, Not, Cmp, Like, IsNull, Field, Const } K;
-    QString Op;
+    enum Op { Eq, Ne, Lt, Gt, Le, Ge } O = Eq;
     std::unique_ptr<TNode> L, R;
     TFieldRef F{-1, ftUnknown};
     QVariant V;
     bool Negate = false;
+
+    // Prepared field-against-constant comparison.
+    enum Domain { Generic, Number, Moment, Text, Never } D = Generic;
+    bool FieldLeft = true;  // the field stands left of the operator
+    double Num = 0;
+    QDateTime When;
+    QString Str;
+    bool Prefix = false;  // partial compare: the text ends in "*"
 };
 
 namespace {
@@ -42,6 +53,9 @@ private:
     {
         return Tok.K == TToken::Name && Tok.Text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
+    // The connectors users write in Chinese stand for and and or.
+    bool IsAnd() const { return IsWord("and") || (Tok.K == TToken::Name && Tok.Text == u"并且"); }
+    bool IsOr() const { return IsWord("or") || (Tok.K == TToken::Name && Tok.Text == u"或者"); }
     void Advance()
     {
         while (P < S.size() && S.at(P).isSpace())
@@ -113,7 +127,7 @@ private:
     std::unique_ptr<TNode> ParseOr()
     {
         auto l = ParseAnd();
-        while (IsWord("or")) {
+        while (IsOr()) {
             Advance();
             auto n = Make(TNode::Or);
             n->L = std::move(l);
@@ -125,7 +139,7 @@ private:
     std::unique_ptr<TNode> ParseAnd()
     {
         auto l = ParseNot();
-        while (IsWord("and")) {
+        while (IsAnd()) {
             Advance();
             auto n = Make(TNode::And);
             n->L = std::move(l);
@@ -144,6 +158,15 @@ private:
         }
         return ParseCmp();
     }
+    static TNode::Op OpOf(const QString& op)
+    {
+        if (op == u"=") return TNode::Eq;
+        if (op == u"<>" || op == u"!=") return TNode::Ne;
+        if (op == u"<") return TNode::Lt;
+        if (op == u">") return TNode::Gt;
+        if (op == u"<=") return TNode::Le;
+        return TNode::Ge;
+    }
     std::unique_ptr<TNode> ParseCmp()
     {
         if (Tok.K == TToken::LParen) {
@@ -157,7 +180,7 @@ private:
         auto l = ParseOperand();
         if (Tok.K == TToken::Op) {
             auto n = Make(TNode::Cmp);
-            n->Op = Tok.Text;
+            n->O = OpOf(Tok.Text);
             Advance();
             n->L = std::move(l);
             n->R = ParseOperand();
@@ -190,7 +213,13 @@ private:
         auto n = Make(TNode::Const);
         switch (Tok.K) {
         case TToken::Str: n->V = Tok.Text; break;
-        case TToken::Num: n->V = Tok.Text.toDouble(); break;
+        case TToken::Num: {
+            bool ok = false;
+            n->V = Tok.Text.toDouble(&ok);
+            if (!ok)
+                Fail(QStringLiteral("[%1] 不是数字").arg(Tok.Text));
+            break;
+        }
         case TToken::Name: {
             if (IsWord("null")) { n->V = QVariant(); break; }
             if (IsWord("true") || IsWord("false")) { n->V = IsWord("true"); break; }
@@ -216,46 +245,195 @@ private:
     std::function<TFilterExpression::TFieldRef(const QString&)> Resolve;
 };
 
-QVariant ValueOf(const TNode* n, const QList<QVariant>& row, TFieldType* type)
+// Times of day compare as moments of one fixed day.
+QDateTime MomentOf(const QVariant& value, TFieldType type)
 {
+    if (type == ftTime)
+        return QDateTime(QDate(1899, 12, 30), ToFieldValue(value, ftTime).toTime());
+    return ToFieldValue(value, ftDateTime).toDateTime();
+}
+
+bool ToNumber(const QVariant& v, double* out)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double: *out = v.toDouble(); return true;
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::ULongLong:
+        *out = double(v.toLongLong());
+        return true;
+    case QMetaType::Bool: *out = v.toBool() ? 1 : 0; return true;
+    default: {
+        bool ok = false;
+        *out = v.toString().toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+int Sign(int c)
+{
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Compares two values in the terms of the field among them; nothing when they
+// cannot be compared.
+std::optional<int> CompareGeneric(const QVariant& a, TFieldType ta, const QVariant& b, TFieldType tb, bool ci)
+{
+    const TFieldType t = ta != ftUnknown ? ta : tb;
+    if (IsNumericType(t) || t == ftBoolean) {
+        double x, y;
+        if (!ToNumber(a, &x) || !ToNumber(b, &y))
+            return std::nullopt;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (IsDateTimeType(t)) {
+        const QDateTime x = MomentOf(a, t), y = MomentOf(b, t);
+        if (!x.isValid() || !y.isValid())
+            return std::nullopt;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return Sign(a.toString().compare(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive));
+}
+
+bool Holds(TNode::Op op, int c)
+{
+    switch (op) {
+    case TNode::Eq: return c == 0;
+    case TNode::Ne: return c != 0;
+    case TNode::Lt: return c < 0;
+    case TNode::Gt: return c > 0;
+    case TNode::Le: return c <= 0;
+    case TNode::Ge: return c >= 0;
+    }
+    return false;
+}
+
+// The like pattern: "%" any run of characters, "_" any one character.
+bool LikeMatch(QStringView text, QStringView pattern, bool ci)
+{
+    const auto same = [ci](QChar a, QChar b) { return a == b || (ci && a.toCaseFolded() == b.toCaseFolded()); };
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'%') {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == u'_' || same(pattern[p], text[t]))) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
+// Brings a comparison of a field with a constant to the field's kind, once.
+void Prepare(TNode* n, bool partial)
+{
+    if (n->K == TNode::Cmp) {
+        const bool fieldLeft = n->L->K == TNode::Field && n->R->K == TNode::Const;
+        const bool fieldRight = n->R->K == TNode::Field && n->L->K == TNode::Const;
+        if (!fieldLeft && !fieldRight)
+            return;
+        const TNode* field = fieldLeft ? n->L.get() : n->R.get();
+        const QVariant& constant = fieldLeft ? n->R->V : n->L->V;
+        n->FieldLeft = fieldLeft;
+        if (constant.isNull())
+            return;  // null comparisons take the generic way
+        const TFieldType type = field->F.Type;
+        if (IsNumericType(type) || type == ftBoolean) {
+            n->D = ToNumber(constant, &n->Num) ? TNode::Number : TNode::Never;
+        } else if (IsDateTimeType(type)) {
+            n->When = MomentOf(constant, type);
+            n->D = n->When.isValid() ? TNode::Moment : TNode::Never;
+        } else {
+            n->D = TNode::Text;
+            n->Str = constant.toString();
+            if (partial && n->O == TNode::Eq && constant.metaType().id() == QMetaType::QString && n->Str.endsWith(u'*')) {
+                n->Prefix = true;
+                n->Str.chop(1);
+            }
+        }
+        return;
+    }
+    if (n->K == TNode::Like) {
+        if (n->R->K == TNode::Const)
+            n->Str = n->R->V.toString();
+        return;
+    }
+    if (n->L)
+        Prepare(n->L.get(), partial);
+    if (n->R)
+        Prepare(n->R.get(), partial);
+}
+
+const QVariant& ValueOf(const TNode* n, const QList<QVariant>& row, TFieldType* type)
+{
+    static const QVariant none;
     if (n->K == TNode::Field) {
         *type = n->F.Type;
-        return n->F.Index < row.size() ? row.at(n->F.Index) : QVariant();
+        return n->F.Index < row.size() ? row.at(n->F.Index) : none;
     }
     *type = ftUnknown;
     return n->V;
 }
 
-// Compares a value with a constant in the field's terms; nothing when they cannot be compared.
-std::optional<int> Compare(const QVariant& a, TFieldType ta, const QVariant& b, TFieldType tb, bool ci)
+bool EvalCmp(const TNode* n, const QList<QVariant>& row, bool ci)
 {
-    const TFieldType t = ta != ftUnknown ? ta : tb;
-    const QVariant& fieldSide = ta != ftUnknown ? a : b;
-    Q_UNUSED(fieldSide);
-    if (IsNumericType(t) || t == ftBoolean) {
-        bool ok1 = true, ok2 = true;
-        const double x = a.metaType().id() == QMetaType::Bool ? a.toBool() : a.toString().toDouble(&ok1);
-        const double y = b.metaType().id() == QMetaType::Bool ? b.toBool() : b.toString().toDouble(&ok2);
-        if (!ok1 || !ok2)
-            return std::nullopt;
-        return x < y ? -1 : (x > y ? 1 : 0);
+    TFieldType ta, tb;
+    const QVariant& a = ValueOf(n->L.get(), row, &ta);
+    const QVariant& b = ValueOf(n->R.get(), row, &tb);
+    if (a.isNull() || b.isNull()) {
+        const bool both = a.isNull() && b.isNull();
+        if (n->O == TNode::Eq) return both;
+        if (n->O == TNode::Ne) return !both;
+        return false;
     }
-    if (IsDateTimeType(t)) {
-        const QVariant x = ToFieldValue(a, ftDateTime), y = ToFieldValue(b, ftDateTime);
-        const QDateTime dx = t == ftTime ? QDateTime(QDate(1899, 12, 30), ToFieldValue(a, ftTime).toTime()) : x.toDateTime();
-        const QDateTime dy = t == ftTime ? QDateTime(QDate(1899, 12, 30), ToFieldValue(b, ftTime).toTime()) : y.toDateTime();
-        return dx < dy ? -1 : (dx > dy ? 1 : 0);
+    const QVariant& field = n->FieldLeft ? a : b;
+    // The prepared comparison reads field against constant; turned round when the
+    // constant stands left.
+    const auto held = [n](int fieldAgainstConstant) { return Holds(n->O, n->FieldLeft ? fieldAgainstConstant : -fieldAgainstConstant); };
+    switch (n->D) {
+    case TNode::Never:
+        return n->O == TNode::Ne;
+    case TNode::Number: {
+        double x;
+        if (!ToNumber(field, &x))
+            return n->O == TNode::Ne;
+        return held(x < n->Num ? -1 : (x > n->Num ? 1 : 0));
     }
-    const int c = a.toString().compare(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    case TNode::Moment: {
+        const TFieldType type = n->FieldLeft ? ta : tb;
+        const int id = field.metaType().id();
+        const QDateTime x = id == QMetaType::QDateTime && type != ftTime ? field.toDateTime() : MomentOf(field, type);
+        return held(x < n->When ? -1 : (x > n->When ? 1 : 0));
+    }
+    case TNode::Text: {
+        const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString text = field.toString();
+        if (n->Prefix)
+            return text.startsWith(n->Str, cs);
+        return held(Sign(text.compare(n->Str, cs)));
+    }
+    case TNode::Generic:
+        break;
+    }
+    const auto c = CompareGeneric(a, ta, b, tb, ci);
+    if (!c)
+        return n->O == TNode::Ne;
+    return Holds(n->O, *c);
 }
 
-bool Eval(const TNode* n, const QList<QVariant>& row, bool ci, bool partial)
+bool Eval(const TNode* n, const QList<QVariant>& row, bool ci)
 {
     switch (n->K) {
-    case TNode::Or: return Eval(n->L.get(), row, ci, partial) || Eval(n->R.get(), row, ci, partial);
-    case TNode::And: return Eval(n->L.get(), row, ci, partial) && Eval(n->R.get(), row, ci, partial);
-    case TNode::Not: return !Eval(n->L.get(), row, ci, partial);
+    case TNode::Or: return Eval(n->L.get(), row, ci) || Eval(n->R.get(), row, ci);
+    case TNode::And: return Eval(n->L.get(), row, ci) && Eval(n->R.get(), row, ci);
+    case TNode::Not: return !Eval(n->L.get(), row, ci);
     case TNode::IsNull: {
         TFieldType t;
         const bool isNull = ValueOf(n->L.get(), row, &t).isNull();
@@ -263,41 +441,16 @@ bool Eval(const TNode* n, const QList<QVariant>& row, bool ci, bool partial)
     }
     case TNode::Like: {
         TFieldType ta, tb;
-        const QVariant a = ValueOf(n->L.get(), row, &ta), b = ValueOf(n->R.get(), row, &tb);
+        const QVariant& a = ValueOf(n->L.get(), row, &ta);
+        const QVariant& b = ValueOf(n->R.get(), row, &tb);
         if (a.isNull() || b.isNull())
             return false;
-        QString pattern = QRegularExpression::escape(b.toString());
-        pattern.replace(QStringLiteral("%"), QStringLiteral(".*")).replace(QStringLiteral("_"), QStringLiteral("."));
-        pattern.replace(QStringLiteral("\\.*"), QStringLiteral(".*"));
-        const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                                    ci ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
-        const bool m = re.match(a.toString()).hasMatch();
+        const QString pattern = n->R->K == TNode::Const ? n->Str : b.toString();
+        const bool m = LikeMatch(a.toString(), pattern, ci);
         return n->Negate ? !m : m;
     }
-    case TNode::Cmp: {
-        TFieldType ta, tb;
-        const QVariant a = ValueOf(n->L.get(), row, &ta), b = ValueOf(n->R.get(), row, &tb);
-        if (a.isNull() || b.isNull()) {
-            const bool both = a.isNull() && b.isNull();
-            if (n->Op == u"=") return both;
-            if (n->Op == u"<>" || n->Op == u"!=") return !both;
-            return false;
-        }
-        if (partial && n->Op == u"=" && (ta == ftUnknown ? a : b).metaType().id() == QMetaType::QString) {
-            const QString pat = (ta == ftUnknown ? a : b).toString();
-            if (pat.endsWith(u'*'))
-                return (ta == ftUnknown ? b : a).toString().startsWith(pat.chopped(1), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        }
-        const auto c = Compare(a, ta, b, tb, ci);
-        if (!c)
-            return n->Op == u"<>" || n->Op == u"!=";
-        if (n->Op == u"=") return *c == 0;
-        if (n->Op == u"<>" || n->Op == u"!=") return *c != 0;
-        if (n->Op == u"<") return *c < 0;
-        if (n->Op == u">") return *c > 0;
-        if (n->Op == u"<=") return *c <= 0;
-        return *c >= 0;
-    }
+    case TNode::Cmp:
+        return EvalCmp(n, row, ci);
     case TNode::Field: case TNode::Const: {
         TFieldType t;
         return ValueOf(n, row, &t).toBool();
@@ -311,13 +464,34 @@ TFilterExpression::TFilterExpression(const QString& text, std::function<TFieldRe
                                      bool caseInsensitive, bool partialCompare)
     : FCaseInsensitive(caseInsensitive), FPartial(partialCompare)
 {
-    if (!text.trimmed().isEmpty())
-        FRoot = TParser(text, std::move(resolve)).Parse();
+    if (text.trimmed().isEmpty())
+        return;
+    FRoot = TParser(text, std::move(resolve)).Parse();
+    Prepare(FRoot.get(), FPartial);
 }
 
 TFilterExpression::~TFilterExpression() = default;
 
+namespace {
+void CollectFields(const TNode* n, QList<int>& out)
+{
+    if (!n)
+        return;
+    if (n->K == TNode::Field && !out.contains(n->F.Index))
+        out << n->F.Index;
+    CollectFields(n->L.get(), out);
+    CollectFields(n->R.get(), out);
+}
+}  // namespace
+
+QList<int> TFilterExpression::FieldIndexes() const
+{
+    QList<int> indexes;
+    CollectFields(FRoot.get(), indexes);
+    return indexes;
+}
+
 bool TFilterExpression::Matches(const QList<QVariant>& row) const
 {
-    return !FRoot || Eval(FRoot.get(), row, FCaseInsensitive, FPartial);
+    return !FRoot || Eval(FRoot.get(), row, FCaseInsensitive);
 }

@@ -7,8 +7,10 @@
 
 // A dataset filter text compiled against the dataset's fields: comparisons
 // (= <> != < > <= >=, like, is [not] null) of fields and constants ('text',
-// numbers, null), joined by and, or, not and parentheses. Field names may stand in
-// square brackets. Throws Exception naming the fault.
+// numbers, null), joined by and (also written 并且), or (also 或者), not and
+// parentheses. Field names may stand in square brackets. With partial compare a
+// text constant ending in "*" matches every text that begins with what precedes it.
+// Throws Exception naming the fault.
 class TFilterExpression {
 public:
     struct TFieldRef {
@@ -20,6 +22,8 @@ public:
                       bool caseInsensitive, bool partialCompare);
     ~TFilterExpression();
     bool Matches(const QList<QVariant>& row) const;
+    // The positions of the fields the filter reads.
+    QList<int> FieldIndexes() const;
     struct TNode;
 
 private:

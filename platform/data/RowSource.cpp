@@ -117,6 +117,10 @@ TRecord TRowSource::ReadRow(Stream& s) const
     sqlite3_stmt* st = s.Stmt.get();
     for (int c = 0; c < cols; ++c) {
         const TFieldType type = FTypes[c];
+        if (!FWanted.isEmpty() && !FWanted.value(c)) {
+            row.append(QVariant());
+            continue;
+        }
         switch (sqlite3_column_type(st, c)) {
         case SQLITE_NULL:
             row.append(QVariant());

@@ -28,6 +28,9 @@ public:
     void SetKnownCount(std::optional<qint64> count) { FCount = count; }
     // Up to n rows from position `from` (counted from the end with `reverse`).
     QList<TRecord> Fetch(bool reverse, qint64 from, int n);
+    // Only these columns are read into rows (the others stay NULL); empty: all. A
+    // pass that looks at a few columns of every row reads no more than it needs.
+    void SetWantedColumns(const QList<bool>& wanted) { FWanted = wanted; }
     void Reset();
     const QString& Select() const { return FSelect; }
 
@@ -52,5 +55,6 @@ private:
     QVariantList FBinds;
     QList<TFieldType> FTypes;
     std::optional<qint64> FCount;
+    QList<bool> FWanted;
     Stream FStreams[2];
 };

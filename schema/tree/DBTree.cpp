@@ -428,7 +428,11 @@ bool TFmDBTree::IsOpenDataSetSelected() const
 
 bool TFmDBTree::IsTableSelected() const
 {
-    QTreeWidgetItem* node = TreeView->currentItem();
+    return IsTableNode(TreeView->currentItem());
+}
+
+bool TFmDBTree::IsTableNode(const QTreeWidgetItem* node) const
+{
     return node && node->data(0, KindRole).toInt() == nkTable && LevelOf(node) == DatabaseLevel() + 1;
 }
 

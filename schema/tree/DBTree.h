@@ -43,6 +43,8 @@ public:
 
     bool IsOpenDataSetSelected() const;
     bool IsTableSelected() const;
+    // Whether the node stands for a table of its database.
+    bool IsTableNode(const QTreeWidgetItem* node) const;
     bool IsDatabaseSelected() const;
     bool IsDataSetSelected() const { return IsOpenDataSetSelected() || IsTableSelected(); }
     QString GetSelectedDatabaseName() const;

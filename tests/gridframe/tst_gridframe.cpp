@@ -43,6 +43,7 @@ private Q_SLOTS:
     void reopeningPostsThePendingEdit();
     void captionPanel();
     void bigTableReachesLastRow();
+    void bigTableShowsItsFirstRowsBeforeCounting();
     void dateTimeButtons_data();
     void dateTimeButtons();
     void pickerSetsTheField_data();
@@ -222,6 +223,37 @@ void TstGridFrame::bigTableReachesLastRow()
     QCOMPARE(grid->model()->index(199999, 0).data().toString(), QStringLiteral("200000"));
     QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
     QCOMPARE(frame.OwnedDataSet()->RecNo(), 200000);
+}
+
+// The grid shows a big table's first rows before counting it; the count follows
+// when the event loop is free, and rows from the second half (read from the end)
+// and rows appended later are the right ones.
+void TstGridFrame::bigTableShowsItsFirstRowsBeforeCounting()
+{
+    EnsureSystemTable(Alias, QStringLiteral("MIDX"), QStringLiteral("N,T|3,1|,20|||||"), false);
+    TQuery fill;
+    fill.SetDatabaseName(Alias);
+    ExecSqlWithParam(&fill, QStringLiteral("insert into MIDX (N, T) with recursive c(x) as (select 1 union all "
+                                           "select x+1 from c where x < 1000) select x, 'row ' || x from c"),
+                     false, QString());
+    TFmGridEditor frame;
+    frame.DatabaseName = Alias;
+    frame.OpenDataSet(QStringLiteral("MIDX"), false, nullptr, false);
+    QAbstractItemModel* model = frame.DBGrid2()->model();
+    QCOMPARE(model->rowCount(), 256);
+    QCOMPARE(model->index(255, 1).data().toString(), QStringLiteral("row 256"));
+    QApplication::processEvents();
+    QCOMPARE(model->rowCount(), 1000);
+    for (int row : {999, 700, 500, 499, 256})
+        QCOMPARE(model->index(row, 0).data().toString(), QString::number(row + 1));
+    TDataSet* d = frame.OwnedDataSet();
+    d->Append();
+    d->Fields(0)->SetAsInteger(1001);
+    d->Post();
+    QApplication::processEvents();
+    QCOMPARE(model->rowCount(), 1001);
+    QCOMPARE(model->index(1000, 0).data().toString(), QStringLiteral("1001"));
+    QCOMPARE(model->index(600, 0).data().toString(), QStringLiteral("601"));
 }
 
 std::unique_ptr<TTable> TstGridFrame::MakeDateTable()

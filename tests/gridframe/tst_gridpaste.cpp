@@ -180,6 +180,12 @@ void TstGridPaste::pasteText_data()
     QTest::newRow("bad number stops, earlier rows stay")
         << QStringLiteral("ID\tNAME\r\n12\t庚\r\nx\t辛\r\n") << false << false
         << QStringList({old, "12|庚|<null>|<null>"}) << QStringLiteral("值 [x] 不是一个有效的整数.");
+    QTest::newRow("more columns than fields: nothing pasted")
+        << QStringLiteral("ID\tNAME\r\n13\t壬\r\n14\ta\tb\tc\td\te\r\n") << false << false << QStringList({old})
+        << QStringLiteral("粘贴的文本第 3 行有 6 列, 多于表的 5 个字段, 没有粘贴任何记录.");
+    QTest::newRow("a wide header pastes nothing either")
+        << QStringLiteral("ID\tNAME\tSEX\tNOTE\tPHOTO\tX\r\n15\t癸\r\n") << false << false << QStringList({old})
+        << QStringLiteral("粘贴的文本第 1 行有 6 列, 多于表的 5 个字段, 没有粘贴任何记录.");
     QTest::newRow("one value into the selected field") << QStringLiteral("新名") << false << false
                                                        << QStringList({"0|新名|1|<null>"}) << QString();
     QTest::newRow("empty text clears the selected field") << QString() << false << false
@@ -219,10 +225,11 @@ void TstGridPaste::pasteText()
     }
     QCOMPARE(raised, error);
     QVERIFY(!table->ControlsDisabled());
-    if (error.isEmpty() && table->State() != dsBrowse)
-        table->Post();
+    // A failing line's record is cancelled: nothing of it waits for a later post.
     if (!error.isEmpty())
-        table->Cancel();  // the failing line's record stays in insert state
+        QCOMPARE(table->State(), dsBrowse);
+    if (table->State() != dsBrowse)
+        table->Post();
     QCOMPARE(Dump(), rows);
 }
 

@@ -1,0 +1,127 @@
+#include "OursWindows.h"
+#include "common/db/DataSnapshotFile.h"
+#include "common/settings/OptionSet.h"
+#include "dataviews/browser/DataBrowser.h"
+#include "dataviews/dbexplore/DBExplore.h"
+#include "dataviews/gridframe/GridEditor.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Field.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/Table.h"
+#include "platform/ui/ProgramFolder.h"
+#include "schema/tree/DBTree.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void ReportGrid(QTableView* grid)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    const QPoint at = grid->viewport()->mapToGlobal(cell.center());
+    const QPoint area = grid->viewport()->mapToGlobal(QPoint(0, 0));
+    std::printf("CELL %d %d GRID %d %d %d %d\n", at.x(), at.y(), area.x(), area.y(), grid->viewport()->width(),
+                grid->viewport()->height());
+    std::fflush(stdout);
+}
+
+int ShowFrame(QApplication& app, const QString& folder)
+{
+    TTable table;
+    table.SetDatabaseName(folder);
+    table.SetTableName(QStringLiteral("BIG"));
+    table.Open();
+    TFmGridEditor frame;
+    frame.SetCaptionMethod(QStringLiteral("BIG"));
+    frame.ApplyOptions();
+    frame.AttachDataSet(&table);
+    frame.setGeometry(0, 0, 1000, 700);
+    frame.show();
+    QTimer::singleShot(0, &frame, [&frame] { ReportGrid(frame.DBGrid2()); });
+    return app.exec();
+}
+
+// The browser as the program opens it, on a program folder of its own whose engine
+// knows the folder as the database BENCH.
+int ShowDBExplore(QApplication& app, const QString& folder)
+{
+    // The program folder the build laid out beside the benchmarks, with its SysData.
+    const QString program = QDir(folder).filePath(QStringLiteral("program"));
+    const QDir built(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/SysData"));
+    QDir().mkpath(program + QStringLiteral("/SysData"));
+    for (const QString& file : built.entryList(QDir::Files))
+        QFile::copy(built.filePath(file), program + QStringLiteral("/SysData/") + file);
+    qputenv("QM_PROGRAM_DIR", QFile::encodeName(program));
+    ResetProgramFolder();
+    if (!TAliasRegistry().Exists(QStringLiteral("BENCH")))
+        TAliasRegistry().AddStandardAlias(QStringLiteral("BENCH"), folder);
+    TOptionSet options(ConfigFileName());
+    OptionSet = &options;
+    TFmDBExplore window;
+    window.setGeometry(0, 0, 1000, 700);
+    window.show();
+    QTreeWidgetItem* database = window.FmDBTree1->FindTableNode(QStringLiteral("BENCH"), QString(), false);
+    database->setExpanded(true);
+    window.FmDBTree1->TreeView->setCurrentItem(window.FmDBTree1->FindTableNode(QStringLiteral("BENCH"), QStringLiteral("BIG.db"), false));
+    QTimer::singleShot(0, &window, [&window] { ReportGrid(window.FmGridEditor1->DBGrid2()); });
+    return app.exec();
+}
+
+int ShowSnapshot(QApplication& app, const QString& folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("BIG.DBD")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray snapshot = file.readAll();
+    file.close();
+    ShowDataSnapshotBrowser(snapshot, QStringLiteral("BIG.DBD"));
+    TFmDataBrowser* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* browser = qobject_cast<TFmDataBrowser*>(w))
+            window = browser;
+    window->setGeometry(0, 0, 1000, 700);
+    QTimer::singleShot(0, window, [window] { ReportGrid(window->FmGridEditor1->DBGrid2()); });
+    const int result = app.exec();
+    delete window;
+    return result;
+}
+
+}  // namespace
+
+int ShowOurs(QApplication& app, const QString& folder, const QString& mode)
+{
+    if (mode == u"dbexplore")
+        return ShowDBExplore(app, folder);
+    if (mode == u"snapshot")
+        return ShowSnapshot(app, folder);
+    return ShowFrame(app, folder);
+}
+
+void MakeSnapshot(const QString& folder)
+{
+    TTable table;
+    table.SetDatabaseName(folder);
+    table.SetTableName(QStringLiteral("BIG"));
+    table.Open();
+    TDataSnapshot snapshot;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        TSnapshotField line;
+        line.Label = table.Fields(i)->DisplayLabel();
+        line.Width = table.Fields(i)->DisplayWidth();
+        snapshot.Fields << line;
+    }
+    table.Close();
+    QFile db(LocalTableFile::PathOf(folder, QStringLiteral("BIG")));
+    db.open(QIODevice::ReadOnly);
+    snapshot.Table = db.readAll();
+    QFile out(QDir(folder).filePath(QStringLiteral("BIG.DBD")));
+    out.open(QIODevice::WriteOnly);
+    out.write(DataSnapshotFile(snapshot));
+}
