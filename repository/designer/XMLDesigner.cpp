@@ -288,6 +288,7 @@ void TFmXMLDesigner::FmTreeViewer1TreeViewChange(QTreeWidgetItem* node)
     FValueEditor->setRowCount(0);
     FRows.clear();
     const pugi::xml_node element = NodeElement(node);
+    FRowsElement = element;
     if (!element)
         return;
     const QString parentName = element.parent().type() == pugi::node_element ? XmlText::Name(element.parent()) : QString();
@@ -362,7 +363,7 @@ bool TFmXMLDesigner::SelectRow(const QString& key)
 
 void TFmXMLDesigner::ValueEditorStringsChange()
 {
-    const pugi::xml_node element = CurrentElement();
+    const pugi::xml_node element = FRowsElement;
     const TAttributeRow* row = CurrentRow();
     if (!element || !row || row->Key.isEmpty())
         return;
@@ -370,7 +371,8 @@ void TFmXMLDesigner::ValueEditorStringsChange()
     if (row->Has(RowListOnly))
         value = SwapValue(row->PickList, value, false);
     XmlText::SetAttribute(element, row->Key, value);
-    FTreeView->currentItem()->setText(0, NodeCaption(element, HintCharCount));
+    if (QTreeWidgetItem* node = FTreeView->currentItem(); node && NodeElement(node) == element)
+        node->setText(0, NodeCaption(element, HintCharCount));
     Modified = true;
 }
 
@@ -381,7 +383,9 @@ bool TFmXMLDesigner::TreeHasFocus() const
 
 void TFmXMLDesigner::ValidateCurrentRow()
 {
-    const pugi::xml_node element = CurrentElement();
+    // The rows' element: while the tree asks whether it may change, the tree's
+    // current node is already the one it goes to.
+    const pugi::xml_node element = FRowsElement;
     const TAttributeRow* row = CurrentRow();
     if (!element || !row || row->Key.isEmpty())
         return;
@@ -417,7 +421,7 @@ void TFmXMLDesigner::CurrentCellChanged(int row, int column, int previousRow, in
 {
     if (FReverting || FBuildingRows || previousRow < 0 || previousRow == row)
         return;
-    const pugi::xml_node element = CurrentElement();
+    const pugi::xml_node element = FRowsElement;
     if (!element || previousRow >= FRows.size())
         return;
     const QTableWidgetItem* item = FValueEditor->item(previousRow, 1);
@@ -638,6 +642,7 @@ void TFmXMLDesigner::DeleteMethod()
     {
         // The node goes without the row check: the row goes with it.
         FRows.clear();
+        FRowsElement = pugi::xml_node();
         delete node;
     }
     DesignerElements::Remove(element);

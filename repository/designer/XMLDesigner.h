@@ -112,6 +112,7 @@ private:
     pugi::xml_document XMLDocument1;
     TDesignerSchema XMLDocument2;
     QList<TAttributeRow> FRows;
+    pugi::xml_node FRowsElement;  // the element the rows show
     bool FBuildingRows = false;
     bool FReverting = false;
 };
