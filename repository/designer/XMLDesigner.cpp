@@ -220,11 +220,15 @@ QTreeWidgetItem* TFmXMLDesigner::AddNode(QTreeWidgetItem* parent, pugi::xml_node
 {
     auto* node = new QTreeWidgetItem;
     node->setText(0, NodeCaption(element, HintCharCount));
-    node->setIcon(0, ImageList1Icon(GetElementImageIndex(XmlText::Name(element))));
+    const QString name = XmlText::Name(element);
+    auto icon = FIcons.constFind(name);
+    if (icon == FIcons.cend())
+        icon = FIcons.insert(name, ImageList1Icon(GetElementImageIndex(name)));
+    node->setIcon(0, *icon);
     node->setData(0, ElementRole, QVariant::fromValue(quintptr(element.internal_object())));
     if (!parent)
-        FTreeView->addTopLevelItem(node);
-    else if (index < 0 || index >= parent->childCount())
+        return node;  // the caller puts it into the tree once its subtree is made
+    if (index < 0 || index >= parent->childCount())
         parent->addChild(node);
     else
         parent->insertChild(index, node);
@@ -241,8 +245,10 @@ void TFmXMLDesigner::BuildTree()
         FmTreeViewer1->History()->Clear();
         const pugi::xml_node root = XMLDocument1.document_element();
         if (root) {
+            // The whole tree is made apart and handed to the view at once.
             QTreeWidgetItem* node = AddNode(nullptr, root);
             AddChildNodes(root, node);
+            FTreeView->addTopLevelItem(node);
             for (QTreeWidgetItem* n = node; n; n = n->childCount() ? n->child(0) : nullptr)
                 n->setExpanded(true);
         }
@@ -567,8 +573,12 @@ void TFmXMLDesigner::CopyNode(QTreeWidgetItem* source, int index, bool move)
         } else {
             const pugi::xml_node copy =
                 DesignerElements::Copy(element, NodeElement(parent), index, true, DocumentKind);
-            node = AddNode(parent, copy, index);
+            node = AddNode(nullptr, copy);
             AddChildNodes(copy, node);
+            if (index < 0 || index >= parent->childCount())
+                parent->addChild(node);
+            else
+                parent->insertChild(index, node);
         }
         node->setExpanded(expanded);
     }

@@ -3,6 +3,8 @@
 #include "repository/designercore/DesignerSchema.h"
 #include "shell/MDIChild.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <pugixml.hpp>
@@ -113,6 +115,7 @@ private:
     TDesignerSchema XMLDocument2;
     QList<TAttributeRow> FRows;
     pugi::xml_node FRowsElement;  // the element the rows show
+    QHash<QString, QIcon> FIcons; // the picture of each element name
     bool FBuildingRows = false;
     bool FReverting = false;
 };
