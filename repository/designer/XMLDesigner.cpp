@@ -114,6 +114,8 @@ TFmXMLDesigner::TFmXMLDesigner(QWidget* parent) : TFmMDIChild(parent), ui(new Ui
 
     FValueEditor = ui->ValueEditor;
     FValueEditor->horizontalHeader()->resizeSection(0, 150);
+    // One line a row, as a list of properties reads best.
+    FValueEditor->verticalHeader()->setDefaultSectionSize(FValueEditor->fontMetrics().height() + 8);
     FValueEditor->setItemDelegateForColumn(
         1, new TAttributeDelegate([this](int row) { return row >= 0 && row < FRows.size() ? &FRows[row] : nullptr; },
                                   [this] { RunGuarded([this] { ValueEditorEditButtonClick(); }); }, this));

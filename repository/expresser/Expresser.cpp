@@ -113,12 +113,14 @@ TFmExpresser::TFmExpresser(QWidget* parent) : QWidget(parent)
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->setShape(QTabBar::RoundedSouth);
     TabControl1->setExpanding(false);
+    KeywordBox->setMinimumHeight(40);
     bottom->addWidget(label4);
     bottom->addWidget(KeywordBox, 1);
     bottom->addWidget(TabControl1);
     splitter->addWidget(expressPanel);
     splitter->addWidget(auxPanel);
-    splitter->setSizes({161, 160});
+    splitter->setSizes({225, 157});
+    splitter->setStretchFactor(0, 1);
     layout->addWidget(splitter, 1);
 
     PopupMenu1 = new QMenu(this);
@@ -132,6 +134,7 @@ TFmExpresser::TFmExpresser(QWidget* parent) : QWidget(parent)
         throw Exception(QStringLiteral("不能读取文件 [%1]: %2").arg(file, f.errorString()));
     XmlText::ParseBytes(FPalette, f.readAll());
     LoadPaletteTabs();
+    TabControl1->setMinimumHeight(TabControl1->sizeHint().height());
     if (ExpressTabIndex < TabControl1->count())
         TabControl1->setCurrentIndex(ExpressTabIndex);
     TabControl1Change();
