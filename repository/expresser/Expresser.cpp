@@ -1,4 +1,5 @@
 #include "repository/expresser/Expresser.h"
+#include "repository/designercore/DesignerElements.h"
 #include "repository/designercore/DesignerFiles.h"
 #include "repository/designercore/XmlText.h"
 
@@ -44,16 +45,6 @@ QString Comment(const QString& entry)
 {
     const qsizetype bar = entry.indexOf(QLatin1Char('|'));
     return bar < 0 ? entry : entry.mid(bar + 1);
-}
-
-QList<pugi::xml_node> ElementChildren(pugi::xml_node node)
-{
-    QList<pugi::xml_node> list;
-    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_element)
-            list.append(n);
-    }
-    return list;
 }
 
 } // namespace
@@ -208,7 +199,7 @@ void TFmExpresser::LoadPaletteTabs()
     KeywordBox->clear();
     Comments.clear();
     FTabSelection.clear();
-    for (const pugi::xml_node tab : ElementChildren(FPalette.document_element())) {
+    for (const pugi::xml_node tab : DesignerElements::Children(FPalette.document_element())) {
         TabControl1->addTab(XmlText::Name(tab));
         FTabSelection.append(0);
     }
@@ -221,9 +212,9 @@ void TFmExpresser::TabControl1Change()
     KeywordBox->clear();
     Comments.clear();
     const int current = TabControl1->currentIndex();
-    const QList<pugi::xml_node> tabs = ElementChildren(FPalette.document_element());
+    const QList<pugi::xml_node> tabs = DesignerElements::Children(FPalette.document_element());
     if (current >= 0 && current < tabs.size()) {
-        for (const pugi::xml_node entry : ElementChildren(tabs[current])) {
+        for (const pugi::xml_node entry : DesignerElements::Children(tabs[current])) {
             const QString s = QString::fromUtf8(entry.text().get());
             const bool commented = ShowComments && s.contains(QLatin1Char('|'));
             KeywordBox->addItem(commented ? Keyword(s) + QStringLiteral("  [") + Comment(s) + QLatin1Char(']') : Keyword(s));

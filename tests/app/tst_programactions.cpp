@@ -73,7 +73,7 @@ void TstProgramActions::missingPartsSaySo_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("what");
     QTest::newRow("a window not built") << "DataDBExplore" << QStringLiteral("[数据库浏览]");
-    QTest::newRow("a designer not built") << "DataQRYDesigner" << QStringLiteral("[XML文档设计器]");
+    QTest::newRow("the web release not built") << "DataSVRDesigner" << QStringLiteral("[Web发布]");
     QTest::newRow("a record command") << "EditDeleteRec" << QStringLiteral("[删除记录]");
     QTest::newRow("a standard dataset command") << "EditRecFirst" << QStringLiteral("[最前]");
     QTest::newRow("an outside program") << "ToolODBC" << QStringLiteral("[ODBC管理器]");
