@@ -213,13 +213,13 @@ void TFmMain::ArrangeIcons()
 
 void TFmMain::RunNewItem(int index)
 {
-    // Rows 2 to 5 open registered window classes; the designers of rows 0 and 1 and
-    // the web release of row 6 are not part of this build.
-    static const char* const classes[] = {nullptr, nullptr, "TFmChartDesigner", "TFmMapMng",
+    // Rows 0 to 5 open registered window classes (a query and a form in the XML
+    // designer first); the web release of row 6 is not part of this build.
+    static const char* const classes[] = {"TFmQRYDesigner", "TFmFRMDesigner", "TFmChartDesigner", "TFmMapMng",
                                           "TFmDBExplore", "TFmSystemMng", nullptr};
     if (index < 0 || index >= int(std::size(classes)))
         return;
-    if (classes[index]) {
+    if (classes[index] && (index >= 2 || IsFormClassRegistered(QString::fromLatin1(classes[index])))) {
         if (QWidget* form = FindFormClass(QString::fromLatin1(classes[index]))())
             form->show();
         return;

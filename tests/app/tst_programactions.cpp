@@ -70,7 +70,7 @@ void TstProgramActions::missingPartsSaySo_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("what");
-    QTest::newRow("a designer not built") << "DataQRYDesigner" << QStringLiteral("[XML文档设计器]");
+    QTest::newRow("a designer not built") << "DataChartDesigner" << QStringLiteral("[图表设计]");
     QTest::newRow("an outside program") << "ToolODBC" << QStringLiteral("[ODBC管理器]");
 }
 

@@ -1,0 +1,6 @@
+// Compiled into the program itself: the expression editor behind every expression button.
+#include "repository/expresser/ExpressEditor.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallExpressEditor)
