@@ -26,7 +26,8 @@ public:
     bool HasEntry(const QString& entry) const { return FEntries.contains(entry); }
     // The whole uncompressed content of an entry.
     QByteArray Read(const QString& entry) const;
-    // Hands the entry's content over in pieces until consume returns false.
+    // Hands the entry's content over in pieces until consume returns false. One
+    // entry is read at a time: consume must not read another.
     void Stream(const QString& entry, const std::function<bool(const char* data, int size)>& consume) const;
     // The zip handle (minizip's unzFile), for raw copies of entries.
     void* Handle() const { return FZip; }

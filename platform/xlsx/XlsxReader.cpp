@@ -55,19 +55,23 @@ QStringList TXlsxReader::SheetNames() const
     return names;
 }
 
-const QString& TXlsxReader::SharedString(int index)
+void TXlsxReader::ReadSharedStrings()
 {
-    if (!FSharedStringsRead) {
-        FSharedStringsRead = true;
-        const QString part = FPackage.SharedStringsPart();
-        if (!part.isEmpty() && FPackage.HasEntry(part)) {
-            pugi::xml_document document;
-            Parse(document, FPackage.Read(part), part);
-            for (const pugi::xml_node si : Child(document, "sst").children())
-                if (Is(si, "si"))
-                    FSharedStrings.append(ItemText(si));
-        }
+    if (FSharedStringsRead)
+        return;
+    FSharedStringsRead = true;
+    const QString part = FPackage.SharedStringsPart();
+    if (!part.isEmpty() && FPackage.HasEntry(part)) {
+        pugi::xml_document document;
+        Parse(document, FPackage.Read(part), part);
+        for (const pugi::xml_node si : Child(document, "sst").children())
+            if (Is(si, "si"))
+                FSharedStrings.append(ItemText(si));
     }
+}
+
+const QString& TXlsxReader::SharedString(int index) const
+{
     if (index < 0 || index >= FSharedStrings.size())
         throw Exception(QStringLiteral("Excel 工作簿的 [%1] 部分已经损坏.").arg(FPackage.SharedStringsPart()));
     return FSharedStrings[index];
@@ -89,6 +93,8 @@ TXlsxValue TXlsxReader::Cell(int sheet, int row, int col)
 
 void TXlsxReader::ScanRows(int sheet, const TRowVisitor& visit)
 {
+    // Read before the sheet: the package reads one entry at a time.
+    ReadSharedStrings();
     const QString part = FPackage.Sheets().value(sheet).Part;
     QByteArray pending, rowEnd, dataEnd;
     bool inData = false;

@@ -33,7 +33,8 @@ public:
     void ScanRows(int sheet, const TRowVisitor& visit);
 
 private:
-    const QString& SharedString(int index);
+    void ReadSharedStrings();
+    const QString& SharedString(int index) const;
 
     TXlsxPackage FPackage;
     TXlsxStyles FStyles;

@@ -45,6 +45,8 @@ void AppendEscaped(QByteArray& out, const QString& text)
             out += "&lt;";
         else if (c == '>')
             out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
         else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
             continue;
         else
@@ -52,10 +54,13 @@ void AppendEscaped(QByteArray& out, const QString& text)
     }
 }
 
+// The shortest text that reads back as the same number; whole numbers in full.
 void AppendNumber(QByteArray& out, double value)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const bool whole = std::fabs(value) < 1e15 && value == std::trunc(value);
+    const auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value))
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr - buffer);
 }
 
@@ -79,8 +84,8 @@ const QByteArray Placeholder = QByteArrayLiteral("QM-SHEET-ROWS-7F3A");
 // cells and the rows of the tables, streamed into the zip entry.
 class TXlsxTemplate::TSheetWriter {
 public:
-    TSheetWriter(TXlsxStyles& styles, TXlsxZipWriter& zip, TSheetEdits& edits)
-        : FStyles(styles), FZip(zip), FEdits(edits)
+    TSheetWriter(TXlsxStyles& styles, TXlsxZipWriter& zip, TSheetEdits& edits, bool date1904)
+        : FStyles(styles), FZip(zip), FEdits(edits), FDateShift(date1904 ? 1462 : 0)
     {
     }
 
@@ -285,7 +290,7 @@ private:
         case TXlsxValue::Number:
         case TXlsxValue::DateTime:
             FOut += "><" + FPrefix + "v>";
-            AppendNumber(FOut, value.Value);
+            AppendNumber(FOut, value.Kind == TXlsxValue::DateTime ? value.Value - FDateShift : value.Value);
             FOut += "</" + FPrefix + "v></" + FPrefix + "c>";
             return;
         case TXlsxValue::Boolean:
@@ -307,6 +312,7 @@ private:
     TXlsxStyles& FStyles;
     TXlsxZipWriter& FZip;
     TSheetEdits& FEdits;
+    double FDateShift;   // day numbers of workbooks counting from 1904
     QByteArray FPrefix;
     QByteArray FOut;
     QList<TColumnStyle> FColumnStyles;
@@ -374,7 +380,7 @@ void TXlsxTemplate::Save(const QString& path)
             continue;
         const auto sheet = sheetOfPart.constFind(entry);
         if (sheet != sheetOfPart.constEnd() && FEdits[*sheet].Touched) {
-            TSheetWriter(*FStyles, zip, FEdits[*sheet]).Write(package.Read(entry), entry, *sheet == FActive);
+            TSheetWriter(*FStyles, zip, FEdits[*sheet], package.Date1904()).Write(package.Read(entry), entry, *sheet == FActive);
             continue;
         }
         if (entry == package.WorkbookPart()) {

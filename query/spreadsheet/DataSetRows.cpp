@@ -44,9 +44,10 @@ TXlsxValue TDataSetRows::FieldValue(const TField* field)
     }
     const QString text = field->DisplayText();
     if (field->IsNumeric()) {
-        // A code list may show a number as a word: the cell shows what the grid shows.
+        // The number as its display format rounds it; a code list may show it as a
+        // word, and the cell then shows what the grid shows.
         bool number = false;
-        const double value = text.toDouble(&number);
+        const double value = QString(text).remove(QLatin1Char(',')).toDouble(&number);
         if (number)
             return TXlsxValue::OfNumber(value);
     }

@@ -68,7 +68,8 @@ class TDesktopSpreadsheetBridge::TOpenBook {
 public:
     TOpenBook(const QString& repositoryPath, const QString& name)
         : Name(name)
-        , FCopy(LocalWorkbookCopy(repositoryPath))
+        // Named apart from the filled workbook that takes the document's name.
+        , FCopy(LocalWorkbookCopy(repositoryPath, QStringLiteral("模板-") + name))
     {
         try {
             Book = std::make_unique<TXlsxTemplate>(FCopy);
@@ -116,7 +117,7 @@ TXlsxValue TDesktopSpreadsheetBridge::LiteralValue(const QString& text)
 
 std::unique_ptr<TParamSheet> TDesktopSpreadsheetBridge::OpenParamSheet(const QString& workbookPath)
 {
-    const QString copy = LocalWorkbookCopy(workbookPath);
+    const QString copy = LocalWorkbookCopy(workbookPath, workbookPath);
     auto sheet = std::make_unique<TWorkbookParamSheet>(copy);
     OpenInSpreadsheetProgram(copy);
     return sheet;

@@ -44,7 +44,7 @@ QString BaseName(const QString& repositoryPath)
     return name.isEmpty() ? QStringLiteral("QM") : name;
 }
 
-QString ConvertOldWorkbook(const QString& repositoryPath, const QByteArray& content)
+QString ConvertOldWorkbook(const QString& repositoryPath, const QString& name, const QByteArray& content)
 {
     const QString program = Converter();
     if (program.isEmpty())
@@ -64,7 +64,7 @@ QString ConvertOldWorkbook(const QString& repositoryPath, const QByteArray& cont
     QFile output(folder.filePath(QStringLiteral("book.xlsx")));
     if (!finished || !output.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("不能转换旧格式的 Excel 文件 [%1].").arg(repositoryPath));
-    const QString copy = NewWorkbookFile(BaseName(repositoryPath));
+    const QString copy = NewWorkbookFile(name);
     WriteContent(copy, output.readAll());
     return copy;
 }
@@ -81,14 +81,14 @@ QString NewWorkbookFile(const QString& name)
     return MakeUniqueFileName(GetTempDir() + BaseName(name) + QStringLiteral(".xlsx"), false);
 }
 
-QString LocalWorkbookCopy(const QString& repositoryPath)
+QString LocalWorkbookCopy(const QString& repositoryPath, const QString& name)
 {
     QByteArray content;
     LoadDocumentStream(content, repositoryPath);
     // The content decides, not the name: many stored ".XLS" documents are .xlsx workbooks.
     if (content.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
-        return ConvertOldWorkbook(repositoryPath, content);
-    const QString copy = NewWorkbookFile(BaseName(repositoryPath));
+        return ConvertOldWorkbook(repositoryPath, name, content);
+    const QString copy = NewWorkbookFile(name);
     WriteContent(copy, content);
     return copy;
 }

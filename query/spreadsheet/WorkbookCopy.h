@@ -7,13 +7,15 @@
 // new temporary file purges, since the desktop's spreadsheet program may hold them
 // open: whoever makes one removes it when it is no longer needed.
 
-// A new empty copy's path: the private temporary folder, the name, ".xlsx".
+// A new empty copy's path: the private temporary folder, the name (a path: its
+// last segment without extension), ".xlsx".
 QString NewWorkbookFile(const QString& name);
 
-// The document at the repository path as a local .xlsx copy. An old binary
+// The document at the repository path as a local .xlsx copy named after name
+// (a path: its last segment without extension). An old binary
 // workbook (.XLS) is converted with the desktop's spreadsheet program when one is
 // installed, else refused with a message saying so.
-QString LocalWorkbookCopy(const QString& repositoryPath);
+QString LocalWorkbookCopy(const QString& repositoryPath, const QString& name);
 
 // The program that converts old binary workbooks (empty when none is installed);
 // tests put their own.

@@ -10,6 +10,7 @@
 #include "query/spreadsheet/WorkbookCopy.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -189,7 +190,8 @@ for ws in wb:
                                          file, why);
     if (seen.isEmpty())
         QSKIP(qPrintable(why));
-    QStringList sorted = cells;
+    // openpyxl keeps no values in the covered cells of the template's merged A1:C1.
+    QStringList sorted = cells.filter(QRegularExpression(QStringLiteral("^(?!报表!(B1|C1)=)")));
     QStringList seenSorted = seen;
     std::sort(sorted.begin(), sorted.end());
     std::sort(seenSorted.begin(), seenSorted.end());

@@ -68,7 +68,9 @@ void WriteParamWorkbook(const QString& path)
 
 QStringList RunOpenpyxl(const QString& script, const QString& workbook, QString& why)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    // Debian's own interpreter, which the python3-openpyxl package serves.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStandardPaths::findExecutable(QStringLiteral("python3"));
     QProcess check;
     if (!python.isEmpty()) {
         check.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});

@@ -216,7 +216,7 @@ void TstXlsxTemplate::bigTableIsStreamed()
     QCOMPARE(seen, rows + 1);
     QCOMPARE(lastRow, rows + 1);
     QCOMPARE(last, QStringList({QStringLiteral("行%1").arg(rows), QString::number(rows), QString::number(rows / 4.0),
-                                QStringLiteral("2008-03-20"), QStringLiteral("说明")}));
+                                QStringLiteral("2002-09-27"), QStringLiteral("说明")}));
     // Rows never pile up: a document of the table would take hundreds of megabytes.
     QVERIFY2(PeakKilobytes() - peakBefore < 80 * 1024, qPrintable(QString::number(PeakKilobytes() - peakBefore)));
 }
