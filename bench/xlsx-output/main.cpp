@@ -4,6 +4,7 @@
 // export, the peak resident memory of the whole run and the path of the workbook.
 // "check FILE.xlsx" reads a workbook's first sheet back with our reader and prints
 // its row count and the sum of column D, which run.sh compares between both sides.
+#include "BenchProgram.h"
 #include "QueryTestKit.h"
 #include "XlsxFixtures.h"
 #include "common/ui/ShellOpen.h"
@@ -20,17 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-long PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
 
 int Check(const QString& path)
 {

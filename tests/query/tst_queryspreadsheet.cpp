@@ -28,6 +28,7 @@ private Q_SLOTS:
     void interactiveRunOpensAPrivateCopy();
     void batchFillsOneSharedWorkbook();
     void parameterWorkbookGivesMacros();
+    void oldWorkbookIsConverted();
     void parameterWorkbookProblems_data();
     void parameterWorkbookProblems();
     void badTemplatesEndTheRunWithoutOutput_data();
@@ -267,6 +268,32 @@ void TstQuerySpreadsheet::parameterWorkbookGivesMacros()
     // The filled copy goes when the macros are read.
     QVERIFY(!opened.isEmpty());
     QVERIFY(!QFile::exists(opened));
+}
+
+void TstQuerySpreadsheet::oldWorkbookIsConverted()
+{
+    // The spreadsheet program's converter, played by a script that leaves an .xlsx
+    // workbook where the program would: <outdir>/<input name>.xlsx.
+    const QString workbook = Dir.filePath(QStringLiteral("参数.xlsx"));
+    WriteParamWorkbook(workbook);
+    const QString converter = Dir.filePath(QStringLiteral("convert.sh"));
+    QFile script(converter);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n[ \"$1 $2 $3 $4\" = \"--headless --convert-to xlsx --outdir\" ] || exit 1\n"
+                                "cp '%1' \"$5/$(basename \"$6\" .xls).xlsx\"\n").arg(workbook).toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SetWorkbookConverter(converter);
+    F->Services.Store.Documents.insert(QStringLiteral("DB\\参数\\旧.XLS"),
+                                       QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(504, '\0'));
+    TParseQuery query(QStringLiteral("DB"));
+    query.DocumentLines = {QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select 1 as X")},
+                                          {QStringLiteral("对话框文件"), QStringLiteral("任意\\参数\\旧.XLS")}},
+                                         QStringLiteral("<宏>") + MacroItem("3", "n", "B2") + QStringLiteral("</宏>"))};
+    QVERIFY(query.Execute());
+    QCOMPARE(Opened.size(), 1);
+    QVERIFY(Opened.first().endsWith(QStringLiteral("旧.xlsx")));
+    QCOMPARE(query.Params().At(0).Text, QStringLiteral("macro.n:12"));
 }
 
 void TstQuerySpreadsheet::parameterWorkbookProblems_data()
