@@ -25,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
     void unattendedRunStoresTheFilledTemplate_data();
     void unattendedRunStoresTheFilledTemplate();
+    void openpyxlReadsTheSameCells();
     void interactiveRunOpensAPrivateCopy();
     void batchFillsOneSharedWorkbook();
     void parameterWorkbookGivesMacros();
@@ -45,6 +46,8 @@ private:
     std::unique_ptr<TEmpDatabase> F;
     QStringList Opened;
     std::function<bool(const QString&)> OnOpen;
+    QStringList Written;             // workbooks the unattended runs stored, and
+    QList<QStringList> WrittenCells; // the cells each changed
 };
 
 namespace {
@@ -168,7 +171,7 @@ void TstQuerySpreadsheet::unattendedRunStoresTheFilledTemplate()
     const QStringList tempBefore = TempFolderFiles();
     QVERIFY(Run(PeopleDocument(excel, macros)));
     QCOMPARE(F->Services.Store.Stored, QStringList{QStringLiteral("DB\\输出\\月报20040301.xlsx")});
-    const QString file = Dir.filePath(QStringLiteral("stored.xlsx"));
+    const QString file = Dir.filePath(QStringLiteral("stored%1.xlsx").arg(Written.size()));
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(F->Services.Store.Get(F->Services.Store.Stored.first()));
@@ -178,25 +181,39 @@ void TstQuerySpreadsheet::unattendedRunStoresTheFilledTemplate()
     QVERIFY(Opened.isEmpty());
     QCOMPARE(TempFolderFiles(), tempBefore);
 
+    Written << file;
+    WrittenCells << cells;
+}
+
+void TstQuerySpreadsheet::openpyxlReadsTheSameCells()
+{
+    if (Written.isEmpty())
+        QSKIP("checks the workbooks of the unattended runs");
     QString why;
     const QStringList seen = RunOpenpyxl(QStringLiteral(R"(
 import sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-for ws in wb:
-    for row in ws.iter_rows():
-        for c in row:
-            if c.value is not None and c.coordinate not in ('A1', 'D10', 'A12') or (c.coordinate == 'A1' and c.value not in ('标题', '其它')):
-                print('%s!%s=%s' % (ws.title, c.coordinate, c.value))
+for n, path in enumerate(sys.argv[1:]):
+    wb = openpyxl.load_workbook(path)
+    for ws in wb:
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is not None and c.coordinate not in ('A1', 'D10', 'A12') or (c.coordinate == 'A1' and c.value not in ('标题', '其它')):
+                    print('%d %s!%s=%s' % (n, ws.title, c.coordinate, c.value))
 )"),
-                                         file, why);
+                                         Written, why);
     if (seen.isEmpty())
         QSKIP(qPrintable(why));
-    // openpyxl keeps no values in the covered cells of the template's merged A1:C1.
-    QStringList sorted = cells.filter(QRegularExpression(QStringLiteral("^(?!报表!(B1|C1)=)")));
-    QStringList seenSorted = seen;
-    std::sort(sorted.begin(), sorted.end());
-    std::sort(seenSorted.begin(), seenSorted.end());
-    QCOMPARE(seenSorted, sorted);
+    for (int n = 0; n < Written.size(); ++n) {
+        QStringList theirs;
+        for (const QString& line : seen)
+            if (line.section(u' ', 0, 0).toInt() == n)
+                theirs << line.section(u' ', 1);
+        // openpyxl keeps no values in the covered cells of the template's merged A1:C1.
+        QStringList ours = WrittenCells[n].filter(QRegularExpression(QStringLiteral("^(?!报表!(B1|C1)=)")));
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        QCOMPARE(theirs, ours);
+    }
 }
 
 void TstQuerySpreadsheet::interactiveRunOpensAPrivateCopy()

@@ -66,7 +66,7 @@ void WriteParamWorkbook(const QString& path)
     QCOMPARE(workbook_close(book), LXW_NO_ERROR);
 }
 
-QStringList RunOpenpyxl(const QString& script, const QString& workbook, QString& why)
+QStringList RunOpenpyxl(const QString& script, const QStringList& workbooks, QString& why)
 {
     // Debian's own interpreter, which the python3-openpyxl package serves.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
@@ -81,7 +81,7 @@ QStringList RunOpenpyxl(const QString& script, const QString& workbook, QString&
         return {};
     }
     QProcess run;
-    run.start(python, {QStringLiteral("-c"), script, workbook});
+    run.start(python, QStringList{QStringLiteral("-c"), script} + workbooks);
     run.waitForFinished(60000);
     if (run.exitCode() != 0) {
         why = QString::fromUtf8(run.readAllStandardError());

@@ -14,6 +14,6 @@ void WriteReportTemplate(const QString& path);
 // column B, rows 1.. (see tst_xlsxtemplate's cases); sheet "其它" holds B2 = 99.
 void WriteParamWorkbook(const QString& path);
 
-// Runs python3 with openpyxl on the script (the workbook's path is sys.argv[1]) and
-// returns its output lines; empty with why set when openpyxl is missing.
-QStringList RunOpenpyxl(const QString& script, const QString& workbook, QString& why);
+// Runs python3 with openpyxl on the script (the workbooks' paths are sys.argv[1:])
+// and returns its output lines; empty with why set when openpyxl is missing.
+QStringList RunOpenpyxl(const QString& script, const QStringList& workbooks, QString& why);

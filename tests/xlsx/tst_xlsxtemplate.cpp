@@ -145,7 +145,7 @@ for ref in ('A3', 'B3', 'C3', 'C4'):
 print(ws['D5'].value, ws['D5'].number_format, ws['D10'].value, ws.column_dimensions['B'].width)
 print(wb['明细']['A1'].value, wb['明细']['A1'].font.i, wb['明细']['A2'].value)
 )"),
-                                         out, why);
+                                         {out}, why);
     if (seen.isEmpty())
         QSKIP(qPrintable(why));
     QCOMPARE(seen, QStringList({"明细", "标题 True A1:C1", "A3 '张三' FFFFFF00 thin General", "B3 100 FFFFFF00 thin General",
