@@ -28,6 +28,7 @@ printf 'libxlsxwriter (constant memory): %.3f s\n' "$peer"
 "$build/bench/bench-xlsx-output-ours" check "$work/ours.xlsx" > "$work/ours-check.txt"
 "$build/bench/bench-xlsx-output-ours" check "$work/peer.xlsx" > "$work/peer-check.txt"
 cat "$work/ours-check.txt"
+echo "file sizes: ours $(stat -c %s "$work/ours.xlsx") bytes, peer $(stat -c %s "$work/peer.xlsx") bytes"
 cmp -s "$work/ours-check.txt" "$work/peer-check.txt" || { echo "the workbooks differ:"; cat "$work/peer-check.txt"; exit 1; }
 ours=$(sed -n 's/^ours: \([0-9.]*\) s$/\1/p' "$work/ours.txt")
 printf 'ratio: %.2f\n' "$(echo "$ours / $peer" | bc -l)"
