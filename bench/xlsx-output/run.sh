@@ -1,13 +1,15 @@
-#!/bin/sh
-# bench/xlsx-output/run.sh [build-dir]: a million rows of a query written into a
-# workbook template by our export, against libxlsxwriter's constant-memory writer
-# (a small C program) writing the same cells from the same SQLite table.
-set -e
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../../build}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen QM_TEST_PROGRAM_SOURCE="$build/bin" LANG=C.UTF-8
+#!/usr/bin/env bash
+# A million rows of a query written into a workbook template by our export, against
+# libxlsxwriter's constant-memory writer (a small C program) writing the same cells
+# from the same SQLite table; both workbooks are read back and compared.
+# Usage: bench/xlsx-output/run.sh [build folder]
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+bench_init "$@"
+bench_need_built bench/bench-xlsx-output-ours bench/bench-xlsx-output-peer
+bench_need_packages sqlite3 bc
+bench_temp_dir work
+export QT_QPA_PLATFORM=offscreen QM_TEST_PROGRAM_SOURCE="$build/bin"
 
 data="$work/data.sqlite"
 sqlite3 "$data" <<'SQL'
