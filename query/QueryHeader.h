@@ -34,7 +34,11 @@ struct TQueryHeader {
     int ExcelStartRow = 0;
     QString ExcelWorkbook;
 
-    bool HasParamSheet() const { return DialogPath.endsWith(QLatin1String(".XLS"), Qt::CaseInsensitive); }
+    bool HasParamSheet() const
+    {
+        return DialogPath.endsWith(QLatin1String(".XLS"), Qt::CaseInsensitive)
+            || DialogPath.endsWith(QLatin1String(".XLSX"), Qt::CaseInsensitive);
+    }
 };
 
 // Reads the root attributes (every one required but 刷新周期 and 无数据提示, and

@@ -3,6 +3,7 @@
 #include "platform/ui/Exception.h"
 #include "platform/ui/Gbk.h"
 #include "query/BatchSwitches.h"
+#include "query/services/SpreadsheetBridge.h"
 #include "query/MacroSplicing.h"
 #include "query/ParseQuery.h"
 #include "query/QueryHeader.h"
@@ -76,7 +77,10 @@ bool RunQueryDocument(const QString& databaseName, const QStringList& lines, con
 void RunBatchDocument(const QString& databaseName, const QStringList& lines, const QString& documentPath)
 {
     TBatchSwitches& batch = BatchSwitches();
-    const auto reset = qScopeGuard([&batch] { batch = TBatchSwitches(); });
+    const auto reset = qScopeGuard([&batch] {
+        DiscardSpreadsheetBatch();
+        batch = TBatchSwitches();
+    });
     TQueryXml document;
     document.Load(lines);
     const pugi::xml_node root = document.Root();
@@ -89,11 +93,19 @@ void RunBatchDocument(const QString& databaseName, const QStringList& lines, con
     batch.SharedDialog = boolean("共享对话框");
     batch.SharedExcelTemplate = boolean("共享Excel模板");
     batch.EchoMode = QueryXml::Integer(root, "回显模式") & 0xFF;
+    bool completed = true;
     for (const pugi::xml_node& item : QueryXml::Items(root)) {
         const QString path = ReplacePathRoot(databaseName, QueryXml::Text(item, "文件名"));
-        if (!RunQueryDocument(databaseName, LoadDocument(path), QString(), QString(), QString(), QString()))
-            return;
+        if (!RunQueryDocument(databaseName, LoadDocument(path), QString(), QString(), QString(), QString())) {
+            completed = false;
+            break;
+        }
     }
+    // What the documents wrote into a shared workbook reaches the user also when a
+    // dialog ended the batch early.
+    FinishSpreadsheetBatch();
+    if (!completed)
+        return;
     if (batch.EchoMode != 2) {
         const QString name = documentPath.mid(documentPath.lastIndexOf(QLatin1Char('\\')) + 1);
         ShowQueryMessage(QStringLiteral("批处理 [") + name + QStringLiteral("] 已经执行完成."), 2);

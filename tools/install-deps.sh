@@ -15,6 +15,7 @@ PACKAGES=(
   pxlib-dev
   fonts-wqy-microhei
   xvfb xauth
+  python3 python3-openpyxl
 )
 
 missing=()

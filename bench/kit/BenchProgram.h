@@ -24,3 +24,6 @@ private:
 void InstallQuietMessages();
 
 double Median(std::vector<double> ms);
+
+// The peak resident memory of this process so far, in kilobytes (0 when unknown).
+long PeakRssKb();

@@ -6,6 +6,7 @@
 // with the sqlite3 shell's rows. With a second argument "cancel" it presses Escape
 // at the first progress step after a quarter of the rows and checks that no
 // temporary table is left behind.
+#include "BenchProgram.h"
 #include "QueryTestKit.h"
 #include "common/db/TaskService.h"
 #include "common/db/TempFiles.h"
@@ -22,17 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-long PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
 
 // The gauge of the main window as far as the engine sees it; Escape arrives after
 // `cancelAfter` steps.

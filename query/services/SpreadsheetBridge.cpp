@@ -28,3 +28,15 @@ void ExportToExcel(TParseQuery& query)
 {
     Bridge().ExportToExcel(query);
 }
+
+void FinishSpreadsheetBatch()
+{
+    if (installedBridge)
+        installedBridge->FinishBatch();
+}
+
+void DiscardSpreadsheetBatch() noexcept
+{
+    if (installedBridge)
+        installedBridge->DiscardBatch();
+}

@@ -24,6 +24,10 @@ public:
     virtual std::unique_ptr<TParamSheet> OpenParamSheet(const QString& workbookPath) = 0;
     // Writes the query's result into a copy of its template workbook.
     virtual void ExportToExcel(TParseQuery& query) = 0;
+    // The end of a batch: the workbook its documents shared goes to the user
+    // (FinishBatch) or, after an error, is dropped (DiscardBatch).
+    virtual void FinishBatch() = 0;
+    virtual void DiscardBatch() noexcept = 0;
 };
 
 // Installs `bridge` (not owned; nullptr removes it).
@@ -31,3 +35,6 @@ void SetSpreadsheetBridge(TSpreadsheetBridge* bridge);
 
 std::unique_ptr<TParamSheet> OpenParamSheet(const QString& workbookPath);
 void ExportToExcel(TParseQuery& query);
+// Without a bridge no batch can have a shared workbook: both do nothing then.
+void FinishSpreadsheetBatch();
+void DiscardSpreadsheetBatch() noexcept;

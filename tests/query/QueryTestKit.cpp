@@ -21,6 +21,14 @@ void TMemoryStore::StoreDocumentStream(const QByteArray& stream, const QString& 
     Stored << path;
 }
 
+void TMemoryStore::StoreLocalFile(const QString& fileName, const QString& path)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("不能读取文件 [%1].").arg(fileName));
+    StoreDocumentStream(file.readAll(), path, false);
+}
+
 void TMemoryStore::LoadDocumentStream(QByteArray& stream, const QString& path)
 {
     if (!Documents.contains(path.toUpper()))

@@ -25,6 +25,7 @@ public:
     void Put(const QString& path, const QString& text) { Documents.insert(path.toUpper(), text.toUtf8()); }
     QByteArray Get(const QString& path) const { return Documents.value(path.toUpper()); }
     void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName) override;
+    void StoreLocalFile(const QString& fileName, const QString& path) override;
     void LoadDocumentStream(QByteArray& stream, const QString& path) override;
     void LoadDocumentLines(QStringList& lines, const QString& path) override;
 };

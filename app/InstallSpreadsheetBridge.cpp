@@ -1,0 +1,7 @@
+// Compiled into the program itself: query documents read parameter workbooks and
+// fill workbook templates through the desktop's spreadsheet program.
+#include "query/spreadsheet/DesktopSpreadsheetBridge.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallSpreadsheetBridge)

@@ -1,0 +1,432 @@
+#include "platform/xlsx/XlsxTemplate.h"
+#include "platform/xlsx/XlsxAddress.h"
+#include "platform/xlsx/XlsxPackage.h"
+#include "platform/xlsx/XlsxStyles.h"
+#include "platform/xlsx/XlsxXml.h"
+#include "platform/xlsx/XlsxZipWriter.h"
+#include "platform/ui/Exception.h"
+
+#include <QHash>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+using namespace XlsxXml;
+
+namespace {
+
+class TByteWriter : public pugi::xml_writer {
+public:
+    explicit TByteWriter(QByteArray& out) : FOut(out) {}
+    void write(const void* data, size_t size) override { FOut.append(static_cast<const char*>(data), qsizetype(size)); }
+
+private:
+    QByteArray& FOut;
+};
+
+void AppendNode(QByteArray& out, const pugi::xml_node& node)
+{
+    TByteWriter writer(out);
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+}
+
+// Text as XML character data: markup escaped, characters XML cannot hold left out,
+// cut at the most a cell holds.
+void AppendEscaped(QByteArray& out, const QString& text)
+{
+    const QByteArray utf8 = text.left(32767).toUtf8();
+    for (const char ch : utf8) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            continue;
+        else
+            out += ch;
+    }
+}
+
+// The shortest text that reads back as the same number; whole numbers in full.
+void AppendNumber(QByteArray& out, double value)
+{
+    char buffer[32];
+    const bool whole = std::fabs(value) < 1e15 && value == std::trunc(value);
+    const auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value))
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void AppendInt(QByteArray& out, int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+[[noreturn]] void RaiseOutOfSheet()
+{
+    throw Exception(QStringLiteral("表格超出了工作表的范围."));
+}
+
+const QByteArray Placeholder = QByteArrayLiteral("QM-SHEET-ROWS-7F3A");
+
+} // namespace
+
+// Writes one sheet: the template's part with its rows merged in order with the
+// cells and the rows of the tables, streamed into the zip entry.
+class TXlsxTemplate::TSheetWriter {
+public:
+    TSheetWriter(TXlsxStyles& styles, TXlsxZipWriter& zip, TSheetEdits& edits, bool date1904)
+        : FStyles(styles), FZip(zip), FEdits(edits), FDateShift(date1904 ? 1462 : 0)
+    {
+    }
+
+    void Write(const QByteArray& content, const QString& part, bool active)
+    {
+        pugi::xml_document document;
+        Parse(document, content, part);
+        pugi::xml_node worksheet = Child(document, "worksheet");
+        pugi::xml_node data = Child(worksheet, "sheetData");
+        if (!data)
+            throw Exception(QStringLiteral("Excel 工作簿的 [%1] 部分已经损坏.").arg(part));
+        const QByteArray name = data.name();
+        FPrefix = name.left(name.size() - qsizetype(std::strlen("sheetData")));
+        // The used range and the selection state are set anew.
+        if (const pugi::xml_node dimension = Child(worksheet, "dimension"))
+            worksheet.remove_child(dimension);
+        for (pugi::xml_node view : Child(worksheet, "sheetViews").children()) {
+            view.remove_attribute("tabSelected");
+            if (active && Is(view, "sheetView"))
+                view.append_attribute("tabSelected") = "1";
+        }
+        ReadColumnStyles(worksheet);
+
+        // The template's rows wait aside (in the same document) while the rest is
+        // printed around a placeholder.
+        pugi::xml_node rows = document.append_child("rows");
+        for (pugi::xml_node row = data.first_child(); row; row = data.first_child()) {
+            row.remove_attribute("spans");
+            rows.append_move(row);
+        }
+        data.append_child(pugi::node_pcdata).set_value(Placeholder.constData());
+        QByteArray outer = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+        AppendNode(outer, worksheet);
+        const qsizetype at = outer.indexOf(Placeholder);
+
+        FZip.Begin(part, true);
+        FZip.Write(outer.constData(), at);
+        MergeRows(rows);
+        FZip.Write(FOut);
+        FZip.Write(outer.constData() + at + Placeholder.size(), outer.size() - at - Placeholder.size());
+        FZip.End();
+    }
+
+private:
+    struct TLiveTable {
+        TTable* Table;
+        int NextRow;   // the sheet row its buffered row goes to
+        QList<TXlsxValue> Cells;
+        bool Done;
+    };
+    struct TCellOut {
+        pugi::xml_node Template;
+        const TXlsxValue* Value = nullptr;
+    };
+
+    void ReadColumnStyles(const pugi::xml_node& worksheet)
+    {
+        for (const pugi::xml_node col : Child(worksheet, "cols").children())
+            if (Is(col, "col") && col.attribute("style"))
+                FColumnStyles.append({col.attribute("min").as_int() - 1, col.attribute("max").as_int() - 1,
+                                      col.attribute("style").as_int()});
+    }
+
+    int ColumnStyle(int col) const
+    {
+        for (const TColumnStyle& c : FColumnStyles)
+            if (col >= c.From && col <= c.To)
+                return c.Style;
+        return -1;
+    }
+
+    void Advance(TLiveTable& live)
+    {
+        live.Cells.clear();
+        live.Done = !live.Table->Source->NextRow(live.Cells);
+        if (!live.Done && (live.NextRow >= XlsxRowLimit || live.Table->Col + live.Cells.size() > XlsxColLimit))
+            RaiseOutOfSheet();
+    }
+
+    void MergeRows(const pugi::xml_node& rows)
+    {
+        std::vector<TLiveTable> tables;
+        for (TTable& table : FEdits.Tables) {
+            tables.push_back({&table, table.Row, {}, false});
+            Advance(tables.back());
+        }
+        pugi::xml_node templateRow = rows.child(Child(rows, "row").name());
+        int lastTemplateRow = -1;
+        auto cellRow = FEdits.Cells.constBegin();
+        for (;;) {
+            int next = INT_MAX;
+            int templateIndex = INT_MAX;
+            if (templateRow) {
+                templateIndex = templateRow.attribute("r") ? templateRow.attribute("r").as_int() - 1 : lastTemplateRow + 1;
+                next = templateIndex;
+            }
+            if (cellRow != FEdits.Cells.constEnd())
+                next = qMin(next, cellRow.key());
+            for (const TLiveTable& t : tables)
+                if (!t.Done)
+                    next = qMin(next, t.NextRow);
+            if (next == INT_MAX)
+                break;
+
+            std::map<int, TCellOut> cells;
+            const bool fromTemplate = templateIndex == next;
+            bool changed = false;
+            if (fromTemplate) {
+                int col = -1;
+                for (const pugi::xml_node c : templateRow.children()) {
+                    if (!Is(c, "c"))
+                        continue;
+                    col = c.attribute("r") ? ParseCellAddress(QString::fromLatin1(c.attribute("r").value())).Col : col + 1;
+                    cells[col].Template = c;
+                }
+            }
+            if (cellRow != FEdits.Cells.constEnd() && cellRow.key() == next) {
+                for (auto c = cellRow->constBegin(); c != cellRow->constEnd(); ++c)
+                    cells[c.key()].Value = &c.value();
+                changed = true;
+                ++cellRow;
+            }
+            for (TLiveTable& t : tables) {
+                if (t.Done || t.NextRow != next)
+                    continue;
+                for (int i = 0; i < t.Cells.size(); ++i)
+                    cells[t.Table->Col + i].Value = &t.Cells[i];
+                changed = true;
+            }
+            WriteRow(next, fromTemplate ? templateRow : pugi::xml_node(), cells, changed);
+            if (fromTemplate) {
+                lastTemplateRow = templateIndex;
+                templateRow = templateRow.next_sibling(templateRow.name());
+            }
+            for (TLiveTable& t : tables) {
+                if (!t.Done && t.NextRow == next) {
+                    ++t.NextRow;
+                    Advance(t);
+                }
+            }
+            if (FOut.size() > (1 << 18)) {
+                FZip.Write(FOut);
+                FOut.clear();
+            }
+        }
+    }
+
+    void WriteRow(int row, const pugi::xml_node& templateRow, const std::map<int, TCellOut>& cells, bool changed)
+    {
+        if (!changed) {
+            AppendNode(FOut, templateRow);
+            return;
+        }
+        int rowStyle = -1;
+        FOut += '<' + FPrefix + "row r=\"";
+        AppendInt(FOut, row + 1);
+        FOut += '"';
+        if (templateRow) {
+            for (const pugi::xml_attribute a : templateRow.attributes()) {
+                if (std::strcmp(a.name(), "r") == 0)
+                    continue;
+                FOut += ' ';
+                FOut += a.name();
+                FOut += "=\"";
+                AppendEscaped(FOut, QString::fromUtf8(a.value()));
+                FOut += '"';
+            }
+            if (templateRow.attribute("customFormat").as_bool())
+                rowStyle = templateRow.attribute("s").as_int(-1);
+        }
+        FOut += '>';
+        for (const auto& [col, cell] : cells) {
+            if (!cell.Value) {
+                AppendNode(FOut, cell.Template);
+                continue;
+            }
+            int style = cell.Template ? cell.Template.attribute("s").as_int(-1) : -1;
+            if (style < 0)
+                style = rowStyle >= 0 ? rowStyle : ColumnStyle(col);
+            WriteCell(row, col, *cell.Value, style);
+        }
+        FOut += "</" + FPrefix + "row>";
+    }
+
+    void WriteCell(int row, int col, const TXlsxValue& value, int style)
+    {
+        if (value.Kind == TXlsxValue::DateTime && !FStyles.IsDateStyle(qMax(style, 0)))
+            style = FStyles.DateStyle(value.Value != std::floor(value.Value));
+        FOut += '<' + FPrefix + "c r=\"";
+        FOut += XlsxColumnName(col).toLatin1();
+        AppendInt(FOut, row + 1);
+        FOut += '"';
+        if (style > 0) {
+            FOut += " s=\"";
+            AppendInt(FOut, style);
+            FOut += '"';
+        }
+        switch (value.Kind) {
+        case TXlsxValue::Empty:
+            FOut += "/>";
+            return;
+        case TXlsxValue::Number:
+        case TXlsxValue::DateTime:
+            FOut += "><" + FPrefix + "v>";
+            AppendNumber(FOut, value.Kind == TXlsxValue::DateTime ? value.Value - FDateShift : value.Value);
+            FOut += "</" + FPrefix + "v></" + FPrefix + "c>";
+            return;
+        case TXlsxValue::Boolean:
+            FOut += " t=\"b\"><" + FPrefix + "v>" + (value.Value != 0 ? "1" : "0") + "</" + FPrefix + "v></" + FPrefix + "c>";
+            return;
+        case TXlsxValue::Text:
+        case TXlsxValue::Error:
+            FOut += " t=\"inlineStr\"><" + FPrefix + "is><" + FPrefix + "t xml:space=\"preserve\">";
+            AppendEscaped(FOut, value.Str);
+            FOut += "</" + FPrefix + "t></" + FPrefix + "is></" + FPrefix + "c>";
+            return;
+        }
+    }
+
+    struct TColumnStyle {
+        int From, To, Style;
+    };
+
+    TXlsxStyles& FStyles;
+    TXlsxZipWriter& FZip;
+    TSheetEdits& FEdits;
+    double FDateShift;   // day numbers of workbooks counting from 1904
+    QByteArray FPrefix;
+    QByteArray FOut;
+    QList<TColumnStyle> FColumnStyles;
+};
+
+TXlsxTemplate::TXlsxTemplate(const QString& path)
+    : FPackage(std::make_unique<TXlsxPackage>(path))
+    , FStyles(std::make_unique<TXlsxStyles>(*FPackage))
+    , FEdits(FPackage->Sheets().size())
+    , FActive(FPackage->ActiveSheet())
+{
+}
+
+TXlsxTemplate::~TXlsxTemplate() = default;
+
+QStringList TXlsxTemplate::SheetNames() const
+{
+    QStringList names;
+    for (const TXlsxPackage::TSheet& sheet : FPackage->Sheets())
+        names.append(sheet.Name);
+    return names;
+}
+
+int TXlsxTemplate::SheetIndex(const QString& name) const
+{
+    return FPackage->SheetIndex(name);
+}
+
+void TXlsxTemplate::SelectSheet(int sheet)
+{
+    if (sheet == FActive)
+        return;
+    FEdits[FActive].Touched = true;
+    FEdits[sheet].Touched = true;
+    FActive = sheet;
+}
+
+void TXlsxTemplate::SetCell(int sheet, int row, int col, const TXlsxValue& value)
+{
+    if (row < 0 || row >= XlsxRowLimit || col < 0 || col >= XlsxColLimit)
+        RaiseOutOfSheet();
+    FEdits[sheet].Cells[row][col] = value;
+    FEdits[sheet].Touched = true;
+}
+
+void TXlsxTemplate::AddTable(int sheet, int row, int col, std::unique_ptr<TXlsxRowSource> source)
+{
+    if (row < 0 || row >= XlsxRowLimit || col < 0 || col >= XlsxColLimit)
+        RaiseOutOfSheet();
+    FEdits[sheet].Tables.push_back({row, col, std::move(source)});
+    FEdits[sheet].Touched = true;
+}
+
+void TXlsxTemplate::Save(const QString& path)
+{
+    const TXlsxPackage& package = *FPackage;
+    TXlsxZipWriter zip(path);
+    QHash<QString, int> sheetOfPart;
+    for (int i = 0; i < package.Sheets().size(); ++i)
+        sheetOfPart.insert(package.Sheets()[i].Part, i);
+    const QString contentTypes = QStringLiteral("[Content_Types].xml");
+
+    for (const QString& entry : package.EntryNames()) {
+        if (entry == package.CalcChainPart() || entry == package.StylesPart())
+            continue;
+        const auto sheet = sheetOfPart.constFind(entry);
+        if (sheet != sheetOfPart.constEnd() && FEdits[*sheet].Touched) {
+            TSheetWriter(*FStyles, zip, FEdits[*sheet], package.Date1904()).Write(package.Read(entry), entry, *sheet == FActive);
+            continue;
+        }
+        if (entry == package.WorkbookPart()) {
+            pugi::xml_document book;
+            Parse(book, package.Read(entry), entry);
+            pugi::xml_node workbook = Child(book, "workbook");
+            if (pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView")) {
+                view.remove_attribute("activeTab");
+                view.append_attribute("activeTab") = package.Sheets()[FActive].Tab;
+            }
+            // Formulas of the template see the new values when the workbook opens.
+            pugi::xml_node calc = Child(workbook, "calcPr");
+            if (!calc) {
+                pugi::xml_node after;
+                for (const char* name : {"sheets", "functionGroups", "externalReferences", "definedNames"})
+                    if (const pugi::xml_node n = Child(workbook, name))
+                        after = n;
+                const QByteArray calcName = QByteArray(workbook.name()).replace("workbook", "calcPr");
+                calc = workbook.insert_child_after(calcName.constData(), after);
+            }
+            calc.remove_attribute("fullCalcOnLoad");
+            calc.append_attribute("fullCalcOnLoad") = "1";
+            zip.Add(entry, Print(book));
+        } else if (!package.CalcChainPart().isEmpty() && (entry == contentTypes || entry == package.WorkbookRelsPart())) {
+            // The calculation chain goes: it names formula cells that values may have replaced.
+            pugi::xml_document document;
+            Parse(document, package.Read(entry), entry);
+            pugi::xml_node list = document.first_child();
+            const QString calcChain = package.CalcChainPart().section(QLatin1Char('/'), -1);
+            for (pugi::xml_node n = list.first_child(); n;) {
+                const pugi::xml_node next = n.next_sibling();
+                const QString target = Text(n.attribute(entry == contentTypes ? "PartName" : "Target"));
+                if (target.section(QLatin1Char('/'), -1) == calcChain)
+                    list.remove_child(n);
+                n = next;
+            }
+            zip.Add(entry, Print(document));
+        } else {
+            zip.CopyEntry(package, entry);
+        }
+    }
+    if (!package.StylesPart().isEmpty()) {
+        if (FStyles->Changed())
+            zip.Add(package.StylesPart(), FStyles->Content());
+        else
+            zip.CopyEntry(package, package.StylesPart());
+    }
+    zip.Finish();
+}
