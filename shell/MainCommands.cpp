@@ -213,16 +213,21 @@ void TFmMain::ArrangeIcons()
 
 void TFmMain::RunNewItem(int index)
 {
-    // Rows 2 to 5 open registered window classes; the designers of rows 0 and 1 and
-    // the web release of row 6 are not part of this build.
+    // Rows 2 to 5 open registered window classes; row 6 is the web release command;
+    // the designers of rows 0 and 1 are not part of this build.
     static const char* const classes[] = {nullptr, nullptr, "TFmChartDesigner", "TFmMapMng",
                                           "TFmDBExplore", "TFmSystemMng", nullptr};
     if (index < 0 || index >= int(std::size(classes)))
         return;
+    if (index == 6) {
+        if (const auto release = FOwnCommands.constFind(QStringLiteral("DataSVRDesigner")); release != FOwnCommands.cend())
+            release->Run(this);
+        return;
+    }
     if (classes[index]) {
         if (QWidget* form = FindFormClass(QString::fromLatin1(classes[index]))())
             form->show();
         return;
     }
-    RaiseNotAvailable(index < 2 ? QStringLiteral("XML文档设计器") : QStringLiteral("Web发布"));
+    RaiseNotAvailable(QStringLiteral("XML文档设计器"));
 }
