@@ -15,7 +15,7 @@ TFmRefreshTask::TFmRefreshTask(QWidget* parent) : TFmDialog(parent)
     Label4 = ui.Label4;
     ComboBox1 = ui.ComboBox1;
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { UpdateOk(); });
-    resize(400, 190);
+    resize(440, 180);
     RunCreateHandler();
     ComboBox1->setFocus();
 }

@@ -224,12 +224,10 @@ void TstLibraryCalls::everyShapeCallsItsFunction()
 void TstLibraryCalls::queryDocumentCallsWhenEnabled()
 {
     const QString document = QueryDocument(
-        {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP where ID = &编号")}},
-        QStringLiteral("<宏>") + MacroItem(QStringLiteral("5"), QStringLiteral("编号"), QStringLiteral("qmcalls.dll|f_add"), QStringLiteral("x,%1,%2"))
+        {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP where ID = &macro.id")}},
+        QStringLiteral("<宏>") + MacroItem(QStringLiteral("5"), QStringLiteral("id"), QStringLiteral("qmcalls.dll|f_add"), QStringLiteral("x,%1,%2"))
             + QStringLiteral("</宏>"));
-    const QStringList rows = F->Run(document);
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.first(), QStringLiteral("NAME"));
+    QCOMPARE(F->Run(document), (QStringList{"NAME", "王五"}));  // ID 1 + 2
 }
 
 void TstLibraryCalls::refusedAndFailingCallsStoreNothing_data()

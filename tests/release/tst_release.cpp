@@ -27,6 +27,8 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -274,7 +276,7 @@ void TstRelease::releaseWritesTheTableAndMergesTheFolder()
     QCOMPARE(failures, QStringList());
     QCOMPARE(Tree(target), (QStringList{"images/icons/disk.gif=disk", "images/logo.gif=new logo", "images/mine.gif=mine",
                                         "index.html=home", "qmweb/page.html=page", "qmweb/qmwebcfg.db"}));
-    for (const QString& folder : {target + QStringLiteral("/qmweb"), ProgramWeb() + QStringLiteral("/qmweb")}) {
+    for (const QString& folder : QStringList{target + QStringLiteral("/qmweb"), ProgramWeb() + QStringLiteral("/qmweb")}) {
         const TWebConfig config = ReadWebConfig(folder);
         QCOMPARE(config.Alias, QStringLiteral("WebDb"));
         QCOMPARE(config.UserName, QStringLiteral("张三"));
@@ -283,7 +285,7 @@ void TstRelease::releaseWritesTheTableAndMergesTheFolder()
         QVERIFY(!config.Password.contains(QStringLiteral("秘密")));
         QCOMPARE(UnscrambleStored(config.Password, ScramblerKeySetting()), QStringLiteral("秘密 pass"));
         QCOMPARE(QFile::permissions(folder + QStringLiteral("/qmwebcfg.db")) & 0x0777,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                 QFileDevice::ReadUser | QFileDevice::WriteUser);  // none for group and others
         QCOMPARE(RecordCount(folder), 1);
     }
 }
@@ -423,7 +425,7 @@ void TstRelease::screenshots()
     if (dir.isEmpty())
         QSKIP("QM_SCREENSHOT_DIR is not set");
     QDir().mkpath(dir);
-    for (const char* name : {"销售库", "DIRuride", "财务"})
+    for (const char* name : {"销售库", "财务"})
         AddSqliteAlias(QString::fromUtf8(name));
     OptionSet->WriteString(QStringLiteral("TSK"), QStringLiteral("StartDBName"), QStringLiteral("dIRuride"));
     TFmRefreshTask chooser(Main.get());
