@@ -2,12 +2,16 @@
 #include "shell/Abort.h"
 #include "common/ui/MsgBox.h"
 
+#include <QLocale>
 #include <cstdio>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Valtorin Quillmere"));
     setApplicationDisplayName(QStringLiteral("Valtorin Quillmere"));
+    // The program speaks Chinese whatever language the desktop is set to; the names
+    // the desktop gives file types follow.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
