@@ -214,15 +214,20 @@ void TFmMain::ArrangeIcons()
 void TFmMain::RunNewItem(int index)
 {
     // Rows 0 to 5 open registered window classes (a query and a form in the XML
-    // designer first); the web release of row 6 is not part of this build.
+    // designer first); row 6 is the web release command.
     static const char* const classes[] = {"TFmQRYDesigner", "TFmFRMDesigner", "TFmChartDesigner", "TFmMapMng",
                                           "TFmDBExplore", "TFmSystemMng", nullptr};
     if (index < 0 || index >= int(std::size(classes)))
         return;
+    if (index == 6) {
+        if (const auto release = FOwnCommands.constFind(QStringLiteral("DataSVRDesigner")); release != FOwnCommands.cend())
+            release->Run(this);
+        return;
+    }
     if (classes[index] && (index >= 2 || IsFormClassRegistered(QString::fromLatin1(classes[index])))) {
         if (QWidget* form = FindFormClass(QString::fromLatin1(classes[index]))())
             form->show();
         return;
     }
-    RaiseNotAvailable(index < 2 ? QStringLiteral("XML文档设计器") : QStringLiteral("Web发布"));
+    RaiseNotAvailable(QStringLiteral("XML文档设计器"));
 }

@@ -22,6 +22,12 @@ QList<TSettingsKey> MakeTable()
          QStringLiteral("whether a cancelled task says so")},
         {gen, QStringLiteral("SampleCreated"), K::Integer, QStringLiteral("0"), false,
          QStringLiteral("the sample alias is added only while this is 0")},
+        {gen, QStringLiteral("LibraryCalls"), K::Boolean, QStringLiteral("0"), false,
+         QStringLiteral("whether query documents may call functions of outside libraries")},
+        {gen, QStringLiteral("LibraryFolder"), K::Text, QStringLiteral("Lib"), false,
+         QStringLiteral("the one folder those libraries are loaded from (relative: to the program folder)")},
+        {gen, QStringLiteral("LibraryAllow"), K::Text, QString(), false,
+         QStringLiteral("\"lib|function\" entries separated by \";\" that may be called; empty: all")},
 
         {db, QStringLiteral("Style"), K::Integer, QStringLiteral("2"), true,
          QStringLiteral("captions: 0 physical names, 1 mapped only, 2 mapped and unmapped")},
@@ -77,6 +83,8 @@ QList<TSettingsKey> MakeTable()
          QStringLiteral("the database whose scheduled tasks run")},
         {tsk, QStringLiteral("StopExcept"), K::Boolean, QStringLiteral("1"), false,
          QStringLiteral("whether an exception in a task stops the timer and is shown")},
+        {tsk, QStringLiteral("LibraryCalls"), K::Boolean, QStringLiteral("0"), false,
+         QStringLiteral("whether scheduled runs may call functions of outside libraries")},
 
         {web, QStringLiteral("TimeOut"), K::Integer, QStringLiteral("20"), true, QStringLiteral("session time-out, minutes")},
         {web, QStringLiteral("MaxConnection"), K::Integer, QStringLiteral("-1"), true,

@@ -3,11 +3,11 @@
 #include "shell/options/Optioner.h"
 #include "shell/Main.h"
 #include "shell/MDIChild.h"
+#include "common/db/TaskDatabaseNames.h"
 #include "common/settings/OptionSet.h"
 #include "common/settings/SettingsKeyTable.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
-#include "platform/data/Database.h"
 #include "platform/ui/IniFile.h"
 
 #include <QComboBox>
@@ -20,21 +20,6 @@
 #include <QTimer>
 
 namespace {
-
-// The database names the engine knows: aliases and open databases that are no
-// folder paths, sorted, each once.
-QStringList TaskDatabaseNames()
-{
-    QStringList names;
-    for (const QString& name : Session().DatabaseNames()) {
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-            continue;
-        if (!names.contains(name, Qt::CaseInsensitive))
-            names.append(name);
-    }
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
 
 std::pair<QString, QString> SectionAndKey(const QWidget* control)
 {

@@ -1,0 +1,6 @@
+// Compiled into the program itself: the task database choice and the web release.
+#include "repository/release/InstallRelease.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallRelease)

@@ -1,0 +1,5 @@
+#pragma once
+
+// Puts the outside library calls into the query engine (macro type "5"), under the
+// policy of the settings read at each call. Safe to call more than once.
+void InstallLibraryCalls();
