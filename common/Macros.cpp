@@ -40,6 +40,51 @@ void ReplacePlain(QString& text, const QString& pattern, const QString& value)
     text = std::move(result);
 }
 
+QString DoubledQuotes(const QString& value)
+{
+    return QString(value).replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+bool IsQuoteChar(QChar ch)
+{
+    return ch == QLatin1Char('\'') || ch == QLatin1Char('"');
+}
+
+// Replaces every occurrence of pattern by literal outside quoted text and by escaped
+// inside it, in one pass that follows the quotes of the text as written.
+void ReplaceQuotedValue(QString& text, const QString& pattern, const QString& literal, const QString& escaped)
+{
+    if (!text.contains(pattern))
+        return;
+    const qsizetype n = text.size();
+    QString result;
+    result.reserve(n);
+    QChar quote;
+    qsizetype i = 0;
+    while (i < n) {
+        if (QStringView(text).mid(i).startsWith(pattern)) {
+            const QString& value = quote.isNull() ? literal : escaped;
+            CheckLength(result.size() + value.size() + n - i - pattern.size());
+            result += value;
+            i += pattern.size();
+            continue;
+        }
+        const QChar ch = text.at(i++);
+        result += ch;
+        if (!IsQuoteChar(ch))
+            continue;
+        if (!quote.isNull() && i < n && text.at(i) == ch) {
+            result += text.at(i++);  // a doubled quote inside quoted text
+            continue;
+        }
+        if (quote.isNull())
+            quote = ch;
+        else if (ch == quote)
+            quote = QChar();
+    }
+    text = std::move(result);
+}
+
 } // namespace
 
 QString ExpandMacros(const QString& sql, const TParamList& params)
@@ -52,6 +97,17 @@ QString ExpandMacros(const QString& sql, const TParamList& params)
         // its macro becomes the item's positional parameter, bound from the list, and
         // a macro standing alone in quotes takes its quotes with it.
         const bool secret = params.at(i).Secret;
+        if (params.at(i).Quoted && !secret) {
+            const QString escaped = DoubledQuotes(params.Value(i));
+            const QString literal = QLatin1Char('\'') + escaped + QLatin1Char('\'');
+            if (!name.isEmpty())
+                text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + name, literal, false, MaxExpandedMacroLength));
+            text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + position, literal, false, MaxExpandedMacroLength));
+            if (!name.isEmpty())
+                ReplaceQuotedValue(text, QStringLiteral("$$") + name, literal, escaped);
+            ReplaceQuotedValue(text, QStringLiteral("$$index") + position, literal, escaped);
+            continue;
+        }
         const QString value = secret ? QLatin1Char(':') + position : params.Value(i);
         if (secret) {
             if (!name.isEmpty())

@@ -9,6 +9,9 @@
 // A macro that names no item stays. Items without a name take part by position only.
 // A secret item's macros become ":" + n, its position, so that it is bound as a
 // parameter from the same list (a "$$" macro in single quotes loses its quotes).
+// A quoted item's value goes in as a string literal ('O''Neil') where its macro
+// stands outside quotes, and with its quotes doubled where it stands inside a quoted
+// text ('%$$name%'), so that it can never end the literal early.
 // A result past MaxExpandedMacroLength characters (values that grow from item to item)
 // raises Exception instead of exhausting memory.
 QString ExpandMacros(const QString& sql, const TParamList& params);

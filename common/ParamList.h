@@ -9,10 +9,14 @@
 // (parameter lists, one-line list texts, cached lists, dialog result lists).
 // A secret item (a password typed into a form) is never written out: one-line list
 // texts leave it out, and a macro naming it becomes a bound parameter.
+// A quoted item (a value read from data, such as a tree node's text) never enters a
+// statement raw: its macros put it in as a string literal, or inside a quoted text
+// with its quotes doubled.
 struct TStringItem {
     QString Text;
     int Object = 0;
     bool Secret = false;
+    bool Quoted = false;
     bool operator==(const TStringItem&) const = default;
 };
 using TStringItems = QList<TStringItem>;
@@ -21,6 +25,7 @@ using TStringItems = QList<TStringItem>;
 namespace ParamType {
 inline constexpr int String = 1;
 inline constexpr int Integer = 3;
+inline constexpr int Float = 6;
 inline constexpr int Date = 9;
 inline constexpr int Time = 10;
 inline constexpr int DateTime = 11;

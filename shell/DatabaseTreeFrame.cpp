@@ -1,4 +1,5 @@
 #include "shell/DatabaseTreeFrame.h"
+#include "shell/Frame.h"
 #include "common/ui/NotAvailable.h"
 
 namespace {
@@ -19,4 +20,9 @@ TDatabaseTreeFrame* CreateDatabaseTreeFrame(QWidget* parent)
     if (!Factory())
         RaiseNotAvailable(QStringLiteral("数据库树"));
     return Factory()(parent);
+}
+
+QWidget* TDatabaseTreeFrame::HistoryWidget()
+{
+    return Frame();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/HistoryMenus.h"
 #include <QString>
 #include <functional>
 
@@ -12,7 +13,7 @@ class TFrame;
 // schema subsystem, which installs its factory at start-up; the tree-list windows
 // place a tree made by it, and the MDI windows bind the main window's history
 // drop-downs to it.
-class TDatabaseTreeFrame {
+class TDatabaseTreeFrame : public THistoryMenus {
 public:
     virtual ~TDatabaseTreeFrame() = default;
     // The frame widget itself and its tree control.
@@ -24,9 +25,7 @@ public:
     virtual QTreeWidgetItem* FindChildNode(const QString& text) const = 0;
     // Whether another tree shows the same selection as this one.
     virtual bool IsSameSelection(const TDatabaseTreeFrame* other) const = 0;
-    // Fill the back and forward drop-downs with the selection history.
-    virtual void BackMenuPopup(QMenu* popup) = 0;
-    virtual void ForwardMenuPopup(QMenu* popup) = 0;
+    QWidget* HistoryWidget() override;
 };
 
 using TDatabaseTreeFrameFactory = std::function<TDatabaseTreeFrame*(QWidget* parent)>;

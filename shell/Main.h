@@ -22,6 +22,7 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 class TDatabaseTreeFrame;
+class THistoryMenus;
 class QStatusBar;
 namespace Ui { class TFmMain; }
 
@@ -94,7 +95,7 @@ public:
     void RefreshContextCommands();
     void BuildWindowMenu(QMenu* menu);
     // Binds the back and forward drop-down menus to a database tree frame.
-    void BindHistoryMenus(TDatabaseTreeFrame* treeFrame);
+    void BindHistoryMenus(THistoryMenus* tree);
     // The window that holds the focused control (an MDI window or a dialog), or none
     // when the main window itself is active.
     QWidget* ActiveForm() const;

@@ -5,7 +5,7 @@
 #include "shell/Main.h"
 #include "shell/Application.h"
 #include "shell/CommandTable.h"
-#include "shell/DatabaseTreeFrame.h"
+#include "shell/HistoryMenus.h"
 #include "shell/Frame.h"
 #include "shell/FormRegistry.h"
 #include "shell/MDIChild.h"
@@ -330,19 +330,19 @@ void TFmMain::BuildWindowMenu(QMenu* menu)
     }
 }
 
-void TFmMain::BindHistoryMenus(TDatabaseTreeFrame* treeFrame)
+void TFmMain::BindHistoryMenus(THistoryMenus* tree)
 {
     disconnect(PopupMenu1, &QMenu::aboutToShow, nullptr, nullptr);
     disconnect(PopupMenu2, &QMenu::aboutToShow, nullptr, nullptr);
-    // The frame may go with its window while the binding stays: the guard on its
+    // The tree may go with its window while the binding stays: the guard on its
     // widget tells.
-    QPointer<QWidget> frame(treeFrame->Frame());
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this, frame, treeFrame] {
+    QPointer<QWidget> frame(tree->HistoryWidget());
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this, frame, tree] {
         if (frame)
-            treeFrame->BackMenuPopup(PopupMenu1);
+            tree->BackMenuPopup(PopupMenu1);
     });
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this, frame, treeFrame] {
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this, frame, tree] {
         if (frame)
-            treeFrame->ForwardMenuPopup(PopupMenu2);
+            tree->ForwardMenuPopup(PopupMenu2);
     });
 }

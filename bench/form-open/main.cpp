@@ -5,30 +5,22 @@
 // the same rows by a plain query that has the database sort them (no sorting work
 // in the dialog at all), timed the same way. The two take turns; each figure
 // is the median of several rounds. The last line is ours over the peer's.
-#include "common/constants/SharedConstants.h"
+#include "BenchProgram.h"
 #include "common/db/ConnectDatabase.h"
-#include "common/db/TableCreation.h"
 #include "forms/definedform/DefinedFormRunner.h"
 #include "forms/frames/InputFrames.h"
-#include "platform/data/AliasRegistry.h"
-#include "platform/data/Connection.h"
-#include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
 #include "shell/dialogset/DialogSet.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -108,54 +100,18 @@ double Peer(const QString& file)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The offscreen platform says on every dialog that it cannot pass size hints on.
-void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-double Median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(QuietPlatform);
+    InstallQuietMessages();
     QApplication app(argc, argv);
     try {
-        QTemporaryDir program;
-        qputenv("QM_PROGRAM_DIR", QFile::encodeName(program.path()));
-        ResetProgramFolder();
-        const QString sysData = program.filePath(QStringLiteral("SysData"));
-        QDir().mkpath(sysData);
-        {
-            TTable mapping;
-            mapping.SetDatabaseName(sysData);
-            mapping.SetTableName(SDatabaseTable);
-            CreateTableFromSpec(&mapping, SDatabaseSpec, true);
-        }
-        const QString file = program.filePath(QStringLiteral("bench.sqlite"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-            db.setDatabaseName(file);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("create table ITEMS (NAME varchar(40), ID integer)"));
-            q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                  "INSERT INTO ITEMS SELECT '项目 ' || ((x * 7919) % %1), x FROM c").arg(Items));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
-        TConnectionParams params;
-        params.Driver = QStringLiteral("SQLITE");
-        params.Set(QStringLiteral("Path"), file);
-        TAliasRegistry().Add(QStringLiteral("BENCH"), params);
+        TBenchProgram program;
+        const QString file = program.AddSqliteDatabase(QStringLiteral("BENCH"), QStringLiteral("bench.sqlite"), {
+            QStringLiteral("create table ITEMS (NAME varchar(40), ID integer)"),
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                           "INSERT INTO ITEMS SELECT '项目 ' || ((x * 7919) % %1), x FROM c").arg(Items)});
         TDialogSet dialogs;
         DialogSet = &dialogs;
         InstallDefinedFormRunner();

@@ -5,9 +5,8 @@
 
 namespace {
 
-bool isStringField(const TField* field)
+bool IsStringType(TFieldType t)
 {
-    const TFieldType t = field->DataType();
     return t == ftString || t == ftFixedChar || t == ftWideString;
 }
 
@@ -18,24 +17,111 @@ struct TControlsDisabled {
     ~TControlsDisabled() { DataSet->EnableControls(); }
 };
 
-void accumulate(TSubtotalLevel& level, TDataSet* table)
+// Counts the row on every level and adds each numeric value that is not NULL; the
+// values are read once for all levels.
+void Accumulate(QList<TSubtotalLevel>& levels, const TRecord& row, const QList<int>& numericColumns)
 {
-    for (int i = 0; i < table->FieldCount(); ++i) {
-        TSubtotalAccumulator& a = level[i];
-        ++a.Count;
-        const TField* field = table->Fields(i);
-        if (!field->IsNumeric() || field->IsNull())
+    for (TSubtotalLevel& level : levels)
+        for (TSubtotalAccumulator& a : level)
+            ++a.Count;
+    for (int column : numericColumns) {
+        const QVariant& v = row.at(column);
+        if (v.isNull())
             continue;
-        const double value = field->AsFloat();
-        ++a.Values;
-        a.Sum += value;
-        if (!a.Maximum || value > *a.Maximum)
-            a.Maximum = value;
-        if (!a.Minimum || value < *a.Minimum)
-            a.Minimum = value;
+        const double value = v.toDouble();
+        for (TSubtotalLevel& level : levels) {
+            TSubtotalAccumulator& a = level[column];
+            ++a.Values;
+            a.Sum += value;
+            if (!a.Maximum || value > *a.Maximum)
+                a.Maximum = value;
+            if (!a.Minimum || value < *a.Minimum)
+                a.Minimum = value;
+        }
     }
 }
 
+QVariant Number(double value, TFieldType type)
+{
+    return ToFieldValue(value, type);
+}
+
+} // namespace
+
+TSubtotalBuilder::TSubtotalBuilder(const QList<TFieldType>& types, int labelColumn, const QList<int>& kinds, int levels,
+                                   bool groupTotals, bool grandTotal)
+    : FTypes(types)
+    , FLabelColumn(labelColumn)
+    , FKinds(kinds)
+    , FGroupTotals(groupTotals)
+    , FGrandTotal(grandTotal)
+    , FLevels(levels + 1, TSubtotalLevel(types.size()))
+{
+    if (kinds.size() < types.size())
+        throw Exception(QStringLiteral("统计方式只有 %1 项,而表有 %2 个字段.").arg(kinds.size()).arg(types.size()));
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        if (IsNumericType(types.at(i)))
+            FNumericColumns << int(i);
+    }
+}
+
+TRecord TSubtotalBuilder::SubtotalRow(TSubtotalLevel& level, const QString& label)
+{
+    TRecord row(FTypes.size());
+    if (FLabelColumn >= 0)
+        row[FLabelColumn] = label;
+    for (qsizetype i = 0; i < FTypes.size(); ++i) {
+        const TSubtotalAccumulator& a = level.at(i);
+        const TFieldType type = FTypes.at(i);
+        const int kind = FKinds.at(i);
+        if (IsNumericType(type)) {
+            switch (kind) {
+            case skSum: row[i] = Number(a.Sum, type); break;
+            case skAverage: if (a.Values > 0) row[i] = Number(a.Sum / a.Values, type); break;
+            case skCount: row[i] = Number(a.Count, type); break;
+            case skMaximum: if (a.Maximum) row[i] = Number(*a.Maximum, type); break;
+            case skMinimum: if (a.Minimum) row[i] = Number(*a.Minimum, type); break;
+            default: break;
+            }
+        } else if (kind == skCount) {
+            if (row.at(i).isNull() || row.at(i).toString().isEmpty())
+                row[i] = ToFieldValue(qint64(a.Count), type);
+            else if (IsStringType(type))
+                row[i] = QString(row.at(i).toString() + QLatin1Char(' ') + QString::number(a.Count));
+        }
+    }
+    std::fill(level.begin(), level.end(), TSubtotalAccumulator());
+    return row;
+}
+
+QList<TRecord> TSubtotalBuilder::Add(const TRecord& row, const QStringList& keys)
+{
+    QList<TRecord> out;
+    if (!FStarted) {
+        FPrevious = keys;
+        FStarted = true;
+    } else if (FGroupTotals) {
+        for (qsizetype c = keys.size() - 1; c >= 0; --c) {
+            if (FPrevious.at(c) != keys.at(c)) {
+                out << SubtotalRow(FLevels[c], FPrevious.at(c) + QStringLiteral(" 合计"));
+                FPrevious[c] = keys.at(c);
+            }
+        }
+    }
+    Accumulate(FLevels, row, FNumericColumns);
+    return out;
+}
+
+QList<TRecord> TSubtotalBuilder::Finish()
+{
+    QList<TRecord> out;
+    if (FGroupTotals && FStarted) {
+        for (qsizetype c = FPrevious.size() - 1; c >= 0; --c)
+            out << SubtotalRow(FLevels[c], FPrevious.at(c) + QStringLiteral(" 合计"));
+    }
+    if (FGrandTotal)
+        out << SubtotalRow(FLevels.last(), QStringLiteral("总计"));
+    return out;
 }
 
 QString GroupKeyText(TDataSet* dataset, const QStringList& groupFields, int level)
@@ -46,57 +132,14 @@ QString GroupKeyText(TDataSet* dataset, const QStringList& groupFields, int leve
     return texts.join(QLatin1Char(','));
 }
 
-void InsertSubtotalRow(TSubtotalLevel& level, TDataSet* table, const QStringList& groupFields,
-                       const QString& groupText, const QList<int>& kinds, bool grandTotal)
+int SubtotalLabelColumn(TDataSet* table, const QStringList& groupFields)
 {
-    if (table->Eof())
-        table->Append();
-    else
-        table->Insert();
     for (const QString& name : groupFields) {
-        TField* field = table->FieldByName(name);
-        if (isStringField(field)) {
-            field->SetAsString(grandTotal ? QStringLiteral("总计") : groupText + QStringLiteral(" 合计"));
-            break;
-        }
+        const TField* field = table->FieldByName(name);
+        if (IsStringType(field->DataType()))
+            return field->Index();
     }
-    for (int i = 0; i < table->FieldCount(); ++i) {
-        TField* field = table->Fields(i);
-        const TSubtotalAccumulator& a = level.at(i);
-        const int kind = kinds.at(i);
-        if (field->IsNumeric()) {
-            switch (kind) {
-            case skSum:
-                field->SetAsFloat(a.Sum);
-                break;
-            case skAverage:
-                if (a.Values > 0)
-                    field->SetAsFloat(a.Sum / a.Values);
-                break;
-            case skCount:
-                field->SetAsFloat(a.Count);
-                break;
-            case skMaximum:
-                if (a.Maximum)
-                    field->SetAsFloat(*a.Maximum);
-                break;
-            case skMinimum:
-                if (a.Minimum)
-                    field->SetAsFloat(*a.Minimum);
-                break;
-            default:
-                break;
-            }
-        } else if (kind == skCount) {
-            if (field->IsNull() || field->AsString().isEmpty())
-                field->SetAsInteger(a.Count);
-            else if (isStringField(field))
-                field->SetAsString(field->AsString() + QLatin1Char(' ') + QString::number(a.Count));
-        }
-    }
-    std::fill(level.begin(), level.end(), TSubtotalAccumulator());
-    table->Post();
-    table->Next();
+    return -1;
 }
 
 void AppendSubtotals(TDataSet* table, const QString& groupFields, const QList<int>& kinds,
@@ -104,44 +147,35 @@ void AppendSubtotals(TDataSet* table, const QString& groupFields, const QList<in
 {
     if (!groupTotals && !grandTotal)
         return;
-    const int fieldCount = table->FieldCount();
-    if (kinds.size() < fieldCount)
-        throw Exception(QStringLiteral("统计方式只有 %1 项,而表有 %2 个字段.").arg(kinds.size()).arg(fieldCount));
     const QStringList groups = groupFields.isEmpty() ? QStringList() : groupFields.split(QLatin1Char(','));
-    const int n = int(groups.size());
-    for (const QString& name : groups)
-        table->FieldByName(name);  // an unknown group field fails before anything is written
+    QList<TFieldType> types;
+    for (const TField* field : table->FieldList())
+        types << field->DataType();
+    // An unknown group field or too few kinds fail before anything is written.
+    TSubtotalBuilder builder(types, SubtotalLabelColumn(table, groups), kinds, int(groups.size()), groupTotals, grandTotal);
 
     TControlsDisabled disabled(table);
-    QList<TSubtotalLevel> levels(n + 1, TSubtotalLevel(fieldCount));
-    QStringList previous, current;
-    table->First();
-    for (int c = 0; c < n; ++c)
-        previous << GroupKeyText(table, groups, c);
-    current = previous;
-
-    while (!table->Eof()) {
-        if (groupTotals) {
-            for (int c = n - 1; c >= 0; --c) {
-                if (previous.at(c) != current.at(c)) {
-                    InsertSubtotalRow(levels[c], table, groups, previous.at(c), kinds, false);
-                    previous[c] = current.at(c);
-                }
+    const auto write = [table](const QList<TRecord>& rows, bool atEnd) {
+        for (const TRecord& values : rows) {
+            atEnd ? table->Append() : table->Insert();
+            for (int i = 0; i < table->FieldCount(); ++i) {
+                if (!values.at(i).isNull())
+                    table->Fields(i)->SetValue(values.at(i));
             }
+            table->Post();
+            if (!atEnd)
+                table->Next();
         }
-        for (TSubtotalLevel& level : levels)
-            accumulate(level, table);
-        table->Next();
-        if (groupTotals && !table->Eof()) {
-            for (int c = 0; c < n; ++c)
-                current[c] = GroupKeyText(table, groups, c);
-        }
+    };
+    for (table->First(); !table->Eof(); table->Next()) {
+        QStringList keys;
+        for (int c = 0; c < groups.size(); ++c)
+            keys << GroupKeyText(table, groups, c);
+        TRecord row;
+        for (const TField* field : table->FieldList())
+            row << field->Value();
+        write(builder.Add(row, keys), false);
     }
-    if (groupTotals) {
-        for (int c = n - 1; c >= 0; --c)
-            InsertSubtotalRow(levels[c], table, groups, previous.at(c), kinds, false);
-    }
-    if (grandTotal)
-        InsertSubtotalRow(levels[n], table, groups, QString(), kinds, true);
+    write(builder.Finish(), true);
     table->First();
 }

@@ -275,6 +275,16 @@ void TFmGridEditor::OpenFirstSql()
         OpenDataSet(SqlList.first(), true, nullptr, true);
 }
 
+void TFmGridEditor::OpenSqlForNode(const TParamList& nodeParams, const std::function<bool(const QString&)>& holds)
+{
+    for (qsizetype i = 0; i < SqlList.size(); ++i) {
+        if (ConditionList.at(i).isEmpty() || holds(ConditionList.at(i))) {
+            OpenDataSet(SqlList.at(i), true, &nodeParams, true);
+            return;
+        }
+    }
+}
+
 void TFmGridEditor::SetSplitView(bool on)
 {
     ui->DBGrid1->setVisible(on);

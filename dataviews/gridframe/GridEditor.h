@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class QTableView;
 class TDataSetModel;
@@ -43,6 +44,10 @@ public:
     void AttachDataSet(TDataSet* dataSet);
     void AddConditionalSql(const QString& condition, const QString& sql);
     void OpenFirstSql();
+    // For the node a tree selected: opens the first statement whose condition is
+    // empty or holds (as `holds` decides it) with the node's parameters; when none
+    // holds, the grid keeps what it shows.
+    void OpenSqlForNode(const TParamList& nodeParams, const std::function<bool(const QString& condition)>& holds);
 
     // The split view: the second grid beside the main one, over the same rows.
     void SetSplitView(bool on);

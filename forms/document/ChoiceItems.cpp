@@ -84,3 +84,11 @@ void RemoveDuplicateItems(TStringItems& items)
     std::reverse(kept.begin(), kept.end());
     items = std::move(kept);
 }
+
+void RemoveListedItems(TStringItems& items, const TStringItems& other)
+{
+    QSet<QPair<QString, int>> listed;
+    for (const TStringItem& item : other)
+        listed.insert({item.Text, item.Object});
+    items.removeIf([&](const TStringItem& item) { return listed.contains({item.Text, item.Object}); });
+}

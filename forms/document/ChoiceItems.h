@@ -18,3 +18,7 @@ void SortItemsByText(TStringItems& items);
 // Drops every item for which a later item has the same text (case-sensitive) and the
 // same code; the others keep their order.
 void RemoveDuplicateItems(TStringItems& items);
+
+// Drops every item that other holds with the same text (case-sensitive) and the same
+// code; the others keep their order, repeated ones included.
+void RemoveListedItems(TStringItems& items, const TStringItems& other);

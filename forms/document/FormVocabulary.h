@@ -50,6 +50,15 @@ inline constexpr QStringView Condition = u"条件";
 inline constexpr QStringView Value = u"值";
 inline constexpr QStringView ExtraValue = u"附加值";
 
+// Attributes of the tree, tree-list and grid kinds; 树 and 列表 name the statements
+// of a tree's levels and of a tree-list's choices.
+inline constexpr QStringView SelectChildNodes = u"选择子节点";
+inline constexpr QStringView TreeWidth = u"树宽度";
+inline constexpr QStringView CheckStyle = u"复选样式";
+inline constexpr QStringView TreeStatement = u"树";
+inline constexpr QStringView ListStatement = u"列表";
+inline constexpr QStringView GridEditable = u"BDE可编辑";
+
 // The caption of a page that hides the whole page area, in any letter case.
 inline constexpr QStringView HiddenPages = u"{Hide}";
 // The window caption of a form whose root gives none.

@@ -218,7 +218,11 @@ QString TFmCheckListBox::GetStatus() const
 void TFmCheckListBox::SetStatus(const QString& status)
 {
     // Every line is read before a mark changes: a bad line changes nothing.
-    const QList<TCheckListLine> saved = ParseCheckListStatus(status);
+    ApplyMarks(ParseCheckListStatus(status));
+}
+
+void TFmCheckListBox::ApplyMarks(const QList<TCheckListLine>& saved)
+{
     if (saved.isEmpty())
         return;
     // The mark of the first saved line with an item's text and code decides.

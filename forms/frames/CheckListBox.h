@@ -50,6 +50,9 @@ public:
     QWidget* GetFocusControl() const;
     QString GetStatus() const;
     void SetStatus(const QString& status);
+    // The marks of saved lines: an item is checked when the first saved line with its
+    // text and code is checked (in single-choice mode only the first such item).
+    void ApplyMarks(const QList<TCheckListLine>& saved);
     void SetResultString(TParamList& results, const QString& prefix) const;
 
     void ToggleMenuClick();

@@ -14,22 +14,25 @@ QString SectionOf(const TIniFile& ini, const QString& name)
     return QString();
 }
 
+// The alias as one section, written with one write of the file: a process that
+// reads it meanwhile sees the alias whole or not at all.
 void WriteAlias(TIniFile& ini, const QString& name, const TConnectionParams& params)
 {
     EngineOfDriver(params.Driver);  // refuses an unknown driver before anything is written
-    ini.WriteString(name, DriverKey, params.Driver.trimmed().toUpper());
+    // Keys keep the spelling the drivers document.
+    static const QStringList known = {QStringLiteral("Path"), QStringLiteral("Host"), QStringLiteral("Port"),
+                                      QStringLiteral("Database"), QStringLiteral("DSN"), QStringLiteral("ConnectionString")};
+    QList<std::pair<QString, QString>> values{{DriverKey, params.Driver.trimmed().toUpper()}};
     for (auto it = params.Keys.begin(); it != params.Keys.end(); ++it) {
         if (it.key() == u"DRIVER")
             continue;
-        // Keys keep the spelling the drivers document.
-        static const QStringList known = {QStringLiteral("Path"), QStringLiteral("Host"), QStringLiteral("Port"),
-                                          QStringLiteral("Database"), QStringLiteral("DSN"), QStringLiteral("ConnectionString")};
         QString key = it.key();
         for (const QString& k : known)
             if (k.compare(key, Qt::CaseInsensitive) == 0)
                 key = k;
-        ini.WriteString(name, key, it.value());
+        values.append({key, it.value()});
     }
+    ini.WriteSection(name, values);
 }
 } // namespace
 
@@ -117,8 +120,6 @@ void TAliasRegistry::Modify(const QString& name, const TConnectionParams& params
     const QString section = SectionOf(ini, name);
     if (section.isEmpty())
         throw Exception(QStringLiteral("数据库别名 [%1] 不存在.").arg(name));
-    EngineOfDriver(params.Driver);
-    ini.EraseSection(section);
     WriteAlias(ini, section, params);
 }
 

@@ -2,16 +2,17 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
+#include "platform/data/LocalTableOrder.h"
+#include "platform/data/ReplaceFile.h"
+#include "platform/data/TableFileWrite.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
-#include <QUuid>
 
 TBatchMove::TBatchMove(QObject* owner)
     : QObject(owner)
@@ -67,8 +68,7 @@ void TBatchMove::Execute()
     if (!wasActive)
         Source->Open();
     try {
-        if (!TryFileCopy())
-            MoveRows();
+        MoveRows();
     } catch (...) {
         if (!wasActive)
             Source->Close();
@@ -78,72 +78,38 @@ void TBatchMove::Execute()
         Source->Close();
 }
 
-// Between local table files the engine copies the rows itself.
-bool TBatchMove::TryFileCopy()
+// A local table source in its natural order, unfiltered: its file is attached and
+// the engine copies the rows itself.
+bool TBatchMove::CopyFileRows(QSqlDatabase& db, const QString& table, const TFieldDefs& fields)
 {
     auto* src = qobject_cast<TTable*>(Source);
-    if (!src || src->Filtered() || !src->IndexFieldNames().isEmpty() || !src->IsLocal() || !Destination->IsLocal())
+    if (!src || src->Filtered() || !src->IndexFieldNames().isEmpty() || !src->IsLocal())
         return false;
     const QString srcPath = LocalTableFile::PathOf(src->ResolveConnection()->LocalFolder(), src->TableName());
-    const QString folder = Destination->ResolveConnection()->LocalFolder();
-    const QString target = LocalTableFile::PathOf(folder, Destination->TableName());
-    const QString base = LocalTableFile::BaseName(Destination->TableName());
-    Destination->Close();
-    TFieldDefs fields;
-    if (Mode == batCopy) {
-        fields = Source->FieldDefs();
-    } else {
-        Destination->UpdateDefs();
-        fields = Destination->FieldDefs();
-    }
+    const QString srcTable = LocalTableFile::BaseName(QFileInfo(srcPath).fileName());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS qm_src"));
+    q.addBindValue(srcPath);
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("不能打开表文件 [%1]").arg(srcPath), q.lastError());
+    const auto detach = qScopeGuard([&] { QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE qm_src")); });
     const int n = std::min<int>(Source->FieldCount(), int(fields.size()));
-    // A copy is built beside the target and moved into place; an append runs in
-    // one transaction on the target.
-    const QString work = Mode == batCopy ? QDir(folder).filePath(QStringLiteral(".qm-move-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128))) : target;
-    if (Mode == batCopy)
-        LocalTableFile::Create(folder, QFileInfo(work).fileName(), fields, {});
-    QSqlDatabase db = OpenSqliteFile(work, false, QStringLiteral("表文件"));
-    QSqlError err;
-    bool ok = true;
-    {
-        QSqlQuery q(db);
-        QStringList srcCols, dstCols;
-        for (int i = 0; i < n; ++i) {
-            srcCols << SqlDialect::QuoteSqlite(Source->FieldDefs()[i].Name);
-            dstCols << SqlDialect::QuoteSqlite(fields[i].Name);
-        }
-        const QString workTable = Mode == batCopy ? LocalTableFile::BaseName(QFileInfo(work).fileName()) : base;
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS qm_src"));
-        q.addBindValue(srcPath);
-        ok = q.exec() && db.transaction();
-        if (ok) {
-            ok = q.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM qm_src.%4 ORDER BY rowid")
-                            .arg(SqlDialect::QuoteSqlite(workTable), dstCols.join(u','), srcCols.join(u','),
-                                 SqlDialect::QuoteSqlite(LocalTableFile::BaseName(QFileInfo(srcPath).fileName()))));
-            if (ok)
-                FMoved = q.numRowsAffected();
-            ok = ok ? db.commit() : (db.rollback(), false);
-        }
-        if (!ok)
-            err = q.lastError().isValid() ? q.lastError() : db.lastError();
-        q.exec(QStringLiteral("DETACH DATABASE qm_src"));
-        if (ok && Mode == batCopy) {
-            q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(SqlDialect::QuoteSqlite(workTable), SqlDialect::QuoteSqlite(base)));
-            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
+    QStringList srcCols, dstCols;
+    for (int i = 0; i < n; ++i) {
+        srcCols << QStringLiteral("t.") + SqlDialect::QuoteSqlite(Source->FieldDefs()[i].Name);
+        dstCols << SqlDialect::QuoteSqlite(fields[i].Name);
     }
-    CloseSqlite(db);
-    if (!ok) {
-        if (Mode == batCopy)
-            QFile::remove(work);
-        RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(Destination->TableName()), err);
+    const LocalTableOrder::TSource from = LocalTableOrder::Natural(db, srcTable, QStringLiteral("qm_src"));
+    if (!db.transaction())
+        RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(table), db.lastError());
+    if (!q.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 %5")
+                    .arg(SqlDialect::QuoteSqlite(table), dstCols.join(u','), srcCols.join(u','), from.From, from.Order))
+        || !db.commit()) {
+        const QSqlError err = q.lastError().isValid() ? q.lastError() : db.lastError();
+        db.rollback();
+        RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(table), err);
     }
-    if (Mode == batCopy) {
-        if (QFileInfo::exists(target))
-            LocalTableFile::Delete(folder, Destination->TableName());
-        if (!QFile::rename(work, QDir(folder).filePath(base + QStringLiteral(".db"))))
-            throw Exception(QStringLiteral("不能创建表文件 [%1].").arg(QDir::toNativeSeparators(target)));
-    }
+    FMoved = q.numRowsAffected();
     return true;
 }
 
@@ -152,47 +118,33 @@ void TBatchMove::MoveRows()
     Destination->Close();
     TCustomConnection* conn = Destination->ResolveConnection();
     if (conn->Engine() == TEngineKind::Standard) {
-        // A local target: copies are built under a new name and moved into place.
         const QString folder = conn->LocalFolder();
         const QString name = Destination->TableName();
-        QString work = name;
-        if (Mode == batCopy) {
-            work = QStringLiteral(".qm-move-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-            LocalTableFile::Create(folder, work, Source->FieldDefs(), {});
-        }
-        QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(folder, work), false, QStringLiteral("表文件"));
-        try {
+        const QString base = LocalTableFile::BaseName(name);
+        if (Mode == batAppend) {
+            // Appended under the table's write lock, in one transaction.
+            TTableFileWrite write(folder, name);
             TFieldDefs fields;
-            LocalTableFile::ReadDefs(db, LocalTableFile::BaseName(work), &fields, nullptr);
-            if (!db.transaction())
-                RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), db.lastError());
-            try {
-                FMoved = InsertRows(Source, conn, db, SqlDialect::QuoteSqlite(LocalTableFile::BaseName(work)), fields);
-                if (Mode == batCopy) {
-                    QSqlQuery q(db);
-                    q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(SqlDialect::QuoteSqlite(LocalTableFile::BaseName(work)),
-                                                                             SqlDialect::QuoteSqlite(LocalTableFile::BaseName(name))));
-                }
-                if (!db.commit())
-                    RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), db.lastError());
-            } catch (...) {
-                db.rollback();
-                throw;
+            LocalTableFile::ReadDefs(write.Db(), base, &fields, nullptr);
+            FMoved = InsertRows(Source, conn, write.Db(), SqlDialect::QuoteSqlite(base), fields);
+            write.Commit();
+            return;
+        }
+        // A copy is built aside and put in place complete.
+        TReplaceFile work(folder, LocalTableFile::FileNameFor(folder, name));
+        {
+            TSqliteFile db(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
+            LocalTableFile::CreateInDb(db.Db(), base, Source->FieldDefs(), {});
+            if (!CopyFileRows(db.Db(), base, Source->FieldDefs())) {
+                if (!db.Db().transaction())
+                    RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), db.Db().lastError());
+                FMoved = InsertRows(Source, conn, db.Db(), SqlDialect::QuoteSqlite(base), Source->FieldDefs());
+                if (!db.Db().commit())
+                    RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), db.Db().lastError());
             }
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        } catch (...) {
-            CloseSqlite(db);
-            if (Mode == batCopy)
-                LocalTableFile::Delete(folder, work);
-            throw;
+            db.Checkpoint();
         }
-        CloseSqlite(db);
-        if (Mode == batCopy) {
-            const QString target = LocalTableFile::PathOf(folder, name);
-            if (QFileInfo::exists(target))
-                LocalTableFile::Delete(folder, name);
-            QFile::rename(LocalTableFile::PathOf(folder, work), QDir(folder).filePath(LocalTableFile::BaseName(name) + QStringLiteral(".db")));
-        }
+        LocalTableFile::PutInPlace(work, folder, name);
         return;
     }
     // A server target: the table is made (copy) and filled in one transaction.

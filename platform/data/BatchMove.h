@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/data/FieldDefs.h"
 #include <QObject>
+#include <QSqlDatabase>
 
 class TDataSet;
 class TTable;
@@ -20,7 +22,7 @@ public:
     int MovedCount() const { return FMoved; }
 
 private:
-    bool TryFileCopy();
+    bool CopyFileRows(QSqlDatabase& db, const QString& table, const TFieldDefs& fields);
     void MoveRows();
     int FMoved = 0;
 };

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <QSet>
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TBulkInsert::TBackEnd {
@@ -59,27 +61,48 @@ int RowsFor(int paramsPerStatement, qsizetype columns)
     return qMax(1, paramsPerStatement / int(qMax<qsizetype>(1, columns)));
 }
 
+// Gathers the rows of one statement; a full batch, and at the end the shorter rest,
+// go to Send.
+class TBatchedBackEnd : public TBulkInsert::TBackEnd {
+public:
+    explicit TBatchedBackEnd(int rowsPerStatement) : FRowsPerStatement(rowsPerStatement) {}
+    int RowsPerStatement() const override { return FRowsPerStatement; }
+    void Add(const QVariantList& row) override
+    {
+        FRows << row;
+        if (FRows.size() == FRowsPerStatement)
+            Flush();
+    }
+    void Finish() override { Flush(); }
+
+protected:
+    virtual void Send(const QList<QVariantList>& rows, bool full) = 0;
+
+private:
+    void Flush()
+    {
+        if (FRows.isEmpty())
+            return;
+        const QList<QVariantList> rows = std::exchange(FRows, {});
+        Send(rows, rows.size() == FRowsPerStatement);
+    }
+    int FRowsPerStatement;
+    QList<QVariantList> FRows;
+};
+
 // ---- any engine, through Qt's driver ----------------------------------------
 
 // Far below every engine's limit on bound values, large enough that one round
 // trip carries many rows.
 constexpr int QtParamsPerStatement = 8000;
 
-class TQtBackEnd final : public TBulkInsert::TBackEnd {
+class TQtBackEnd final : public TBatchedBackEnd {
 public:
     TQtBackEnd(QSqlDatabase db, const QString& table, const QStringList& columns, const QString& context)
-        : FDb(std::move(db)), FTable(table), FColumns(columns), FContext(context),
-          FRowsPerStatement(RowsFor(QtParamsPerStatement, columns.size()))
+        : TBatchedBackEnd(RowsFor(QtParamsPerStatement, columns.size())), FDb(std::move(db)), FTable(table),
+          FColumns(columns), FContext(context)
     {
     }
-    int RowsPerStatement() const override { return FRowsPerStatement; }
-    void Add(const QVariantList& row) override
-    {
-        FRows << row;
-        if (FRows.size() == FRowsPerStatement)
-            Send();
-    }
-    void Finish() override { Send(); }
 
 private:
     QSqlQuery& Prepared(std::optional<QSqlQuery>& slot, int rows)
@@ -91,28 +114,142 @@ private:
         }
         return *slot;
     }
-    void Send()
+    void Send(const QList<QVariantList>& rows, bool full) override
     {
-        if (FRows.isEmpty())
-            return;
-        if (FRows.size() != FRowsPerStatement)
+        if (!full)
             FTail.reset();
-        QSqlQuery& q = FRows.size() == FRowsPerStatement ? Prepared(FFull, FRowsPerStatement) : Prepared(FTail, int(FRows.size()));
-        for (const QVariantList& row : std::as_const(FRows))
+        QSqlQuery& q = full ? Prepared(FFull, int(rows.size())) : Prepared(FTail, int(rows.size()));
+        for (const QVariantList& row : rows)
             for (const QVariant& v : row)
                 q.addBindValue(v);
         if (!q.exec())
             RaiseSqlError(FContext, q.lastError());
-        FRows.clear();
     }
 
     QSqlDatabase FDb;
     QString FTable;
     QStringList FColumns;
     QString FContext;
-    int FRowsPerStatement;
-    QList<QVariantList> FRows;
     std::optional<QSqlQuery> FFull, FTail;
+};
+
+// ---- SQLite, through its own interface ------------------------------------------
+
+sqlite3* SqliteConnection(const QSqlDatabase& db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Statements prepared through the engine's own interface and bound value by value:
+// Qt's per-value binding was most of the time. Values go in the forms Qt's SQLite
+// driver gives them, so both ways store the same.
+class TSqliteBackEnd final : public TBatchedBackEnd {
+public:
+    TSqliteBackEnd(sqlite3* db, const QString& table, const QStringList& columns, const QString& context)
+        : TBatchedBackEnd(RowsFor(QtParamsPerStatement, columns.size())), FDb(db), FTable(table), FColumns(columns),
+          FContext(context), FColumnCount(int(columns.size()))
+    {
+    }
+    ~TSqliteBackEnd() override
+    {
+        sqlite3_finalize(FFull);
+        sqlite3_finalize(FTail);
+    }
+
+private:
+    sqlite3_stmt* Prepare(int rows)
+    {
+        const QByteArray sql = InsertText(FTable, FColumns, rows, false).toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(FDb, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            Raise();
+        return statement;
+    }
+    void Send(const QList<QVariantList>& rows, bool full) override
+    {
+        if (!full) {
+            sqlite3_finalize(FTail);
+            FTail = nullptr;
+            FTail = Prepare(int(rows.size()));
+        } else if (!FFull) {
+            FFull = Prepare(int(rows.size()));
+        }
+        sqlite3_stmt* statement = full ? FFull : FTail;
+        int index = 0;
+        for (const QVariantList& row : rows)
+            for (int c = 0; c < FColumnCount; ++c)
+                Bind(statement, ++index, row.at(c));
+        const int step = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (step != SQLITE_DONE)
+            Raise();
+    }
+    [[noreturn]] void Raise()
+    {
+        RaiseSqlError(FContext, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(FDb)), QSqlError::StatementError,
+                                          QString::number(sqlite3_extended_errcode(FDb))));
+    }
+    static void BindText(sqlite3_stmt* statement, int index, const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    static void Bind(sqlite3_stmt* statement, int index, const QVariant& v)
+    {
+        if (v.isNull()) {
+            sqlite3_bind_null(statement, index);
+            return;
+        }
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            sqlite3_bind_int64(statement, index, v.toLongLong());
+            return;
+        case QMetaType::ULongLong:
+            BindText(statement, index, v.toString());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(statement, index, v.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDateTime:
+            BindText(statement, index, v.toDateTime().toString(Qt::ISODateWithMs));
+            return;
+        case QMetaType::QDate:
+            BindText(statement, index, v.toDate().toString(Qt::ISODate));
+            return;
+        case QMetaType::QTime:
+            BindText(statement, index, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+            return;
+        default:
+            BindText(statement, index, v.toString());
+        }
+    }
+
+    sqlite3* FDb;
+    QString FTable;
+    QStringList FColumns;
+    QString FContext;
+    int FColumnCount;
+    sqlite3_stmt* FFull = nullptr;
+    sqlite3_stmt* FTail = nullptr;
 };
 
 // ---- PostgreSQL, through its client library ---------------------------------
@@ -437,6 +574,8 @@ TBulkInsert::TBulkInsert(QSqlDatabase db, const QString& table, const QStringLis
 {
     if (PGconn* conn = PgConnection(db))
         FBackEnd = std::make_unique<TPgBackEnd>(conn, table, columns, context);
+    else if (sqlite3* lite = SqliteConnection(db))
+        FBackEnd = std::make_unique<TSqliteBackEnd>(lite, table, columns, context);
     else
         FBackEnd = std::make_unique<TQtBackEnd>(std::move(db), table, columns, context);
 }

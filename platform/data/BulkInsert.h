@@ -8,7 +8,8 @@
 // INSERT (one statement prepared for full batches, one for the shorter last batch),
 // with the values bound as parameters. On PostgreSQL the statements go straight
 // through the connection's client library, and one batch runs on the server while
-// the next one is gathered. The caller owns the transaction around the inserts.
+// the next one is gathered; on SQLite one prepared row statement runs through the
+// engine's own interface. The caller owns the transaction around the inserts.
 class TBulkInsert {
 public:
     // `table` and `columns` as they go into SQL, quoted by the target's rules.

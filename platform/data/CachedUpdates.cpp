@@ -2,6 +2,7 @@
 // and the one pass that writes them.
 #include "platform/data/DataSet.h"
 #include "platform/data/Connection.h"
+#include "platform/data/RowWriter.h"
 #include "platform/ui/Exception.h"
 
 #include <QSqlError>
@@ -192,39 +193,32 @@ int TDataSet::ApplyCachedUpdates(int maxErrors)
 
     // One transaction; each row inside a savepoint, so that a failing row undoes
     // only itself (a server aborts the whole transaction on an error otherwise).
-    const bool transaction = FDb.transaction();
-    auto run = [this](const char* sql) {
-        QSqlQuery q(FDb);
-        if (!q.exec(QLatin1String(sql)))
-            RaiseSqlError(QStringLiteral("应用修改时出错"), q.lastError());
-    };
+    FSource->Reset();
+    const bool transaction = FWriter->Begin();
     std::vector<std::pair<TCachedRow*, TRecord>> written;
     std::vector<std::pair<TCachedRow*, QString>> failed;
     bool abandoned = false;
     try {
         for (TCachedRow* r : pending) {
-            if (transaction) {
-                run("SAVEPOINT qm_apply");
-                FRowSavepoint = true;
-            }
+            if (transaction)
+                FWriter->Run(QStringLiteral("SAVEPOINT qm_apply"));
             try {
                 TRecord now;
                 switch (r->Status) {
-                case usModified: now = WriteUpdateRow(r->Original, r->Current); break;
-                case usInserted: now = WriteInsertRow(r->Current, QVariant()); break;
-                default: WriteDeleteRow(r->Original); break;
+                case usModified: now = FWriter->Update(r->Original, r->Current); break;
+                case usInserted: now = FWriter->Insert(r->Current, nullptr); break;
+                default: FWriter->Delete(r->Original); break;
                 }
-                FRowSavepoint = false;
                 if (transaction)
-                    run("RELEASE SAVEPOINT qm_apply");
+                    FWriter->Run(QStringLiteral("RELEASE SAVEPOINT qm_apply"));
                 written.emplace_back(r, std::move(now));
             } catch (const Exception& e) {
-                if (FRowSavepoint) {
-                    FRowSavepoint = false;
-                    run("ROLLBACK TO SAVEPOINT qm_apply");
+                // A server refuses every statement of a failed transaction, the
+                // release included, until it is back at the row's savepoint.
+                if (transaction) {
+                    FWriter->Run(QStringLiteral("ROLLBACK TO SAVEPOINT qm_apply"));
+                    FWriter->Run(QStringLiteral("RELEASE SAVEPOINT qm_apply"));
                 }
-                if (transaction)
-                    run("RELEASE SAVEPOINT qm_apply");
                 failed.emplace_back(r, e.Message());
                 if (maxErrors >= 0 && int(failed.size()) > maxErrors) {
                     // Too many: nothing is written (without a transaction the
@@ -234,16 +228,15 @@ int TDataSet::ApplyCachedUpdates(int maxErrors)
                 }
             }
         }
-        if (transaction && !abandoned && !FDb.commit())
-            RaiseSqlError(QStringLiteral("应用修改时出错"), FDb.lastError());
+        if (transaction && !abandoned)
+            FWriter->Commit();
     } catch (...) {
-        FRowSavepoint = false;
         if (transaction)
-            FDb.rollback();
+            FWriter->Rollback();
         throw;
     }
     if (abandoned) {
-        FDb.rollback();
+        FWriter->Rollback();
         written.clear();
     }
     for (auto& [r, error] : failed)

@@ -1,4 +1,6 @@
 #include "platform/data/Connection.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/ui/Exception.h"
 
 #include <QDir>
@@ -61,8 +63,8 @@ QSqlDatabase OpenSqliteFile(const QString& path, bool create, const QString& wha
         throw Exception(QStringLiteral("%1 [%2] 不存在.").arg(what, QDir::toNativeSeparators(path)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), NewConnectionName(QStringLiteral("file")));
     db.setDatabaseName(path);
-    db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000")
-                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000;QSQLITE_OPEN_READWRITE"));
+    const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs);
+    db.setConnectOptions(create ? busy : busy + QStringLiteral(";QSQLITE_OPEN_READWRITE"));
     if (!db.open()) {
         const QSqlError err = db.lastError();
         const QString name = db.connectionName();
@@ -70,6 +72,7 @@ QSqlDatabase OpenSqliteFile(const QString& path, bool create, const QString& wha
         QSqlDatabase::removeDatabase(name);
         RaiseSqlError(QStringLiteral("不能打开%1 [%2]").arg(what, QDir::toNativeSeparators(path)), err);
     }
+    SetSqliteBusyWait(db);
     QSqlQuery q(db);
     // A file that is not a database fails here, on its first read.
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && !q.exec(QStringLiteral("PRAGMA schema_version"))) {
@@ -160,6 +163,7 @@ void TCustomConnection::OpenEngine(const TConnectionParams& params, const QStrin
         if (path.isEmpty() || !QFileInfo(path).isDir())
             throw Exception(QStringLiteral("数据库 [%1] 的目录 [%2] 不存在.").arg(DisplayName(), QDir::toNativeSeparators(path)));
         FFolder = QDir(path).absolutePath();
+        LocalTableFile::Recover(FFolder);
         FConnected = true;
         return;
     }

@@ -2,6 +2,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/data/RowWriter.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/ui/Exception.h"
 
@@ -40,6 +41,7 @@ void TDataSet::Open()
     FKeyIndexes.clear();
     FHiddenColumns = 0;
     FRowidKey = false;
+    FOrderTable.clear();
     FUpdateTable.clear();
     FUpdateName.clear();
     FBinds.clear();
@@ -57,7 +59,22 @@ void TDataSet::Open()
     for (int i = 0; i < FHiddenColumns; ++i)
         types << ftLargeint;
     MakeFields(types);
+    FRowTypes = types;
     FSource = std::make_unique<TRowSource>(FDb, FSelect, FOrder, FReverseOrder, FBinds, types);
+    if (!FUpdateTable.isEmpty()) {
+        TRowTarget target;
+        target.Conn = FConn;
+        target.Table = FUpdateTable;
+        target.Name = FUpdateName;
+        target.OrderTable = FOrderTable;
+        target.Fields = FFieldDefs;
+        target.Columns = FColumns;
+        target.KeyColumns = FKeyColumns;
+        target.KeyIndexes = FKeyIndexes;
+        target.RowidIndex = FRowidKey ? int(FFieldDefs.size()) : -1;
+        FWriter = std::make_unique<TRowWriter>(FDb, std::move(target));
+        PrepareWriter(*FWriter);
+    }
     FState = dsBrowse;
     FRows.clear();
     FDeletedRows.clear();
@@ -100,6 +117,7 @@ void TDataSet::Close()
     FState = dsInactive;
     disconnect(FClosingLink);
     FSource.reset();
+    FWriter.reset();
     DropCache();
     FRows.clear();
     FDeletedRows.clear();
@@ -121,6 +139,7 @@ void TDataSet::Refresh()
     if (FCachedUpdates && CachedChangeCount() > 0)
         throw Exception(QStringLiteral("数据集 [%1] 还有没有应用的修改,不能刷新.").arg(objectName()));
     const qint64 pos = FFromEnd ? -1 : FPos;
+    RefreshCursor();
     FSource->Reset();
     FSource->SetKnownCount(std::nullopt);
     DropCache();
@@ -480,173 +499,34 @@ QVariantList TDataSet::KeyOf(const TRecord& row) const
     return key;
 }
 
-QVariant TDataSet::BindValue(const QVariant& v, TFieldType type) const
+void TDataSet::PrepareWriter(TRowWriter&)
 {
-    if (v.isNull())
-        return QVariant(v.metaType());
-    if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
-        return QStringLiteral("");
-    if (FConn->IsSqliteDialect()) {
-        if (IsDateTimeType(type))
-            return DateTimeText(v, type);
-        if (type == ftBoolean)
-            return v.toBool() ? 1 : 0;
-    }
-    if (type == ftBoolean && !FConn->IsPostgresDialect())
-        return v.toBool() ? 1 : 0;
-    return v;
 }
 
-QVariant TDataSet::RowKeyBetween(const TRecord*, const TRecord*)
+void TDataSet::ResetSource()
 {
-    return QVariant();
+    FSource = std::make_unique<TRowSource>(FDb, FSelect, FOrder, FReverseOrder, FBinds, FRowTypes);
+    if (FWriter)
+        FWriter->Db() = FDb;
+    DropCache();
 }
 
-void TDataSet::FailWrite(QSqlQuery& q, const QString& context)
-{
-    const QSqlError error = q.lastError();
-    // A server refuses every statement of a failed transaction, the release of
-    // this one included: go back to the row's savepoint while it is still held.
-    if (FRowSavepoint) {
-        FRowSavepoint = false;
-        QSqlQuery(FDb).exec(QStringLiteral("ROLLBACK TO SAVEPOINT qm_apply"));
-    }
-    RaiseSqlError(context, error);
-}
-
-TRecord TDataSet::ReadByKey(const QVariantList& key)
-{
-    QStringList where;
-    for (const QString& k : FKeyColumns)
-        where << QStringLiteral("%1 = ?").arg(k);
-    QString cols;
-    for (int i = 0; i < FFieldDefs.size(); ++i)
-        cols += (i ? QStringLiteral(", ") : QString()) + (FColumns.value(i).isEmpty() ? QStringLiteral("NULL") : QuoteName(FColumns[i]));
-    for (int i = 0; i < FHiddenColumns; ++i)
-        cols += QStringLiteral(", ") + FKeyColumns.value(i);
-    QSqlQuery q(FDb);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols, FUpdateTable, where.join(QStringLiteral(" AND "))));
-    for (int i = 0; i < key.size(); ++i)
-        q.bindValue(i, key[i]);
-    TRecord row;
-    if (q.exec() && q.next()) {
-        for (int i = 0; i < FFieldDefs.size(); ++i)
-            row << ToFieldValue(q.value(i), FFieldDefs[i].DataType);
-        for (int i = 0; i < FHiddenColumns; ++i)
-            row << q.value(FFieldDefs.size() + i);
-    }
-    return row;
-}
-
+// Before a write this dataset's own reading lets go of the table: an open read
+// would hold the connection on a view of the table older than another process's
+// last write, and SQLite refuses a write from such a view.
 void TDataSet::WriteUpdate()
 {
-    FCur = WriteUpdateRow(FCur, FBuf);
-}
-
-TRecord TDataSet::WriteUpdateRow(const TRecord& original, const TRecord& changed)
-{
-    QStringList sets;
-    QVariantList binds;
-    for (int i = 0; i < FFieldDefs.size(); ++i) {
-        if (FColumns.value(i).isEmpty() || changed[i] == original[i])
-            continue;
-        sets << QStringLiteral("%1 = ?").arg(QuoteName(FColumns[i]));
-        binds << BindValue(changed[i], FFieldDefs[i].DataType);
-    }
-    if (sets.isEmpty())
-        return original;
-    QStringList where;
-    const QVariantList key = KeyOf(original);
-    for (int k = 0; k < FKeyColumns.size(); ++k) {
-        where << QStringLiteral("%1 = ?").arg(FKeyColumns[k]);
-        const int idx = FKeyIndexes[k];
-        binds << (idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
-    }
-    QSqlQuery q(FDb);
-    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FUpdateTable, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        FailWrite(q, QStringLiteral("修改表 [%1] 的记录时出错").arg(FUpdateName));
-    if (q.numRowsAffected() == 0)
-        throw Exception(QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(FUpdateName));
-    // The key may have changed with the edit.
-    const TRecord fresh = ReadByKey(KeyOf(changed));
-    return fresh.isEmpty() ? changed : fresh;
-}
-
-void TDataSet::WriteDeleteRow(const TRecord& row)
-{
-    QStringList where;
-    const QVariantList key = KeyOf(row);
-    QSqlQuery q(FDb);
-    for (const QString& k : FKeyColumns)
-        where << QStringLiteral("%1 = ?").arg(k);
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FUpdateTable, where.join(QStringLiteral(" AND "))));
-    for (int k = 0; k < key.size(); ++k) {
-        const int idx = FKeyIndexes[k];
-        q.bindValue(k, idx < FFieldDefs.size() ? BindValue(key[k], FFieldDefs[idx].DataType) : key[k]);
-    }
-    if (!q.exec())
-        FailWrite(q, QStringLiteral("删除表 [%1] 的记录时出错").arg(FUpdateName));
+    FSource->Reset();
+    FCur = FWriter->Update(FCur, FBuf);
 }
 
 void TDataSet::WriteInsert()
 {
-    QVariant rowid;
-    if (FRowidKey) {
-        TRecord before, after;
-        bool hasBefore = false, hasAfter = false;
-        if (!FInsertAtEnd && FSavedHas) {
-            after = FSaved;
-            hasAfter = true;
-            Normalize();
-            hasBefore = FPos > 0 && Load(false, FPos - 1, &before);
-        }
-        rowid = RowKeyBetween(hasBefore ? &before : nullptr, hasAfter ? &after : nullptr);
-    }
-    FCur = WriteInsertRow(FBuf, rowid);
-}
-
-TRecord TDataSet::WriteInsertRow(const TRecord& row, const QVariant& rowid)
-{
-    QStringList cols, marks;
-    QVariantList binds;
-    for (int i = 0; i < FFieldDefs.size(); ++i) {
-        if (FColumns.value(i).isEmpty() || row[i].isNull())
-            continue;
-        cols << QuoteName(FColumns[i]);
-        marks << QStringLiteral("?");
-        binds << BindValue(row[i], FFieldDefs[i].DataType);
-    }
-    if (FRowidKey && rowid.isValid()) {
-        cols << QStringLiteral("rowid");
-        marks << QStringLiteral("?");
-        binds << rowid;
-    }
-    QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FUpdateTable)
-                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FUpdateTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    const bool returning = FConn->IsPostgresDialect() && !FRowidKey && !FKeyColumns.isEmpty();
-    if (returning)
-        sql += QStringLiteral(" RETURNING ") + FKeyColumns.join(QStringLiteral(", "));
-    QSqlQuery q(FDb);
-    q.prepare(sql);
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        FailWrite(q, QStringLiteral("向表 [%1] 插入记录时出错").arg(FUpdateName));
-    QVariantList key;
-    if (FRowidKey) {
-        key << (rowid.isValid() ? rowid : q.lastInsertId());
-    } else if (returning && q.next()) {
-        for (int k = 0; k < FKeyColumns.size(); ++k)
-            key << q.value(k);
-    } else {
-        key = KeyOf(row);
-    }
-    TRecord fresh = key.isEmpty() ? TRecord() : ReadByKey(key);
-    return fresh.isEmpty() ? row : fresh;
+    const TRecord* after = !FInsertAtEnd && FSavedHas ? &FSaved : nullptr;
+    FSource->Reset();
+    FCur = FWriter->Insert(FBuf, after);
+    if (FWriter->TakeOrderChanged())
+        NaturalOrderChanged();
 }
 
 void TDataSet::Post()
@@ -685,8 +565,8 @@ void TDataSet::Post()
     FSource->Reset();
     DropCache();
     if (inserting) {
-        if (auto n = FSource->KnownCount())
-            FSource->SetKnownCount(*n + 1);
+        // Other processes may have added rows too: counted again when asked.
+        FSource->SetKnownCount(std::nullopt);
         if (FFilterRows) {
             BuildFilter();
             FFromEnd = false;
@@ -725,11 +605,11 @@ void TDataSet::Delete()
     if (FCachedUpdates) {
         DeleteCached();
     } else {
-        WriteDeleteRow(FCur);
+        FSource->Reset();
+        FWriter->Delete(FCur);
         FSource->Reset();
         DropCache();
-        if (auto n = FSource->KnownCount())
-            FSource->SetKnownCount(*n - 1);
+        FSource->SetKnownCount(std::nullopt);
     }
     if (FFilterRows)
         BuildFilter();

@@ -12,6 +12,7 @@ class QSqlQuery;
 class TCustomConnection;
 class TField;
 class TFilterExpression;
+class TRowWriter;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -118,9 +119,18 @@ protected:
     // FBinds, the field definitions, FKeyColumns and FUpdateTable.
     virtual void OpenCursor() = 0;
     virtual void CloseCursor() {}
-    // The rowid a record inserted between two records takes (local tables); an
-    // invalid value lets the engine choose.
-    virtual QVariant RowKeyBetween(const TRecord* before, const TRecord* after);
+    // A subclass whose rows live in a table file tells the writer how to find out
+    // that another process replaced the file, and how to open it again.
+    virtual void PrepareWriter(TRowWriter& writer);
+    // An insert made the table keep its natural order in an order table (see
+    // LocalTableOrder.h): the statement is made again.
+    virtual void NaturalOrderChanged() {}
+    // Before Refresh reads the rows again: a subclass takes up a file that another
+    // process replaced, or a natural order that another process changed.
+    virtual void RefreshCursor() {}
+    // Makes the row source again over FDb and the statement (after a subclass
+    // opened its file again or changed its statement).
+    void ResetSource();
     void MakeFields(const QList<TFieldType>& rowTypes);
 
     // Cached updates (client datasets): the rows are held in memory, read from the
@@ -152,7 +162,8 @@ protected:
     QStringList FKeyColumns;       // key columns in the update table
     QList<int> FKeyIndexes;        // where the key sits in a row
     int FHiddenColumns = 0;        // trailing row values that are no fields (rowid)
-    bool FRowidKey = false;
+    bool FRowidKey = false;        // rows carry their rowid as the hidden value
+    QString FOrderTable;           // a local table whose natural order inserts keep (bare name)
 
 private:
     struct TCache {
@@ -168,14 +179,8 @@ private:
     void ApplyFilter();
     bool Accepts(const TRecord& row);
     QVariantList KeyOf(const TRecord& row) const;
-    QVariant BindValue(const QVariant& v, TFieldType type) const;
     void WriteInsert();
     void WriteUpdate();
-    // The statements behind them; each returns the row as the database now holds it.
-    TRecord WriteInsertRow(const TRecord& row, const QVariant& rowid);
-    TRecord WriteUpdateRow(const TRecord& original, const TRecord& changed);
-    void WriteDeleteRow(const TRecord& row);
-    [[noreturn]] void FailWrite(QSqlQuery& q, const QString& context);
     QList<TRecord> FetchBase(qint64 from, int n);
     bool FetchCached(qint64 pos);
     void FetchAllCached();
@@ -183,7 +188,6 @@ private:
     void DeleteCached();
     qint64 ViewPosOf(qint64 sourcePos) const;
     double PlaceBetween(size_t index) const;
-    TRecord ReadByKey(const QVariantList& key);
     void CheckBrowse(const char* what);
     qint64 SourcePos(qint64 viewPos) const;
 
@@ -222,5 +226,6 @@ private:
     qint64 FFetched = 0;
     bool FFetchedAll = false;
     quint64 FChangeSeq = 0;
-    bool FRowSavepoint = false;  // a row of an apply is being written in its savepoint
+    std::unique_ptr<TRowWriter> FWriter;
+    QList<TFieldType> FRowTypes;
 };

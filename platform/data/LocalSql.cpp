@@ -7,6 +7,7 @@
 #include "platform/ui/Exception.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -148,12 +149,19 @@ int TLocalSql::Attach(const QStringList& tables)
         TSlot slot;
         slot.Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), NewConnectionName(QStringLiteral("local")));
         slot.Db.setDatabaseName(QStringLiteral(":memory:"));
+        slot.Db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs));
         if (!slot.Db.open())
             RaiseSqlError(QStringLiteral("不能打开本地数据库 [%1]").arg(FDatabase->DisplayName()), slot.Db.lastError());
+        SetSqliteBusyWait(slot.Db);
         FSlots.append(slot);
         best = int(FSlots.size()) - 1;
     }
     TSlot& slot = FSlots[best];
+    // A file another process replaced is attached again where no statement holds it.
+    for (const QString& t : tables)
+        if (slot.Attached.contains(t, Qt::CaseInsensitive) && !slot.InUse.contains(t.toUpper())
+            && TFileIdentity::Of(LocalTableFile::PathOf(FDatabase->LocalFolder(), t)) != slot.Files.value(t.toUpper()))
+            DetachFrom(slot, t);
     QStringList missing;
     for (const QString& t : tables)
         if (!slot.Attached.contains(t, Qt::CaseInsensitive))
@@ -167,14 +175,18 @@ int TLocalSql::Attach(const QStringList& tables)
         }
         ++i;
     }
-    QSqlQuery q(slot.Db);
     for (const QString& t : missing) {
+        // Checked as a table file first, and known by the file it was when attached.
+        const std::optional<TFileIdentity> file = LocalTableFile::Open(FDatabase->LocalFolder(), t).Identity();
         const QString path = LocalTableFile::PathOf(FDatabase->LocalFolder(), t);
+        QSqlQuery q(slot.Db);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteSqlite(t)));
         q.addBindValue(path);
         if (!q.exec())
             RaiseSqlError(QStringLiteral("不能打开表文件 [%1]").arg(path), q.lastError());
         slot.Attached << t;
+        if (file)
+            slot.Files.insert(t.toUpper(), *file);
     }
     return best;
 }
@@ -184,12 +196,65 @@ void TLocalSql::DetachFrom(TSlot& slot, const QString& table)
     for (int i = 0; i < slot.Attached.size(); ++i) {
         if (slot.Attached[i].compare(table, Qt::CaseInsensitive) != 0)
             continue;
+        // A file whose name another file has taken must not take in the log the
+        // two now share.
+        const QString key = table.toUpper();
+        const bool replaced = TFileIdentity::Of(LocalTableFile::PathOf(FDatabase->LocalFolder(), table)) != slot.Files.value(key);
+        SetNoCheckpointOnClose(slot.Db, replaced);
         QSqlQuery q(slot.Db);
-        if (!q.exec(QStringLiteral("DETACH DATABASE %1").arg(QuoteSqlite(slot.Attached[i]))))
+        const bool ok = q.exec(QStringLiteral("DETACH DATABASE %1").arg(QuoteSqlite(slot.Attached[i])));
+        SetNoCheckpointOnClose(slot.Db, false);
+        if (!ok)
             RaiseSqlError(QStringLiteral("表文件 [%1] 正在使用").arg(table), q.lastError());
         slot.Attached.removeAt(i);
-        slot.InUse.remove(table.toUpper());
+        slot.InUse.remove(key);
+        slot.Files.remove(key);
         return;
+    }
+}
+
+bool TLocalSql::FilesCurrent(int slot, const QStringList& files) const
+{
+    if (slot < 0 || slot >= FSlots.size())
+        return true;
+    for (const QString& f : files)
+        if (TFileIdentity::Of(LocalTableFile::PathOf(FDatabase->LocalFolder(), f)) != FSlots[slot].Files.value(f.toUpper()))
+            return false;
+    return true;
+}
+
+int TLocalSql::ExecWrite(const QString& sql, const QVariantList& binds)
+{
+    for (int attempt = 0;; ++attempt) {
+        const TPrepared p = Prepare(sql);
+        if (p.Done)
+            return 0;
+        const auto release = qScopeGuard([&] { Release(p.Slot, p.Files); });
+        QSqlDatabase db = p.Db;
+        BeginSqliteWrite(db, p.Files.value(0));
+        if (!FilesCurrent(p.Slot, p.Files)) {
+            RollbackSqliteWrite(db);
+            if (attempt == 3)
+                throw Exception(QStringLiteral("表 [%1] 正被另一用户使用,请稍后再试.").arg(p.Files.value(0)));
+            continue;
+        }
+        QSqlQuery q(db);
+        bool ok = binds.isEmpty() ? q.exec(p.Sql) : q.prepare(p.Sql);
+        if (ok && !binds.isEmpty()) {
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
+            ok = q.exec();
+        }
+        if (!ok) {
+            const QSqlError err = q.lastError();
+            q = QSqlQuery();
+            RollbackSqliteWrite(db);
+            RaiseSqlError(QStringLiteral("执行SQL语句时出错"), err);
+        }
+        const int rows = q.numRowsAffected();
+        q = QSqlQuery();
+        CommitSqliteWrite(db, p.Files.value(0));
+        return rows;
     }
 }
 

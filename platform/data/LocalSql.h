@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/data/SqliteFile.h"
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -31,12 +32,20 @@ public:
     void Release(int slot, const QStringList& files);
     // Lets go of an attached file (before it is deleted or renamed).
     void Detach(const QString& table);
+    // Whether the attached files of a statement are still the files their names
+    // name (another process may have replaced one).
+    bool FilesCurrent(int slot, const QStringList& files) const;
+    // Runs a statement that changes tables as one write transaction over its files,
+    // after taking the files again that another process replaced; returns the
+    // number of rows it changed.
+    int ExecWrite(const QString& sql, const QVariantList& binds);
 
 private:
     struct TSlot {
         QSqlDatabase Db;
         QStringList Attached;        // in attach order
         QHash<QString, int> InUse;   // upper-cased table name -> statements holding it
+        QHash<QString, TFileIdentity> Files;  // upper-cased table name -> the file attached
     };
     int Attach(const QStringList& tables);
     void DetachFrom(TSlot& slot, const QString& table);

@@ -1,7 +1,12 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Connection.h"
+#include "platform/data/FaultPoint.h"
+#include "platform/data/LocalTableOrder.h"
+#include "platform/data/ReplaceFile.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/TableFileWrite.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/FolderLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +14,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <optional>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using SqlDialect::QuoteSqlite;
 
@@ -16,6 +24,11 @@ namespace LocalTableFile {
 
 namespace {
 const QString Ext = QStringLiteral(".db");
+// A table's former file put aside by a rename: ".qm-old-" + the new name in hex + "-".
+const QString OldPrefix = QStringLiteral(".qm-old-");
+// Work files of earlier versions of these operations.
+const QStringList FormerWorkPrefixes = {QStringLiteral(".qm-new-"), QStringLiteral(".qm-ren-"),
+                                        QStringLiteral(".qm-copy-"), QStringLiteral(".qm-move-")};
 
 QString Native(const QString& p) { return QDir::toNativeSeparators(p); }
 
@@ -25,22 +38,127 @@ void Exec(QSqlQuery& q, const QString& sql, const QString& context)
         RaiseSqlError(context, q.lastError());
 }
 
-void RemoveFileSet(const QString& path)
+[[noreturn]] void RaiseInvalid(const QString& path)
 {
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    QFile::remove(path + QStringLiteral("-journal"));
+    throw Exception(QStringLiteral("表文件 [%1] 不是有效的表文件.").arg(Native(path)));
 }
 
-// Folds the write-ahead log into the file so that the file alone holds the table.
-void Checkpoint(const QString& path)
+// A SQLite file starts with these 16 bytes; an empty file or anything else under a
+// table's name is refused before the engine would make it a database.
+bool HasSqliteHeader(const QString& path)
 {
-    QSqlDatabase db = OpenSqliteFile(path, false, QStringLiteral("表文件"));
-    {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The name of the table the file holds as its own: the one whose name is base
+// without regard to case; empty when there is none.
+QString OwnTable(QSqlDatabase& db, const QString& base)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    q.addBindValue(base);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+// Whether the file is the table's file; anything else under its name may simply go.
+bool IsTableFile(const QString& path, const QString& base)
+{
+    if (!HasSqliteHeader(path))
+        return false;
+    try {
+        TSqliteFile file(path, TSqliteFile::OpenExisting, QStringLiteral("表文件"));
+        return !OwnTable(file.Db(), base).isEmpty();
+    } catch (const Exception&) {
+        return false;
     }
-    CloseSqlite(db);
+}
+
+// The one table of a file put aside (its own name was lost with the file's name).
+QString OnlyTable(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name <> ?"));
+    q.addBindValue(LocalTableOrder::OrderTable);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+// Renames the table inside a file; a change of case only goes through a third name.
+void RenameInside(QSqlDatabase& db, const QString& from, const QString& to)
+{
+    if (from == to)
+        return;
+    QSqlQuery q(db);
+    const QString context = QStringLiteral("不能把表 [%1] 改名为 [%2]").arg(from, to);
+    const QString between = QStringLiteral("qm_rename_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    Exec(q, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteSqlite(from), QuoteSqlite(between)), context);
+    Exec(q, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteSqlite(between), QuoteSqlite(to)), context);
+}
+
+// Every page of `from` into the new file `into`, as one consistent view of it.
+void CopyPages(TSqliteFile& from, TSqliteFile& into, const QString& table)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(into.Handle(), "main", from.Handle(), "main");
+    if (!backup)
+        throw Exception(QStringLiteral("不能复制表 [%1],返回信息 [%2].").arg(table, QString::fromUtf8(sqlite3_errmsg(into.Handle()))));
+    int rc;
+    while ((rc = sqlite3_backup_step(backup, 1024)) == SQLITE_OK) {
+    }
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw Exception(QStringLiteral("表 [%1] 正被另一用户使用,请稍后再试.").arg(table));
+    if (rc != SQLITE_DONE)
+        throw Exception(QStringLiteral("不能复制表 [%1],返回信息 [%2].").arg(table, QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+// The file of an existing table copied to a work file under `newBase` (its own
+// name inside too), closed and ready to be put in place.
+void CopyToWork(const QString& path, const QString& oldBase, const QString& newBase, TReplaceFile& work)
+{
+    TSqliteFile from(path, TSqliteFile::OpenExisting, QStringLiteral("表文件"));
+    TSqliteFile into(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
+    CopyPages(from, into, oldBase);
+    RenameInside(into.Db(), oldBase, newBase);
+    into.Checkpoint();
+}
+
+bool IsCompanion(const QString& name)
+{
+    return name.endsWith(QStringLiteral("-wal")) || name.endsWith(QStringLiteral("-shm")) || name.endsWith(QStringLiteral("-journal"));
+}
+
+QString CompanionBase(const QString& name)
+{
+    return name.left(name.lastIndexOf(u'-'));
+}
+
+// A file an interrupted rename put aside: gone when the new name exists (the
+// rename was done), else back under its table's name, its only copy.
+void RecoverPutAside(const QDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    const QString hex = name.mid(OldPrefix.size()).section(u'-', 0, 0);
+    const QString newName = QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+    if (!newName.isEmpty() && Exists(dir.path(), newName)) {
+        TReplaceFile::RemoveWithCompanions(path);
+        return;
+    }
+    QString table;
+    {
+        TSqliteFile file(path, TSqliteFile::OpenExisting, QStringLiteral("表文件"));
+        table = OnlyTable(file.Db());
+    }
+    if (table.isEmpty() || Exists(dir.path(), table))
+        return;  // kept aside, never listed
+    const QString target = dir.filePath(table + Ext);
+    for (const QString& c : TReplaceFile::Companions(target))
+        QFile::remove(c);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0)
+        TReplaceFile::RemoveWithCompanions(path);
 }
 } // namespace
 
@@ -59,7 +177,7 @@ QString PathOf(const QString& folder, const QString& tableName)
     const QString exact = dir.filePath(base + Ext);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = dir.entryList({QStringLiteral("*")}, QDir::Files);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(base + Ext, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
@@ -68,7 +186,11 @@ QString PathOf(const QString& folder, const QString& tableName)
 
 bool Exists(const QString& folder, const QString& tableName)
 {
-    return QFileInfo(PathOf(folder, tableName)).isFile();
+    const QString base = BaseName(tableName);
+    if (base.isEmpty() || base.startsWith(u'.'))
+        return false;
+    const QFileInfo info(PathOf(folder, tableName));
+    return info.exists() || info.isSymLink();
 }
 
 void Validate(const TFieldDefs& fields, const TIndexDefs& indexes)
@@ -149,6 +271,20 @@ void CreateInDb(QSqlDatabase& db, const QString& table, const TFieldDefs& fields
     }
 }
 
+TSqliteFile Open(const QString& folder, const QString& tableName)
+{
+    const QString base = BaseName(tableName);
+    if (!Exists(folder, tableName))
+        throw Exception(QStringLiteral("表 [%1] 不存在.").arg(base));
+    const QString path = PathOf(folder, tableName);
+    if (!HasSqliteHeader(path))
+        RaiseInvalid(path);
+    TSqliteFile file(path, TSqliteFile::OpenExisting, QStringLiteral("表文件"));
+    if (OwnTable(file.Db(), base).isEmpty())
+        RaiseInvalid(path);
+    return file;
+}
+
 void Create(const QString& folder, const QString& tableName, const TFieldDefs& fields,
             const TIndexDefs& indexes)
 {
@@ -156,35 +292,43 @@ void Create(const QString& folder, const QString& tableName, const TFieldDefs& f
     if (!QFileInfo(folder).isDir())
         throw Exception(QStringLiteral("目录 [%1] 不存在.").arg(Native(folder)));
     const QString base = BaseName(tableName);
-    if (base.isEmpty())
+    if (base.isEmpty() || base.startsWith(u'.'))
         throw Exception(QStringLiteral("表名不能为空."));
-    const QString target = PathOf(folder, base);
-    // Built beside the target and moved into place, so a failure leaves no file.
-    const QString work = QDir(folder).filePath(QStringLiteral(".qm-new-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)));
-    try {
-        QSqlDatabase db = OpenSqliteFile(work, true, QStringLiteral("表文件"));
-        try {
-            CreateInDb(db, base, fields, indexes);
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        } catch (...) {
-            CloseSqlite(db);
-            throw;
-        }
-        CloseSqlite(db);
-        if (QFileInfo::exists(target)) {
-            if (!QFile::remove(target))
-                throw Exception(QStringLiteral("不能替换表文件 [%1].").arg(Native(target)));
-            RemoveFileSet(target);
-        }
-        if (!QFile::rename(work, target))
-            throw Exception(QStringLiteral("不能创建表文件 [%1].").arg(Native(target)));
-    } catch (...) {
-        QFile::remove(work);
-        RemoveFileSet(work);
-        throw;
+    TReplaceFile work(folder, FileNameFor(folder, base));
+    {
+        TSqliteFile db(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
+        CreateInDb(db.Db(), base, fields, indexes);
+        db.Checkpoint();
     }
-    RemoveFileSet(work);
+    FaultPoint("table-built");
+    PutInPlace(work, folder, base);
+}
+
+QString FileNameFor(const QString& folder, const QString& tableName)
+{
+    return Exists(folder, tableName) ? QFileInfo(PathOf(folder, tableName)).fileName() : BaseName(tableName) + Ext;
+}
+
+void PutInPlace(TReplaceFile& work, const QString& folder, const QString& tableName, TTableFileWrite* held)
+{
+    if (!Exists(folder, tableName)) {
+        work.Commit(TReplaceFile::NoReplace);
+        return;
+    }
+    const QString existing = PathOf(folder, tableName);
+    if (!QFileInfo(existing).isFile())
+        RaiseInvalid(existing);
+    if (!IsTableFile(existing, BaseName(tableName))) {
+        work.Commit(TReplaceFile::Replace);
+        return;
+    }
+    // A table file keeps its inode: the work file's content goes into it in one
+    // transaction under its write lock.
+    std::optional<TTableFileWrite> own;
+    TTableFileWrite* lock = held ? held : &own.emplace(folder, tableName, work.WorkPath());
+    lock->ReplaceWithWork();
+    lock->Commit();
+    FaultPoint("content-committed");
 }
 
 void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes,
@@ -239,109 +383,91 @@ void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndex
 
 void Delete(const QString& folder, const QString& tableName)
 {
+    const QString base = BaseName(tableName);
+    if (!Exists(folder, tableName))
+        throw Exception(QStringLiteral("表 [%1] 不存在.").arg(base));
     const QString path = PathOf(folder, tableName);
     if (!QFileInfo(path).isFile())
-        throw Exception(QStringLiteral("表 [%1] 不存在.").arg(tableName));
+        RaiseInvalid(path);
+    std::optional<TTableFileWrite> lock;
+    if (IsTableFile(path, base))
+        lock.emplace(folder, tableName);
     if (!QFile::remove(path))
         throw Exception(QStringLiteral("不能删除表文件 [%1].").arg(Native(path)));
-    RemoveFileSet(path);
+    FaultPoint("table-file-removed");
+    for (const QString& c : TReplaceFile::Companions(path))
+        QFile::remove(c);
 }
 
 void Rename(const QString& folder, const QString& tableName, const QString& newName)
 {
-    const QString path = PathOf(folder, tableName);
-    if (!QFileInfo(path).isFile())
-        throw Exception(QStringLiteral("表 [%1] 不存在.").arg(tableName));
     const QString newBase = BaseName(newName);
-    const QString target = PathOf(folder, newBase);
-    if (QFileInfo::exists(target) && QFileInfo(target) != QFileInfo(path))
-        throw Exception(QStringLiteral("表 [%1] 已经存在.").arg(newBase));
+    if (newBase.isEmpty() || newBase.startsWith(u'.'))
+        throw Exception(QStringLiteral("表名不能为空."));
+    TTableFileWrite lock(folder, tableName);
+    const QString path = lock.File().Path();
     const QString oldBase = BaseName(QFileInfo(path).fileName());
-    // The copy gets the new name inside and outside; the old file goes last.
-    const QString work = QDir(folder).filePath(QStringLiteral(".qm-ren-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)));
-    Checkpoint(path);
-    if (!QFile::copy(path, work))
-        throw Exception(QStringLiteral("不能复制表文件 [%1].").arg(Native(path)));
-    try {
-        QSqlDatabase db = OpenSqliteFile(work, false, QStringLiteral("表文件"));
-        {
-            QSqlQuery q(db);
-            if (oldBase != newBase) {
-                const QString tmp = QStringLiteral("qm_rename_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-                if (!q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteSqlite(oldBase), QuoteSqlite(tmp)))
-                    || !q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteSqlite(tmp), QuoteSqlite(newBase)))) {
-                    const QSqlError err = q.lastError();
-                    q = QSqlQuery();
-                    CloseSqlite(db);
-                    RaiseSqlError(QStringLiteral("不能把表 [%1] 改名为 [%2]").arg(oldBase, newBase), err);
-                }
-            }
-            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
-        CloseSqlite(db);
-        RemoveFileSet(work);
+    const QString target = PathOf(folder, newBase);
+    const bool sameFile = QFileInfo(target) == QFileInfo(path);
+    if (!sameFile && Exists(folder, newBase))
+        throw Exception(QStringLiteral("表 [%1] 已经存在.").arg(newBase));
+    if (sameFile) {
+        // Only the case changes: the file keeps its inode and the table inside its
+        // name (names compare without regard to case). The log goes with the old
+        // name, so every page is in the file first.
+        lock.SettleLog();
         const QString finalPath = QDir(folder).filePath(newBase + Ext);
-        if (QFileInfo(target) == QFileInfo(path)) {
-            QFile::remove(path);
-            RemoveFileSet(path);
-        }
-        if (!QFile::rename(work, finalPath))
-            throw Exception(QStringLiteral("不能创建表文件 [%1].").arg(Native(finalPath)));
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(finalPath).constData()) != 0)
+            throw Exception(QStringLiteral("不能把表 [%1] 改名为 [%2].").arg(oldBase, newBase));
+        return;
+    }
+    TReplaceFile work(folder, newBase + Ext);
+    CopyToWork(path, OwnTable(lock.Db(), oldBase), newBase, work);
+    FaultPoint("renamed-copy-built");
+    lock.SettleLog();
+    // The old file steps aside under a name that says where it went; until the new
+    // name exists it is the table's only copy, and a clean-up brings it back.
+    const QString aside = QDir(folder).filePath(OldPrefix + QString::fromLatin1(newBase.toUtf8().toHex()) + u'-'
+                                                + QUuid::createUuid().toString(QUuid::Id128) + Ext);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        throw Exception(QStringLiteral("不能把表 [%1] 改名为 [%2].").arg(oldBase, newBase));
+    FaultPoint("old-file-put-aside");
+    try {
+        work.Commit(TReplaceFile::NoReplace);
     } catch (...) {
-        QFile::remove(work);
-        RemoveFileSet(work);
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData());
         throw;
     }
-    if (QFileInfo::exists(path) && QFileInfo(path) != QFileInfo(QDir(folder).filePath(newBase + Ext))) {
-        QFile::remove(path);
-        RemoveFileSet(path);
-    }
+    ::unlink(QFile::encodeName(aside).constData());
+    FaultPoint("old-file-removed");
+    for (const QString& c : TReplaceFile::Companions(path))
+        QFile::remove(c);
 }
 
 void Copy(const QString& folder, const QString& tableName, const QString& targetFolder,
-          const QString& targetName)
+          const QString& targetName, bool replace)
 {
-    const QString path = PathOf(folder, tableName);
-    if (!QFileInfo(path).isFile())
-        throw Exception(QStringLiteral("表 [%1] 不存在.").arg(tableName));
-    const QString target = PathOf(targetFolder, targetName);
-    if (QFileInfo::exists(target))
-        throw Exception(QStringLiteral("表 [%1] 已经存在.").arg(BaseName(targetName)));
-    const QString oldBase = BaseName(QFileInfo(path).fileName());
     const QString newBase = BaseName(targetName);
-    Checkpoint(path);
-    const QString work = QDir(targetFolder).filePath(QStringLiteral(".qm-copy-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)));
-    if (!QFile::copy(path, work))
-        throw Exception(QStringLiteral("不能复制表文件 [%1].").arg(Native(path)));
-    try {
-        if (oldBase != newBase) {
-            QSqlDatabase db = OpenSqliteFile(work, false, QStringLiteral("表文件"));
-            bool ok;
-            QSqlError err;
-            {
-                QSqlQuery q(db);
-                ok = q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteSqlite(oldBase), QuoteSqlite(newBase)));
-                err = q.lastError();
-                q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            }
-            CloseSqlite(db);
-            if (!ok)
-                RaiseSqlError(QStringLiteral("不能复制表 [%1]").arg(oldBase), err);
-        }
-        RemoveFileSet(work);
-        if (!QFile::rename(work, target))
-            throw Exception(QStringLiteral("不能创建表文件 [%1].").arg(Native(target)));
-    } catch (...) {
-        QFile::remove(work);
-        RemoveFileSet(work);
-        throw;
+    if (newBase.isEmpty() || newBase.startsWith(u'.'))
+        throw Exception(QStringLiteral("表名不能为空."));
+    QString path, oldBase;
+    {
+        TSqliteFile source = Open(folder, tableName);
+        path = source.Path();
+        oldBase = OwnTable(source.Db(), BaseName(tableName));
     }
+    if (!replace && Exists(targetFolder, newBase))
+        throw Exception(QStringLiteral("表 [%1] 已经存在.").arg(newBase));
+    TReplaceFile work(targetFolder, FileNameFor(targetFolder, newBase));
+    CopyToWork(path, oldBase, newBase, work);
+    FaultPoint("copy-built");
+    PutInPlace(work, targetFolder, newBase);
 }
 
 QStringList List(const QString& folder)
 {
     QStringList out;
-    const QStringList entries = QDir(folder).entryList(QDir::Files);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.endsWith(Ext, Qt::CaseInsensitive) && !e.startsWith(u'.'))
             out << BaseName(e) + Ext;
@@ -349,6 +475,37 @@ QStringList List(const QString& folder)
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return out;
+}
+
+void Recover(const QString& folder)
+{
+    const TFolderLock lock(folder, TFolderLock::TryExclusive);
+    if (!lock.Held())
+        return;
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : entries) {
+        try {
+            if (IsCompanion(name)) {
+                if (!QFileInfo::exists(dir.filePath(CompanionBase(name))))
+                    QFile::remove(dir.filePath(name));
+                continue;
+            }
+            if (!name.endsWith(Ext, Qt::CaseInsensitive))
+                continue;
+            if (name.startsWith(OldPrefix)) {
+                RecoverPutAside(dir, name);
+                continue;
+            }
+            bool work = name.startsWith(TReplaceFile::WorkPrefix);
+            for (const QString& p : FormerWorkPrefixes)
+                work |= name.startsWith(p);
+            if (work)
+                TReplaceFile::RemoveWithCompanions(dir.filePath(name));
+        } catch (const Exception&) {
+            // A file that cannot be read stays where it is, never listed.
+        }
+    }
 }
 
 } // namespace LocalTableFile

@@ -1,21 +1,36 @@
 #pragma once
 #include "platform/data/FieldDefs.h"
+#include "platform/data/SqliteFile.h"
 #include <QSqlDatabase>
 #include <QStringList>
 
+class TReplaceFile;
+class TTableFileWrite;
+
 // Local table files: a SQLite file NAME.db in a folder holding the one table NAME
-// and its indexes. A table name with or without ".db", in any case, names the same
-// file. Failed calls create and delete nothing.
+// and its indexes (and, where rows were inserted between others, its order table;
+// see LocalTableOrder.h). A table name with or without ".db", in any case, names
+// the same file. Every operation that makes, replaces or renames a file builds the
+// final file under a hidden work name and puts it in place with one rename, under
+// the write lock of the file it replaces; a crash at any instant leaves each table
+// under its own name with every row, old or new. Failed calls create and delete
+// nothing.
 namespace LocalTableFile {
 // "ORDERS" for "orders.DB" and "ORDERS".
 QString BaseName(const QString& tableName);
-// The path of the table's file: the existing file whose name matches without regard
-// to case, else folder/NAME.db.
+// The path of the table's file: the existing entry whose name matches without
+// regard to case, else folder/NAME.db.
 QString PathOf(const QString& folder, const QString& tableName);
+// Whether the folder lists the name (a table file, or something else under a
+// table file's name, which opening then reports).
 bool Exists(const QString& folder, const QString& tableName);
 // Checks the local-table rules: fields named and distinct, a secondary index needs
 // a primary key, the primary key holds the first field. Throws the rule's message.
 void Validate(const TFieldDefs& fields, const TIndexDefs& indexes);
+// Opens the table's file; raises "表 [NAME] 不存在." or, for anything under the
+// name that is not a SQLite file holding the table NAME (an empty file, another
+// table's file, a folder), "表文件 [path] 不是有效的表文件.".
+TSqliteFile Open(const QString& folder, const QString& tableName);
 // Makes (or replaces) the table file.
 void Create(const QString& folder, const QString& tableName, const TFieldDefs& fields,
             const TIndexDefs& indexes);
@@ -25,11 +40,26 @@ void CreateInDb(QSqlDatabase& db, const QString& table, const TFieldDefs& fields
 // Reads the definitions of a table of an open SQLite database.
 void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes,
               const QString& schema = QString());
+// The file name a table's file goes under: the existing file's, else NAME.db.
+QString FileNameFor(const QString& folder, const QString& tableName);
+// Puts a closed work file holding the table in place: under a new name by renaming
+// it; over an existing table file by giving that file the work file's content in
+// one transaction under its write lock (`held` when the caller holds it already,
+// taken with the work file attached); anything else under the name is replaced.
+void PutInPlace(TReplaceFile& work, const QString& folder, const QString& tableName,
+                TTableFileWrite* held = nullptr);
+// Deletes the table file (an invalid file under the name too, but no folder).
 void Delete(const QString& folder, const QString& tableName);
 void Rename(const QString& folder, const QString& tableName, const QString& newName);
-// Copies the file (all rows) under a new name, possibly into another folder.
+// Copies the file (all rows) under a new name, possibly into another folder; with
+// replace an existing table of that name is replaced.
 void Copy(const QString& folder, const QString& tableName, const QString& targetFolder,
-          const QString& targetName);
+          const QString& targetName, bool replace = false);
 // The table files of a folder, as "NAME.db", sorted without regard to case.
 QStringList List(const QString& folder);
+// Clears what interrupted operations left in the folder: work files go, and a
+// table's former file that an interrupted rename had put aside comes back under
+// its name when it holds the only copy. Does nothing while another operation on
+// the folder is under way.
+void Recover(const QString& folder);
 }

@@ -1,6 +1,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Database.h"
 #include "platform/data/LocalSql.h"
+#include "platform/data/RowWriter.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqlScanner.h"
 
@@ -132,6 +133,12 @@ int TQuery::ExecSQL()
     TLocalSql* local = nullptr;
     if (conn->Engine() == TEngineKind::Standard) {
         local = qobject_cast<TDatabase*>(conn)->LocalSql();
+        // A statement that changes rows writes under the files' write lock.
+        const QList<TSqlToken> tokens = ScanSql(sql);
+        if (!tokens.isEmpty() && (tokens[0].Is("INSERT") || tokens[0].Is("UPDATE") || tokens[0].Is("DELETE") || tokens[0].Is("REPLACE"))) {
+            FRowsAffected = local->ExecWrite(sql, FParsed.BindOrder.isEmpty() ? QVariantList() : BindValues());
+            return FRowsAffected;
+        }
         const auto prepared = local->Prepare(sql);
         if (prepared.Done) {
             FRowsAffected = 0;
@@ -305,6 +312,14 @@ void TQuery::OpenCursor()
         FUpdateName = table;
         setObjectName(table);
     }
+}
+
+void TQuery::PrepareWriter(TRowWriter& writer)
+{
+    if (!FConn || FConn->Engine() != TEngineKind::Standard)
+        return;
+    TLocalSql* local = qobject_cast<TDatabase*>(FConn)->LocalSql();
+    writer.FileIsCurrent = [this, local] { return local->FilesCurrent(FHeldSlot, FHeldFiles); };
 }
 
 void TQuery::CloseCursor()

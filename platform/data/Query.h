@@ -37,6 +37,7 @@ public:
 protected:
     void OpenCursor() override;
     void CloseCursor() override;
+    void PrepareWriter(TRowWriter& writer) override;
 
 private:
     QVariantList BindValues() const;

@@ -2,6 +2,9 @@
 #include "platform/data/Database.h"
 #include "platform/data/LocalSql.h"
 #include "platform/data/LocalTableFile.h"
+#include "platform/data/LocalTableOrder.h"
+#include "platform/data/RowWriter.h"
+#include "platform/data/TableFileWrite.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/ui/Exception.h"
 
@@ -20,8 +23,6 @@ TTable::TTable(QObject* owner)
 TTable::~TTable()
 {
     Close();
-    if (FFileDb.isValid())
-        CloseSqlite(FFileDb);
 }
 
 void TTable::SetTableName(const QString& name)
@@ -87,14 +88,8 @@ void TTable::UpdateDefs()
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
     if (conn->Engine() == TEngineKind::Standard) {
-        QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), FTableName), false, QStringLiteral("表文件"));
-        try {
-            LocalTableFile::ReadDefs(db, LocalTableFile::BaseName(FTableName), &FieldDefs(), &FIndexDefs);
-        } catch (...) {
-            CloseSqlite(db);
-            throw;
-        }
-        CloseSqlite(db);
+        TSqliteFile file = LocalTableFile::Open(conn->LocalFolder(), FTableName);
+        LocalTableFile::ReadDefs(file.Db(), LocalTableFile::BaseName(FTableName), &FieldDefs(), &FIndexDefs);
         return;
     }
     if (conn->IsSqliteDialect() && conn->Engine() == TEngineKind::Sqlite) {
@@ -126,29 +121,68 @@ void TTable::OpenCursor()
         throw Exception(QStringLiteral("表名不能为空."));
     TCustomConnection* conn = ResolveConnection();
     FConn = conn;
-    if (!Exists())
-        throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
     const bool local = conn->Engine() == TEngineKind::Standard;
     if (local) {
-        FFileDb = OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), FTableName), false, QStringLiteral("表文件"));
-        FDb = FFileDb;
-        try {
-            LocalTableFile::ReadDefs(FDb, LocalTableFile::BaseName(FTableName), &FieldDefs(), &FIndexDefs);
-        } catch (...) {
-            CloseSqlite(FFileDb);
-            FDb = QSqlDatabase();
-            throw;
-        }
+        FFile = LocalTableFile::Open(conn->LocalFolder(), FTableName);
+        FDb = FFile.Db();
+        LocalTableFile::ReadDefs(FDb, LocalTableFile::BaseName(FTableName), &FieldDefs(), &FIndexDefs);
     } else {
+        if (!Exists())
+            throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
         FDb = conn->Db();
         UpdateDefs();
     }
-    const QString table = QualifiedName();
-    QStringList cols;
-    for (const TFieldDef& d : FieldDefs()) {
-        cols << SqlDialect::Quote(conn, d.Name);
+    for (const TFieldDef& d : FieldDefs())
         FColumns << d.Name;
+    // A row is known by its primary key; where there is none, on SQLite by its
+    // rowid (with its old values when it is written back).
+    const bool rowid = conn->IsSqliteDialect() && conn->Engine() != TEngineKind::Odbc;
+    FRowidKey = rowid;
+    FHiddenColumns = rowid ? 1 : 0;
+    if (const TIndexDef* pk = FIndexDefs.Primary()) {
+        for (const QString& f : pk->FieldList()) {
+            const int idx = FieldDefs().IndexOf(f);
+            if (idx < 0)
+                continue;
+            FKeyColumns << SqlDialect::Quote(conn, FieldDefs()[idx].Name);
+            FKeyIndexes << idx;
+        }
     }
+    if (FKeyColumns.isEmpty() && rowid) {
+        FKeyColumns << QStringLiteral("rowid");
+        FKeyIndexes << int(FieldDefs().size());
+    }
+    BuildStatement(conn);
+    if (!FKeyColumns.isEmpty()) {
+        FUpdateTable = QualifiedName();
+        FUpdateName = FTableName;
+    }
+    setObjectName(FTableName);
+}
+
+void TTable::BuildStatement(TCustomConnection* conn)
+{
+    const QString table = QualifiedName();
+    FOrderTable.clear();
+    // A local table in its natural order reads through its order (see LocalTableOrder.h).
+    if (conn->Engine() == TEngineKind::Standard && FIndexFieldNames.isEmpty()) {
+        const QString base = LocalTableFile::BaseName(FTableName);
+        const LocalTableOrder::TSource source = LocalTableOrder::Natural(FDb, base);
+        QStringList cols;
+        for (const TFieldDef& d : FieldDefs())
+            cols << QStringLiteral("t.") + SqlDialect::QuoteSqlite(d.Name);
+        cols << QStringLiteral("t.rowid");
+        FSelect = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), source.From);
+        FOrder = source.Order;
+        FReverseOrder = source.Reverse;
+        FOrderTable = base;
+        return;
+    }
+    QStringList cols;
+    for (const TFieldDef& d : FieldDefs())
+        cols << SqlDialect::Quote(conn, d.Name);
+    if (FRowidKey)
+        cols << QStringLiteral("rowid");
     QStringList order = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
     for (QString& o : order) {
         o = o.trimmed();
@@ -156,51 +190,65 @@ void TTable::OpenCursor()
             throw Exception(QStringLiteral("表 [%1] 没有字段 [%2],不能按它排序.").arg(FTableName, o));
         o = SqlDialect::Quote(conn, o);
     }
-    const bool rowid = conn->IsSqliteDialect() && conn->Engine() != TEngineKind::Odbc;
-    QStringList keyCols;
-    if (rowid) {
-        cols << QStringLiteral("rowid");
-        FHiddenColumns = 1;
-        FRowidKey = true;
-        FKeyColumns << QStringLiteral("rowid");
-        FKeyIndexes << int(FieldDefs().size());
-        keyCols << QStringLiteral("rowid");
-    } else if (const TIndexDef* pk = FIndexDefs.Primary()) {
-        for (const QString& f : pk->FieldList()) {
-            const int idx = FieldDefs().IndexOf(f);
-            if (idx < 0)
-                continue;
-            FKeyColumns << SqlDialect::Quote(conn, FieldDefs()[idx].Name);
-            FKeyIndexes << idx;
-            keyCols << SqlDialect::Quote(conn, FieldDefs()[idx].Name);
-        }
-    }
     FSelect = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table);
     QStringList asc = order, desc;
-    for (const QString& k : keyCols)
+    QStringList keys = FKeyColumns;
+    if (FRowidKey && !keys.contains(QStringLiteral("rowid")))
+        keys << QStringLiteral("rowid");
+    for (const QString& k : keys)
         if (!asc.contains(k))
             asc << k;
     for (const QString& a : asc)
         desc << a + QStringLiteral(" DESC");
-    if (!asc.isEmpty()) {
-        FOrder = QStringLiteral("ORDER BY ") + asc.join(QStringLiteral(", "));
-        FReverseOrder = QStringLiteral("ORDER BY ") + desc.join(QStringLiteral(", "));
-    } else {
-        FOrder.clear();
-        FReverseOrder.clear();
-    }
-    if (!FKeyColumns.isEmpty()) {
-        FUpdateTable = table;
-        FUpdateName = FTableName;
-    }
-    setObjectName(FTableName);
+    FOrder = asc.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + asc.join(QStringLiteral(", "));
+    FReverseOrder = desc.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + desc.join(QStringLiteral(", "));
 }
 
 void TTable::CloseCursor()
 {
     FDb = QSqlDatabase();
-    if (FFileDb.isValid())
-        CloseSqlite(FFileDb);
+    FFile.Close();
+}
+
+void TTable::PrepareWriter(TRowWriter& writer)
+{
+    if (!FFile.IsOpen())
+        return;
+    writer.FileIsCurrent = [this] { return FFile.IsCurrent(); };
+    writer.ReopenFile = [this] { return ReopenFile(); };
+}
+
+QSqlDatabase TTable::ReopenFile()
+{
+    TSqliteFile file = LocalTableFile::Open(FConn->LocalFolder(), FTableName);
+    TFieldDefs fields;
+    LocalTableFile::ReadDefs(file.Db(), LocalTableFile::BaseName(FTableName), &fields, nullptr);
+    if (fields != FieldDefs())
+        throw Exception(QStringLiteral("表 [%1] 的结构已经被另一用户修改,请重新打开.").arg(FTableName));
+    // The old connection closes last, when nothing uses it any more.
+    TSqliteFile old = std::exchange(FFile, std::move(file));
+    FDb = FFile.Db();
+    BuildStatement(FConn);
+    ResetSource();
+    return FDb;
+}
+
+void TTable::RefreshCursor()
+{
+    if (!FFile.IsOpen())
+        return;
+    if (!FFile.IsCurrent()) {
+        ReopenFile();
+        return;
+    }
+    if (!FOrderTable.isEmpty() && LocalTableOrder::Exists(FDb) != FSelect.contains(LocalTableOrder::OrderTable))
+        NaturalOrderChanged();
+}
+
+void TTable::NaturalOrderChanged()
+{
+    BuildStatement(FConn);
+    ResetSource();
 }
 
 void TTable::SetIndexFieldNames(const QString& names)
@@ -219,35 +267,6 @@ void TTable::SetIndexFieldNames(const QString& names)
         Open();
         throw;
     }
-}
-
-QVariant TTable::RowKeyBetween(const TRecord* before, const TRecord* after)
-{
-    if (!FRowidKey || !FIndexFieldNames.isEmpty())
-        return QVariant();
-    const int k = FieldDefs().size();
-    QSqlQuery q(FDb);
-    // Rows appended by us leave room, so rows can later go between them.
-    constexpr qint64 Gap = 1024;
-    if (!after) {
-        if (!q.exec(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM %1").arg(FUpdateTable)) || !q.next())
-            RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FTableName), q.lastError());
-        return q.value(0).toLongLong() + Gap;
-    }
-    const qint64 lo = before ? before->value(k).toLongLong() : 0;
-    const qint64 hi = after->value(k).toLongLong();
-    if (hi - lo >= 2)
-        return lo + (hi - lo) / 2;
-    // No room: move the rows from `after` on above the highest rowid.
-    if (!q.exec(QStringLiteral("SELECT MAX(rowid) FROM %1").arg(FUpdateTable)) || !q.next())
-        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FTableName), q.lastError());
-    const qint64 shift = q.value(0).toLongLong() - hi + 1 + 2 * Gap;
-    q.prepare(QStringLiteral("UPDATE %1 SET rowid = rowid + ? WHERE rowid >= ?").arg(FUpdateTable));
-    q.addBindValue(shift);
-    q.addBindValue(hi);
-    if (!q.exec())
-        RaiseSqlError(QStringLiteral("向表 [%1] 插入记录时出错").arg(FTableName), q.lastError());
-    return lo + Gap;
 }
 
 void TTable::ExecOn(const QString& sql, const QString& context)
@@ -325,17 +344,12 @@ void TTable::EmptyTable()
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
     if (conn->Engine() == TEngineKind::Standard) {
-        QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), FTableName), false, QStringLiteral("表文件"));
-        QSqlError err;
-        bool ok;
-        {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("DELETE FROM %1").arg(QualifiedName()));
-            err = q.lastError();
-        }
-        CloseSqlite(db);
-        if (!ok)
-            RaiseSqlError(QStringLiteral("清空表 [%1] 时出错").arg(FTableName), err);
+        TTableFileWrite write(conn->LocalFolder(), FTableName);
+        QSqlQuery q(write.Db());
+        if (!q.exec(QStringLiteral("DELETE FROM %1").arg(QualifiedName())))
+            RaiseSqlError(QStringLiteral("清空表 [%1] 时出错").arg(FTableName), q.lastError());
+        q = QSqlQuery();
+        write.Commit();
     } else {
         ExecOn(QStringLiteral("DELETE FROM %1").arg(QualifiedName()), QStringLiteral("清空表 [%1] 时出错").arg(FTableName));
     }

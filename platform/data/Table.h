@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/data/DataSet.h"
+#include "platform/data/SqliteFile.h"
 
 // A table by name on a database (an alias, or a folder of local table files) or
 // on a second route. On a folder the table is the file NAME.db; its natural order
@@ -38,7 +39,9 @@ public:
 protected:
     void OpenCursor() override;
     void CloseCursor() override;
-    QVariant RowKeyBetween(const TRecord* before, const TRecord* after) override;
+    void PrepareWriter(TRowWriter& writer) override;
+    void NaturalOrderChanged() override;
+    void RefreshCursor() override;
 
 private:
     friend class TBatchMove;
@@ -46,8 +49,13 @@ private:
     QString QualifiedName();
     void CheckClosed(const char* what);
     void ExecOn(const QString& sql, const QString& context);
+    // FSelect and its order over the table, in natural order or by FIndexFieldNames.
+    void BuildStatement(TCustomConnection* conn);
+    // The table's file again, after another process replaced it; raises when the
+    // table is gone or its fields changed.
+    QSqlDatabase ReopenFile();
     QString FDatabaseName, FTableName, FIndexFieldNames;
     TCustomConnection* FRouteConn = nullptr;
     TIndexDefs FIndexDefs;
-    QSqlDatabase FFileDb;  // the table file's own connection
+    TSqliteFile FFile;  // a table file's own connection
 };

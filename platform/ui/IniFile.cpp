@@ -1,11 +1,13 @@
 #include "platform/ui/IniFile.h"
 #include "platform/ui/Exception.h"
+#include "platform/ui/FolderLock.h"
 #include "platform/ui/Gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 
 // UTF-8 in, UTF-8 out: no conversion of the bytes is wanted.
 #define SI_NO_CONVERSION
@@ -47,30 +49,6 @@ struct TStamp {
     bool operator==(const TStamp&) const = default;
 };
 
-// Serialises the read-modify-write of writers in different processes: a lock on the
-// folder (never on the file, which every write replaces), released by the kernel
-// when a writer dies.
-class TFolderLock {
-public:
-    explicit TFolderLock(const QByteArray& folder)
-    {
-        Fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (Fd >= 0)
-            while (::flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~TFolderLock()
-    {
-        if (Fd >= 0)
-            ::close(Fd);  // closing releases the lock
-    }
-    TFolderLock(const TFolderLock&) = delete;
-    TFolderLock& operator=(const TFolderLock&) = delete;
-
-private:
-    int Fd = -1;
-};
-
 QByteArray Utf8(const QString& text)
 {
     return text.toUtf8();
@@ -101,28 +79,112 @@ std::optional<int> ParseInteger(const QString& raw)
     return value;
 }
 
+// The text of an INI file: UTF-8, or else code page 936 as the original program
+// wrote it (the next write stores it in UTF-8). Lines that are not a section, a
+// key with "=", a comment or blank (a NUL or other control byte, bytes that are no
+// text, a section without its "]") are left out, and so are the keys after a
+// broken section line, which would otherwise land in the section before it.
+struct TReadText {
+    QString Text;
+    int BadLine = 0;  // the first line left out, from 1; 0 when none
+};
+
+TReadText ReadIniText(const QByteArray& bytes)
+{
+    const bool utf8 = IsValidUtf8(bytes);
+    const QString all = utf8 ? QString::fromUtf8(bytes) : GbkToUnicode(bytes);
+    TReadText out;
+    QStringList kept;
+    bool inBrokenSection = false;
+    const QStringList lines = all.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        const QString t = line.trimmed();
+        bool ok = true;
+        for (const QChar c : line)
+            ok &= !((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f || (!utf8 && c.unicode() == 0xfffd));
+        const bool header = t.startsWith(u'[');
+        if (ok && header)
+            ok = t.contains(u']');
+        else if (ok && !t.isEmpty() && !t.startsWith(u';') && !t.startsWith(u'#'))
+            ok = t.contains(u'=');
+        if (!ok) {
+            if (!out.BadLine)
+                out.BadLine = i + 1;
+            inBrokenSection |= header;
+            continue;
+        }
+        if (header)
+            inBrokenSection = false;
+        else if (inBrokenSection)
+            continue;
+        kept << line;
+    }
+    out.Text = kept.join(u'\n');
+    return out;
+}
+
+std::mutex warningLock;
+TIniWarning warning;
+
+// Says once per file and run why a file is not written.
+void ReportIniDamageOnce(const QString& fileName, const QString& why)
+{
+    static QSet<QString> reported;
+    TIniWarning show;
+    {
+        std::lock_guard guard(warningLock);
+        if (reported.contains(fileName))
+            return;
+        reported.insert(fileName);
+        show = warning;
+    }
+    if (show)
+        show(why);
+    else
+        qWarning("%s", qPrintable(why));
+}
+
 } // namespace
+
+void SetIniWarning(TIniWarning show)
+{
+    std::lock_guard guard(warningLock);
+    warning = std::move(show);
+}
 
 struct TIniFile::TState {
     QString FileName;
     QByteArray NativeName;
-    QByteArray Folder;
+    QString Folder;
     mutable std::mutex Lock;
     mutable CSimpleIniA Ini{true, false, false};
     mutable TStamp Loaded;
     mutable bool Valid = false;
+
+    // Why the file on disk is not to be written (it did not read completely); empty
+    // when it read in full.
+    mutable QString Damage;
 
     // Brings the parsed copy up to the file on disk. Called under Lock.
     void Refresh() const
     {
         const int fd = ::open(NativeName.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            // A missing (or unreadable) file reads as empty.
-            if (Valid && !Loaded.Exists)
+            // A missing file reads as empty; one that is there but cannot be read
+            // reads as empty too, and is never written over.
+            const bool missing = errno == ENOENT;
+            if (Valid && !Loaded.Exists && Damage.isEmpty() == missing)
                 return;
             Ini.Reset();
             Loaded = TStamp();
             Valid = true;
+            SetDamage(missing ? QString() : QStringLiteral("配置文件 [%1] 不能读取:%2.程序不会改写它,修改的设置不会保存.")
+                                                .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
             return;
         }
         struct stat st {};
@@ -130,32 +192,53 @@ struct TIniFile::TState {
             ::close(fd);
             return;
         }
+        if (!S_ISREG(st.st_mode)) {
+            // Not a file at all: nothing to keep; a write fails on it by itself.
+            ::close(fd);
+            Ini.Reset();
+            Loaded = TStamp();
+            Valid = true;
+            SetDamage(QString());
+            return;
+        }
         const TStamp now = TStamp::Of(st);
         if (Valid && now == Loaded) {
             ::close(fd);
             return;
         }
-        std::string content;
-        content.reserve(size_t(st.st_size));
+        QByteArray bytes;
+        bytes.reserve(qsizetype(st.st_size));
         char buffer[16384];
+        bool complete = true;
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
+            complete = n == 0;
             if (n <= 0)
                 break;
-            content.append(buffer, size_t(n));
+            bytes.append(buffer, n);
         }
         ::close(fd);
-        // A file the original program wrote is in code page 936: read it as such
-        // (the next write stores it in UTF-8).
-        const QByteArray bytes = QByteArray::fromRawData(content.data(), qsizetype(content.size()));
-        if (!IsValidUtf8(bytes))
-            content = GbkToUnicode(bytes).toStdString();
+        const TReadText text = ReadIniText(bytes);
         Ini.Reset();
-        Ini.LoadData(content);
+        Ini.LoadData(text.Text.toStdString());
         Loaded = now;
         Valid = true;
+        if (!complete)
+            SetDamage(QStringLiteral("配置文件 [%1] 没有读完.程序不会改写它,修改的设置不会保存.").arg(FileName));
+        else if (text.BadLine > 0)
+            SetDamage(QStringLiteral("配置文件 [%1] 的第 %2 行无法识别.程序只使用能识别的内容,不会改写这个文件,修改的设置不会保存.")
+                          .arg(FileName).arg(text.BadLine));
+        else
+            SetDamage(QString());
+    }
+
+    void SetDamage(const QString& why) const
+    {
+        Damage = why;
+        if (!why.isEmpty())
+            ReportIniDamageOnce(FileName, why);
     }
 
     void Save()
@@ -184,13 +267,16 @@ struct TIniFile::TState {
         }
     }
 
-    // Runs one change of the file under both locks; writes only when it changed.
+    // Runs one change of the file under both locks; writes only when it changed,
+    // and never over a file that did not read completely.
     template <class F>
     void Modify(F&& change)
     {
         std::lock_guard guard(Lock);
-        TFolderLock folderLock(Folder);
+        TFolderLock folderLock(Folder, TFolderLock::Exclusive);
         Refresh();
+        if (!Damage.isEmpty())
+            return;
         if (change())
             Save();
     }
@@ -200,7 +286,7 @@ TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<TState>())
 {
     d->FileName = fileName;
     d->NativeName = QFile::encodeName(fileName);
-    d->Folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    d->Folder = QFileInfo(fileName).absolutePath();
     d->Ini.SetSpaces(false);  // "key=value", as every INI writer of the platform
 }
 
@@ -330,4 +416,18 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     const QByteArray s = Utf8(section), k = Utf8(key);
     d->Modify([&] { return d->Ini.Delete(s.constData(), k.constData()); });
+}
+
+void TIniFile::WriteSection(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    const QByteArray s = Utf8(section);
+    QList<std::pair<QByteArray, QByteArray>> entries;
+    for (const auto& [key, value] : values)
+        entries.append({Utf8(key), Utf8(OneLine(value))});
+    d->Modify([&] {
+        d->Ini.Delete(s.constData(), nullptr);
+        for (const auto& [key, value] : entries)
+            d->Ini.SetValue(s.constData(), key.constData(), value.constData());
+        return true;
+    });
 }

@@ -1,7 +1,15 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <utility>
+
+// Shows the warning about a file that is not written (the desktop program shows
+// it as a message; without one it goes to the log).
+using TIniWarning = std::function<void(const QString& message)>;
+void SetIniWarning(TIniWarning show);
 
 // An INI file in UTF-8 (one in code page 936, as the original program wrote them, is
 // read as such and written back in UTF-8) that keeps the order and the comments of its sections and keys
@@ -11,6 +19,10 @@
 // whether the file changed on disk and reloads it then. Section and key names compare
 // without regard to the case of ASCII letters. A write that cannot be done raises
 // Exception naming the file; reads never fail and give the caller's default.
+// A file that does not read completely (a line with a NUL or other control byte,
+// bytes that are no text, a section without "]", a file that cannot be read) is
+// never written: its readable lines are used, and the warning says once per run
+// which file and line; writes to it are left undone until it is mended.
 // One object may be used from several threads.
 class TIniFile {
 public:
@@ -41,6 +53,8 @@ public:
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
     void EraseSection(const QString& section);
+    // Replaces a section by these keys (in this order) with one write of the file.
+    void WriteSection(const QString& section, const QList<std::pair<QString, QString>>& values);
     void DeleteKey(const QString& section, const QString& key);
 
 private:

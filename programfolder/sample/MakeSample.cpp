@@ -1,6 +1,6 @@
 // Writes the sample database (local table files) into the folder given as argument.
-// Run by the build; the tables are made under temporary names first and renamed
-// at the end, so an interrupted run never leaves a half-filled sample behind.
+// Run by the build; each table is filled in a staging folder first and then copied
+// into place complete, so an interrupted run never leaves a half-filled sample behind.
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
@@ -8,16 +8,16 @@
 #include "programfolder/sample/SampleData.h"
 #include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
 
-void WriteTable(const QString& folder, const TSampleTable& sample)
+void WriteTable(const QString& folder, const QString& staging, const TSampleTable& sample)
 {
-    const QString staging = sample.Name + QStringLiteral("_NEW");
     TTable table;
-    table.SetDatabaseName(folder);
-    table.SetTableName(staging);
+    table.SetDatabaseName(staging);
+    table.SetTableName(sample.Name);
     table.FieldDefs() = sample.Fields;
     table.IndexDefs() = sample.Indexes;
     table.CreateTable();
@@ -29,9 +29,7 @@ void WriteTable(const QString& folder, const TSampleTable& sample)
         table.Post();
     }
     table.Close();
-    if (LocalTableFile::Exists(folder, sample.Name))
-        LocalTableFile::Delete(folder, sample.Name);
-    LocalTableFile::Rename(folder, staging, sample.Name);
+    LocalTableFile::Copy(staging, sample.Name, folder, sample.Name, true);
 }
 
 }  // namespace
@@ -49,8 +47,11 @@ int main(int argc, char* argv[])
     try {
         if (!QDir().mkpath(folder))
             throw Exception(QStringLiteral("不能创建目录 [%1].").arg(folder));
+        QTemporaryDir staging;
+        if (!staging.isValid())
+            throw Exception(QStringLiteral("不能创建临时目录."));
         for (const TSampleTable& t : MakeSampleTables())
-            WriteTable(folder, t);
+            WriteTable(folder, staging.path(), t);
     } catch (const Exception& e) {
         std::fprintf(stderr, "qm-make-sample: %s\n", e.what());
         return 1;

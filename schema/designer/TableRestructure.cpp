@@ -3,11 +3,16 @@
 #include "common/db/TableSpecString.h"
 #include "platform/data/Database.h"
 #include "platform/data/LocalSql.h"
+#include "platform/data/FaultPoint.h"
 #include "platform/data/LocalTableFile.h"
+#include "platform/data/LocalTableOrder.h"
+#include "platform/data/ReplaceFile.h"
+#include "platform/data/TableFileWrite.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -62,8 +67,10 @@ bool TableExists(const QString& database, const QString& table)
 }
 
 // The plan for copying the source's fields into the new definition by origins.
+// With keepRowid the rows keep their rowids (the source statement's column after
+// its fields), so that other processes still know them and their order stays.
 TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TFieldDefs& target,
-                     const QList<int>& origins, const QString& targetSql)
+                     const QList<int>& origins, const QString& targetSql, bool keepRowid = false)
 {
     TRowCopyPlan plan;
     plan.TargetTable = targetSql;
@@ -86,15 +93,33 @@ TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TF
         plan.TargetTypes << target.at(i).DataType;
         plan.SourceColumns << origin - 1;
     }
+    if (keepRowid && !plan.TargetColumns.isEmpty()) {
+        plan.SourceTypes << ftLargeint;
+        plan.SourceNames << QStringLiteral("rowid");
+        plan.TargetColumns << QStringLiteral("rowid");
+        plan.TargetTypes << ftLargeint;
+        plan.SourceColumns << int(source.size());
+    }
     return plan;
 }
 
-QString SelectAll(const TFieldDefs& source, const QString& fromSql, bool sqlite, TCustomConnection* conn, bool byRowid)
+QString SelectAll(const TFieldDefs& source, const QString& fromSql, TCustomConnection* conn, bool byRowid)
 {
     QStringList cols;
     for (const TFieldDef& f : source)
-        cols << (sqlite ? SqlDialect::QuoteSqlite(f.Name) : SqlDialect::Quote(conn, f.Name));
+        cols << SqlDialect::Quote(conn, f.Name);
     return QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(u','), fromSql, byRowid ? QStringLiteral(" ORDER BY rowid") : QString());
+}
+
+// A local table's fields and rowid, in its natural order.
+QString SelectLocal(const TFieldDefs& source, QSqlDatabase& db, const QString& table)
+{
+    QStringList cols;
+    for (const TFieldDef& f : source)
+        cols << QStringLiteral("t.") + SqlDialect::QuoteSqlite(f.Name);
+    cols << QStringLiteral("t.rowid");
+    const LocalTableOrder::TSource from = LocalTableOrder::Natural(db, table);
+    return QStringLiteral("SELECT %1 FROM %2 %3").arg(cols.join(u','), from.From, from.Order);
 }
 
 QString SourceDatabaseOf(const TRestructureRequest& r)
@@ -109,21 +134,21 @@ public:
     TSourceRows(const TRestructureRequest& r, const TFieldDefs& fields, bool streaming)
     {
         TCustomConnection* conn = Session().OpenDatabase(SourceDatabaseOf(r));
-        QString from;
+        QString sql;
         const bool local = conn->Engine() == TEngineKind::Standard;
         if (local) {
             DetachLocal(conn, r.SourceTable);
-            FFile = OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), r.SourceTable), false, QStringLiteral("表文件"));
-            Query.emplace(FFile);
-            from = SqlDialect::QuoteSqlite(LocalTableFile::BaseName(r.SourceTable));
+            FFile = LocalTableFile::Open(conn->LocalFolder(), r.SourceTable);
+            Query.emplace(FFile.Db());
+            sql = SelectLocal(fields, FFile.Db(), LocalTableFile::BaseName(QFileInfo(FFile.Path()).fileName()));
         } else {
             Query.emplace(conn->Db());
-            from = QuoteParts(conn, ServerName(conn, r.SourceTable));
+            sql = SelectAll(fields, QuoteParts(conn, ServerName(conn, r.SourceTable)), conn, conn->Engine() == TEngineKind::Sqlite);
         }
         // A PostgreSQL result read forward-only streams and blocks other statements
         // on its connection; it may stream only when the inserts go elsewhere.
         Query->setForwardOnly(local || conn->IsSqliteDialect() || streaming);
-        if (!Query->exec(SelectAll(fields, from, local || conn->IsSqliteDialect(), conn, local || conn->Engine() == TEngineKind::Sqlite))) {
+        if (!Query->exec(sql)) {
             const QSqlError err = Query->lastError();
             Close();
             RaiseSqlError(QStringLiteral("读取表 [%1] 时出错").arg(r.SourceTable), err);
@@ -133,13 +158,14 @@ public:
     void Close()
     {
         Query.reset();
-        if (FFile.isValid())
-            CloseSqlite(FFile);
+        FFile.Close();
     }
+    // The source's own file (a local table), else none.
+    TSqliteFile& File() { return FFile; }
     std::optional<QSqlQuery> Query;
 
 private:
-    QSqlDatabase FFile;
+    TSqliteFile FFile;
 };
 
 void Exec(QSqlDatabase& db, const QString& sql, const QString& context)
@@ -151,85 +177,60 @@ void Exec(QSqlDatabase& db, const QString& sql, const QString& context)
 
 // ---- local folder: files ---------------------------------------------------
 
-QString FreeLocalName(const QString& folder, const QString& prefix)
-{
-    for (int i = 0;; ++i) {
-        const QString name = prefix + QString::number(i);
-        if (!LocalTableFile::Exists(folder, name))
-            return name;
-    }
-}
-
 void DetachLocal(TCustomConnection* conn, const QString& table)
 {
     if (auto* db = qobject_cast<TDatabase*>(conn))
         db->LocalSql()->Detach(LocalTableFile::BaseName(table));
 }
 
+// The source's rows into the new file; a local source's rows keep their rowids and
+// their order.
+void FillLocal(QSqlDatabase& into, TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d,
+               const QString& target)
+{
+    const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
+    const bool keepRowid = Session().OpenDatabase(SourceDatabaseOf(r))->Engine() == TEngineKind::Standard;
+    const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, SqlDialect::QuoteSqlite(target), keepRowid);
+    if (plan.TargetColumns.isEmpty())
+        return;
+    TSourceRows rows(r, source, true);
+    if (!into.transaction())
+        RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
+    try {
+        CopyRows(*rows.Query, into, plan, r.Progress);
+        FaultPoint("restructure-rows-copied");
+        if (keepRowid)
+            LocalTableOrder::Copy(rows.File().Db(), into, target);
+        if (!into.commit())
+            RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
+    } catch (...) {
+        into.rollback();
+        throw;
+    }
+}
+
+// The new table is built aside in a work file; a new name gets the file with one
+// rename, an existing table the file's content in one transaction. A table it
+// replaces is locked first: no one writes to it until the new content is in, and
+// where it is also the source every row written before the lock is copied.
 void RestructureLocal(TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d)
 {
     const QString folder = conn->LocalFolder();
-    const QString stamp = QStringLiteral("QM") + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmss"));
-    const QString work = FreeLocalName(folder, stamp);
-    LocalTableFile::Create(folder, work, d.Fields, d.Indexes);
-    try {
-        if (!r.SourceTable.isEmpty()) {
-            const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
-            const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, SqlDialect::QuoteSqlite(LocalTableFile::BaseName(work)));
-            if (!plan.TargetColumns.isEmpty()) {
-                TSourceRows rows(r, source, true);
-                QSqlDatabase into = OpenSqliteFile(LocalTableFile::PathOf(folder, work), false, QStringLiteral("表文件"));
-                try {
-                    if (!into.transaction())
-                        RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
-                    try {
-                        CopyRows(*rows.Query, into, plan, r.Progress);
-                        if (!into.commit())
-                            RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
-                    } catch (...) {
-                        into.rollback();
-                        throw;
-                    }
-                    QSqlQuery(into).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-                } catch (...) {
-                    CloseSqlite(into);
-                    throw;
-                }
-                CloseSqlite(into);
-            }
-        }
-    } catch (...) {
-        LocalTableFile::Delete(folder, work);
-        throw;
-    }
-
-    // The new table is complete: now it may take the target's place.
+    const QString target = LocalTableFile::BaseName(r.TargetTable);
     DetachLocal(conn, r.TargetTable);
-    QString backup;
-    if (LocalTableFile::Exists(folder, r.TargetTable)) {
-        backup = FreeLocalName(folder, stamp);
-        try {
-            LocalTableFile::Rename(folder, r.TargetTable, backup);
-        } catch (...) {
-            LocalTableFile::Delete(folder, work);
-            throw;
-        }
+    TReplaceFile work(folder, LocalTableFile::FileNameFor(folder, target));
+    std::optional<TTableFileWrite> lock;
+    if (LocalTableFile::Exists(folder, target))
+        lock.emplace(folder, target, work.WorkPath());
+    {
+        TSqliteFile into(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
+        LocalTableFile::CreateInDb(into.Db(), target, d.Fields, d.Indexes);
+        if (!r.SourceTable.isEmpty())
+            FillLocal(into.Db(), conn, r, d, target);
+        into.Checkpoint();
     }
-    try {
-        LocalTableFile::Rename(folder, work, LocalTableFile::BaseName(r.TargetTable));
-    } catch (const Exception& e) {
-        if (!backup.isEmpty()) {
-            try {
-                LocalTableFile::Rename(folder, backup, LocalTableFile::BaseName(r.TargetTable));
-            } catch (...) {
-                throw Exception(QStringLiteral("%1\n原来的表保存在 [%2] 中.").arg(e.Message(), LocalTableFile::PathOf(folder, backup)));
-            }
-        }
-        LocalTableFile::Delete(folder, work);
-        throw;
-    }
-    if (!backup.isEmpty())
-        LocalTableFile::Delete(folder, backup);
+    FaultPoint("restructured-table-built");
+    LocalTableFile::PutInPlace(work, folder, target, lock ? &*lock : nullptr);
 }
 
 // ---- server database: one transaction -------------------------------------

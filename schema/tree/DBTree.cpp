@@ -13,6 +13,7 @@
 #include "common/db/TempFiles.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
+#include "common/ui/TreeHistory.h"
 #include "common/constants/SharedConstants.h"
 #include "common/UserUtil.h"
 #include "platform/data/Database.h"
@@ -127,6 +128,14 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
     TreeView->setIndentation(19);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    FHistory = new TTreeHistory(TreeView);
+    FHistory->OnChanging = [this](QTreeWidgetItem* node) {
+        bool allow = true;
+        if (FOnChanging)
+            FOnChanging(TreeView, node, allow);
+        return allow;
+    };
+    FHistory->OnChange = [this](QTreeWidgetItem* node) { TreeViewChange(node); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TreeView);
@@ -220,8 +229,7 @@ int TFmDBTree::Mode() const
 void TFmDBTree::ClearTree()
 {
     const QSignalBlocker block(TreeView);
-    FBack.clear();
-    FForward.clear();
+    FHistory->Clear();
     for (const QPointer<QObject>& dataset : std::as_const(FOpenDataSets))
         if (dataset)
             disconnect(dataset, &QObject::destroyed, this, nullptr);
@@ -278,8 +286,6 @@ void TFmDBTree::OpenDataSetGone(QObject* dataset)
 
 void TFmDBTree::ForgetNode(QTreeWidgetItem* node)
 {
-    FBack.removeAll(node);
-    FForward.removeAll(node);
     FOpenDataSets.remove(node);
     for (int i = 0; i < node->childCount(); ++i)
         ForgetNode(node->child(i));
@@ -308,20 +314,11 @@ void TFmDBTree::DeleteNodes(const QList<QTreeWidgetItem*>& nodes)
 
 void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedEvent onChange, TTVChangingEvent onChanging)
 {
-    disconnect(TreeView, &QTreeWidget::currentItemChanged, this, nullptr);
     FOnChange = std::move(onChange);
     FOnChanging = std::move(onChanging);
     FPhysicalNames = physicalNames;
     FWantOpenDataSets = showOpenDataSets;
     FShowOpenDataSets = showOpenDataSets && !physicalNames;
-    struct THook {
-        TFmDBTree* Tree;
-        ~THook()
-        {
-            connect(Tree->TreeView, &QTreeWidget::currentItemChanged, Tree,
-                    Guarded([t = Tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) { t->CurrentChanged(current, previous); }));
-        }
-    } hook{this};
     ClearTree();
     const QSignalBlocker block(TreeView);
     if (FShowOpenDataSets)
@@ -583,37 +580,6 @@ void TFmDBTree::TreeViewChange(QTreeWidgetItem* node)
         SetStatusText(QString(), false);
 }
 
-void TFmDBTree::CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
-{
-    if (FReverting)
-        return;
-    bool allow = true;
-    if (FOnChanging)
-        FOnChanging(TreeView, current, allow);
-    if (!allow) {
-        FReverting = true;
-        TreeView->setCurrentItem(previous);
-        FReverting = false;
-        FMovingBack = FMovingForward = false;
-        return;
-    }
-    if (previous) {
-        if (FMovingBack) {
-            FForward << previous;
-        } else if (FMovingForward) {
-            FBack << previous;
-        } else {
-            const int limit = ReadOptionInteger(QStringLiteral("Gen"), QStringLiteral("BackLimit"), 10);
-            if (FBack.size() >= limit && !FBack.isEmpty())
-                FBack.removeFirst();
-            FBack << previous;
-            FForward.clear();
-        }
-    }
-    FMovingBack = FMovingForward = false;
-    TreeViewChange(current);
-}
-
 void TFmDBTree::Select(QTreeWidgetItem* node)
 {
     TreeView->setCurrentItem(node);
@@ -621,99 +587,62 @@ void TFmDBTree::Select(QTreeWidgetItem* node)
 
 QStringList TFmDBTree::BackHistoryTexts() const
 {
-    QStringList texts;
-    for (QTreeWidgetItem* n : FBack)
-        texts << n->text(0);
-    return texts;
+    return FHistory->Texts(TNodeHistory::Back);
 }
 
 QStringList TFmDBTree::ForwardHistoryTexts() const
 {
-    QStringList texts;
-    for (QTreeWidgetItem* n : FForward)
-        texts << n->text(0);
-    return texts;
+    return FHistory->Texts(TNodeHistory::Forward);
 }
 
 void TFmDBTree::GoBack(int index)
 {
-    if (index < 0 || index >= FBack.size())
-        return;
-    QTreeWidgetItem* node = FBack.takeAt(index);
-    FMovingBack = node != TreeView->currentItem();
-    Select(node);
-    FMovingBack = false;
+    FHistory->Go(TNodeHistory::Back, index);
 }
 
 void TFmDBTree::GoForward(int index)
 {
-    if (index < 0 || index >= FForward.size())
-        return;
-    QTreeWidgetItem* node = FForward.takeAt(index);
-    FMovingForward = node != TreeView->currentItem();
-    Select(node);
-    FMovingForward = false;
+    FHistory->Go(TNodeHistory::Forward, index);
 }
 
 void TFmDBTree::BackMenuPopup(QMenu* popup)
 {
-    popup->clear();
-    for (int m = 0; m < FBack.size(); ++m) {
-        QAction* item = popup->addAction(ImageList1Icon(48), FBack.at(FBack.size() - 1 - m)->text(0));
-        connect(item, &QAction::triggered, this, Guarded([this, m] { BackMenuItemClick(m); }));
-    }
+    FHistory->FillMenu(popup, TNodeHistory::Back, ImageList1Icon(48), Guarded([this](int m) { BackMenuItemClick(m); }));
 }
 
 void TFmDBTree::ForwardMenuPopup(QMenu* popup)
 {
-    popup->clear();
-    for (int m = 0; m < FForward.size(); ++m) {
-        QAction* item = popup->addAction(ImageList1Icon(48), FForward.at(FForward.size() - 1 - m)->text(0));
-        connect(item, &QAction::triggered, this, Guarded([this, m] { ForwardMenuItemClick(m); }));
-    }
+    FHistory->FillMenu(popup, TNodeHistory::Forward, ImageList1Icon(48), Guarded([this](int m) { ForwardMenuItemClick(m); }));
 }
 
 void TFmDBTree::BackMenuItemClick(int item)
 {
-    const int n = int(FBack.size());
-    if (item < 0 || item >= n)
-        return;
-    QTreeWidgetItem* chosen = FBack.at(n - 1 - item);
-    const QList<QTreeWidgetItem*> newer = FBack.mid(n - item);
-    GoBack(n - 1 - item);
-    // A move the host refused leaves both histories as they were, but for the entry.
-    if (TreeView->currentItem() != chosen)
-        return;
-    for (auto it = newer.crbegin(); it != newer.crend(); ++it) {
-        FBack.removeOne(*it);
-        FForward << *it;
-    }
+    FHistory->MenuItemClick(TNodeHistory::Back, item);
 }
 
 void TFmDBTree::ForwardMenuItemClick(int item)
 {
-    const int n = int(FForward.size());
-    if (item < 0 || item >= n)
-        return;
-    QTreeWidgetItem* chosen = FForward.at(n - 1 - item);
-    const QList<QTreeWidgetItem*> newer = FForward.mid(n - item);
-    GoForward(n - 1 - item);
-    if (TreeView->currentItem() != chosen)
-        return;
-    for (auto it = newer.crbegin(); it != newer.crend(); ++it) {
-        FForward.removeOne(*it);
-        FBack << *it;
-    }
+    FHistory->MenuItemClick(TNodeHistory::Forward, item);
 }
 
 void TFmDBTree::PriorMethod()
 {
-    GoBack(int(FBack.size()) - 1);
+    FHistory->Step(TNodeHistory::Back);
+}
+
+bool TFmDBTree::GetPriorMethodEnabled()
+{
+    return FHistory->CanGo(TNodeHistory::Back);
 }
 
 void TFmDBTree::NextMethod()
 {
-    GoForward(int(FForward.size()) - 1);
+    FHistory->Step(TNodeHistory::Forward);
+}
+
+bool TFmDBTree::GetNextMethodEnabled()
+{
+    return FHistory->CanGo(TNodeHistory::Forward);
 }
 
 bool TFmDBTree::GetPriorLevelMethodEnabled()
@@ -730,8 +659,7 @@ void TFmDBTree::PriorLevelMethod()
 void TFmDBTree::RefreshMethod()
 {
     SetupTree(FWantOpenDataSets, FPhysicalNames, FOnChange, FOnChanging);
-    FBack.clear();
-    FForward.clear();
+    FHistory->Clear();
 }
 
 void TFmDBTree::SetMode(int mode)

@@ -12,6 +12,7 @@ class QTreeWidgetItem;
 class TDataSet;
 class TDatabase;
 class TTable;
+class TTreeHistory;
 
 using TTVChangedEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem* node)>;
 using TTVChangingEvent = std::function<void(QTreeWidget* sender, QTreeWidgetItem* node, bool& allowChange)>;
@@ -69,15 +70,14 @@ public:
     void BackMenuItemClick(int item);
     void ForwardMenuItemClick(int item);
 
-    // The commands the tree offers the main window's actions (its command table).
     void RefreshMethod();
     bool GetRefreshMethodEnabled() { return true; }
     void ReConnect();
     bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
     void PriorMethod();
-    bool GetPriorMethodEnabled() { return !FBack.isEmpty(); }
+    bool GetPriorMethodEnabled();
     void NextMethod();
-    bool GetNextMethodEnabled() { return !FForward.isEmpty(); }
+    bool GetNextMethodEnabled();
     void PriorLevelMethod();
     bool GetPriorLevelMethodEnabled();
 
@@ -117,7 +117,6 @@ private:
     int DatabaseLevel() const { return FPhysicalNames ? 1 : 0; }
     QTreeWidgetItem* DatabaseNodeOf(QTreeWidgetItem* node) const;
     QList<QTreeWidgetItem*> DatabaseNodes() const;
-    void CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void TreeViewChange(QTreeWidgetItem* node);
     void Select(QTreeWidgetItem* node);
     void RemoveTableNode(QTreeWidgetItem* node);
@@ -127,9 +126,7 @@ private:
     bool FShowOpenDataSets = false;
     bool FWantOpenDataSets = false;  // as the host asked; a refresh looks again
     bool FPhysicalNames = false;
-    bool FMovingBack = false, FMovingForward = false;
-    bool FReverting = false;
-    QList<QTreeWidgetItem*> FBack, FForward;
+    TTreeHistory* FHistory;
     QHash<QTreeWidgetItem*, QPointer<QObject>> FOpenDataSets;  // the datasets of the open-dataset nodes
     TTVChangedEvent FOnChange;
     TTVChangingEvent FOnChanging;

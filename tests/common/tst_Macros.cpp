@@ -16,6 +16,8 @@ private Q_SLOTS:
     void runawayExpansionIsAClearError();
     void secretItemsAreBoundNotWritten_data();
     void secretItemsAreBoundNotWritten();
+    void quotedItemsCannotLeaveTheirLiteral_data();
+    void quotedItemsCannotLeaveTheirLiteral();
 };
 
 void TstMacros::paramItems_data()
@@ -184,6 +186,34 @@ void TstMacros::secretItemsAreBoundNotWritten()
     QFETCH(QString, sql);
     QFETCH(QString, expected);
     TParamList params{{QStringLiteral("a:1"), ParamType::Integer}, {QStringLiteral("pw:s3cret"), ParamType::String, true}};
+    QCOMPARE(ExpandMacros(sql, params), expected);
+}
+
+// A value read from data (a tree node's text) goes in as a literal however it is
+// written in the statement, so its quotes never end the statement's text early.
+void TstMacros::quotedItemsCannotLeaveTheirLiteral_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bare $$ becomes a literal") << "where c = $$CITY" << "where c = 'O''Neil; drop table T'";
+    QTest::newRow("alone in quotes") << "where c = '$$CITY'" << "where c = 'O''Neil; drop table T'";
+    QTest::newRow("inside a longer literal") << "where c like '%$$CITY%'" << "where c like '%O''Neil; drop table T%'";
+    QTest::newRow("& token outside quotes") << "where c = &CITY or c = &2" << "where c = 'O''Neil; drop table T' or c = 'O''Neil; drop table T'";
+    QTest::newRow("$$index") << "c=$$index2" << "c='O''Neil; drop table T'";
+    QTest::newRow("quote state follows doubled quotes") << "x = 'it''s' and c = $$CITY"
+                                                         << "x = 'it''s' and c = 'O''Neil; drop table T'";
+    QTest::newRow("after a closed literal") << "x = 'a' || $$CITY || 'b'" << "x = 'a' || 'O''Neil; drop table T' || 'b'";
+    QTest::newRow("a number item stays plain") << "id = $$ID and c = '$$CITY'" << "id = 7 and c = 'O''Neil; drop table T'";
+    QTest::newRow("bound names untouched") << "c = :CITY" << "c = :CITY";
+}
+
+void TstMacros::quotedItemsCannotLeaveTheirLiteral()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    TParamList params{{QStringLiteral("ID:7"), ParamType::Integer}};
+    params.Add(QStringLiteral("CITY"), QStringLiteral("O'Neil; drop table T"));
+    params.last().Quoted = true;
     QCOMPARE(ExpandMacros(sql, params), expected);
 }
 

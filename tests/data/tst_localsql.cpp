@@ -9,6 +9,8 @@
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <atomic>
+#include <thread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void parametersByNameAndPosition();
     void liveQueryWritesBack();
     void aliasesAreReadAddedChangedAndDeleted();
+    void aliasIsNeverSeenHalfWritten();
     void closingTheDatabaseClosesItsDataSets();
 
 private:
@@ -219,6 +222,40 @@ void TstLocalSql::liveQueryWritesBack()
     for (; !t.Eof(); t.Next())
         rows << t.Fields(0)->AsString() + t.Fields(1)->AsString();
     QCOMPARE(rows, (QStringList{QStringLiteral("2乙"), QStringLiteral("3")}));
+}
+
+// A reader (another process reads the same file the same way) never finds an alias
+// with some of its keys: each is written with one write of the file.
+void TstLocalSql::aliasIsNeverSeenHalfWritten()
+{
+    const QString file = Dir.filePath(QStringLiteral("Engine-half.ini"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> seen{0}, half{0};
+    std::thread reader([&] {
+        while (!stop) {
+            for (const TAliasInfo& a : TAliasRegistry(file).Aliases()) {
+                ++seen;
+                if (a.Params.Driver.isEmpty() || a.Params.Value(QStringLiteral("Path")).isEmpty()
+                    || a.Params.Value(QStringLiteral("Database")).isEmpty())
+                    ++half;
+            }
+        }
+    });
+    TAliasRegistry reg(file);
+    for (int i = 0; i < 40; ++i) {
+        TConnectionParams p;
+        p.Driver = QStringLiteral("SQLITE");
+        p.Set(QStringLiteral("Path"), QStringLiteral("/data/%1.db").arg(i));
+        p.Set(QStringLiteral("Database"), QStringLiteral("db%1").arg(i));
+        reg.Add(QStringLiteral("A%1").arg(i), p);
+        p.Set(QStringLiteral("Path"), QStringLiteral("/moved/%1.db").arg(i));
+        reg.Modify(QStringLiteral("A%1").arg(i), p);
+    }
+    stop = true;
+    reader.join();
+    QVERIFY(seen > 0);
+    QCOMPARE(half.load(), 0);
+    QCOMPARE(reg.Find(QStringLiteral("a39"))->Params.Value(QStringLiteral("Path")), QStringLiteral("/moved/39.db"));
 }
 
 void TstLocalSql::aliasesAreReadAddedChangedAndDeleted()

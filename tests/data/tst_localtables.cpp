@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 // Local table files: structure round trip, the local-table rules, file commands,
 // values, natural order and on-demand reading.
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void lockedFileFailsNamingTheTable();
     void badInputNamesTheThing_data();
     void badInputNamesTheThing();
+    void invalidFileUnderATableNameIsRefusedEverywhere_data();
+    void invalidFileUnderATableNameIsRefusedEverywhere();
 
 private:
     TTestProgramFolder Folder;
@@ -544,6 +547,65 @@ void TstLocalTables::badInputNamesTheThing()
         QFAIL("opened on a missing alias");
     } catch (const Exception& e) {
         QVERIFY2(e.Message().contains(QStringLiteral("no-such-alias")), qPrintable(e.Message()));
+    }
+}
+
+// Anything under a table file's name that is not a table file of that name is listed
+// like a table (the name is taken) and named in the same message by every command;
+// copying or renaming it makes nothing, deleting it removes a file but no folder.
+void TstLocalTables::invalidFileUnderATableNameIsRefusedEverywhere_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("file of another table") << "other";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("text") << "text";
+}
+
+void TstLocalTables::invalidFileUnderATableNameIsRefusedEverywhere()
+{
+    QFETCH(QString, kind);
+    const QDir dir(Dir->path());
+    const QString path = dir.filePath(QStringLiteral("BAD.db"));
+    if (kind == u"folder") {
+        QVERIFY(dir.mkdir(QStringLiteral("BAD.db")));
+    } else if (kind == u"other") {
+        TFieldDefs fields;
+        fields.Add(QStringLiteral("A"), ftInteger);
+        LocalTableFile::Create(Dir->path(), QStringLiteral("OTHER"), fields, {});
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("OTHER.db")), path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == u"text")
+            f.write(QByteArray("no table here\n").repeated(300));
+    }
+    const QString message = QStringLiteral("表文件 [%1] 不是有效的表文件.").arg(QDir::toNativeSeparators(path));
+    QCOMPARE(LocalTableFile::List(Dir->path()), QStringList{QStringLiteral("BAD.db")});
+    QVERIFY(LocalTableFile::Exists(Dir->path(), QStringLiteral("bad")));
+    const QStringList before = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const std::function<void()> commands[] = {
+        [&] { MakeTable(QStringLiteral("BAD"))->Open(); },
+        [&] { MakeTable(QStringLiteral("BAD"))->UpdateDefs(); },
+        [&] { LocalTableFile::Copy(Dir->path(), QStringLiteral("BAD"), Dir->path(), QStringLiteral("GOOD")); },
+        [&] { LocalTableFile::Rename(Dir->path(), QStringLiteral("BAD"), QStringLiteral("GOOD")); },
+    };
+    for (const auto& command : commands) {
+        try {
+            command();
+            QFAIL("an invalid table file was used");
+        } catch (const Exception& e) {
+            QCOMPARE(e.Message(), message);
+        }
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+    try {
+        MakeTable(QStringLiteral("BAD"))->DeleteTable();
+        QVERIFY(kind != u"folder");
+        QVERIFY(!QFileInfo::exists(path));
+    } catch (const Exception& e) {
+        QVERIFY(kind == u"folder");
+        QCOMPARE(e.Message(), message);
     }
 }
 

@@ -168,6 +168,8 @@ void TstStatements::paramsBindByNameAndPosition()
     QCOMPARE(int(params[1].DataType), 3);
     QCOMPARE(params[2].Value.toString(), QStringLiteral("2026-12-17"));  // "?" is the third parameter
     QCOMPARE(int(params[2].DataType), 9);
+    // A date entry is bound as a date, so text-keeping engines compare it as one.
+    QCOMPARE(params[2].Value, QVariant(QDate(2026, 12, 17)));
     QCOMPARE(params[3].Value.toString(), QStringLiteral("kept"));
 }
 

@@ -1,5 +1,7 @@
 #include "FormTestKit.h"
+#include "db/DbTestKit.h"
 #include "forms/definedform/DefinedForm.h"
+#include "shell/dialogset/DialogSet.h"
 
 #include <QApplication>
 
@@ -42,4 +44,29 @@ std::optional<TModalAnswer> TFormDriver::Answer(const TModalQuestion& question)
     }
     Messages.append(QStringLiteral("unexpected: ") + question.Kind);
     return answer;
+}
+
+TFormTestBed::TFormTestBed(const QString& alias, const QStringList& statements)
+    : FAlias(alias), FFolder(std::make_unique<TDbTestFolder>())
+{
+    const QString file = FFolder->Path(alias.toLower() + QStringLiteral(".sqlite"));
+    for (const QString& sql : statements)
+        FValid = FValid && ExecSqlite(file, sql);
+    AddSqliteAlias(alias, file);
+    FSet = std::make_unique<TDialogSet>();
+    DialogSet = FSet.get();
+    FDriver = std::make_unique<TFormDriver>();
+}
+
+TFormTestBed::~TFormTestBed()
+{
+    FDriver.reset();
+    DialogSet = nullptr;
+    FSet.reset();
+    FFolder.reset();
+}
+
+bool TFormTestBed::Run(const QString& document, TParamList* results, std::shared_ptr<QStringList> store)
+{
+    return FSet->RunDefinedForm(FAlias, document.split(QLatin1Char('\n')), results, std::move(store));
 }

@@ -3,7 +3,10 @@
 #include "platform/ui/ModalSeam.h"
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class TDbTestFolder;
+class TDialogSet;
 class TFmDefinedForm;
 
 // A result list one entry a line: its text, " #" and its field-type code, and
@@ -27,4 +30,26 @@ public:
 
 private:
     TModalSeam* FPrevious;
+};
+
+// What a form test runs in: a program folder of its own, a SQLite database made by
+// the statements under the alias, the dialog service and the driver that answers
+// the forms' questions. Built in a test's init, dropped in its cleanup.
+class TFormTestBed {
+public:
+    TFormTestBed(const QString& alias, const QStringList& statements);
+    ~TFormTestBed();
+    // Whether the database could be made.
+    bool IsValid() const { return FValid; }
+    // Runs the document through the dialog service on the database.
+    bool Run(const QString& document, TParamList* results, std::shared_ptr<QStringList> store = nullptr);
+    TDialogSet& Set() const { return *FSet; }
+    TFormDriver& Driver() const { return *FDriver; }
+
+private:
+    QString FAlias;
+    std::unique_ptr<TDbTestFolder> FFolder;
+    std::unique_ptr<TDialogSet> FSet;
+    std::unique_ptr<TFormDriver> FDriver;
+    bool FValid = true;
 };

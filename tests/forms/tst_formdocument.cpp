@@ -5,6 +5,8 @@
 #include "forms/document/FormStateStore.h"
 #include "forms/document/FormStructure.h"
 #include "forms/document/InputControlAttributes.h"
+#include "forms/document/TreeControlAttributes.h"
+#include "forms/document/TreeListSelectorStatus.h"
 #include "platform/ui/Exception.h"
 
 #include <QTest>
@@ -27,6 +29,11 @@ private Q_SLOTS:
     void checkListStatus();
     void badCheckListStatusRaises_data();
     void badCheckListStatusRaises();
+    void treeListSelectorStatus_data();
+    void treeListSelectorStatus();
+    void damagedTreeListSelectorStatusIsPassedOver_data();
+    void damagedTreeListSelectorStatusIsPassedOver();
+    void treeLevelsNeedTheirStatements();
     void choiceItemTexts();
     void sortingFollowsChineseReadingOrder();
     void editorTextLines_data();
@@ -218,6 +225,90 @@ void TstFormDocument::stateStoreRoundTrip()
     WriteFormState(store, QStringLiteral("none"), QString());
     QCOMPARE(ReadFormState(store, QStringLiteral("none")), QString());
     QCOMPARE(store.size(), 2);
+}
+
+// A status as "mode | path texts / | items as mark:value:text ;" to compare whole.
+namespace {
+QString Describe(const TTreeListSelectorStatus& s)
+{
+    QStringList items;
+    for (const TCheckListLine& item : s.Items)
+        items << QStringLiteral("%1:%2:%3").arg(item.Checked ? 1 : 0).arg(item.Code).arg(item.Text);
+    return QStringLiteral("%1 | %2 | %3").arg(s.Mode).arg(s.Path.join(u'/'), items.join(u';'));
+}
+} // namespace
+
+void TstFormDocument::treeListSelectorStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("written");  // what was read writes exactly this status
+    // The path 华北 CR 北京 is 9 GBK bytes: two Chinese characters count 2 each.
+    QTest::newRow("check list") << QStringLiteral("19|华北\r北京1|1|王府井\r0|2|西单")
+                                << "1 | 华北/北京 | 1:1:王府井;0:2:西单" << true;
+    QTest::newRow("dual list") << QStringLiteral("09|华北\r北京11|王府井\r2|O'Neil")
+                               << "0 | 华北/北京 | 0:11:王府井;0:2:O'Neil" << true;
+    QTest::newRow("the Part's own example") << QStringLiteral("13|A\rx1|1|北京\r0|2|上海")
+                                            << "1 | A/x | 1:1:北京;0:2:上海" << true;
+    QTest::newRow("nothing selected, nothing chosen") << "00|" << "0 |  | " << true;
+    QTest::newRow("a path of ASCII and Chinese") << QStringLiteral("07|ab\r上海") << "0 | ab/上海 | " << true;
+    QTest::newRow("CR in texts is escaped") << QStringLiteral("012|甲&??RE乙\r丙3|丁&??RE戊")
+                                            << "0 | 甲\r乙/丙 | 0:3:丁\r戊" << true;
+    QTest::newRow("a bar inside an item's text") << QStringLiteral("01|x5|a|b") << "0 | x | 0:5:a|b" << true;
+    QTest::newRow("other mode digits fit no frame") << QStringLiteral("21|x") << "2 | x | " << false;
+}
+
+void TstFormDocument::treeListSelectorStatus()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, read);
+    QFETCH(bool, written);
+    const std::optional<TTreeListSelectorStatus> parsed = ParseTreeListSelectorStatus(status);
+    QVERIFY(parsed);
+    QCOMPARE(Describe(*parsed), read);
+    if (written)
+        QCOMPARE(TreeListSelectorStatusText(*parsed), status);
+}
+
+void TstFormDocument::damagedTreeListSelectorStatusIsPassedOver_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("mode no digit") << QStringLiteral("x0|");
+    QTest::newRow("no length") << QStringLiteral("1|a");
+    QTest::newRow("length no number") << QStringLiteral("1a|a");
+    QTest::newRow("length past the text") << QStringLiteral("19|华北");
+    QTest::newRow("length inside a character") << QStringLiteral("13|华北");
+    QTest::newRow("check-list item value no number") << QStringLiteral("11|x1|a|b\rjunk");
+    QTest::newRow("dual-list item value no number") << QStringLiteral("01|xa|b");
+}
+
+void TstFormDocument::damagedTreeListSelectorStatusIsPassedOver()
+{
+    QFETCH(QString, status);
+    QVERIFY(!ParseTreeListSelectorStatus(status));
+}
+
+void TstFormDocument::treeLevelsNeedTheirStatements()
+{
+    TFormElement tree{QStringLiteral("树列表"), {{QStringLiteral("名称"), QString()}, {QStringLiteral("复选样式"), "1"}},
+                      {{QStringLiteral("层"), {{QStringLiteral("树"), "select A"}, {QStringLiteral("列表"), "select B"},
+                                                {QStringLiteral("附加值"), "1"}}, {}}}};
+    const TTreeListAttributes list = ReadTreeListAttributes(tree);
+    QCOMPARE(list.Name, std::optional<QString>(QString()));
+    QCOMPARE(list.CheckStyle, std::optional<bool>(true));
+    QVERIFY(list.Sorted);
+    QVERIFY(!list.TreeWidth && !list.SingleChoice);
+    QCOMPARE(list.Levels.size(), 1);
+    QCOMPARE(list.Levels.first().TreeSql, QStringLiteral("select A"));
+    QCOMPARE(list.Levels.first().ListSql, QStringLiteral("select B"));
+    QVERIFY(list.Levels.first().ExtraValue);
+    const TTreeAttributes plain = ReadTreeAttributes(tree);
+    QVERIFY(plain.SelectChildNodes);
+    QVERIFY(plain.Levels.first().ListSql.isEmpty());
+    // A tree list's level without its list statement is refused.
+    tree.Children.first().Attributes.removeAt(1);
+    QVERIFY_THROWS_EXCEPTION(Exception, ReadTreeListAttributes(tree));
 }
 
 void TstFormDocument::checkListStatus_data()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void chineseTextAndOneLineValues();
     void unwritableFileRaisesNamingIt();
     void gbkFileIsReadAndWrittenBackInUtf8();
+    void damagedFileIsReadButNeverWritten_data();
+    void damagedFileIsReadButNeverWritten();
     void changeOnDiskIsNoticed();
     void secondProcessReadsAtOnce();
     void concurrentWritersLoseNothing();
@@ -254,6 +257,62 @@ void TstIniFile::gbkFileIsReadAndWrittenBackInUtf8()
     ini.WriteInteger(QStringLiteral("View"), QStringLiteral("Stretch"), 1);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("TableFont=宋体,9"));
+}
+
+// A file that does not read completely keeps its bytes whatever is written, says
+// once which file and line, and gives what it could read.
+void TstIniFile::damagedFileIsReadButNeverWritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QString>("readable");  // "section/key=value" still read
+    QTest::addColumn<QString>("lost");      // "section/key" no longer read
+    QTest::newRow("NUL byte") << QByteArray("[Gen]\nA=1\nB=2\0rest of the line\nC=3\n", 35) << 3
+                              << QStringList{QStringLiteral("Gen")} << "Gen/C=3" << "Gen/B";
+    QByteArray binary;
+    for (int i = 0; i < 512; ++i)
+        binary.append(char((i * 37 + 11) % 256));
+    QTest::newRow("binary file") << binary << 1 << QStringList() << "" << "";
+    QTest::newRow("section without ]") << QByteArray("[DIRuride]\r\nDriver=STANDARD\r\n[Broken\r\nPath=/x\r\n[SQL]\r\nDriver=SQLITE\r\n")
+                                       << 3 << QStringList{QStringLiteral("DIRuride"), QStringLiteral("SQL")} << "SQL/Driver=SQLITE"
+                                       << "DIRuride/Path";
+}
+
+void TstIniFile::damagedFileIsReadButNeverWritten()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QStringList, sections);
+    QFETCH(QString, readable);
+    QFETCH(QString, lost);
+    const QString path = NewFile(QStringLiteral("damaged-%1.ini").arg(QTest::currentDataTag()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QStringList warnings;
+    SetIniWarning([&warnings](const QString& m) { warnings << m; });
+    const auto unset = qScopeGuard([] { SetIniWarning(nullptr); });
+
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadSections(), sections);
+    if (!readable.isEmpty()) {
+        const QString section = readable.section(u'/', 0, 0), key = readable.section(u'/', 1).section(u'=', 0, 0);
+        QCOMPARE(ini.ReadString(section, key), readable.section(u'=', 1));
+    }
+    if (!lost.isEmpty())
+        QVERIFY(!ini.ValueExists(lost.section(u'/', 0, 0), lost.section(u'/', 1)));
+    ini.WriteString(QStringLiteral("Gen"), QStringLiteral("A"), QStringLiteral("changed"));
+    ini.WriteSection(QStringLiteral("New"), {{QStringLiteral("Driver"), QStringLiteral("STANDARD")}});
+    ini.EraseSection(QStringLiteral("Gen"));
+    TIniFile again(path);
+    again.WriteInteger(QStringLiteral("Gen"), QStringLiteral("Z"), 1);
+
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(path) && warnings[0].contains(QStringLiteral("第 %1 行").arg(line)), qPrintable(warnings[0]));
 }
 
 void TstIniFile::changeOnDiskIsNoticed()

@@ -1,5 +1,6 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/DateTimeNumber.h"
+#include "platform/ui/DateTimeText.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 #include "platform/ui/Gbk.h"
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void formatDateTime();
     void dateTimeNumbers_data();
     void dateTimeNumbers();
+    void readDateTimeText_data();
+    void readDateTimeText();
     void numbersOutOfRangeGiveNothing();
     void timeStamps();
     void dosStamps_data();
@@ -173,6 +176,38 @@ void TstTextFormats::dateTimeNumbers()
     // Milliseconds survive the round trip.
     const QDateTime ms(QDate(2024, 3, 9), QTime(23, 59, 59, 999));
     QCOMPARE(NumberToDateTime(DateTimeToNumber(ms)), ms);
+}
+
+void TstTextFormats::readDateTimeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");  // ISO, or the conversion error
+    QTest::newRow("date") << "2003-5-1" << "2003-05-01T00:00:00";
+    QTest::newRow("leading zeros") << "2003-05-01 08:05" << "2003-05-01T08:05:00";
+    QTest::newRow("date and time") << " 2003-5-31 23:59:59 " << "2003-05-31T23:59:59";
+    QTest::newRow("time alone on the zero date") << "8:15:00" << "1899-12-30T08:15:00";
+    QTest::newRow("29 February of a common year") << "2003-2-29" << "'2003-2-29' 不是有效的日期时间.";
+    QTest::newRow("hour 24") << "2003-5-1 24:00:00" << "'2003-5-1 24:00:00' 不是有效的日期时间.";
+    QTest::newRow("other separators") << "2003/5/1" << "'2003/5/1' 不是有效的日期时间.";
+    QTest::newRow("empty") << "" << "'' 不是有效的日期时间.";
+}
+
+void TstTextFormats::readDateTimeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    QString got;
+    try {
+        got = StrToDateTime(text).toString(Qt::ISODate);
+    } catch (const Exception& e) {
+        got = e.Message();
+    }
+    QCOMPARE(got, read);
+    // What the program writes it reads back.
+    const QDateTime value(QDate(2004, 2, 29), QTime(7, 5, 0));
+    QCOMPARE(StrToDateTime(DateTimeToStr(value)), value);
+    QCOMPARE(StrToDate(DateToStr(value.date())), value.date());
+    QCOMPARE(StrToTime(TimeToStr(value.time())), value.time());
 }
 
 void TstTextFormats::numbersOutOfRangeGiveNothing()

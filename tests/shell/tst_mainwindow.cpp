@@ -5,6 +5,8 @@
 #include "shell/Main.h"
 #include "common/settings/OptionSet.h"
 #include "platform/data/AliasRegistry.h"
+#include "platform/ui/IniFile.h"
+#include "common/ui/IniWarningBox.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 
@@ -73,6 +75,8 @@ private Q_SLOTS:
     void sharedComponentsExistByName();
     void firstStartAddsSampleAliasOnce();
     void existingSampleAliasIsLeftAlone();
+    void damagedSettingsFilesKeepTheirBytes_data();
+    void damagedSettingsFilesKeepTheirBytes();
     void scheduledTaskTimerFollowsSettings_data();
     void scheduledTaskTimerFollowsSettings();
     void shortcutReachesFocusedFrameElseWindow();
@@ -327,6 +331,55 @@ void TstMainWindow::existingSampleAliasIsLeftAlone()
     Main = std::make_unique<TFmMain>();
     QCOMPARE(ReadFile(engineFile), before);
     QCOMPARE(OptionSet->ReadString(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+}
+
+// A start on an engine configuration or settings file that does not read
+// completely writes neither (the sample alias and its mark are not saved), keeps
+// the file's bytes, and says once which file and line.
+void TstMainWindow::damagedSettingsFilesKeepTheirBytes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    const QByteArray nul("[Gen]\nBackLimit=5\nSample\0Created=0\n", 34);
+    QByteArray binary;
+    for (int i = 0; i < 300; ++i)
+        binary.append(char((i * 53 + 7) % 256));
+    const QByteArray bracket("[SQL]\nDriver=SQLITE\n[DIRuride\nDriver=PARADOX\nPath=/nowhere\n");
+    for (const char* file : {"Engine.ini", "Config.ini"}) {
+        QTest::addRow("%s with a NUL byte", file) << QString::fromLatin1(file) << nul << 3;
+        QTest::addRow("%s binary", file) << QString::fromLatin1(file) << binary << 1;
+        QTest::addRow("%s with a section missing ]", file) << QString::fromLatin1(file) << bracket << 3;
+    }
+}
+
+void TstMainWindow::damagedSettingsFilesKeepTheirBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    Main.reset();
+    // A first start: the sample alias is added and its mark written.
+    QFile::remove(Folder->File(QStringLiteral("Config.ini")));
+    TAliasRegistry(Folder->File(QStringLiteral("Engine.ini"))).Delete(QStringLiteral("DIRuride"));
+    const QString path = Folder->File(file);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    InstallIniWarningBox();
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true});
+    Main = std::make_unique<TFmMain>();
+    QTest::qWait(50);
+    Main.reset();
+    Main = std::make_unique<TFmMain>();
+    QTest::qWait(50);
+    SetIniWarning(nullptr);
+    QCOMPARE(ReadFile(path), bytes);
+    QCOMPARE(answers.Asked.size(), 1);
+    QVERIFY2(answers.Asked[0].Text.contains(path) && answers.Asked[0].Text.contains(QStringLiteral("第 %1 行").arg(line)),
+             qPrintable(answers.Asked[0].Text));
 }
 
 void TstMainWindow::scheduledTaskTimerFollowsSettings_data()

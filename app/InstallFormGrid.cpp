@@ -1,0 +1,7 @@
+// Compiled into the program itself: the data grid frame joins the defined forms as
+// their grid control kind.
+#include "dataviews/formgrid/FormGrid.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallFormGrid)

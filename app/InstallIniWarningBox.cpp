@@ -1,0 +1,7 @@
+// Compiled into the program itself: a settings file that will not be written is
+// reported in a warning box.
+#include "common/ui/IniWarningBox.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallIniWarningBox)

@@ -1,0 +1,7 @@
+// Compiled into the program itself: the time selector joins the defined forms as
+// the 时间 control kind.
+#include "forms/timeframe/TimeSelectorKind.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallTimeSelector)

@@ -1,0 +1,67 @@
+#include "BenchProgram.h"
+#include "common/constants/SharedConstants.h"
+#include "common/db/TableCreation.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Table.h"
+#include "platform/ui/ProgramFolder.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+TBenchProgram::TBenchProgram()
+{
+    qputenv("QM_PROGRAM_DIR", QFile::encodeName(FFolder.path()));
+    ResetProgramFolder();
+    const QString sysData = FFolder.filePath(QStringLiteral("SysData"));
+    QDir().mkpath(sysData);
+    TTable mapping;
+    mapping.SetDatabaseName(sysData);
+    mapping.SetTableName(SDatabaseTable);
+    CreateTableFromSpec(&mapping, SDatabaseSpec, true);
+}
+
+QString TBenchProgram::AddSqliteDatabase(const QString& alias, const QString& name, const QStringList& statements)
+{
+    const QString file = FFolder.filePath(name);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            q.exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    TConnectionParams params;
+    params.Driver = QStringLiteral("SQLITE");
+    params.Set(QStringLiteral("Path"), file);
+    TAliasRegistry().Add(alias, params);
+    return file;
+}
+
+namespace {
+
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+void InstallQuietMessages()
+{
+    qInstallMessageHandler(QuietPlatform);
+}
+
+double Median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}

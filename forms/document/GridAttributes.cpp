@@ -1,0 +1,12 @@
+#include "forms/document/GridAttributes.h"
+#include "forms/document/FormAttributes.h"
+#include "forms/document/FormVocabulary.h"
+
+TGridAttributes ReadGridAttributes(const TFormElement& control)
+{
+    TGridAttributes a;
+    a.Editable = FlagUnlessZero(control, FormWord::GridEditable);
+    a.ParamSource = TextAttribute(control, FormWord::ParamSource);
+    a.Statements = ReadConditionalStatements(control);
+    return a;
+}

@@ -1,0 +1,21 @@
+#include "forms/timecond/TimeValueText.h"
+#include "platform/ui/DateTimeText.h"
+#include "platform/ui/Format.h"
+
+QString TimeValueText(const QDateTime& value)
+{
+    if (value.date() == ZeroDate())
+        return TimeToStr(value.time());
+    return DateTimeToStr(value);
+}
+
+QString RangeEndText(const QDateTime& value, bool dateShown, bool timeShown)
+{
+    if (dateShown && timeShown)
+        return DateTimeToStr(value);
+    if (dateShown)
+        return DateToStr(value.date());
+    if (timeShown)
+        return TimeToStr(value.time());
+    return QString();
+}

@@ -1,0 +1,7 @@
+#include "query/BatchSwitches.h"
+
+TBatchSwitches& BatchSwitches()
+{
+    static TBatchSwitches switches;
+    return switches;
+}
