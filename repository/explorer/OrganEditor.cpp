@@ -1,6 +1,6 @@
 #include "repository/explorer/OrganEditor.h"
 #include "repository/explorer/CaptionEditDelegate.h"
-#include "repository/explorer/ExplorerGuard.h"
+#include "shell/Guarded.h"
 #include "repository/explorer/FolderTreeMirror.h"
 #include "repository/explorer/OrganFinder.h"
 #include "repository/store/Repository.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 #include "schema/tree/DBTree.h"
+#include "shell/CommandTable.h"
 #include "shell/FormRegistry.h"
 #include "shell/ImageList.h"
 #include "shell/dialogset/DialogSet.h"
@@ -32,6 +33,28 @@
 #include <QToolButton>
 
 namespace {
+
+using W = TFmOrganEditor;
+[[maybe_unused]] const TCommandsOf<TFmOrganEditor> OrganEditorCommands{
+    {"OpenMethod", &W::OpenMethod, &W::GetOpenMethodEnabled},
+    {"NewMethod", &W::NewMethod, &W::GetNewMethodEnabled},
+    {"NewFolder", &W::NewFolder, &W::GetNewFolderEnabled},
+    {"FindMethod", &W::FindMethod, &W::GetFindMethodEnabled},
+    {"RefreshMethod", &W::RefreshMethod, &W::GetRefreshMethodEnabled},
+    {"PropertyMethod", &W::PropertyMethod, &W::GetPropertyMethodEnabled},
+    {"ShellOpen", &W::ShellOpen, &W::GetShellOpenEnabled},
+    {"EditOrder", &W::EditOrder, &W::GetEditOrderEnabled},
+    {"EditText", &W::EditText, &W::GetEditTextEnabled},
+    {"CutMethod", &W::CutMethod, &W::GetCutMethodEnabled},
+    {"CopyMethod", &W::CopyMethod, &W::GetCopyMethodEnabled},
+    {"PasteMethod", &W::PasteMethod, &W::GetPasteMethodEnabled},
+    {"DeleteMethod", &W::DeleteMethod, &W::GetDeleteMethodEnabled},
+    {"Rename", &W::Rename, &W::GetRenameEnabled},
+    {"PumpInOrders", &W::PumpInOrders, &W::GetPumpInOrdersEnabled},
+    {"PumpInFolders", &W::PumpInFolders, &W::GetPumpInFoldersEnabled},
+    {"PumpOutOrders", &W::PumpOutOrders, &W::GetPumpOutOrdersEnabled},
+    {"ViewConsole", &W::ViewConsole, nullptr, &W::GetViewConsoleChecked},
+};
 
 // The stand-in child of a database node whose folder tree is not read yet.
 constexpr int PlaceholderRole = Qt::UserRole + 17;

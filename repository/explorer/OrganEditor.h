@@ -2,6 +2,7 @@
 #include "repository/explorer/ListRowIndex.h"
 #include "repository/store/RepositoryId.h"
 #include "repository/views/TreeListViewer.h"
+#include "schema/tree/DBTree.h"
 
 #include <QHash>
 #include <QPersistentModelIndex>
@@ -10,7 +11,6 @@ class QComboBox;
 class QMenu;
 class QModelIndex;
 class QToolButton;
-class TFmDBTree;
 class TFolderTreeMirror;
 class TRepository;
 struct TDocumentEntry;
@@ -37,6 +37,8 @@ public:
     explicit TFmOrganEditor(QWidget* parent = nullptr);
     ~TFmOrganEditor() override;
 
+    // The tree frame as the schema subsystem made it.
+    TFmDBTree* const FmDBTree1 = dynamic_cast<TFmDBTree*>(DatabaseTree);
     // The address bar and the context menu's own items (the base's are N1 ... R1).
     QWidget* Panel1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
@@ -85,44 +87,44 @@ public:
     void DeleteSelection();
 
     Q_INVOKABLE void FormCreate();
-    Q_INVOKABLE void FormDestroy();
+    void FormDestroy();
 
-    Q_INVOKABLE virtual void OpenMethod();
-    Q_INVOKABLE bool GetOpenMethodEnabled();
-    Q_INVOKABLE void NewMethod();
-    Q_INVOKABLE bool GetNewMethodEnabled();
-    Q_INVOKABLE void NewFolder();
-    Q_INVOKABLE bool GetNewFolderEnabled();
-    Q_INVOKABLE void FindMethod();
-    Q_INVOKABLE bool GetFindMethodEnabled();
-    Q_INVOKABLE void RefreshMethod();
-    Q_INVOKABLE bool GetRefreshMethodEnabled();
-    Q_INVOKABLE void PropertyMethod();
-    Q_INVOKABLE bool GetPropertyMethodEnabled();
-    Q_INVOKABLE void ShellOpen();
-    Q_INVOKABLE bool GetShellOpenEnabled();
-    Q_INVOKABLE void EditOrder();
-    Q_INVOKABLE bool GetEditOrderEnabled();
-    Q_INVOKABLE void EditText();
-    Q_INVOKABLE bool GetEditTextEnabled();
-    Q_INVOKABLE void CutMethod();
-    Q_INVOKABLE bool GetCutMethodEnabled();
-    Q_INVOKABLE void CopyMethod();
-    Q_INVOKABLE bool GetCopyMethodEnabled();
-    Q_INVOKABLE void PasteMethod();
-    Q_INVOKABLE bool GetPasteMethodEnabled();
-    Q_INVOKABLE void DeleteMethod();
-    Q_INVOKABLE bool GetDeleteMethodEnabled();
-    Q_INVOKABLE void Rename();
-    Q_INVOKABLE bool GetRenameEnabled();
-    Q_INVOKABLE void PumpInOrders();
-    Q_INVOKABLE bool GetPumpInOrdersEnabled();
-    Q_INVOKABLE void PumpInFolders();
-    Q_INVOKABLE bool GetPumpInFoldersEnabled();
-    Q_INVOKABLE void PumpOutOrders();
-    Q_INVOKABLE bool GetPumpOutOrdersEnabled();
-    Q_INVOKABLE void ViewConsole();
-    Q_INVOKABLE bool GetViewConsoleChecked();
+    virtual void OpenMethod();
+    bool GetOpenMethodEnabled();
+    void NewMethod();
+    bool GetNewMethodEnabled();
+    void NewFolder();
+    bool GetNewFolderEnabled();
+    void FindMethod();
+    bool GetFindMethodEnabled();
+    void RefreshMethod();
+    bool GetRefreshMethodEnabled();
+    void PropertyMethod();
+    bool GetPropertyMethodEnabled();
+    void ShellOpen();
+    bool GetShellOpenEnabled();
+    void EditOrder();
+    bool GetEditOrderEnabled();
+    void EditText();
+    bool GetEditTextEnabled();
+    void CutMethod();
+    bool GetCutMethodEnabled();
+    void CopyMethod();
+    bool GetCopyMethodEnabled();
+    void PasteMethod();
+    bool GetPasteMethodEnabled();
+    void DeleteMethod();
+    bool GetDeleteMethodEnabled();
+    void Rename();
+    bool GetRenameEnabled();
+    void PumpInOrders();
+    bool GetPumpInOrdersEnabled();
+    void PumpInFolders();
+    bool GetPumpInFoldersEnabled();
+    void PumpOutOrders();
+    bool GetPumpOutOrdersEnabled();
+    void ViewConsole();
+    bool GetViewConsoleChecked();
 
     // The address box's go button, Enter in it and a choice from its list.
     void GotoBtnClick();

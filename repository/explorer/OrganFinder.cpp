@@ -1,5 +1,5 @@
 #include "repository/explorer/OrganFinder.h"
-#include "repository/explorer/ExplorerGuard.h"
+#include "shell/Guarded.h"
 #include "repository/explorer/OrganEditor.h"
 #include "repository/store/FindPatterns.h"
 #include "repository/store/Repository.h"
@@ -11,6 +11,7 @@
 #include "common/ui/ListView.h"
 #include "common/ui/TaskScope.h"
 #include "platform/ui/Format.h"
+#include "shell/CommandTable.h"
 #include "shell/ImageList.h"
 #include "shell/Main.h"
 #include "ui_OrganFinder.h"
@@ -22,6 +23,12 @@
 #include <QScopeGuard>
 
 namespace {
+
+using W = TFmOrganFinder;
+[[maybe_unused]] const TCommandsOf<TFmOrganFinder> OrganFinderCommands{
+    {"CopyMethod", &W::CopyMethod, &W::GetCopyMethodEnabled},
+    {"CutMethod", &W::CutMethod, &W::GetCutMethodEnabled},
+};
 
 enum TColumn { ColName, ColSize, ColType, ColTime, ColFolder };
 

@@ -31,12 +31,12 @@ public:
     bool IsFolderRow(const QTreeWidgetItem* row) const;
 
     Q_INVOKABLE void FormCreate();
-    Q_INVOKABLE void PopupMenu1Popup();
-    Q_INVOKABLE void GotoFolderMenuClick();
-    Q_INVOKABLE void CopyMethod();
-    Q_INVOKABLE bool GetCopyMethodEnabled();
-    Q_INVOKABLE void CutMethod();
-    Q_INVOKABLE bool GetCutMethodEnabled();
+    void PopupMenu1Popup();
+    void GotoFolderMenuClick();
+    void CopyMethod();
+    bool GetCopyMethodEnabled();
+    void CutMethod();
+    bool GetCutMethodEnabled();
 
 private:
     void CopyToClipboard(bool cut);
