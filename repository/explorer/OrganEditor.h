@@ -11,6 +11,7 @@ class QComboBox;
 class QMenu;
 class QModelIndex;
 class QToolButton;
+class TFmOrderProperty;
 class TFolderTreeMirror;
 class TRepository;
 struct TDocumentEntry;
@@ -158,6 +159,9 @@ private:
     // when an earlier read took it away.
     void ReloadFolderTree(TRepository& repository, const TRepositoryId& folder, const QString& name);
     QString CurrentName() const;
+    // The size of the documents below a disk or folder and the folders and documents
+    // it holds.
+    void CountFolderContents(TFmOrderProperty& dialog, const TRepository& repository, const TRepositoryId& folder);
 
     // The list's rows and how they follow the repository.
     QTreeWidgetItem* AddFolderRow(const TRepositoryId& id, QList<QTreeWidgetItem*>* batch = nullptr);

@@ -126,7 +126,7 @@ void TFmOrganFinder::FindDocuments(const QString& databaseName, const QString& r
     const auto inScope = [&](const TRepositoryId& folder) {
         return root.IsValid() ? tree.IsInside(folder, root) : tree.Contains(folder);
     };
-    const auto folderText = [&](const TRepositoryId& folder) { return database + QLatin1Char('\\') + tree.PathOf(folder); };
+    const auto folderText = [&](const TRepositoryId& folder) -> QString { return database + QLatin1Char('\\') + tree.PathOf(folder); };
     const auto addRow = [&](const QStringList& cells, int image, const TRepositoryId& id) {
         auto* row = new QTreeWidgetItem(cells);
         FmCustomView1->SetItemImage(row, image);

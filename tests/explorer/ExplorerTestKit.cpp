@@ -2,6 +2,7 @@
 #include "repository/store/RepositoryStore.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/ListView.h"
+#include "schema/tree/DBTree.h"
 #include "shell/dialogset/DialogSet.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ TExplorerCase::TExplorerCase()
 {
     DialogSet = FDialogs.get();
     InstallRepositoryStore();
+    // The explorer's left pane is the schema subsystem's database tree.
+    InstallDBTree();
 }
 
 TExplorerCase::~TExplorerCase()

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void refusedPastesChangeNothing_data();
     void refusedPastesChangeNothing();
     void deleteLeavesEveryWindow();
+    void anotherProgramRenamesAndDeletes();
     void enabledRules_data();
     void enabledRules();
     void exportAndImportRoundTrip();
@@ -330,6 +332,48 @@ void TstOrganEditor::deleteLeavesEveryWindow()
     a->DeleteMethod();
     QVERIFY(ListRows(*b).isEmpty());
     QCOMPARE(DocumentCount(Db), 0);
+}
+
+// What another program changes reaches the windows when a command of theirs reads
+// the stored state: a rename of a document that program renamed away changes
+// nothing and says so; a folder it deleted leaves every window.
+void TstOrganEditor::anotherProgramRenamesAndDeletes()
+{
+    Db = Case->Make(QStringLiteral("sqlite"));
+    TRepository& repository = Case->Repository(Db);
+    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    const TRepositoryId jia = repository.NewFolder(c, QStringLiteral("甲"));
+    repository.StoreDocument(jia, QStringLiteral("inner.txt"), "i", false);
+    repository.StoreDocument(c, QStringLiteral("a.txt"), "a", false);
+    auto a = OpenExplorer(C());
+    auto b = OpenExplorer(C());
+    const auto otherProgram = [](const QStringList& arguments) {
+        QProcess worker;
+        worker.start(QCoreApplication::applicationDirPath() + QStringLiteral("/repository_worker"), arguments);
+        QVERIFY2(worker.waitForFinished(60000) && worker.exitCode() == 0,
+                 qPrintable(QString::fromUtf8(worker.readAllStandardOutput() + worker.readAllStandardError())));
+    };
+    const QString txt = TFmCustomView::TypeNameOf(QStringLiteral("a.txt"));
+
+    otherProgram({QStringLiteral("rename"), C() + QStringLiteral("\\a.txt"), QStringLiteral("x.txt")});
+    QCOMPARE(Said([&] { a->FmCustomView1ListViewEdited(Row(*a, QStringLiteral("a.txt")), QStringLiteral("c.txt")); }),
+             QStringLiteral("[a.txt] 已经被另一用户删除或改名."));
+    const QStringList before{"a.txt|1 KB|" + txt, "甲||文件夹"};
+    QCOMPARE(ListRows(*a), before);
+    QCOMPARE(ListRows(*b), before);
+    QCOMPARE(Select(Db, QStringLiteral("select A3 from QM__ORDER order by A3")), (QStringList{"inner.txt", "x.txt"}));
+    a->RefreshMethod();
+    QCOMPARE(ListRows(*a), (QStringList{"x.txt|1 KB|" + txt, "甲||文件夹"}));
+
+    otherProgram({QStringLiteral("delete"), C() + QStringLiteral("\\甲")});
+    b->GotoPath(C() + QStringLiteral("\\甲"), true);
+    FocusTree(*b);
+    QCOMPARE(Said([&] { b->NewFolder(); }), QStringLiteral("[甲] 已经被另一用户删除或改名."));
+    QCOMPARE(TreeBelow(*a, C()), QStringList());
+    QCOMPARE(TreeBelow(*b, C()), QStringList());
+    QCOMPARE(ListRows(*a), QStringList{"x.txt|1 KB|" + txt});
+    QVERIFY(!repository.Model()->Contains(jia));
+    QCOMPARE(Select(Db, QStringLiteral("select A3 from QM__ORDER")), QStringList{"x.txt"});
 }
 
 void TstOrganEditor::enabledRules_data()
