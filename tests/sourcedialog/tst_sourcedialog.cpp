@@ -7,7 +7,6 @@
 #include "repository/views/CustomView.h"
 #include "common/db/TempFiles.h"
 #include "common/ui/ShellOpen.h"
-#include "schema/tree/DBTree.h"
 #include "forms/definedform/DefinedFormRunner.h"
 #include "query/services/DocumentEditor.h"
 #include "shell/dialogset/DialogSet.h"
@@ -82,7 +81,6 @@ private:
 void TstSourceDialog::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    InstallDBTree();
     InstallDefinedFormRunner();
 }
 
@@ -348,6 +346,10 @@ void TstSourceDialog::hiddenDialogNeverUsesAnotherFolder()
     QCOMPARE(MessageOf([&] { DialogSet->LoadStringsFromRepository(lines, missing + QStringLiteral("\\说明.TXT"), false); }),
              QStringLiteral("[%1\\说明.TXT] 没有找到.").arg(missing));
     QCOMPARE(Names(DiskC), (QStringList{QStringLiteral("报表.qry"), QStringLiteral("说明.TXT")}));
+    // A silent store adds the default extension to a name without one, as the dialog does.
+    DialogSet->DefaultExt = QStringLiteral(".TXT");
+    QVERIFY(DialogSet->SaveStreamToRepository("silent", C() + QStringLiteral("\\Sub\\静默"), false));
+    QCOMPARE(Names(DiskC + QStringLiteral("\\Sub")), (QStringList{QStringLiteral("inner.QRY"), QStringLiteral("静默.TXT")}));
 
     // A folder that exists is taken as usual.
     dialog->SelectPath(C() + QStringLiteral("\\Sub\\inner"));
