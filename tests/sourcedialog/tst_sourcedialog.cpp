@@ -154,6 +154,7 @@ void TstSourceDialog::openMode_data()
     QTest::newRow("path to a document") << "@\\Sub\\INNER" << "" << sub << "INNER" << sub + "\\INNER.QRY";
     QTest::newRow("path to a folder") << "@\\sub" << "" << sub << "" << "";
     QTest::newRow("path with a missing folder") << "@\\无\\x" << "[@\\无] 没有找到." << c << "@\\无\\x" << "";
+    QTest::newRow("path into an unknown database") << "无此库\\盘\\x" << "[无此库\\盘] 没有找到." << c << "无此库\\盘\\x" << "";
     QTest::newRow("database chosen") << "%" << "请选择一个有效的文件夹." << "" << "报表" << "";
 }
 
