@@ -164,6 +164,8 @@ private:
     void CountFolderContents(TFmOrderProperty& dialog, const TRepository& repository, const TRepositoryId& folder);
 
     // The list's rows and how they follow the repository.
+    // A new editable row: into the batch the caller adds at once, or into the list.
+    QTreeWidgetItem* PlaceRow(QTreeWidgetItem* row, QList<QTreeWidgetItem*>* batch);
     QTreeWidgetItem* AddFolderRow(const TRepositoryId& id, QList<QTreeWidgetItem*>* batch = nullptr);
     QTreeWidgetItem* AddDocumentRow(const TDocumentEntry& entry, QList<QTreeWidgetItem*>* batch = nullptr);
     void FillDocumentRow(QTreeWidgetItem* row, const TDocumentEntry& entry);

@@ -27,18 +27,14 @@ QString ClipboardText()
 
 QStringList TFmOrganEditor::CollectSelection(bool cut)
 {
-    FmCustomView1->ClearCutMarks();
     const QString folder = GetFolderPath();
-    if (IsTreeFocused())
+    if (IsTreeFocused()) {
+        FmCustomView1->ClearCutMarks();
         return {folder};
-    QStringList paths;
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListView->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        FmCustomView1->SetCutMark(row, cut);
-        paths.append(folder + QLatin1Char('\\') + row->text(0));
     }
+    QStringList paths;
+    for (const QTreeWidgetItem* row : FmCustomView1->MarkSelectedRows(cut))
+        paths.append(folder + QLatin1Char('\\') + row->text(0));
     return paths;
 }
 

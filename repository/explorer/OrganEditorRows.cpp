@@ -2,12 +2,12 @@
 // through the database's folder model, documents through the repository's reports
 // of stores, renames and deletions. A report finds its row by kind and identity, by
 // name only when no row has the identity.
-#include "shell/Guarded.h"
 #include "repository/explorer/OrganEditor.h"
 #include "repository/store/Repository.h"
 #include "repository/views/CustomView.h"
 #include "common/constants/SharedConstants.h"
 #include "common/ui/ListView.h"
+#include "shell/Guarded.h"
 
 #include <QComboBox>
 
@@ -64,13 +64,9 @@ QTreeWidgetItem* TFmOrganEditor::FindListRow(bool folder, const TRepositoryId& i
     return FRows.Find(folder, id, name);
 }
 
-QTreeWidgetItem* TFmOrganEditor::AddFolderRow(const TRepositoryId& id, QList<QTreeWidgetItem*>* batch)
+QTreeWidgetItem* TFmOrganEditor::PlaceRow(QTreeWidgetItem* row, QList<QTreeWidgetItem*>* batch)
 {
-    auto* row = new QTreeWidgetItem(QStringList{FListedRepository->Model()->NameOf(id), QString(), SWordFolder, id.StampText()});
     row->setFlags(row->flags() | Qt::ItemIsEditable);
-    FmCustomView1->SetItemImage(row, FmCustomView1->FolderIcon);
-    SetIdentity(row, id);
-    FRows.Remember(row, true, id);
     if (batch) {
         batch->append(row);
     } else {
@@ -80,18 +76,20 @@ QTreeWidgetItem* TFmOrganEditor::AddFolderRow(const TRepositoryId& id, QList<QTr
     return row;
 }
 
+QTreeWidgetItem* TFmOrganEditor::AddFolderRow(const TRepositoryId& id, QList<QTreeWidgetItem*>* batch)
+{
+    auto* row = new QTreeWidgetItem(QStringList{FListedRepository->Model()->NameOf(id), QString(), SWordFolder, id.StampText()});
+    FmCustomView1->SetItemImage(row, FmCustomView1->FolderIcon);
+    SetIdentity(row, id);
+    FRows.Remember(row, true, id);
+    return PlaceRow(row, batch);
+}
+
 QTreeWidgetItem* TFmOrganEditor::AddDocumentRow(const TDocumentEntry& entry, QList<QTreeWidgetItem*>* batch)
 {
     auto* row = new QTreeWidgetItem;
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
     FillDocumentRow(row, entry);
-    if (batch) {
-        batch->append(row);
-    } else {
-        ListView->addTopLevelItem(row);
-        FmCustomView1->RequestSort();
-    }
-    return row;
+    return PlaceRow(row, batch);
 }
 
 void TFmOrganEditor::FillDocumentRow(QTreeWidgetItem* row, const TDocumentEntry& entry)

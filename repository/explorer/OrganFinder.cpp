@@ -1,5 +1,4 @@
 #include "repository/explorer/OrganFinder.h"
-#include "shell/Guarded.h"
 #include "repository/explorer/OrganEditor.h"
 #include "repository/store/FindPatterns.h"
 #include "repository/store/Repository.h"
@@ -12,6 +11,7 @@
 #include "common/ui/TaskScope.h"
 #include "platform/ui/Format.h"
 #include "shell/CommandTable.h"
+#include "shell/Guarded.h"
 #include "shell/ImageList.h"
 #include "shell/Main.h"
 #include "ui_OrganFinder.h"
@@ -188,15 +188,9 @@ void TFmOrganFinder::GotoFolderMenuClick()
 
 void TFmOrganFinder::CopyToClipboard(bool cut)
 {
-    FmCustomView1->ClearCutMarks();
     QStringList paths;
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListView->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        FmCustomView1->SetCutMark(row, cut);
+    for (const QTreeWidgetItem* row : FmCustomView1->MarkSelectedRows(cut))
         paths.append(RowPath(row));
-    }
     QGuiApplication::clipboard()->setText(RepositoryClipboardText(cut, paths));
 }
 

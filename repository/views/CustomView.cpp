@@ -166,6 +166,20 @@ void TFmCustomView::ClearCutMarks()
         SetCutMark(ListView->topLevelItem(i), false);
 }
 
+QList<QTreeWidgetItem*> TFmCustomView::MarkSelectedRows(bool cut)
+{
+    ClearCutMarks();
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListView->topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        SetCutMark(row, cut);
+        rows.append(row);
+    }
+    return rows;
+}
+
 bool TFmCustomView::IsRightAligned(int column) const
 {
     if (column < 0 || column >= ListView->columnCount())

@@ -65,6 +65,8 @@ public:
     void SetCutMark(QTreeWidgetItem* item, bool cut) const;
     static bool IsCutMarked(const QTreeWidgetItem* item);
     void ClearCutMarks();
+    // The selected rows in list order, marked cut or not; every other mark cleared.
+    QList<QTreeWidgetItem*> MarkSelectedRows(bool cut);
 
     void SuspendSorting(bool allPeers);
     void ResumeSorting(bool allPeers);
