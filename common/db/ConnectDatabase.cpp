@@ -147,6 +147,8 @@ TDatabase* ConnectDatabase(const QString& alias)
     const TDatabaseMapping m = readMapping(alias);
 
     const std::optional<TAliasInfo> info = TAliasRegistry().Find(alias);
+    if (info)
+        database->DriverParams() = info->Params;  // the database does not look the alias up again
     // A local folder or a SQLite file has no login to ask for.
     const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Postgres;
     const bool local = info && (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite);
