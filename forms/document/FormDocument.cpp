@@ -49,6 +49,8 @@ TFormElement ReadFormDocument(const QStringList& lines)
     // The text is already Unicode: a declaration naming GBK must not re-decode it.
     const pugi::xml_parse_result parsed =
         doc.load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (parsed.status == pugi::status_no_document_element)
+        throw Exception(QStringLiteral("窗体文档没有根元素."));
     if (!parsed)
         throw Exception(QStringLiteral("窗体文档不是合法的XML文档: %1 (位置 %2).")
                             .arg(QString::fromUtf8(parsed.description()))

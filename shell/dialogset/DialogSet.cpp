@@ -107,11 +107,14 @@ bool TDialogSet::RunTransfer(const QString& path, bool saveMode, bool prompt, Tr
             FmMain->EndTask(QString());
     });
     if (!prompt && HasDocumentStore()) {
-        // A silent transfer needs no dialog: the path goes to the store as it is.
-        ShowOpeningStatus(path);
-        transfer(nullptr, path);
-        LastPath = path;
-        LastDatabase = DatabaseOfPath(path);
+        // A silent transfer needs no dialog: the path goes to the store, which
+        // refuses a folder that is not there, as a hidden dialog would.
+        const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+        const QString target = name.contains(QLatin1Char('.')) ? path : path + DefaultExt;
+        ShowOpeningStatus(target);
+        transfer(nullptr, target);
+        LastPath = target;
+        LastDatabase = DatabaseOfPath(target);
         DefaultExt.clear();
         return true;
     }
@@ -195,13 +198,8 @@ bool TDialogSet::ChooseDatabaseAndName(QString& folder, QString& name, bool show
     dialog->SetFolderMode(showName, databasesOnly);
     const bool ok = dialog->ShowModal();
     if (ok) {
-        if (databasesOnly) {
-            folder = dialog->GetDatabaseName();
-            name = dialog->NameText();
-        } else {
-            folder = dialog->GetFolderPath();
-            name = dialog->GetChosenPath();
-        }
+        folder = databasesOnly ? dialog->GetDatabaseName() : dialog->GetFolderPath();
+        name = dialog->NameText();
     }
     SaveDialogState(*dialog);
     return ok;

@@ -1,7 +1,10 @@
 #include "shell/dialogset/DocumentOpeners.h"
+#include "common/UserUtil.h"
 #include "common/db/DocumentStore.h"
+#include "common/db/TempFiles.h"
 #include "common/ui/NotAvailable.h"
 #include "common/ui/ShellOpen.h"
+#include "shell/Main.h"
 
 #include <QHash>
 
@@ -65,5 +68,16 @@ void OpenDocumentByKind(const TDocumentToOpen& document, bool asText)
 
 void OpenDocumentCopy(const QString& path)
 {
-    ShellOpen(ExtractToTempFile(path));
+    // The desktop's program reads the copy when it gets to it and may keep it open:
+    // it is not purged with the other temporary files but stays until the program
+    // ends, so a second copy of the same document takes a counter.
+    QByteArray content;
+    LoadDocumentStream(content, path);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+    CheckItemName(name);
+    const QString copy = MakeUniqueFileName(GetTempDir() + name, false);
+    SaveExtractedFile(copy, content);
+    if (FmMain)
+        FmMain->TempFiles << copy;
+    ShellOpen(copy);
 }

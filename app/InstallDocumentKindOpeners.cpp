@@ -1,0 +1,7 @@
+// Compiled into the program itself: documents of the kinds built so far open in
+// their runners and designers.
+#include "repository/sourcedialog/DocumentKindOpeners.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallDocumentKindOpeners)

@@ -1,0 +1,6 @@
+// Compiled into the program itself: the dialog service's repository dialog.
+#include "repository/sourcedialog/InstallSourceDialog.h"
+
+#include <QCoreApplication>
+
+Q_COREAPP_STARTUP_FUNCTION(InstallSourceDialog)
