@@ -1,6 +1,7 @@
 #include "dataviews/datacommands/DataWindows.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/DataWindowOpeners.h"
+#include "common/db/DocumentStore.h"
 #include "common/ui/DataSetFilter.h"
 #include "common/ui/DataSetText.h"
 #include "common/ui/FindText.h"
@@ -19,6 +20,7 @@
 #include "shell/BaseForm.h"
 #include "shell/Main.h"
 #include "shell/commands/DataCommands.h"
+#include "shell/dialogset/DocumentOpeners.h"
 
 #include <QApplication>
 #include <QImage>
@@ -199,6 +201,23 @@ void InstallViewCommands()
     TFmMain::RegisterOwnCommand(QStringLiteral("DataScriptEditor"), [](TFmMain&) { ShowTextEditor(nullptr, QString()); },
                                 nullptr);
 }
+
+// Repository documents of the kinds these windows show: texts, table files and data
+// snapshots, each read from the store by its path.
+void InstallDocumentOpeners()
+{
+    SetDocumentOpener(QStringLiteral("TXT"), [](const TDocumentToOpen& d) {
+        QByteArray text;
+        LoadDocumentStream(text, d.Path);
+        ShowTextEditor(&text, d.Path);
+    });
+    SetDocumentOpener(QStringLiteral("DB"), [](const TDocumentToOpen& d) { ShowTableFileBrowser(ExtractToTempFile(d.Path)); });
+    SetDocumentOpener(QStringLiteral("DBD"), [](const TDocumentToOpen& d) {
+        QByteArray snapshot;
+        LoadDocumentStream(snapshot, d.Path);
+        ShowDataSnapshotBrowser(snapshot, d.Path.mid(d.Path.lastIndexOf(QLatin1Char('\\')) + 1));
+    });
+}
 }  // namespace
 
 void InstallDataWindows()
@@ -216,4 +235,5 @@ void InstallDataWindows()
     SetDataSetFilterEditor(&ShowFilterEditor);
     InstallRecordCommands();
     InstallViewCommands();
+    InstallDocumentOpeners();
 }
