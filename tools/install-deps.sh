@@ -14,6 +14,7 @@ PACKAGES=(
   postgresql libpq-dev sqlite3 libsqlite3-dev
   fonts-wqy-microhei
   xvfb xauth
+  qttranslations6-l10n
 )
 
 missing=()

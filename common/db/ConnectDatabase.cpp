@@ -78,11 +78,12 @@ bool tryOpen(TDatabase* database)
     }
 }
 
-bool loginThroughPrompt(TDatabase* database, const TDatabaseMapping& m)
+// aliasUser: the user name the alias itself names (its password is never stored).
+bool loginThroughPrompt(TDatabase* database, const TDatabaseMapping& m, const QString& aliasUser)
 {
     const QString alias = database->DatabaseName();
     database->Params.clear();
-    QString user = m.Found ? m.UserName : QString();
+    QString user = m.Found && !m.UserName.isEmpty() ? m.UserName : aliasUser;
     QString password = m.Found ? m.Password : QString();
     const QString caption = m.Found ? m.DisplayName : alias;
     for (;;) {
@@ -147,17 +148,25 @@ TDatabase* ConnectDatabase(const QString& alias)
     const TDatabaseMapping m = readMapping(alias);
 
     const std::optional<TAliasInfo> info = TAliasRegistry().Find(alias);
-    // A local folder or a SQLite file has no login to ask for.
-    const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Postgres;
-    const bool local = info && (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite);
-    bool connected = false;
-    if (local || (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty()))) {
-        if (m.Found)
+    // A name the engine does not know (nor a folder given by path) has nothing to
+    // log in to: asking for a password first would only hide the real fault.
+    const bool isFolder = (alias.contains(u'/') || alias.contains(u'\\')) && QFileInfo(alias).isDir();
+    if (!info && !isFolder)
+        throw Exception(QStringLiteral("数据库别名 [%1] 不存在.").arg(alias));
+    // A local folder or a SQLite file has no login to ask for: it opens or says at
+    // once why not (a missing folder or file).
+    const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Standard;
+    if (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite) {
+        database->Open();
+    } else {
+        bool connected = false;
+        if (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty())) {
             setLogin(database.get(), m.UserName, m.Password);
-        connected = tryOpen(database.get());
+            connected = tryOpen(database.get());
+        }
+        if (!connected && !loginThroughPrompt(database.get(), m, info->Params.Value(QStringLiteral("User Name"))))
+            return nullptr;
     }
-    if (!connected && !loginThroughPrompt(database.get(), m))
-        return nullptr;
 
     if (m.Found)
         openSecondRoute(database.get(), m);

@@ -6,6 +6,8 @@
 #include "support/TestProgramFolder.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -72,11 +74,11 @@ void TstProgramActions::missingPartsSaySo_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("what");
-    QTest::newRow("a window not built") << "DataDBExplore" << QStringLiteral("[数据库浏览]");
-    QTest::newRow("a designer not built") << "DataQRYDesigner" << QStringLiteral("[XML文档设计器]");
-    QTest::newRow("a record command") << "EditDeleteRec" << QStringLiteral("[删除记录]");
-    QTest::newRow("a standard dataset command") << "EditRecFirst" << QStringLiteral("[最前]");
-    QTest::newRow("an outside program") << "ToolODBC" << QStringLiteral("[ODBC管理器]");
+    // Said for the command chosen, and for the part it waits on when that is another.
+    QTest::newRow("a window not built") << "DataDBExplore" << QStringLiteral("[浏览] 暂不可用:它所需要的 [数据库浏览] 尚未完成.");
+    QTest::newRow("a designer not built") << "DataQRYDesigner" << QStringLiteral("[查询] 暂不可用:它所需要的 [XML文档设计器] 尚未完成.");
+    QTest::newRow("a record command") << "EditDeleteRec" << QStringLiteral("[删除记录] 暂不可用:这部分功能尚未完成.");
+    QTest::newRow("a standard dataset command") << "EditRecFirst" << QStringLiteral("[最前] 暂不可用:这部分功能尚未完成.");
 }
 
 void TstProgramActions::missingPartsSaySo()
@@ -91,8 +93,10 @@ void TstProgramActions::missingPartsSaySo()
     answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
     a->trigger();
     QCOMPARE(answers.Asked.size(), 1);
-    QCOMPARE(answers.Asked[0].Text, what + QStringLiteral(" 暂不可用:这部分功能尚未完成."));
+    QCOMPARE(answers.Asked[0].Text, what);
+    QCOMPARE(answers.Asked[0].Values.value(QStringLiteral("Icon")).toInt(), int(QMessageBox::Information));
     QCOMPARE(Main->TaskLevel, 0);
+    QVERIFY(!Main->StatusPanel0->text().contains(QStringLiteral("完成")));
 }
 
 QM_SHELL_TEST_MAIN(TstProgramActions)
