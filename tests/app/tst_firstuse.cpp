@@ -411,6 +411,12 @@ void TstFirstUse::notAvailableNamesTheCommandChosen()
     QCOMPARE(answers.Asked.size(), 2);
     QCOMPARE(answers.Asked[1].Text, QStringLiteral("[浏览] 暂不可用:它所需要的 [数据库浏览] 尚未完成."));
     QVERIFY(!Main->StatusPanel0->text().contains(QStringLiteral("完成")));
+    if (!qEnvironmentVariableIsEmpty("QM_SCREENSHOTS")) {
+        QMessageBox box(QMessageBox::Information, answers.Asked[0].Title, answers.Asked[0].Text, QMessageBox::Ok, Main.get());
+        box.show();
+        QTest::qWait(50);
+        box.grab().save(QStringLiteral("/tmp/qm-notavailable.png"));
+    }
 }
 
 void TstFirstUse::odbcAdministratorStartsOrNamesItsPackage()
