@@ -15,6 +15,7 @@
 #include "platform/ui/Format.h"
 #include "common/settings/OptionSet.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 
@@ -33,6 +34,11 @@ void ensureSystemTables(TDatabase* database)
     EnsureSystemTable(alias, SOrderTable, SOrderSpec, false);
     EnsureSystemTable(alias, SDualTable, SDualSpec, true);
     database->setProperty(systemTablesReady, true);
+}
+
+bool isReadOnlyFolder(TDatabase* database)
+{
+    return database->Engine() == TEngineKind::Standard && !QFileInfo(database->LocalFolder()).isWritable();
 }
 
 // What the database mapping of an alias says about its login and route.
@@ -172,6 +178,18 @@ TDatabase* ConnectDatabase(const QString& alias)
         openSecondRoute(database.get(), m);
     TDatabase* result = database.release();
     result->setParent(QCoreApplication::instance());
+    if (isReadOnlyFolder(result)) {
+        // A folder the user may not write to (a CD, a shared archive) is browsed as it
+        // is: system tables it lacks cannot be made there, which is said once.
+        try {
+            ensureSystemTables(result);
+        } catch (const Exception&) {
+            result->setProperty(systemTablesReady, true);
+            ShowErrorBox(QStringLiteral("数据库 [%1] 的目录 [%2] 是只读的,不能在其中建立系统表;表可以浏览,但不能修改.")
+                             .arg(alias, QDir::toNativeSeparators(result->LocalFolder())));
+        }
+        return result;
+    }
     ensureSystemTables(result);
     return result;
 }

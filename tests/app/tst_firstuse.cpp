@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void localAliasesNeverAskForALogin_data();
     void localAliasesNeverAskForALogin();
     void taskDatabaseWaitsForTheMainWindow();
+    void readOnlyFolderIsBrowsed();
     void newWindowsCascadeInsideTheArea();
     void longMessagesAreCutInTheMiddle();
     void notAvailableNamesTheCommandChosen();
@@ -345,6 +347,49 @@ void TstFirstUse::taskDatabaseWaitsForTheMainWindow()
     Main->resize(1000, 700);
     QVERIFY(ActivateMainWindow(*Main));
     TIniFile(ProgramFile(QStringLiteral("Config.ini"))).EraseSection(QStringLiteral("TSK"));
+}
+
+// A folder the user cannot write to opens read-only: the system tables it lacks are
+// reported once, and its tables are browsed. (Root writes everywhere, so there the
+// case cannot be made and is skipped.)
+void TstFirstUse::readOnlyFolderIsBrowsed()
+{
+    const QString writable = Dir.filePath(QStringLiteral("可写"));
+    const QString readOnly = Dir.filePath(QStringLiteral("只读"));
+    QVERIFY(QDir().mkpath(writable) && QDir().mkpath(readOnly));
+    TAliasRegistry().AddStandardAlias(QStringLiteral("可写库"), writable);
+    TTable create;
+    create.SetDatabaseName(QStringLiteral("可写库"));
+    create.SetTableName(QStringLiteral("档案"));
+    CreateTableFromSpec(&create, QStringLiteral("ID,NAME|3,1|,20|1,0| |ID|0"), true);
+    TQuery insert;
+    insert.SetDatabaseName(QStringLiteral("可写库"));
+    insert.SetSQL(QStringLiteral("insert into 档案 (ID, NAME) values (1, '旧')"));
+    insert.ExecSQL();
+    create.Close();
+    // Closed, the file holds every row itself (no log beside it).
+    delete Session().FindDatabase(QStringLiteral("可写库"));
+    QVERIFY(!QFile::exists(QDir(writable).filePath(QStringLiteral("档案.db-wal"))));
+    QVERIFY(QFile::copy(QDir(writable).filePath(QStringLiteral("档案.db")), QDir(readOnly).filePath(QStringLiteral("档案.db"))));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto restore = qScopeGuard([readOnly] {
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (QFileInfo(readOnly).isWritable())
+        QSKIP("this user writes to any folder");
+    TAliasRegistry().AddStandardAlias(QStringLiteral("只读库"), readOnly);
+    TScriptedAnswers answers;
+    answers.ExpectYes();
+    QVERIFY(ConnectDatabase(QStringLiteral("只读库")));
+    QVERIFY(ConnectDatabase(QStringLiteral("只读库")));
+    QCOMPARE(answers.Asked.size(), 1);
+    QVERIFY2(answers.Asked[0].Text.contains(QStringLiteral("只读")), qPrintable(answers.Asked[0].Text));
+    TQuery rows;
+    rows.SetDatabaseName(QStringLiteral("只读库"));
+    rows.SetSQL(QStringLiteral("select NAME from 档案"));
+    rows.Open();
+    QCOMPARE(rows.Fields(0)->AsString(), QStringLiteral("旧"));
+    QCOMPARE(answers.Asked.size(), 1);
 }
 
 void TstFirstUse::newWindowsCascadeInsideTheArea()
