@@ -210,9 +210,10 @@ void TFmEngineAdmin::SaveBtnClick()
         registry.Add(name, params);
     } else if (FCurrent.compare(name, Qt::CaseSensitive) != 0) {
         // A new name is a new section; the old one goes once the new one is written.
+        // Names differing only in letter case are one alias: its section keeps its
+        // spelling rather than going away before the new one is there.
         if (FCurrent.compare(name, Qt::CaseInsensitive) == 0) {
-            registry.Delete(FCurrent);
-            registry.Add(name, params);
+            registry.Modify(FCurrent, params);
         } else {
             registry.Add(name, params);
             registry.Delete(FCurrent);
@@ -220,7 +221,7 @@ void TFmEngineAdmin::SaveBtnClick()
     } else {
         registry.Modify(name, params);
     }
-    LoadAliases(name);
+    LoadAliases(registry.Find(name) ? registry.Find(name)->Name : name);
     if (dropped)
         ShowMsgBox(QStringLiteral("连接字符串中的密码没有保存,连接时再输入."), mbInformation);
 }
