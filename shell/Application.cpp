@@ -15,6 +15,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Valtorin Quillmere"));
     setApplicationDisplayName(QStringLiteral("Valtorin Quillmere"));
+    // The program speaks Chinese whatever language the desktop is set to; the names
+    // the desktop gives file types follow.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     setApplicationVersion(QStringLiteral(QM_VERSION));
     setWindowIcon(ProgramIcon());
     // The toolkit's own texts (standard buttons, file dialogs) in Chinese, as the

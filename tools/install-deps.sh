@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config lld
   qt6-base-dev qt6-declarative-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   libpugixml-dev libsimpleini-dev libxlsxwriter-dev libminizip-dev

@@ -159,6 +159,8 @@ TDatabase* ConnectDatabase(const QString& alias)
     const bool isFolder = (alias.contains(u'/') || alias.contains(u'\\')) && QFileInfo(alias).isDir();
     if (!info && !isFolder)
         throw Exception(QStringLiteral("数据库别名 [%1] 不存在.").arg(alias));
+    if (info)
+        database->DriverParams() = info->Params;  // the database does not look the alias up again
     // A local folder or a SQLite file has no login to ask for: it opens or says at
     // once why not (a missing folder or file).
     const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Standard;

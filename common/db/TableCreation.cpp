@@ -12,13 +12,9 @@
 #include "platform/ui/Format.h"
 #include "common/settings/OptionSet.h"
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
-
-// Clears the status text however the creation ends.
-struct TStatusCleared {
-    ~TStatusCleared() { SetStatusText(QString()); }
-};
 
 QString joinEntries(const QStringList& entries)
 {
@@ -80,7 +76,8 @@ void CreateTableFromParts(TTable* table, const QStringList& parts, bool createIn
             indexes.Add(i.Name, names.join(QLatin1Char(';')), options);
         }
     }
-    TStatusCleared cleared;
+    // The status text goes however the creation ends.
+    const auto cleared = qScopeGuard([] { SetStatusText(QString()); });
     SetStatusText(Format(SCreatingTable, table->TableName()));
     table->CreateTable();
     table->Open();

@@ -3,6 +3,11 @@
 #include "platform/ui/IniFile.h"
 #include "platform/ui/ProgramFolder.h"
 
+#include <QFile>
+#include <QHash>
+#include <mutex>
+#include <sys/stat.h>
+
 namespace {
 const QString DriverKey = QStringLiteral("Driver");
 
@@ -35,6 +40,70 @@ void WriteAlias(TIniFile& ini, const QString& name, const TConnectionParams& par
     }
     ini.WriteSection(name, values);
 }
+// What identifies one version of the file: every write puts a new file in place,
+// so a changed file has another inode, size or time.
+struct TFileStamp {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+    bool operator==(const TFileStamp& o) const
+    {
+        return Exists == o.Exists && Device == o.Device && Inode == o.Inode && Size == o.Size
+            && Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec
+            && Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+    }
+};
+
+TFileStamp StampOf(const QString& fileName)
+{
+    TFileStamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Size = st.st_size;
+    stamp.Modified = st.st_mtim;
+    stamp.Changed = st.st_ctim;
+    return stamp;
+}
+
+// The aliases of each registry file as last read, shared by every registry object of
+// the process: the file is read again only when its stamp changed.
+struct TCachedFile {
+    TFileStamp Stamp;
+    QList<TAliasInfo> Aliases;
+};
+
+std::mutex CacheLock;
+QHash<QString, TCachedFile>& Cache()
+{
+    static QHash<QString, TCachedFile> cache;
+    return cache;
+}
+
+QList<TAliasInfo> ReadAliases(const QString& fileName)
+{
+    const TIniFile ini(fileName);
+    QList<TAliasInfo> aliases;
+    for (const QString& section : ini.ReadSections()) {
+        TAliasInfo info;
+        info.Name = section;
+        for (const QString& key : ini.ReadSection(section)) {
+            const QString value = ini.ReadString(section, key);
+            if (key.compare(DriverKey, Qt::CaseInsensitive) == 0)
+                info.Params.Driver = value;
+            else
+                info.Params.Set(key, value);
+        }
+        aliases << info;
+    }
+    return aliases;
+}
 } // namespace
 
 bool TAliasInfo::IsSQLBased() const
@@ -52,36 +121,36 @@ TAliasRegistry::TAliasRegistry(const QString& fileName)
 {
 }
 
-QStringList TAliasRegistry::AliasNames() const
-{
-    return TIniFile(FFileName).ReadSections();
-}
-
 QList<TAliasInfo> TAliasRegistry::Aliases() const
 {
-    QList<TAliasInfo> out;
-    for (const QString& name : AliasNames())
-        if (auto a = Find(name))
-            out << *a;
-    return out;
+    const TFileStamp stamp = StampOf(FFileName);
+    {
+        const std::lock_guard lock(CacheLock);
+        const auto it = Cache().constFind(FFileName);
+        if (it != Cache().constEnd() && it->Stamp == stamp)
+            return it->Aliases;
+    }
+    // Read outside the lock; a file replaced meanwhile has another stamp next time.
+    QList<TAliasInfo> aliases = ReadAliases(FFileName);
+    const std::lock_guard lock(CacheLock);
+    Cache().insert(FFileName, {stamp, aliases});
+    return aliases;
+}
+
+QStringList TAliasRegistry::AliasNames() const
+{
+    QStringList names;
+    for (const TAliasInfo& a : Aliases())
+        names << a.Name;
+    return names;
 }
 
 std::optional<TAliasInfo> TAliasRegistry::Find(const QString& name) const
 {
-    TIniFile ini(FFileName);
-    const QString section = SectionOf(ini, name);
-    if (section.isEmpty())
-        return std::nullopt;
-    TAliasInfo info;
-    info.Name = section;
-    for (const QString& key : ini.ReadSection(section)) {
-        const QString value = ini.ReadString(section, key);
-        if (key.compare(DriverKey, Qt::CaseInsensitive) == 0)
-            info.Params.Driver = value;
-        else
-            info.Params.Set(key, value);
-    }
-    return info;
+    for (const TAliasInfo& a : Aliases())
+        if (a.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return a;
+    return std::nullopt;
 }
 
 QString TAliasRegistry::DriverName(const QString& name) const

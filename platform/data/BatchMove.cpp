@@ -5,6 +5,7 @@
 #include "platform/data/LocalTableOrder.h"
 #include "platform/data/ReplaceFile.h"
 #include "platform/data/TableFileWrite.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
@@ -24,13 +25,9 @@ QVariant BindFor(TCustomConnection* conn, const QVariant& v, TFieldType type)
 {
     if (v.isNull())
         return QVariant();
-    if (conn->IsSqliteDialect() && IsDateTimeType(type))
-        return DateTimeText(v, type);
-    if (type == ftBoolean && !conn->IsPostgresDialect())
-        return v.toBool() ? 1 : 0;
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
         return QStringLiteral("");
-    return v;
+    return conn->Dialect().FieldValue(v, type);
 }
 
 // The rows of `source` into the open table `target` of `db`, by field position.
@@ -117,7 +114,7 @@ void TBatchMove::MoveRows()
 {
     Destination->Close();
     TCustomConnection* conn = Destination->ResolveConnection();
-    if (conn->Engine() == TEngineKind::Standard) {
+    if (conn->Dialect().IsLocalFolder()) {
         const QString folder = conn->LocalFolder();
         const QString name = Destination->TableName();
         const QString base = LocalTableFile::BaseName(name);
@@ -158,10 +155,7 @@ void TBatchMove::MoveRows()
             Destination->MakeTable(false);
         }
         Destination->UpdateDefs();
-        QString table;
-        for (const QString& part : Destination->TableName().split(u'.'))
-            table += (table.isEmpty() ? QString() : QStringLiteral(".")) + SqlDialect::Quote(conn, part);
-        FMoved = InsertRows(Source, conn, db, table, Destination->FieldDefs());
+        FMoved = InsertRows(Source, conn, db, conn->Dialect().QualifiedName(Destination->TableName()), Destination->FieldDefs());
         if (!db.commit())
             RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(Destination->TableName()), db.lastError());
     } catch (...) {

@@ -258,6 +258,8 @@ private:
 // of a few thousand values keeps the statement quick to plan and one batch's
 // execution long enough to hide the gathering of the next.
 constexpr int PgParamsPerStatement = 16000;
+// A copy hands the rows gathered to the client library in pieces of about this size.
+constexpr qsizetype PgCopyPiece = 1 << 20;
 constexpr Oid PgBool = 16;
 constexpr Oid PgBytea = 17;
 constexpr Oid PgTimestampTz = 1184;
@@ -277,26 +279,326 @@ PGconn* PgConnection(const QSqlDatabase& db)
     return conn;
 }
 
+[[noreturn]] void RaisePg(PGconn* conn, PGresult* result, const QString& context)
+{
+    const QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+    PQclear(result);
+    RaiseSqlError(context, QSqlError(QString(), text, QSqlError::StatementError));
+}
+
+[[noreturn]] void RaiseZeroCharacter(const QString& column, const QString& context)
+{
+    RaiseSqlError(context, QSqlError(QString(), QStringLiteral("字段 %1 的值中含有字符 0, 不能保存").arg(column),
+                                     QSqlError::StatementError));
+}
+
+// Statements left by inserters whose transaction failed, released once their
+// connection takes statements again; only those its session still holds.
+std::mutex OrphanLock;
+QSet<QByteArray> Orphans;
+
+void ReleaseOrphans(PGconn* conn)
+{
+    const std::lock_guard lock(OrphanLock);
+    if (Orphans.isEmpty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
+        return;
+    PGresult* held = PQexec(conn, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'qm\\_bulk\\_%'");
+    if (PQresultStatus(held) == PGRES_TUPLES_OK) {
+        for (int i = 0; i < PQntuples(held); ++i) {
+            const QByteArray name = PQgetvalue(held, i, 0);
+            if (Orphans.remove(name))
+                PQclear(PQexec(conn, QByteArray("DEALLOCATE " + name).constData()));
+        }
+    }
+    PQclear(held);
+}
+
+// What the server says about the target: the type each column's value goes into
+// (booleans, binary data and zoned time stamps take their own forms), and whether
+// it takes COPY: a table does; a view or a table with rules (which COPY would pass
+// by) takes INSERT statements.
+struct TPgTarget {
+    std::vector<Oid> Types;
+    bool TakesCopy = false;
+};
+
+TPgTarget DescribeTarget(PGconn* conn, const QString& table, const QStringList& columns, const QString& context)
+{
+    ReleaseOrphans(conn);
+    TPgTarget target;
+    // A one-row statement asks, since the client library refuses the description of
+    // thousands of parameters.
+    PGresult* asked = PQprepare(conn, "", InsertText(table, columns, 1, true).toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(asked) != PGRES_COMMAND_OK)
+        RaisePg(conn, asked, context);
+    PQclear(asked);
+    PGresult* described = PQdescribePrepared(conn, "");
+    if (PQresultStatus(described) != PGRES_COMMAND_OK)
+        RaisePg(conn, described, context);
+    for (int c = 0; c < columns.size(); ++c)
+        target.Types.push_back(c < PQnparams(described) ? PQparamtype(described, c) : 0);
+    PQclear(described);
+    const QByteArray name = table.toUtf8();
+    const char* values[] = {name.constData()};
+    PGresult* kind = PQexecParams(conn, "SELECT relkind IN ('r', 'p') AND NOT relhasrules FROM pg_class WHERE oid = to_regclass($1)",
+                                  1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(kind) != PGRES_TUPLES_OK)
+        RaisePg(conn, kind, context);
+    target.TakesCopy = PQntuples(kind) == 1 && qstrcmp(PQgetvalue(kind, 0, 0), "t") == 0;
+    PQclear(kind);
+    return target;
+}
+
+// The server's text form of values, appended to a buffer.
+class TPgValueText {
+public:
+    QByteArray Buffer;
+
+    // Appends the value in the form a column of `type` takes; false for NULL (and an
+    // invalid date or time, as through Qt's own driver), with nothing appended.
+    // Binary data goes as it is, or with hexBytes in its text form.
+    bool Append(const QVariant& v, Oid type, bool hexBytes)
+    {
+        const int id = v.metaType().id();
+        if (v.isNull() || (id == QMetaType::QDate && !v.toDate().isValid()) || (id == QMetaType::QTime && !v.toTime().isValid())
+            || (id == QMetaType::QDateTime && !v.toDateTime().isValid()))
+            return false;
+        switch (id) {
+        case QMetaType::Bool:
+            Buffer.append(type == PgBool ? (v.toBool() ? 't' : 'f') : (v.toBool() ? '1' : '0'));
+            break;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::Long: case QMetaType::LongLong:
+        case QMetaType::SChar: case QMetaType::Char:
+            AppendNumber(v.toLongLong());
+            break;
+        case QMetaType::UInt: case QMetaType::UShort: case QMetaType::ULong: case QMetaType::ULongLong: case QMetaType::UChar:
+            AppendNumber(v.toULongLong());
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            AppendDouble(v.toDouble());
+            break;
+        case QMetaType::QDate:
+            AppendDate(v.toDate());
+            break;
+        case QMetaType::QTime:
+            AppendTime(v.toTime());
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = type == PgTimestampTz ? v.toDateTime().toUTC() : v.toDateTime();
+            AppendDate(dt.date());
+            Buffer.append(' ');
+            AppendTime(dt.time());
+            if (type == PgTimestampTz)
+                Buffer.append("+00");
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());
+            if (hexBytes)
+                Buffer.append("\\x").append(bytes.toHex());
+            else
+                Buffer.append(bytes);
+            break;
+        }
+        case QMetaType::QString:
+            AppendText(*static_cast<const QString*>(v.constData()));
+            break;
+        default:
+            AppendText(v.toString());
+            break;
+        }
+        return true;
+    }
+
+private:
+    template <typename T, typename... Format>
+    void AppendNumber(T value, Format... format)
+    {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value, format...).ptr;
+        Buffer.append(text, end - text);
+    }
+
+    void AppendDouble(double value)
+    {
+        if (std::isnan(value))
+            Buffer.append("NaN");
+        else if (std::isinf(value))
+            Buffer.append(value > 0 ? "Infinity" : "-Infinity");
+        else
+            AppendNumber(value, std::chars_format::general);  // the shortest text that reads back as the same double
+    }
+
+    void AppendDigits(int value, int width)
+    {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        for (int pad = width - int(end - text); pad > 0; --pad)
+            Buffer.append('0');
+        Buffer.append(text, end - text);
+    }
+
+    void AppendDate(const QDate& d)
+    {
+        // Before year 1 the server counts years BC, without a year 0, as QDate does.
+        AppendDigits(qAbs(d.year()), 4);
+        Buffer.append('-');
+        AppendDigits(d.month(), 2);
+        Buffer.append('-');
+        AppendDigits(d.day(), 2);
+        if (d.year() < 0)
+            Buffer.append(" BC");
+    }
+
+    void AppendTime(const QTime& t)
+    {
+        AppendDigits(t.hour(), 2);
+        Buffer.append(':');
+        AppendDigits(t.minute(), 2);
+        Buffer.append(':');
+        AppendDigits(t.second(), 2);
+        Buffer.append('.');
+        AppendDigits(t.msec(), 3);
+    }
+
+    void AppendText(QStringView text)
+    {
+        const qsizetype at = Buffer.size();
+        Buffer.resize(at + FEncoder.requiredSpace(text.size()));
+        char* end = FEncoder.appendToBuffer(Buffer.data() + at, text);
+        Buffer.resize(end - Buffer.constData());
+    }
+
+    QStringEncoder FEncoder{QStringEncoder::Utf8};
+};
+
+// Rows streamed with COPY in the text format: the server reads them as psql's \copy
+// sends them, without a statement per batch.
+class TPgCopyBackEnd final : public TBulkInsert::TBackEnd {
+public:
+    TPgCopyBackEnd(PGconn* conn, const QString& table, const QStringList& columns, std::vector<Oid> types,
+                   const QString& context)
+        : FConn(conn), FColumns(columns), FContext(context), FColumnCount(int(columns.size())),
+          FRowsPerPiece(RowsFor(PgParamsPerStatement, columns.size())), FTypes(std::move(types))
+    {
+        const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(u','));
+        PGresult* started = PQexec(FConn, sql.toUtf8().constData());
+        if (PQresultStatus(started) != PGRES_COPY_IN)
+            RaisePg(FConn, started, FContext);
+        PQclear(started);
+        FCopying = true;
+        FText.Buffer.reserve(PgCopyPiece + PgCopyPiece / 4);
+    }
+
+    ~TPgCopyBackEnd() override
+    {
+        // Rows not sent are dropped: the copy is called off (and with it the caller's
+        // transaction, which the caller rolls back).
+        if (FCopying)
+            End("abandoned");
+        PQclear(FFailure);
+    }
+
+    int RowsPerStatement() const override { return FRowsPerPiece; }
+
+    void Add(const QVariantList& row) override
+    {
+        QByteArray& buffer = FText.Buffer;
+        for (int c = 0; c < FColumnCount; ++c) {
+            if (c)
+                buffer.append('\t');
+            const qsizetype start = buffer.size();
+            if (!FText.Append(row.at(c), FTypes[c], true))
+                buffer.append("\\N");
+            else
+                Escape(start, c);
+        }
+        buffer.append('\n');
+        if (++FRows == FRowsPerPiece || buffer.size() >= PgCopyPiece)
+            Send();
+    }
+
+    void Finish() override
+    {
+        Send();
+        if (!End(nullptr))
+            RaisePg(FConn, std::exchange(FFailure, nullptr), FContext);
+    }
+
+private:
+    void Send()
+    {
+        if (FText.Buffer.isEmpty())
+            return;
+        if (PQputCopyData(FConn, FText.Buffer.constData(), int(FText.Buffer.size())) != 1) {
+            End("failed");
+            RaisePg(FConn, std::exchange(FFailure, nullptr), FContext);
+        }
+        FText.Buffer.resize(0);
+        FRows = 0;
+    }
+
+    // Ends the copy (calls it off with a reason); false when the server refused it,
+    // its answer then in FFailure.
+    bool End(const char* reason)
+    {
+        FCopying = false;
+        PQputCopyEnd(FConn, reason);
+        while (PGresult* result = PQgetResult(FConn)) {
+            if (!FFailure && PQresultStatus(result) != PGRES_COMMAND_OK)
+                FFailure = result;
+            else
+                PQclear(result);
+        }
+        return !FFailure && PQstatus(FConn) == CONNECTION_OK;
+    }
+
+    // The copy format's escapes for the value just appended from start.
+    void Escape(qsizetype start, int column)
+    {
+        QByteArray& buffer = FText.Buffer;
+        const auto special = [](char c) { return c == '\\' || c == '\n' || c == '\r' || c == '\t' || c == '\0'; };
+        qsizetype i = start;
+        const qsizetype end = buffer.size();
+        while (i < end && !special(buffer.at(i)))
+            ++i;
+        if (i == end)
+            return;
+        const QByteArray rest = buffer.mid(i);
+        buffer.resize(i);
+        for (const char c : rest) {
+            switch (c) {
+            case '\\': buffer.append("\\\\"); break;
+            case '\n': buffer.append("\\n"); break;
+            case '\r': buffer.append("\\r"); break;
+            case '\t': buffer.append("\\t"); break;
+            // The server reads no character 0 in text: a value holding one would
+            // arrive changed.
+            case '\0': RaiseZeroCharacter(FColumns.at(column), FContext);
+            default: buffer.append(c);
+            }
+        }
+    }
+
+    PGconn* FConn;
+    QStringList FColumns;
+    QString FContext;
+    int FColumnCount;
+    int FRowsPerPiece;
+    std::vector<Oid> FTypes;
+    TPgValueText FText;
+    int FRows = 0;
+    bool FCopying = false;
+    PGresult* FFailure = nullptr;
+};
+
+// Several rows per prepared INSERT, for targets that take no COPY.
 class TPgBackEnd final : public TBulkInsert::TBackEnd {
 public:
-    TPgBackEnd(PGconn* conn, const QString& table, const QStringList& columns, const QString& context)
+    TPgBackEnd(PGconn* conn, const QString& table, const QStringList& columns, std::vector<Oid> types, const QString& context)
         : FConn(conn), FTable(table), FColumns(columns), FContext(context), FColumnCount(int(columns.size())),
-          FRowsPerStatement(RowsFor(PgParamsPerStatement, columns.size()))
+          FRowsPerStatement(RowsFor(PgParamsPerStatement, columns.size())), FTypes(std::move(types))
     {
-        ReleaseOrphans(FConn);
-        // The server tells what type each value goes into: booleans, binary data and
-        // zoned time stamps take their own forms. A one-row statement asks, since the
-        // client library refuses the description of thousands of parameters.
-        PGresult* asked = PQprepare(FConn, "", InsertText(FTable, FColumns, 1, true).toUtf8().constData(), 0, nullptr);
-        if (PQresultStatus(asked) != PGRES_COMMAND_OK)
-            Raise(asked);
-        PQclear(asked);
-        PGresult* described = PQdescribePrepared(FConn, "");
-        if (PQresultStatus(described) != PGRES_COMMAND_OK)
-            Raise(described);
-        for (int c = 0; c < FColumnCount; ++c)
-            FTypes.push_back(c < PQnparams(described) ? PQparamtype(described, c) : 0);
-        PQclear(described);
         FFull = Prepare(FRowsPerStatement);
         FFormats.reserve(size_t(FRowsPerStatement) * FColumnCount);
         for (int r = 0; r < FRowsPerStatement; ++r)
@@ -343,38 +645,13 @@ public:
     }
 
 private:
-    [[noreturn]] void Raise(PGresult* result)
-    {
-        const QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(FConn)).trimmed();
-        PQclear(result);
-        RaiseSqlError(FContext, QSqlError(QString(), text, QSqlError::StatementError));
-    }
-
-    // Statements left by inserters whose transaction failed, released once this
-    // connection takes statements again; only those its session still holds.
-    static void ReleaseOrphans(PGconn* conn)
-    {
-        const std::lock_guard lock(OrphanLock);
-        if (Orphans.isEmpty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
-            return;
-        PGresult* held = PQexec(conn, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'qm\\_bulk\\_%'");
-        if (PQresultStatus(held) == PGRES_TUPLES_OK) {
-            for (int i = 0; i < PQntuples(held); ++i) {
-                const QByteArray name = PQgetvalue(held, i, 0);
-                if (Orphans.remove(name))
-                    PQclear(PQexec(conn, QByteArray("DEALLOCATE " + name).constData()));
-            }
-        }
-        PQclear(held);
-    }
-
     QByteArray Prepare(int rows)
     {
         static std::atomic<int> counter = 0;
         const QByteArray name = "qm_bulk_" + QByteArray::number(++counter);
         PGresult* prepared = PQprepare(FConn, name.constData(), InsertText(FTable, FColumns, rows, true).toUtf8().constData(), 0, nullptr);
         if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
-            Raise(prepared);
+            RaisePg(FConn, prepared, FContext);
         PQclear(prepared);
         FPrepared << name;
         return name;
@@ -385,13 +662,13 @@ private:
         const size_t count = FStart.size();
         FValues.resize(count);
         for (size_t i = 0; i < count; ++i)
-            FValues[i] = FLength[i] < 0 ? nullptr : FBuffer.constData() + FStart[i];
+            FValues[i] = FLength[i] < 0 ? nullptr : FText.Buffer.constData() + FStart[i];
         if (!PQsendQueryPrepared(FConn, statement.constData(), int(count), FValues.data(), FLength.data(), FFormats.data(), 0))
-            Raise(nullptr);
+            RaisePg(FConn, nullptr, FContext);
         FInFlight = true;
         // libpq holds its own copy of the values now.
         FRows = 0;
-        FBuffer.resize(0);
+        FText.Buffer.resize(0);
         FStart.clear();
         FLength.clear();
     }
@@ -410,9 +687,9 @@ private:
                 PQclear(result);
         }
         if (failure)
-            Raise(failure);
+            RaisePg(FConn, failure, FContext);
         if (PQstatus(FConn) != CONNECTION_OK)
-            Raise(nullptr);
+            RaisePg(FConn, nullptr, FContext);
     }
 
     void Drain()
@@ -424,130 +701,27 @@ private:
             PQclear(result);
     }
 
-    template <typename T, typename... Format>
-    void AppendNumber(T value, Format... format)
-    {
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, value, format...).ptr;
-        FBuffer.append(text, end - text);
-    }
-
-    void AppendDouble(double value)
-    {
-        if (std::isnan(value))
-            FBuffer.append("NaN");
-        else if (std::isinf(value))
-            FBuffer.append(value > 0 ? "Infinity" : "-Infinity");
-        else
-            AppendNumber(value, std::chars_format::general);  // the shortest text that reads back as the same double
-    }
-
-    void AppendDigits(int value, int width)
-    {
-        char text[16];
-        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-        for (int pad = width - int(end - text); pad > 0; --pad)
-            FBuffer.append('0');
-        FBuffer.append(text, end - text);
-    }
-
-    void AppendDate(const QDate& d)
-    {
-        // Before year 1 the server counts years BC, without a year 0, as QDate does.
-        AppendDigits(qAbs(d.year()), 4);
-        FBuffer.append('-');
-        AppendDigits(d.month(), 2);
-        FBuffer.append('-');
-        AppendDigits(d.day(), 2);
-        if (d.year() < 0)
-            FBuffer.append(" BC");
-    }
-
-    void AppendTime(const QTime& t)
-    {
-        AppendDigits(t.hour(), 2);
-        FBuffer.append(':');
-        AppendDigits(t.minute(), 2);
-        FBuffer.append(':');
-        AppendDigits(t.second(), 2);
-        FBuffer.append('.');
-        AppendDigits(t.msec(), 3);
-    }
-
-    void AppendText(QStringView text)
-    {
-        const qsizetype at = FBuffer.size();
-        FBuffer.resize(at + FEncoder.requiredSpace(text.size()));
-        char* end = FEncoder.appendToBuffer(FBuffer.data() + at, text);
-        FBuffer.resize(end - FBuffer.constData());
-    }
-
     void Append(const QVariant& v, int column)
     {
-        // An invalid date or time goes in as NULL, as through Qt's own driver.
-        const int id = v.metaType().id();
-        if (v.isNull() || (id == QMetaType::QDate && !v.toDate().isValid()) || (id == QMetaType::QTime && !v.toTime().isValid())
-            || (id == QMetaType::QDateTime && !v.toDateTime().isValid())) {
+        QByteArray& buffer = FText.Buffer;
+        const qsizetype start = buffer.size();
+        const Oid type = FTypes[column];
+        if (!FText.Append(v, type, false)) {
             FStart.push_back(0);
             FLength.push_back(-1);
             return;
         }
-        const qsizetype start = FBuffer.size();
-        const Oid type = FTypes[column];
-        switch (id) {
-        case QMetaType::Bool:
-            FBuffer.append(type == PgBool ? (v.toBool() ? 't' : 'f') : (v.toBool() ? '1' : '0'));
-            break;
-        case QMetaType::Int: case QMetaType::Short: case QMetaType::Long: case QMetaType::LongLong:
-        case QMetaType::SChar: case QMetaType::Char:
-            AppendNumber(v.toLongLong());
-            break;
-        case QMetaType::UInt: case QMetaType::UShort: case QMetaType::ULong: case QMetaType::ULongLong: case QMetaType::UChar:
-            AppendNumber(v.toULongLong());
-            break;
-        case QMetaType::Double: case QMetaType::Float:
-            AppendDouble(v.toDouble());
-            break;
-        case QMetaType::QDate:
-            AppendDate(v.toDate());
-            break;
-        case QMetaType::QTime:
-            AppendTime(v.toTime());
-            break;
-        case QMetaType::QDateTime: {
-            const QDateTime dt = type == PgTimestampTz ? v.toDateTime().toUTC() : v.toDateTime();
-            AppendDate(dt.date());
-            FBuffer.append(' ');
-            AppendTime(dt.time());
-            if (type == PgTimestampTz)
-                FBuffer.append("+00");
-            break;
-        }
-        case QMetaType::QByteArray:
-            FBuffer.append(*static_cast<const QByteArray*>(v.constData()));
-            break;
-        case QMetaType::QString:
-            AppendText(*static_cast<const QString*>(v.constData()));
-            break;
-        default:
-            AppendText(v.toString());
-            break;
-        }
-        const qsizetype length = FBuffer.size() - start;
+        const qsizetype length = buffer.size() - start;
         if (type != PgBytea) {
             // The server reads a text value up to its first zero byte: a value
             // holding one would arrive cut short.
-            if (std::memchr(FBuffer.constData() + start, 0, size_t(length)))
-                RaiseSqlError(FContext, QSqlError(QString(), QStringLiteral("字段 %1 的值中含有字符 0, 不能保存").arg(FColumns.at(column)),
-                                                  QSqlError::StatementError));
-            FBuffer.append('\0');
+            if (std::memchr(buffer.constData() + start, 0, size_t(length)))
+                RaiseZeroCharacter(FColumns.at(column), FContext);
+            buffer.append('\0');
         }
         FStart.push_back(start);
         FLength.push_back(int(length));
     }
-
-    static inline std::mutex OrphanLock;
-    static inline QSet<QByteArray> Orphans;
 
     PGconn* FConn;
     QString FTable;
@@ -559,8 +733,7 @@ private:
     std::vector<int> FFormats;     // per value of a full batch: 1 binary (bytea), 0 text
     QByteArray FFull;              // the statement for a full batch
     QList<QByteArray> FPrepared;   // every statement this inserter prepared
-    QStringEncoder FEncoder{QStringEncoder::Utf8};
-    QByteArray FBuffer;            // the values of the batch being gathered
+    TPgValueText FText;            // the values of the batch being gathered
     std::vector<qsizetype> FStart;
     std::vector<int> FLength;      // -1: NULL
     std::vector<const char*> FValues;
@@ -572,9 +745,13 @@ private:
 
 TBulkInsert::TBulkInsert(QSqlDatabase db, const QString& table, const QStringList& columns, const QString& context)
 {
-    if (PGconn* conn = PgConnection(db))
-        FBackEnd = std::make_unique<TPgBackEnd>(conn, table, columns, context);
-    else if (sqlite3* lite = SqliteConnection(db))
+    if (PGconn* conn = PgConnection(db)) {
+        TPgTarget target = DescribeTarget(conn, table, columns, context);
+        if (target.TakesCopy)
+            FBackEnd = std::make_unique<TPgCopyBackEnd>(conn, table, columns, std::move(target.Types), context);
+        else
+            FBackEnd = std::make_unique<TPgBackEnd>(conn, table, columns, std::move(target.Types), context);
+    } else if (sqlite3* lite = SqliteConnection(db))
         FBackEnd = std::make_unique<TSqliteBackEnd>(lite, table, columns, context);
     else
         FBackEnd = std::make_unique<TQtBackEnd>(std::move(db), table, columns, context);

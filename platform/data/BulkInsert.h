@@ -6,10 +6,11 @@
 
 // Appends many rows to one table of an open connection: several rows per prepared
 // INSERT (one statement prepared for full batches, one for the shorter last batch),
-// with the values bound as parameters. On PostgreSQL the statements go straight
-// through the connection's client library, and one batch runs on the server while
-// the next one is gathered; on SQLite one prepared row statement runs through the
-// engine's own interface. The caller owns the transaction around the inserts.
+// with the values bound as parameters. On PostgreSQL the rows of a table stream
+// through COPY on the connection's client library; a target that takes no COPY (a
+// view) gets the statements there, one batch running on the server while the next
+// one is gathered. On SQLite the statements run through the engine's own interface.
+// The caller owns the transaction around the inserts.
 class TBulkInsert {
 public:
     // `table` and `columns` as they go into SQL, quoted by the target's rules.

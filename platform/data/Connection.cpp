@@ -1,4 +1,5 @@
 #include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/ui/Exception.h"
@@ -138,6 +139,11 @@ QSqlDatabase& TCustomConnection::Db()
     if (!FDb.isValid())
         throw Exception(QStringLiteral("数据库 [%1] 是本地表文件目录,它的SQL由本地SQL执行.").arg(DisplayName()));
     return FDb;
+}
+
+const TEngineDialect& TCustomConnection::Dialect() const
+{
+    return TEngineDialect::Of(FEngine, FDb.isValid() ? FDb.driver()->dbmsType() : QSqlDriver::UnknownDbms);
 }
 
 bool TCustomConnection::IsSqliteDialect() const

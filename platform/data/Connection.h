@@ -5,6 +5,7 @@
 #include <QString>
 
 class QSqlError;
+class TEngineDialect;
 
 // The engines a connection can run on.
 enum class TEngineKind { Standard, Sqlite, Postgres, Odbc, Plugin };
@@ -41,6 +42,8 @@ public:
     // The name used in messages.
     virtual QString DisplayName() const = 0;
 
+    // What differs between engines, asked instead of branching on the engine.
+    const TEngineDialect& Dialect() const;
     // The DBMS behind the connection (ODBC reports the one behind its driver).
     bool IsSqliteDialect() const;
     bool IsPostgresDialect() const;

@@ -31,13 +31,20 @@ QString TDataSet::QuoteName(const QString& name) const
     return SqlDialect::Quote(FConn, name);
 }
 
+QStringList TDataSet::KeyColumns() const
+{
+    QStringList keys;
+    for (int index : FKeyIndexes)
+        keys << (index < FFieldDefs.size() ? QuoteName(FColumns.value(index)) : QStringLiteral("rowid"));
+    return keys;
+}
+
 void TDataSet::Open()
 {
     if (Active())
         return;
     FFieldDefs.clear();
     FColumns.clear();
-    FKeyColumns.clear();
     FKeyIndexes.clear();
     FHiddenColumns = 0;
     FRowidKey = false;
@@ -60,7 +67,7 @@ void TDataSet::Open()
         types << ftLargeint;
     MakeFields(types);
     FRowTypes = types;
-    FSource = std::make_unique<TRowSource>(FDb, FSelect, FOrder, FReverseOrder, FBinds, types);
+    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types);
     if (!FUpdateTable.isEmpty()) {
         TRowTarget target;
         target.Conn = FConn;
@@ -69,7 +76,7 @@ void TDataSet::Open()
         target.OrderTable = FOrderTable;
         target.Fields = FFieldDefs;
         target.Columns = FColumns;
-        target.KeyColumns = FKeyColumns;
+        target.KeyColumns = KeyColumns();
         target.KeyIndexes = FKeyIndexes;
         target.RowidIndex = FRowidKey ? int(FFieldDefs.size()) : -1;
         FWriter = std::make_unique<TRowWriter>(FDb, std::move(target));
@@ -505,7 +512,7 @@ void TDataSet::PrepareWriter(TRowWriter&)
 
 void TDataSet::ResetSource()
 {
-    FSource = std::make_unique<TRowSource>(FDb, FSelect, FOrder, FReverseOrder, FBinds, FRowTypes);
+    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, FRowTypes);
     if (FWriter)
         FWriter->Db() = FDb;
     DropCache();

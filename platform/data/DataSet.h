@@ -116,7 +116,7 @@ Q_SIGNALS:
 
 protected:
     // Subclasses prepare the statement: FConn, FSelect, FOrder, FReverseOrder,
-    // FBinds, the field definitions, FKeyColumns and FUpdateTable.
+    // FBinds, the field definitions, FColumns, FKeyIndexes and FUpdateTable.
     virtual void OpenCursor() = 0;
     virtual void CloseCursor() {}
     // A subclass whose rows live in a table file tells the writer how to find out
@@ -150,17 +150,18 @@ protected:
     QString CachedFirstError() const;
     void Notify(TDataEvent event, TField* field = nullptr);
     QString QuoteName(const QString& name) const;
+    // The key's columns as SQL writes them: "rowid", or the key fields' columns.
+    QStringList KeyColumns() const;
 
     TCustomConnection* FConn = nullptr;
     QSqlDatabase FDb;
     QString FSelect, FOrder, FReverseOrder;
     QVariantList FBinds;
     TFieldDefs FFieldDefs;
-    QString FUpdateTable;          // empty: not modifiable
+    QString FUpdateTable;          // as SQL writes it (quoted); empty: not modifiable
     QString FUpdateName;           // the same table as messages name it
-    QStringList FColumns;          // per field: its column in the update table, empty when computed
-    QStringList FKeyColumns;       // key columns in the update table
-    QList<int> FKeyIndexes;        // where the key sits in a row
+    QStringList FColumns;          // per field: its column in the update table (a name), empty when computed
+    QList<int> FKeyIndexes;        // where the key sits in a row: fields, or the hidden rowid after them
     int FHiddenColumns = 0;        // trailing row values that are no fields (rowid)
     bool FRowidKey = false;        // rows carry their rowid as the hidden value
     QString FOrderTable;           // a local table whose natural order inserts keep (bare name)

@@ -1,7 +1,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/AliasRegistry.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/LocalSql.h"
-#include "platform/data/LocalTableFile.h"
 #include "platform/ui/Exception.h"
 
 #include <QDir>
@@ -107,15 +107,7 @@ QStringList TDatabase::TableNames()
 {
     if (!Connected())
         Open();
-    if (Engine() == TEngineKind::Standard)
-        return LocalTableFile::List(LocalFolder());
-    QStringList names = Db().tables(QSql::Tables);
-    if (IsSqliteDialect())
-        names.removeIf([](const QString& n) { return n.startsWith(QStringLiteral("sqlite_")); });
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return names;
+    return Dialect().TableNames(this);
 }
 
 TSession::~TSession()

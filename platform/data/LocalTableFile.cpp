@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -41,6 +42,28 @@ void Exec(QSqlQuery& q, const QString& sql, const QString& context)
 [[noreturn]] void RaiseInvalid(const QString& path)
 {
     throw Exception(QStringLiteral("表文件 [%1] 不是有效的表文件.").arg(Native(path)));
+}
+
+// The constraint name of the table's primary key, as its CREATE TABLE text gives it.
+QString PrimaryKeyName(QSqlDatabase& db, const QString& prefix, const QString& table)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT sql FROM %1sqlite_master WHERE type = 'table' AND name = '%2' COLLATE NOCASE")
+               .arg(prefix, QString(table).replace(u'\'', QStringLiteral("''"))));
+    if (!q.next())
+        return QString();
+    static const QRegularExpression constraint(
+        QStringLiteral(R"(\bCONSTRAINT\s+("(?:[^"]|"")*"|\[[^\]]*\]|`[^`]*`|[^\s(]+)\s+PRIMARY\s+KEY\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = constraint.match(q.value(0).toString());
+    if (!m.hasMatch())
+        return QString();
+    const QString name = m.captured(1);
+    if (name.startsWith(u'"'))
+        return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    if (name.startsWith(u'[') || name.startsWith(u'`'))
+        return name.mid(1, name.size() - 2);
+    return name;
 }
 
 // A SQLite file starts with these 16 bytes; an empty file or anything else under a
@@ -246,8 +269,11 @@ void CreateInDb(QSqlDatabase& db, const QString& table, const TFieldDefs& fields
                 k += QStringLiteral(" COLLATE NOCASE");
             keyCols << k;
         }
-        if ((ix.Options & ixPrimary) && ix.Name.trimmed().isEmpty()) {
-            cols << QStringLiteral("PRIMARY KEY (%1)").arg(keyCols.join(u','));
+        if (ix.Options & ixPrimary) {
+            // A named primary index keeps its name as the key's constraint name.
+            const QString name = ix.Name.trimmed();
+            cols << (name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(QuoteSqlite(name)))
+                        + QStringLiteral("PRIMARY KEY (%1)").arg(keyCols.join(u','));
             continue;
         }
         QString name = ix.Name.trimmed().isEmpty() ? table + QStringLiteral("_PK") : ix.Name;
@@ -356,7 +382,7 @@ void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndex
         return;
     indexes->clear();
     if (!pkCols.isEmpty())
-        indexes->Add(QString(), QStringList(pkCols.values()).join(u';'), ixPrimary);
+        indexes->Add(PrimaryKeyName(db, prefix, table), QStringList(pkCols.values()).join(u';'), ixPrimary);
     Exec(q, QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                            "AND tbl_name = '%2' COLLATE NOCASE ORDER BY rowid")
                 .arg(prefix, QString(table).replace(u'\'', QStringLiteral("''"))),
@@ -378,6 +404,27 @@ void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndex
         if (unique) options |= ixUnique;
         if (nocase) options |= ixCaseInsensitive;
         indexes->Add(name, cols.join(u';'), options);
+    }
+}
+
+void ReadTableDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes)
+{
+    TFieldDefs own;
+    TFieldDefs* defs = fields ? fields : &own;
+    ReadDefs(db, table, defs, indexes);
+    if (!indexes || indexes->Primary())
+        return;
+    // Files made before named primary indexes became keys hold them as the unique
+    // index that the local rules demanded: the first one holding the first field.
+    for (TIndexDef& ix : *indexes) {
+        if (!(ix.Options & ixUnique))
+            continue;
+        for (const QString& f : ix.FieldList()) {
+            if (f.compare(defs->first().Name, Qt::CaseInsensitive) == 0) {
+                ix.Options = (ix.Options & ~ixUnique) | ixPrimary;
+                return;
+            }
+        }
     }
 }
 

@@ -40,6 +40,10 @@ void CreateInDb(QSqlDatabase& db, const QString& table, const TFieldDefs& fields
 // Reads the definitions of a table of an open SQLite database.
 void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes,
               const QString& schema = QString());
+// ReadDefs for a local table file: a file made before named primary indexes were
+// keys reports that index (the first unique one holding the first field) as its
+// primary index, which its next restructure makes the key.
+void ReadTableDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes);
 // The file name a table's file goes under: the existing file's, else NAME.db.
 QString FileNameFor(const QString& folder, const QString& tableName);
 // Puts a closed work file holding the table in place: under a new name by renaming

@@ -1,18 +1,13 @@
 #include "platform/data/Query.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/LocalSql.h"
 #include "platform/data/RowWriter.h"
-#include "platform/data/SqlDialect.h"
 #include "platform/data/SqlScanner.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
-#include <sqlite3.h>
 
 ENoResultSet::ENoResultSet(int rowsAffected)
     : Exception(QStringLiteral("语句没有返回结果集,%1 条记录受影响.").arg(rowsAffected)), RowsAffected(rowsAffected)
@@ -51,19 +46,8 @@ TCustomConnection* TQuery::ResolveConnection()
 QVariantList TQuery::BindValues() const
 {
     QVariantList out;
-    const bool sqlite = FConn && FConn->IsSqliteDialect();
-    for (int index : FParsed.BindOrder) {
-        const TParam& p = FParams.at(index);
-        QVariant v = p.Value;
-        if (sqlite && !v.isNull()) {
-            const int id = v.metaType().id();
-            if (id == QMetaType::QDate) v = DateTimeText(v, ftDate);
-            else if (id == QMetaType::QTime) v = DateTimeText(v, ftTime);
-            else if (id == QMetaType::QDateTime) v = DateTimeText(v, ftDateTime);
-            else if (id == QMetaType::Bool) v = v.toBool() ? 1 : 0;
-        }
-        out << v;
-    }
+    for (int index : FParsed.BindOrder)
+        out << (FConn ? FConn->Dialect().BindValue(FParams.at(index).Value) : FParams.at(index).Value);
     return out;
 }
 
@@ -131,7 +115,7 @@ int TQuery::ExecSQL()
     int heldSlot = -1;
     QSqlDatabase db;
     TLocalSql* local = nullptr;
-    if (conn->Engine() == TEngineKind::Standard) {
+    if (conn->Dialect().IsLocalFolder()) {
         local = qobject_cast<TDatabase*>(conn)->LocalSql();
         // A statement that changes rows writes under the files' write lock.
         const QList<TSqlToken> tokens = ScanSql(sql);
@@ -175,113 +159,70 @@ int TQuery::ExecSQL()
     return FRowsAffected;
 }
 
+// The statement as the engine runs it.
+struct TQuery::TStatement {
+    QString Sql;          // with the hidden rowid column of a live query on a SQLite engine
+    QString Table;        // the one table of a plain single-table select, else empty
+    QString UpdateTable;  // that table as local SQL names it (attached), else empty
+    bool Live = false;    // a live request on a single-table select
+    bool Rowid = false;   // its rows carry their rowid as a hidden last column
+};
+
 void TQuery::OpenCursor()
 {
     TCustomConnection* conn = ResolveConnection();
     FConn = conn;
-    const QList<TSqlToken> tokens = ScanSql(FParsed.Sql);
-    if (!IsSelectStatement(tokens))
+    if (!IsSelectStatement(ScanSql(FParsed.Sql)))
         throw ENoResultSet(ExecSQL());
     FConn = conn;
     if (objectName().isEmpty())
         setObjectName(FSql.simplified().left(60));
-    QString sql = FParsed.Sql;
-    QString updateTable;
-    if (conn->Engine() == TEngineKind::Standard) {
-        const auto prepared = qobject_cast<TDatabase*>(conn)->LocalSql()->Prepare(sql);
-        sql = prepared.Sql;
+    const TStatement statement = PrepareStatement();
+    DescribeFields(statement);
+    if (statement.Live)
+        MakeWritable(statement);
+}
+
+TQuery::TStatement TQuery::PrepareStatement()
+{
+    TStatement st;
+    st.Sql = FParsed.Sql;
+    if (FConn->Dialect().IsLocalFolder()) {
+        const auto prepared = qobject_cast<TDatabase*>(FConn)->LocalSql()->Prepare(st.Sql);
+        st.Sql = prepared.Sql;
         FHeldFiles = prepared.Files;
         FHeldSlot = prepared.Slot;
-        updateTable = prepared.UpdateTable;
+        st.UpdateTable = prepared.UpdateTable;
         FDb = prepared.Db;
     } else {
-        FDb = conn->Db();
+        FDb = FConn->Db();
     }
     FBinds = BindValues();
-    const QList<TSqlToken> finalTokens = ScanSql(sql);
+    const QList<TSqlToken> tokens = ScanSql(st.Sql);
     int fromToken = -1;
-    QString table = SingleTable(finalTokens, &fromToken);
-    const bool sqlite = conn->IsSqliteDialect() && conn->Engine() != TEngineKind::Odbc;
-    // A live SQLite query carries the rowid of its rows as a hidden last column.
-    const bool live = RequestLive && !table.isEmpty();
-    if (live && sqlite)
-        sql.insert(finalTokens[fromToken].Start, QStringLiteral(", rowid AS \"qm$rowid\" "));
-    const bool wrap = HasTopLevelLimit(finalTokens);
-    FSelect = wrap ? QStringLiteral("SELECT * FROM (%1) qm_q").arg(sql) : sql;
+    st.Table = SingleTable(tokens, &fromToken);
+    st.Live = RequestLive && !st.Table.isEmpty();
+    st.Rowid = st.Live && FConn->Dialect().HasRowid();
+    if (st.Rowid)
+        st.Sql.insert(tokens[fromToken].Start, QStringLiteral(", rowid AS \"qm$rowid\" "));
+    FSelect = HasTopLevelLimit(tokens) ? QStringLiteral("SELECT * FROM (%1) qm_q").arg(st.Sql) : st.Sql;
+    return st;
+}
 
-    // The result's columns and their types.
-    QSqlQuery meta(FDb);
-    meta.setForwardOnly(true);
-    QStringList names;
-    QList<TFieldType> types;
-    QList<int> sizes;
-    if (sqlite) {
-        if (!meta.prepare(sql))
-            RaiseSqlError(QStringLiteral("SQL语句无效"), meta.lastError());
-        const QVariant handle = meta.result()->handle();
-        sqlite3_stmt* stmt = qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
-                               ? *static_cast<sqlite3_stmt* const*>(handle.constData()) : nullptr;
-        const int n = stmt ? sqlite3_column_count(stmt) : 0;
-        bool needRow = false;
-        for (int i = 0; i < n; ++i) {
-            names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-            const char* decl = sqlite3_column_decltype(stmt, i);
-            int size = 0;
-            types << (decl ? SqlDialect::FieldTypeOfDecl(QString::fromUtf8(decl), &size) : ftUnknown);
-            sizes << size;
-            needRow |= !decl;
-        }
-        if (needRow) {
-            for (int i = 0; i < FBinds.size(); ++i)
-                meta.bindValue(i, FBinds[i]);
-            if (!meta.exec())
-                RaiseSqlError(QStringLiteral("执行SQL语句时出错"), meta.lastError());
-            const bool row = meta.next();
-            for (int i = 0; i < n; ++i) {
-                if (types[i] != ftUnknown)
-                    continue;
-                const int st = row ? sqlite3_column_type(stmt, i) : SQLITE_TEXT;
-                types[i] = st == SQLITE_INTEGER ? ftLargeint : st == SQLITE_FLOAT ? ftFloat
-                         : st == SQLITE_BLOB ? ftBlob : ftMemo;
-            }
-        }
-    } else {
-        const bool limitable = FDb.driver()->dbmsType() == QSqlDriver::PostgreSQL || FDb.driver()->dbmsType() == QSqlDriver::SQLite;
-        const QString probe = limitable ? QStringLiteral("SELECT * FROM (%1) qm_meta LIMIT 0").arg(sql) : sql;
-        if (!meta.prepare(probe))
-            RaiseSqlError(QStringLiteral("SQL语句无效"), meta.lastError());
-        for (int i = 0; i < FBinds.size(); ++i)
-            meta.bindValue(i, FBinds[i]);
-        if (!meta.exec())
-            RaiseSqlError(QStringLiteral("执行SQL语句时出错"), meta.lastError());
-        const QSqlRecord rec = meta.record();
-        for (int i = 0; i < rec.count(); ++i) {
-            int size = 0;
-            names << rec.fieldName(i);
-            types << SqlDialect::FieldTypeOf(conn, rec.field(i), &size);
-            sizes << size;
-        }
-    }
-    meta = QSqlQuery();
-    const int hidden = live && sqlite ? 1 : 0;
-    for (int i = 0; i < names.size() - hidden; ++i)
-        FieldDefs().Add(names[i], types[i], sizes[i], false);
+void TQuery::DescribeFields(const TStatement& statement)
+{
+    const QList<TResultColumn> columns = FConn->Dialect().DescribeResult(FDb, statement.Sql, FBinds);
+    const qsizetype visible = columns.size() - (statement.Rowid ? 1 : 0);
+    for (qsizetype i = 0; i < visible; ++i)
+        FieldDefs().Add(columns[i].Name, columns[i].Type, columns[i].Size, false);
+}
 
-    if (!live)
-        return;
-    // Fields that are columns of the table are written back by the table's key.
-    const QString lookup = sqlite ? table : SqlDialect::LookupName(conn, FDb, table);
-    const QSqlRecord tableRec = sqlite ? QSqlRecord() : FDb.record(lookup);
-    QStringList tableCols;
-    if (sqlite) {
-        QSqlQuery info(FDb);
-        info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(SqlDialect::QuoteSqlite(table)));
-        while (info.next())
-            tableCols << info.value(1).toString();
-    } else {
-        for (int i = 0; i < tableRec.count(); ++i)
-            tableCols << tableRec.fieldName(i);
-    }
+// Fields that are columns of the table are written back by the table's key (or
+// the rowid).
+void TQuery::MakeWritable(const TStatement& statement)
+{
+    const TEngineDialect& dialect = FConn->Dialect();
+    const QStringList tableCols = dialect.TableColumns(FDb, statement.Table);
     for (const TFieldDef& d : FieldDefs()) {
         QString col;
         for (const QString& c : tableCols)
@@ -289,34 +230,31 @@ void TQuery::OpenCursor()
                 col = c;
         FColumns << col;
     }
-    if (sqlite) {
+    if (statement.Rowid) {
         FHiddenColumns = 1;
         FRowidKey = true;
-        FKeyColumns << QStringLiteral("rowid");
         FKeyIndexes << int(FieldDefs().size());
     } else {
-        const QSqlIndex pk = FDb.primaryIndex(lookup);
+        const QSqlIndex pk = FDb.primaryIndex(dialect.LookupName(FDb, statement.Table));
         for (int i = 0; i < pk.count(); ++i) {
             const int idx = FieldDefs().IndexOf(pk.fieldName(i));
             if (idx < 0) {
-                FKeyColumns.clear();
                 FKeyIndexes.clear();
                 break;
             }
-            FKeyColumns << SqlDialect::Quote(conn, FColumns[idx]);
             FKeyIndexes << idx;
         }
     }
-    if (!FKeyColumns.isEmpty()) {
-        FUpdateTable = updateTable.isEmpty() ? SqlDialect::Quote(conn, table) : updateTable;
-        FUpdateName = table;
-        setObjectName(table);
+    if (!FKeyIndexes.isEmpty()) {
+        FUpdateTable = statement.UpdateTable.isEmpty() ? dialect.Quote(statement.Table) : statement.UpdateTable;
+        FUpdateName = statement.Table;
+        setObjectName(statement.Table);
     }
 }
 
 void TQuery::PrepareWriter(TRowWriter& writer)
 {
-    if (!FConn || FConn->Engine() != TEngineKind::Standard)
+    if (!FConn || !FConn->Dialect().IsLocalFolder())
         return;
     TLocalSql* local = qobject_cast<TDatabase*>(FConn)->LocalSql();
     writer.FileIsCurrent = [this, local] { return local->FilesCurrent(FHeldSlot, FHeldFiles); };
@@ -325,7 +263,7 @@ void TQuery::PrepareWriter(TRowWriter& writer)
 void TQuery::CloseCursor()
 {
     FDb = QSqlDatabase();
-    if (!FHeldFiles.isEmpty() && FConn && FConn->Engine() == TEngineKind::Standard) {
+    if (!FHeldFiles.isEmpty() && FConn && FConn->Dialect().IsLocalFolder()) {
         if (auto* db = qobject_cast<TDatabase*>(FConn))
             db->LocalSql()->Release(FHeldSlot, FHeldFiles);
     }

@@ -40,6 +40,12 @@ protected:
     void PrepareWriter(TRowWriter& writer) override;
 
 private:
+    // Opening runs these steps: the statement as the engine runs it, the fields of
+    // its result, and for a live single-table select what writes rows back.
+    struct TStatement;
+    TStatement PrepareStatement();
+    void DescribeFields(const TStatement& statement);
+    void MakeWritable(const TStatement& statement);
     QVariantList BindValues() const;
     QString FDatabaseName, FSql;
     TCustomConnection* FRouteConn = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/data/RowSource.h"
 #include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/ui/Exception.h"
 
 #include <QSqlDriver>
@@ -13,9 +14,9 @@ namespace {
 constexpr qint64 SkipLimit = 4096;
 }
 
-TRowSource::TRowSource(QSqlDatabase db, QString select, QString order, QString reverseOrder,
-                       QVariantList binds, QList<TFieldType> types)
-    : FDb(db), FSelect(std::move(select)), FOrder(std::move(order)), FReverseOrder(std::move(reverseOrder)),
+TRowSource::TRowSource(QSqlDatabase db, const TEngineDialect& dialect, QString select, QString order,
+                       QString reverseOrder, QVariantList binds, QList<TFieldType> types)
+    : FDb(db), FDialect(dialect), FSelect(std::move(select)), FOrder(std::move(order)), FReverseOrder(std::move(reverseOrder)),
       FBinds(std::move(binds)), FTypes(std::move(types))
 {
 }
@@ -171,24 +172,15 @@ qint64 TRowSource::Count()
 void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
 {
     s = Stream();
-    const QSqlDriver::DbmsType dbms = FDb.driver()->dbmsType();
     QString sql = FSelect;
     const QString& order = reverse ? FReverseOrder : FOrder;
     if (!order.isEmpty())
         sql += u' ' + order;
-    qint64 start = 0;
-    s.End = std::numeric_limits<qint64>::max();
-    if (dbms == QSqlDriver::SQLite) {
-        sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(from);
-        start = from;
-    } else if (dbms == QSqlDriver::PostgreSQL || dbms == QSqlDriver::MySqlServer) {
-        // The client library reads a whole result at once: read in chunks.
-        const qint64 chunk = std::max<qint64>(n, 500);
-        sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(chunk).arg(from);
-        start = from;
-        s.End = from + chunk;
-    }
-    if (dbms == QSqlDriver::SQLite && SqliteHandle(FDb)) {
+    const QString page = FDialect.Page(from, n, &s.End);
+    if (!page.isEmpty())
+        sql += u' ' + page;
+    const qint64 start = page.isEmpty() ? 0 : from;
+    if (SqliteHandle(FDb)) {
         PrepareSqlite(s, sql);
         s.Next = start;
         return;

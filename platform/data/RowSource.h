@@ -7,6 +7,7 @@
 #include <optional>
 
 class QSqlQuery;
+class TEngineDialect;
 struct sqlite3_stmt;
 using TRecord = QList<QVariant>;
 
@@ -17,7 +18,7 @@ using TRecord = QList<QVariant>;
 // value made once in the form its field holds.
 class TRowSource {
 public:
-    TRowSource(QSqlDatabase db, QString select, QString order, QString reverseOrder,
+    TRowSource(QSqlDatabase db, const TEngineDialect& dialect, QString select, QString order, QString reverseOrder,
                QVariantList binds, QList<TFieldType> types);
     ~TRowSource();
 
@@ -46,6 +47,7 @@ private:
     bool StepRow(Stream& s);
     TRecord ReadRow(Stream& s) const;
     QSqlDatabase FDb;
+    const TEngineDialect& FDialect;
     QString FSelect, FOrder, FReverseOrder;
     QVariantList FBinds;
     QList<TFieldType> FTypes;

@@ -1,6 +1,7 @@
 #include "platform/data/RowWriter.h"
 #include "platform/data/Connection.h"
 #include "platform/data/LocalTableOrder.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/ui/Exception.h"
@@ -25,15 +26,7 @@ QVariant TRowWriter::Bind(const QVariant& v, TFieldType type) const
         return QVariant(v.metaType());
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
         return QStringLiteral("");
-    if (T.Conn->IsSqliteDialect()) {
-        if (IsDateTimeType(type))
-            return DateTimeText(v, type);
-        if (type == ftBoolean)
-            return v.toBool() ? 1 : 0;
-    }
-    if (type == ftBoolean && !T.Conn->IsPostgresDialect())
-        return v.toBool() ? 1 : 0;
-    return v;
+    return T.Conn->Dialect().FieldValue(v, type);
 }
 
 QSqlQuery TRowWriter::Exec(const QString& sql, const QVariantList& binds, const QString& context)
@@ -155,7 +148,7 @@ TRecord TRowWriter::Insert(const TRecord& row, const TRecord* after)
         }
         QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(T.Table)
                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(T.Table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        const bool returning = T.Conn->IsPostgresDialect() && T.RowidIndex < 0 && !T.KeyColumns.isEmpty();
+        const bool returning = T.Conn->Dialect().ReturnsInsertedKey() && T.RowidIndex < 0 && !T.KeyColumns.isEmpty();
         if (returning)
             sql += QStringLiteral(" RETURNING ") + T.KeyColumns.join(QStringLiteral(", "));
         QSqlQuery q = Exec(sql, binds, QStringLiteral("向表 [%1] 插入记录时出错").arg(T.Name));

@@ -1,14 +1,15 @@
 #pragma once
 #include "platform/data/FieldDefs.h"
+#include <QSqlDatabase>
 #include <QSqlField>
 
 class TCustomConnection;
 
-// How names and types are written for the engine behind a connection.
+// How names and types are written for the engine behind a connection: the
+// connection's dialect (EngineDialect.h) asked for the callers above the engine
+// layer, and SQLite's own declared types.
 namespace SqlDialect {
-// A table or column name as the engine takes it: quoted on SQLite; on other
-// engines quoted only when it is not a plain identifier, so that names the
-// program writes unquoted elsewhere (QM__DUAL) stay the same table.
+// A table or column name as the engine takes it.
 QString Quote(TCustomConnection* conn, const QString& name);
 QString QuoteSqlite(const QString& name);
 

@@ -1,19 +1,10 @@
 #include "platform/data/Table.h"
 #include "platform/data/Database.h"
-#include "platform/data/LocalSql.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/LocalTableOrder.h"
 #include "platform/data/RowWriter.h"
-#include "platform/data/TableFileWrite.h"
-#include "platform/data/SqlDialect.h"
 #include "platform/ui/Exception.h"
-
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 TTable::TTable(QObject* owner)
     : TDataSet(owner)
@@ -51,20 +42,12 @@ TCustomConnection* TTable::ResolveConnection()
 
 bool TTable::IsLocal()
 {
-    return ResolveConnection()->Engine() == TEngineKind::Standard;
+    return ResolveConnection()->Dialect().IsLocalFolder();
 }
 
 QString TTable::QualifiedName()
 {
-    TCustomConnection* conn = ResolveConnection();
-    if (conn->Engine() == TEngineKind::Standard)
-        return SqlDialect::QuoteSqlite(LocalTableFile::BaseName(FTableName));
-    // An owner-qualified name stays qualified.
-    const QStringList parts = FTableName.split(u'.');
-    QStringList quoted;
-    for (const QString& p : parts)
-        quoted << SqlDialect::Quote(conn, p);
-    return quoted.join(u'.');
+    return ResolveConnection()->Dialect().QualifiedName(FTableName);
 }
 
 bool TTable::Exists()
@@ -72,14 +55,7 @@ bool TTable::Exists()
     if (FTableName.trimmed().isEmpty())
         return false;
     TCustomConnection* conn = ResolveConnection();
-    if (conn->Engine() == TEngineKind::Standard)
-        return LocalTableFile::Exists(conn->LocalFolder(), FTableName);
-    const QStringList tables = conn->Db().tables(QSql::Tables);
-    QString bare = FTableName;
-    for (const QString& t : tables)
-        if (t.compare(bare, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return conn->Dialect().TableExists(conn, FTableName);
 }
 
 void TTable::UpdateDefs()
@@ -87,32 +63,12 @@ void TTable::UpdateDefs()
     TCustomConnection* conn = ResolveConnection();
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
-    if (conn->Engine() == TEngineKind::Standard) {
+    if (conn->Dialect().IsLocalFolder()) {
         TSqliteFile file = LocalTableFile::Open(conn->LocalFolder(), FTableName);
-        LocalTableFile::ReadDefs(file.Db(), LocalTableFile::BaseName(FTableName), &FieldDefs(), &FIndexDefs);
+        conn->Dialect().ReadDefs(file.Db(), FTableName, &FieldDefs(), &FIndexDefs);
         return;
     }
-    if (conn->IsSqliteDialect() && conn->Engine() == TEngineKind::Sqlite) {
-        LocalTableFile::ReadDefs(conn->Db(), FTableName, &FieldDefs(), &FIndexDefs);
-        return;
-    }
-    const QString lookup = SqlDialect::LookupName(conn, conn->Db(), FTableName);
-    const QSqlRecord rec = conn->Db().record(lookup);
-    FieldDefs().clear();
-    for (int i = 0; i < rec.count(); ++i) {
-        int size = 0;
-        const QSqlField f = rec.field(i);
-        const TFieldType t = SqlDialect::FieldTypeOf(conn, f, &size);
-        FieldDefs().Add(f.name(), t, size, f.requiredStatus() == QSqlField::Required);
-    }
-    FIndexDefs.clear();
-    const QSqlIndex pk = conn->Db().primaryIndex(lookup);
-    if (!pk.isEmpty()) {
-        QStringList cols;
-        for (int i = 0; i < pk.count(); ++i)
-            cols << pk.fieldName(i);
-        FIndexDefs.Add(pk.name(), cols.join(u';'), ixPrimary);
-    }
+    conn->Dialect().ReadDefs(conn->Db(), FTableName, &FieldDefs(), &FIndexDefs);
 }
 
 void TTable::OpenCursor()
@@ -121,39 +77,33 @@ void TTable::OpenCursor()
         throw Exception(QStringLiteral("表名不能为空."));
     TCustomConnection* conn = ResolveConnection();
     FConn = conn;
-    const bool local = conn->Engine() == TEngineKind::Standard;
-    if (local) {
+    const TEngineDialect& dialect = conn->Dialect();
+    if (dialect.IsLocalFolder()) {
         FFile = LocalTableFile::Open(conn->LocalFolder(), FTableName);
         FDb = FFile.Db();
-        LocalTableFile::ReadDefs(FDb, LocalTableFile::BaseName(FTableName), &FieldDefs(), &FIndexDefs);
     } else {
         if (!Exists())
             throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
         FDb = conn->Db();
-        UpdateDefs();
     }
+    dialect.ReadDefs(FDb, FTableName, &FieldDefs(), &FIndexDefs);
     for (const TFieldDef& d : FieldDefs())
         FColumns << d.Name;
     // A row is known by its primary key; where there is none, on SQLite by its
     // rowid (with its old values when it is written back).
-    const bool rowid = conn->IsSqliteDialect() && conn->Engine() != TEngineKind::Odbc;
-    FRowidKey = rowid;
-    FHiddenColumns = rowid ? 1 : 0;
+    FRowidKey = dialect.HasRowid();
+    FHiddenColumns = FRowidKey ? 1 : 0;
     if (const TIndexDef* pk = FIndexDefs.Primary()) {
         for (const QString& f : pk->FieldList()) {
             const int idx = FieldDefs().IndexOf(f);
-            if (idx < 0)
-                continue;
-            FKeyColumns << SqlDialect::Quote(conn, FieldDefs()[idx].Name);
-            FKeyIndexes << idx;
+            if (idx >= 0)
+                FKeyIndexes << idx;
         }
     }
-    if (FKeyColumns.isEmpty() && rowid) {
-        FKeyColumns << QStringLiteral("rowid");
+    if (FKeyIndexes.isEmpty() && FRowidKey)
         FKeyIndexes << int(FieldDefs().size());
-    }
     BuildStatement(conn);
-    if (!FKeyColumns.isEmpty()) {
+    if (!FKeyIndexes.isEmpty()) {
         FUpdateTable = QualifiedName();
         FUpdateName = FTableName;
     }
@@ -164,13 +114,14 @@ void TTable::BuildStatement(TCustomConnection* conn)
 {
     const QString table = QualifiedName();
     FOrderTable.clear();
+    const TEngineDialect& dialect = conn->Dialect();
     // A local table in its natural order reads through its order (see LocalTableOrder.h).
-    if (conn->Engine() == TEngineKind::Standard && FIndexFieldNames.isEmpty()) {
+    if (dialect.IsLocalFolder() && FIndexFieldNames.isEmpty()) {
         const QString base = LocalTableFile::BaseName(FTableName);
         const LocalTableOrder::TSource source = LocalTableOrder::Natural(FDb, base);
         QStringList cols;
         for (const TFieldDef& d : FieldDefs())
-            cols << QStringLiteral("t.") + SqlDialect::QuoteSqlite(d.Name);
+            cols << QStringLiteral("t.") + dialect.Quote(d.Name);
         cols << QStringLiteral("t.rowid");
         FSelect = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), source.From);
         FOrder = source.Order;
@@ -180,7 +131,7 @@ void TTable::BuildStatement(TCustomConnection* conn)
     }
     QStringList cols;
     for (const TFieldDef& d : FieldDefs())
-        cols << SqlDialect::Quote(conn, d.Name);
+        cols << dialect.Quote(d.Name);
     if (FRowidKey)
         cols << QStringLiteral("rowid");
     QStringList order = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
@@ -188,11 +139,11 @@ void TTable::BuildStatement(TCustomConnection* conn)
         o = o.trimmed();
         if (FieldDefs().IndexOf(o) < 0)
             throw Exception(QStringLiteral("表 [%1] 没有字段 [%2],不能按它排序.").arg(FTableName, o));
-        o = SqlDialect::Quote(conn, o);
+        o = dialect.Quote(o);
     }
     FSelect = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table);
     QStringList asc = order, desc;
-    QStringList keys = FKeyColumns;
+    QStringList keys = KeyColumns();
     if (FRowidKey && !keys.contains(QStringLiteral("rowid")))
         keys << QStringLiteral("rowid");
     for (const QString& k : keys)
@@ -269,14 +220,6 @@ void TTable::SetIndexFieldNames(const QString& names)
     }
 }
 
-void TTable::ExecOn(const QString& sql, const QString& context)
-{
-    TCustomConnection* conn = ResolveConnection();
-    QSqlQuery q(conn->Db());
-    if (!q.exec(sql))
-        RaiseSqlError(context, q.lastError());
-}
-
 void TTable::CreateTable()
 {
     MakeTable(true);
@@ -288,52 +231,7 @@ void TTable::MakeTable(bool ownTransaction)
     TCustomConnection* conn = ResolveConnection();
     if (FTableName.trimmed().isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
-    if (conn->Engine() == TEngineKind::Standard) {
-        LocalTableFile::Create(conn->LocalFolder(), FTableName, FieldDefs(), FIndexDefs);
-        return;
-    }
-    if (FieldDefs().isEmpty())
-        throw Exception(QStringLiteral("字段定义不能为空."));
-    const QString context = QStringLiteral("创建表 [%1] 时出错").arg(FTableName);
-    QSqlDatabase& db = conn->Db();
-    if (ownTransaction && !db.transaction())
-        RaiseSqlError(context, db.lastError());
-    try {
-        if (Exists())
-            ExecOn(QStringLiteral("DROP TABLE %1").arg(QualifiedName()), context);
-        if (conn->Engine() == TEngineKind::Sqlite) {
-            LocalTableFile::CreateInDb(db, FTableName, FieldDefs(), FIndexDefs);
-        } else {
-            QStringList cols;
-            for (const TFieldDef& f : FieldDefs())
-                cols << SqlDialect::Quote(conn, f.Name) + u' ' + SqlDialect::ServerColumnType(conn, f.DataType, f.Size)
-                            + (f.Required ? QStringLiteral(" NOT NULL") : QString());
-            QStringList later;
-            for (const TIndexDef& ix : FIndexDefs) {
-                QStringList keys;
-                for (const QString& k : ix.FieldList())
-                    keys << SqlDialect::Quote(conn, k);
-                if (ix.Options & ixPrimary) {
-                    cols << (ix.Name.trimmed().isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(SqlDialect::Quote(conn, ix.Name)))
-                                + QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
-                    continue;
-                }
-                later << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                             .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
-                                  SqlDialect::Quote(conn, ix.Name.trimmed().isEmpty() ? FTableName + QStringLiteral("_IX") : ix.Name),
-                                  QualifiedName(), keys.join(QStringLiteral(", ")));
-            }
-            ExecOn(QStringLiteral("CREATE TABLE %1 (%2)").arg(QualifiedName(), cols.join(QStringLiteral(", "))), context);
-            for (const QString& sql : later)
-                ExecOn(sql, context);
-        }
-        if (ownTransaction && !db.commit())
-            RaiseSqlError(context, db.lastError());
-    } catch (...) {
-        if (ownTransaction)
-            db.rollback();
-        throw;
-    }
+    conn->Dialect().MakeTable(conn, FTableName, FieldDefs(), FIndexDefs, ownTransaction);
 }
 
 void TTable::EmptyTable()
@@ -343,16 +241,7 @@ void TTable::EmptyTable()
     TCustomConnection* conn = ResolveConnection();
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
-    if (conn->Engine() == TEngineKind::Standard) {
-        TTableFileWrite write(conn->LocalFolder(), FTableName);
-        QSqlQuery q(write.Db());
-        if (!q.exec(QStringLiteral("DELETE FROM %1").arg(QualifiedName())))
-            RaiseSqlError(QStringLiteral("清空表 [%1] 时出错").arg(FTableName), q.lastError());
-        q = QSqlQuery();
-        write.Commit();
-    } else {
-        ExecOn(QStringLiteral("DELETE FROM %1").arg(QualifiedName()), QStringLiteral("清空表 [%1] 时出错").arg(FTableName));
-    }
+    conn->Dialect().EmptyTable(conn, FTableName);
     if (wasActive)
         Open();
 }
@@ -363,26 +252,13 @@ void TTable::DeleteTable()
     TCustomConnection* conn = ResolveConnection();
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
-    if (conn->Engine() == TEngineKind::Standard) {
-        // Local SQL lets go of the file before it goes.
-        if (auto* db = qobject_cast<TDatabase*>(conn))
-            db->LocalSql()->Detach(LocalTableFile::BaseName(FTableName));
-        LocalTableFile::Delete(conn->LocalFolder(), FTableName);
-        return;
-    }
-    ExecOn(QStringLiteral("DROP TABLE %1").arg(QualifiedName()), QStringLiteral("删除表 [%1] 时出错").arg(FTableName));
+    conn->Dialect().DropTable(conn, FTableName);
 }
 
 void TTable::RenameTable(const QString& newName)
 {
     Close();
     TCustomConnection* conn = ResolveConnection();
-    if (conn->Engine() == TEngineKind::Standard) {
-        LocalTableFile::Rename(conn->LocalFolder(), FTableName, newName);
-        FTableName = newName;
-        return;
-    }
-    ExecOn(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QualifiedName(), SqlDialect::Quote(conn, newName)),
-           QStringLiteral("表 [%1] 改名时出错").arg(FTableName));
+    conn->Dialect().RenameTable(conn, FTableName, newName);
     FTableName = newName;
 }

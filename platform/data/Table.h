@@ -48,7 +48,6 @@ private:
     void MakeTable(bool ownTransaction);
     QString QualifiedName();
     void CheckClosed(const char* what);
-    void ExecOn(const QString& sql, const QString& context);
     // FSelect and its order over the table, in natural order or by FIndexFieldNames.
     void BuildStatement(TCustomConnection* conn);
     // The table's file again, after another process replaced it; raises when the

@@ -61,6 +61,13 @@ private:
     QList<TRepositoryId> FAdded;   // documents copied into the target folder itself
 };
 
+// A document that is not in its folder (a folder that is not there raised already).
+void RaiseIfGone(const TRepositoryStore::TLocation& at)
+{
+    if (!at.Name.isEmpty() && at.Repository->Rows().Named(at.Folder, at.Name).isEmpty())
+        throw Exception(Format(SNotFound, at.Name));
+}
+
 QString LastSegment(const QString& path, QChar separator)
 {
     QString trimmed = path;
@@ -76,6 +83,7 @@ TItemPlan TCopy::Plan(const QString& path, bool fromRepository)
     if (fromRepository) {
         const TRepositoryStore::TLocation at = FStore.LocateItem(path);
         plan.Source = at.Repository;
+        RaiseIfGone(at);
         if (!at.Name.isEmpty()) {
             plan.Name = at.Name;
             plan.SourceFolder = at.Folder;
@@ -244,6 +252,12 @@ void TCopy::Graft(const TItemPlan& plan, int count)
 }
 
 } // namespace
+
+void CheckRepositoryItems(TRepositoryStore& store, const QStringList& paths)
+{
+    for (const QString& path : paths)
+        RaiseIfGone(store.LocateItem(path));
+}
 
 void InsertItems(TRepositoryStore& store, const QStringList& paths, bool fromRepository, TRepository& target,
                  const TRepositoryId& targetFolder)

@@ -18,5 +18,9 @@ class TRepositoryStore;
 // everything below it once its documents are in (so a program that dies in the
 // middle leaves no half-copied folder listed). Progress through the task service
 // ("正在复制 [%s] ..."), which may cancel: what was copied until then stays.
+// Raises "[%s] 没有找到." (the document's name, or a folder's path) for the first
+// repository item that is not there, before anything is copied.
+void CheckRepositoryItems(TRepositoryStore& store, const QStringList& paths);
+
 void InsertItems(TRepositoryStore& store, const QStringList& paths, bool fromRepository, TRepository& target,
                  const TRepositoryId& targetFolder);

@@ -320,7 +320,23 @@ void TRepository::RenameDocument(const TRepositoryId& folder, const QString& old
         FRows.Rename(id, current.first().Name);
         throw Exception(Format(SDuplicateName, newName));
     }
-    Q_EMIT DocumentRenamed(folder, id, newName);
+    Q_EMIT DocumentRenamed(folder, id, current.first().Name, newName);
+}
+
+QVariant TRepository::DocumentNumber(const TRepositoryId& folder, const QString& name) const
+{
+    const QList<TDocumentEntry> found = FRows.Named(folder, name);
+    const std::optional<QVariant> number = found.isEmpty() ? std::nullopt : FRows.Number(found.first().Id);
+    if (!number)
+        throw Exception(Format(SDeletedByOtherUser, name));
+    return *number;
+}
+
+void TRepository::SetDocumentNumber(const TRepositoryId& folder, const QString& name, const QVariant& number)
+{
+    const QList<TDocumentEntry> found = FRows.Named(folder, name);
+    if (found.isEmpty() || FRows.SetNumber(found.first().Id, number) != 1)
+        throw Exception(Format(SDeletedByOtherUser, name));
 }
 
 void TRepository::DeleteDocument(const TRepositoryId& folder, const QString& name)
@@ -328,10 +344,10 @@ void TRepository::DeleteDocument(const TRepositoryId& folder, const QString& nam
     const QList<TDocumentEntry> found = FRows.Named(folder, name);
     if (found.isEmpty())
         return;
-    QList<TRepositoryId> removed;
+    QList<TDocumentEntry> removed;
     for (const TDocumentEntry& entry : found)
         if (entry.Name == found.first().Name && FRows.Delete(entry.Id) > 0)
-            removed.append(entry.Id);
+            removed.append(entry);
     if (!removed.isEmpty())
         Q_EMIT DocumentsRemoved(folder, removed);
 }

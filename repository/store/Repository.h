@@ -71,6 +71,11 @@ public:
     // A document's new name: its identity and content stay. "名称 [%s] 不能重复." when
     // a document or sub-folder of the folder has it.
     void RenameDocument(const TRepositoryId& folder, const QString& oldName, const QString& newName);
+    // The number by which the web extension finds a document (null when it has none),
+    // and setting it (null clears it); "[%s] 已经被另一用户删除或改名." when the
+    // document is gone.
+    QVariant DocumentNumber(const TRepositoryId& folder, const QString& name) const;
+    void SetDocumentNumber(const TRepositoryId& folder, const QString& name, const QVariant& number);
     // Deletes the document of that name (nothing when there is none).
     void DeleteDocument(const TRepositoryId& folder, const QString& name);
     // Deletes the documents held by these disks or folders (already out of the tree).
@@ -80,8 +85,10 @@ Q_SIGNALS:
     // A document was added to a folder, or overwritten (then `replaced` is the
     // identity it had; it is invalid for a new document).
     void DocumentStored(const TRepositoryId& folder, const TDocumentEntry& entry, const TRepositoryId& replaced);
-    void DocumentRenamed(const TRepositoryId& folder, const TRepositoryId& id, const QString& name);
-    void DocumentsRemoved(const TRepositoryId& folder, const QList<TRepositoryId>& ids);
+    // A document's new name; `oldName` is its name as it was stored.
+    void DocumentRenamed(const TRepositoryId& folder, const TRepositoryId& id, const QString& oldName, const QString& newName);
+    // Documents deleted from a folder, with the names they had.
+    void DocumentsRemoved(const TRepositoryId& folder, const QList<TDocumentEntry>& removed);
 
 private:
     void Merge(const TRepositoryRows::TTreeRow& row, const TRepositoryId& standing);

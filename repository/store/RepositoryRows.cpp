@@ -1,4 +1,5 @@
 #include "repository/store/RepositoryRows.h"
+#include "repository/store/FindPatterns.h"
 #include "repository/store/ItemNames.h"
 #include "common/db/SqlMonitor.h"
 #include "common/settings/OptionSet.h"
@@ -211,6 +212,51 @@ std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& id) const
     row.Folder = IdOf(q, "A7", "A8");
     row.Content = q.FieldByName(QStringLiteral("A9"))->AsBytes();
     return row;
+}
+
+std::optional<QVariant> TRepositoryRows::Number(const TRepositoryId& id) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A6 from QM__ORDER") + IdCondition(id, true));
+    TQuery& q = statement.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.Fields(0)->IsNull() ? QVariant() : QVariant(q.Fields(0)->AsInteger());
+}
+
+int TRepositoryRows::SetNumber(const TRepositoryId& id, const QVariant& number) const
+{
+    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A6=:1") + IdCondition(id, true))
+        .Bind(QStringLiteral("1"), ftInteger, number)
+        .Exec();
+}
+
+QList<TFoundDocument> TRepositoryRows::Find(const TFindPatterns& patterns) const
+{
+    QStringList values;
+    QString condition;
+    if (patterns.MatchWhole()) {
+        condition = QStringLiteral("upper(A3)=upper(:1)");
+        values.append(patterns.Text());
+    } else {
+        values = patterns.LikePatterns();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            condition += (i ? QStringLiteral(" or ") : QString())
+                         + QStringLiteral("upper(A3) like upper(:%1) escape '%2'").arg(i + 1).arg(QChar(TFindPatterns::LikeEscape));
+    }
+    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4,A7,A8 from QM__ORDER where ") + condition);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement.Bind(QString::number(i + 1), ftString, values[i]);
+    TQuery& q = statement.Open();
+    QList<TFoundDocument> found;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TDocumentEntry entry = EntryOf(q);
+        // The engine's upper() may fold more than Latin letters; whole names follow
+        // the rule of the names held in memory.
+        if (patterns.MatchWhole() && !SameItemName(entry.Name, patterns.Text()))
+            continue;
+        found.append({entry, IdOf(q, "A7", "A8")});
+    }
+    return found;
 }
 
 int TRepositoryRows::Count(const TRepositoryId& folder) const

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class TFindPatterns;
+
 // A document as a folder list shows it.
 struct TDocumentEntry {
     TRepositoryId Id;
@@ -15,6 +17,12 @@ struct TDocumentEntry {
     qint64 Size = 0;
 };
 Q_DECLARE_METATYPE(TDocumentEntry)
+
+// A document found by its name, with the folder that holds it.
+struct TFoundDocument {
+    TDocumentEntry Entry;
+    TRepositoryId Folder;
+};
 
 // A whole QM__ORDER row: A1/A2 the identity, A3 the name, A4 the size, A5 the last
 // run of a task, A6 the document number, A7/A8 the folder, A9 the content.
@@ -57,6 +65,14 @@ public:
     // Every row of the folder, content included, one at a time.
     void ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const;
     std::optional<TDocumentRow> Row(const TRepositoryId& id) const;
+    // The document number (A6) of a row: null when it has none, nothing when the row
+    // is gone.
+    std::optional<QVariant> Number(const TRepositoryId& id) const;
+    // Rows changed (0 when the row is gone); a null number clears it.
+    int SetNumber(const TRepositoryId& id, const QVariant& number) const;
+    // Every document of the database whose name the find text asks for, in the order
+    // the database gives them. The find text reaches the statement only as parameters.
+    QList<TFoundDocument> Find(const TFindPatterns& patterns) const;
     int Count(const TRepositoryId& folder) const;
     qint64 TotalSize(const TRepositoryId& folder) const;
 

@@ -109,6 +109,7 @@ void TFmCustomView::InitSystemImages()
 {
     ImageList1 = SystemSmallImages();
     ImageList2 = SystemLargeImages();
+    FIcons.clear();
     FolderIcon = IconIndexOf(QStringLiteral("\\"));
     DiskIcon = IconIndexOf(QStringLiteral("/"));
     // The arrows keep slots of their own, so no file type ever shows an arrow.
@@ -118,12 +119,17 @@ void TFmCustomView::InitSystemImages()
 
 QIcon TFmCustomView::ImageIcon(int index) const
 {
+    // Rows share their picture: a long list makes each one once.
+    if (const auto made = FIcons.constFind(index); made != FIcons.constEnd())
+        return *made;
     QIcon icon;
     const QPixmap small = ImageList1->Picture(index), large = ImageList2->Picture(index);
     if (!small.isNull())
         icon.addPixmap(small);
     if (!large.isNull())
         icon.addPixmap(large);
+    if (!icon.isNull())
+        FIcons.insert(index, icon);
     return icon;
 }
 
@@ -137,6 +143,41 @@ int TFmCustomView::ItemImage(const QTreeWidgetItem* item)
 {
     const QVariant v = item->data(0, ImageIndexRole);
     return v.isValid() ? v.toInt() : -1;
+}
+
+void TFmCustomView::SetCutMark(QTreeWidgetItem* item, bool cut) const
+{
+    if (cut == IsCutMarked(item))
+        return;
+    item->setData(0, CutMarkRole, cut ? QVariant(true) : QVariant());
+    item->setData(0, Qt::ForegroundRole, cut ? QVariant(ListView->palette().color(QPalette::Disabled, QPalette::Text)) : QVariant());
+    const QIcon icon = ImageIcon(ItemImage(item));
+    item->setIcon(0, cut ? QIcon(icon.pixmap(16, QIcon::Disabled)) : icon);
+}
+
+bool TFmCustomView::IsCutMarked(const QTreeWidgetItem* item)
+{
+    return item->data(0, CutMarkRole).toBool();
+}
+
+void TFmCustomView::ClearCutMarks()
+{
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i)
+        SetCutMark(ListView->topLevelItem(i), false);
+}
+
+QList<QTreeWidgetItem*> TFmCustomView::MarkSelectedRows(bool cut)
+{
+    ClearCutMarks();
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListView->topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        SetCutMark(row, cut);
+        rows.append(row);
+    }
+    return rows;
 }
 
 bool TFmCustomView::IsRightAligned(int column) const

@@ -2,6 +2,8 @@
 #include "repository/views/ListSortRules.h"
 #include "shell/Frame.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QTreeWidgetItem>
 #include <memory>
 
@@ -24,7 +26,8 @@ public:
     enum {
         DataRole = Qt::UserRole,
         ImageIndexRole = Qt::UserRole + 1,
-        StateIndexRole = Qt::UserRole + 2
+        StateIndexRole = Qt::UserRole + 2,
+        CutMarkRole = Qt::UserRole + 3
     };
 
     explicit TFmCustomView(QWidget* parent = nullptr);
@@ -58,6 +61,13 @@ public:
     void SetItemImage(QTreeWidgetItem* item, int index) const;
     static int ItemImage(const QTreeWidgetItem* item);
 
+    // Rows of a cut that is not pasted yet show dimmed until the marks are cleared.
+    void SetCutMark(QTreeWidgetItem* item, bool cut) const;
+    static bool IsCutMarked(const QTreeWidgetItem* item);
+    void ClearCutMarks();
+    // The selected rows in list order, marked cut or not; every other mark cleared.
+    QList<QTreeWidgetItem*> MarkSelectedRows(bool cut);
+
     void SuspendSorting(bool allPeers);
     void ResumeSorting(bool allPeers);
     bool IsSortingSuspended() const { return !FCompareInstalled; }
@@ -68,6 +78,9 @@ public:
     // True while the frame reorders its rows: rows leave and re-enter the list then,
     // which the hosts' add and delete hooks must not take for changes.
     bool IsReordering() const { return FReordering; }
+    // Sorts the rows once the host has finished changing them (after rows were added
+    // with sorting on); nothing while sorting is suspended.
+    void RequestSort();
 
     Q_INVOKABLE void ListViewColumnClick(int column);
     // The order of two rows: negative, 0 or positive.
@@ -78,10 +91,10 @@ private:
     TListSortKey SortKeyOf(const QTreeWidgetItem* item) const;
     bool IsRightAligned(int column) const;
     void SortItems();
-    void RequestSort();
     QList<TFmCustomView*> FramesOfSameKind();
 
     std::unique_ptr<TImageList> FOwnSmall, FOwnLarge;
+    mutable QHash<int, QIcon> FIcons;  // the pictures made so far, by index
     bool FCompareInstalled = true;
     bool FReordering = false;
     bool FSortRequested = false;

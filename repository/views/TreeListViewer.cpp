@@ -66,6 +66,16 @@ void TakeOver(QTreeWidgetItem* target, const QTreeWidgetItem* source)
 
 TFmTreeListViewer::TFmTreeListViewer(QWidget* parent) : TFmMDIChild(parent)
 {
+    SetupViewer();
+}
+
+TFmTreeListViewer::TFmTreeListViewer(QWidget* parent, TDeferMdi defer) : TFmMDIChild(parent, defer)
+{
+    SetupViewer();
+}
+
+void TFmTreeListViewer::SetupViewer()
+{
     Ui::TFmTreeListViewer ui;
     ui.setupUi(this);
     Splitter1 = ui.Splitter1;

@@ -74,7 +74,15 @@ public:
     // How many updates of the list and tree are open (0: they repaint).
     int PeerUpdateLevel() const { return FUpdateLevel; }
 
+protected:
+    // A window kept out of the MDI area: a descendant shown as a modal dialog.
+    TFmTreeListViewer(QWidget* parent, TDeferMdi);
+    // A context-menu item that runs the main window's action of that name, with its
+    // enabled state and picture.
+    QAction* BindCommand(const char* name, const QString& caption, const char* action);
+
 private:
+    void SetupViewer();
     QList<TFmTreeListViewer*> WindowsOfKind() const;
     void BeginViewsUpdate();
     void EndViewsUpdate();
@@ -82,7 +90,6 @@ private:
     void PeerItemDeletion(QTreeWidgetItem* item);
     void ListRowsInserted(int first, int last);
     void ListRowsRemoving(int first, int last);
-    QAction* BindCommand(const char* name, const QString& caption, const char* action);
 
     bool FInsertHook = false;
     bool FDeleteHook = false;

@@ -298,12 +298,12 @@ void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, co
         RaiseSqlError(context, db.lastError());
     try {
         if (sqlite) {
-            // The primary key goes inline, unnamed: a named one would be an index whose
-            // name the table being replaced still holds.
+            // The primary key goes inline; its name is the key's constraint name, which
+            // no index takes, so the table being replaced may still hold it.
             TIndexDefs inlinePrimary;
             for (const TIndexDef& ix : d.Indexes)
                 if (ix.Options & ixPrimary)
-                    inlinePrimary << TIndexDef{QString(), ix.Fields, ix.Options};
+                    inlinePrimary << ix;
             LocalTableFile::CreateInDb(db, work, d.Fields, inlinePrimary);
         } else {
             Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteParts(conn, work), ColumnList(conn, d.Fields)), context);

@@ -31,7 +31,7 @@ namespace {
 
 const QStringList systemTables{SFieldTable, STableTable, SOrganTable, SOrderTable, SDualTable};
 
-// One line per column ("A1 1/50 req") and per index ("index QM__FDPK unique A1;A2").
+// One line per column ("A1 1/50 req") and per index by name ("index QM__FDPK primary A1;A2").
 QStringList sqliteDump(const QString& file, const QString& table)
 {
     QStringList out;
@@ -48,18 +48,33 @@ QStringList sqliteDump(const QString& file, const QString& table)
             out << QStringLiteral("%1 %2/%3%4").arg(q.value(1).toString()).arg(int(type)).arg(size)
                        .arg(q.value(3).toInt() ? QStringLiteral(" req") : QString());
         }
-        q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1' ORDER BY name").arg(table));
+        // A PRIMARY KEY of the table itself has an index without text: its name is
+        // the key's constraint name in the table's text, its fields the index's.
+        QSqlQuery t(db);
+        t.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table));
+        const QString keyName = t.next() ? QRegularExpression(QStringLiteral("CONSTRAINT \"([^\"]+)\" PRIMARY KEY")).match(t.value(0).toString()).captured(1) : QString();
+        q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1'").arg(table));
+        QStringList indexes;
         while (q.next()) {
-            const QString sql = q.value(1).toString();
-            const bool autoIndex = sql.isEmpty();  // a PRIMARY KEY of the table itself
+            QString sql = q.value(1).toString();
+            const bool autoIndex = sql.isEmpty();
+            if (autoIndex) {
+                QStringList keys;
+                t.exec(QStringLiteral("PRAGMA index_info(\"%1\")").arg(q.value(0).toString()));
+                while (t.next())
+                    keys << t.value(2).toString();
+                sql = QStringLiteral("(") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+            }
             QString fields = sql.mid(sql.lastIndexOf(QLatin1Char('(')) + 1);
             fields.remove(QLatin1Char(')')).remove(QLatin1Char('"'));
             const bool nocase = fields.contains(QLatin1String("NOCASE"));
             fields.remove(QRegularExpression(QStringLiteral("\\s*COLLATE NOCASE"))).replace(QLatin1Char(','), QLatin1Char(';'));
             QString kind = autoIndex ? QStringLiteral("primary") : sql.startsWith(QLatin1String("CREATE UNIQUE")) ? QStringLiteral("unique") : QStringLiteral("plain");
-            out << QStringLiteral("index %1 %2 %3%4").arg(autoIndex ? QStringLiteral("-") : q.value(0).toString(), kind, fields.simplified().remove(QLatin1Char(' ')),
+            indexes << QStringLiteral("index %1 %2 %3%4").arg(autoIndex ? (keyName.isEmpty() ? QStringLiteral("-") : keyName) : q.value(0).toString(), kind, fields.simplified().remove(QLatin1Char(' ')),
                                                          nocase ? QStringLiteral(" nocase") : QString());
         }
+        indexes.sort();
+        out << indexes;
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -117,14 +132,12 @@ QStringList expectedColumns(const QString& table)
     return columns.value(table);
 }
 
-// The indexes as each engine keeps them: PostgreSQL has named primary keys; a SQLite
-// database and local table files keep a named primary index as a unique index of
-// that name, and local files make option 2 case-insensitive.
+// The indexes as each engine keeps them: every engine has the named primary keys,
+// and local files make option 2 case-insensitive.
 QStringList expectedIndexes(const QString& table, const QString& engine)
 {
-    const bool pg = engine == QLatin1String("postgresql");
     const bool local = engine == QLatin1String("standard");
-    const QString primary = pg ? QStringLiteral("primary") : QStringLiteral("unique");
+    const QString primary = QStringLiteral("primary");
     const QString nocase = local ? QStringLiteral(" nocase") : QString();
     if (table == SFieldTable)
         return {"index QM__FDIX plain A1;A16" + nocase, "index QM__FDPK " + primary + " A1;A2", "index QM__FDUK unique A1;A3"};

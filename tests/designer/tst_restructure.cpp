@@ -3,6 +3,7 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/LocalTableFile.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 #include "support/TestPg.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void failureLeavesOriginalIntact();
     void renameKeepsTheOldTable_data();
     void renameKeepsTheOldTable();
+    void olderLocalKeyIndexBecomesTheKey();
 
 private:
     void Databases();
@@ -303,6 +305,42 @@ void TstRestructure::renameKeepsTheOldTable()
     const QStringList lines = Fingerprint(db, QStringLiteral("r_new")).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 301);
     QCOMPARE(lines.at(300), QStringLiteral("300|名字300"));
+}
+
+// A local file made while named primary indexes were kept as unique indexes gets
+// the key, under the index's name, when it is restructured.
+void TstRestructure::olderLocalKeyIndexBecomesTheKey()
+{
+    const QString path = Dir.filePath(QStringLiteral("local/OLDKEY.db"));
+    {
+        QSqlDatabase file = OpenSqliteFile(path, true, QStringLiteral("表文件"));
+        QSqlQuery q(file);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE OLDKEY (ID %1 NOT NULL, NAME %2)")
+                           .arg(SqlDialect::SqliteDeclType(ftInteger, 0), SqlDialect::SqliteDeclType(ftString, 20))));
+        QVERIFY(q.exec(QStringLiteral("CREATE UNIQUE INDEX OLDKEY_PK ON OLDKEY (ID)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO OLDKEY VALUES (1, 'a'), (2, 'b')")));
+        q = QSqlQuery();
+        CloseSqlite(file);
+    }
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("RLOCAL"));
+    t.SetTableName(QStringLiteral("OLDKEY"));
+    TRestructureRequest r;
+    r.DatabaseName = QStringLiteral("RLOCAL");
+    r.SourceTable = r.TargetTable = QStringLiteral("OLDKEY");
+    r.Parts = BuildTableSpec(&t, nullptr, QString(), QString()).split(u'|');
+    QCOMPARE(r.Parts.join(u'|'), QStringLiteral("ID,NAME|3,1|,20|1,0|OLDKEY_PK|ID|0"));
+    r.Origins = {1, 2};
+    RestructureTable(r);
+    QCOMPARE(Fingerprint(QStringLiteral("RLOCAL"), QStringLiteral("OLDKEY")), QStringLiteral("ID,NAME\n1|a\n2|b\n"));
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path,
+                                        QStringLiteral("SELECT name FROM pragma_table_info('OLDKEY') WHERE pk > 0 "
+                                                       "UNION ALL SELECT name FROM sqlite_master WHERE sql LIKE 'CREATE%INDEX%'")});
+    p.waitForFinished(60000);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("ID\n"));
+    t.UpdateDefs();
+    QCOMPARE(t.IndexDefs().Primary()->Name, QStringLiteral("OLDKEY_PK"));
 }
 
 QTEST_GUILESS_MAIN(TstRestructure)

@@ -4,6 +4,8 @@
 //
 //   repository_worker users <alias> <tag> <rounds> <shared folder path>
 //   repository_worker stores <folder path>
+//   repository_worker rename <document path> <new name>
+//   repository_worker delete <path>
 #include "repository/store/DeleteItems.h"
 #include "repository/store/RepositoryStore.h"
 #include "platform/ui/Exception.h"
@@ -60,6 +62,14 @@ void Stores(TRepositoryStore& store, const QString& folderPath)
     }
 }
 
+void RenameDocument(TRepositoryStore& store, const QString& path, const QString& name)
+{
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    const TRepositoryStore::TLocation at = store.LocateFolder(path.left(cut));
+    at.Repository->RenameDocument(at.Folder, path.mid(cut + 1), name);
+    Say(QStringLiteral("renamed ") + path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,6 +80,10 @@ int main(int argc, char** argv)
     try {
         if (args.value(1) == QLatin1String("users"))
             Users(store, args.value(3), args.value(4).toInt(), args.value(5));
+        else if (args.value(1) == QLatin1String("rename"))
+            RenameDocument(store, args.value(2), args.value(3));
+        else if (args.value(1) == QLatin1String("delete"))
+            DeleteItems(store, {args.value(2)});
         else
             Stores(store, args.value(2));
     } catch (const Exception& e) {

@@ -11,9 +11,10 @@
 #include <cmath>
 #include <limits>
 
-// Many rows per prepared INSERT: every row arrives once, whatever the number of rows
-// against the batch size; values arrive exactly as the server types them; a failed
-// or abandoned inserter leaves the connection fit for the rollback and what follows.
+// Many rows per COPY or prepared INSERT: every row arrives once, whatever the number
+// of rows against the batch size; values arrive exactly as the server types them; a
+// failed or abandoned inserter leaves the connection fit for the rollback and what
+// follows.
 class TstBulkInsert : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -24,11 +25,16 @@ private Q_SLOTS:
     void valuesArriveExactly_data();
     void valuesArriveExactly();
     void textWithZeroCharacterIsRefused();
+    void failedBatchRaisesAndRollsBack_data();
     void failedBatchRaisesAndRollsBack();
+    void abandonedInserterLeavesConnectionUsable_data();
     void abandonedInserterLeavesConnectionUsable();
 
 private:
-    QSqlDatabase& Db(const QString& engine) { return engine == u"pg" ? Pg : Lite; }
+    QSqlDatabase& Db(const QString& engine) { return engine.startsWith(u"pg") ? Pg : Lite; }
+    // bulk_rows (id INTEGER PRIMARY KEY, name TEXT) on the server, and the name to
+    // insert into: the table itself (COPY) or a view on it (INSERT statements).
+    QString MakeRowsTarget(bool view);
     void Exec(QSqlDatabase& db, const QString& sql)
     {
         QSqlQuery q(db);
@@ -75,7 +81,8 @@ void TstBulkInsert::everyRowArrivesOnce_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<int>("fullBatches");
     QTest::addColumn<int>("extra");
-    for (const QString& engine : {QStringLiteral("pg"), QStringLiteral("sqlite")}) {
+    // "pg view": a target that takes INSERT statements instead of COPY.
+    for (const QString& engine : {QStringLiteral("pg"), QStringLiteral("pg view"), QStringLiteral("sqlite")}) {
         const auto row = [&](const char* name, int full, int extra) {
             QTest::newRow(qPrintable(engine + u' ' + QLatin1String(name))) << engine << full << extra;
         };
@@ -94,14 +101,19 @@ void TstBulkInsert::everyRowArrivesOnce()
     QFETCH(int, fullBatches);
     QFETCH(int, extra);
     QSqlDatabase& db = Db(engine);
-    Exec(db, QStringLiteral("DROP TABLE IF EXISTS bulk_rows"));
-    Exec(db, QStringLiteral("CREATE %1 TABLE bulk_rows (id INTEGER PRIMARY KEY, name VARCHAR(20), amount DOUBLE PRECISION)")
-                 .arg(engine == u"pg" ? QStringLiteral("TEMP") : QString()));
+    const bool view = engine == u"pg view";
+    const QString table = view ? QStringLiteral("bulk_base") : QStringLiteral("bulk_rows");
+    Exec(db, QStringLiteral("DROP VIEW IF EXISTS bulk_view"));
+    Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    Exec(db, QStringLiteral("CREATE %1 TABLE %2 (id INTEGER PRIMARY KEY, name VARCHAR(20), amount DOUBLE PRECISION)")
+                 .arg(engine.startsWith(u"pg") ? QStringLiteral("TEMP") : QString(), table));
+    if (view)
+        Exec(db, QStringLiteral("CREATE TEMP VIEW bulk_view AS SELECT * FROM bulk_base"));
     QVERIFY(db.transaction());
     int rows = 0;
     {
-        TBulkInsert insert(db, QStringLiteral("bulk_rows"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("amount")},
-                           QStringLiteral("插入出错"));
+        TBulkInsert insert(db, view ? QStringLiteral("bulk_view") : table,
+                           {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("amount")}, QStringLiteral("插入出错"));
         QVERIFY(insert.RowsPerStatement() > 1);
         rows = fullBatches * insert.RowsPerStatement() + extra;
         for (int i = 1; i <= rows; ++i)
@@ -110,7 +122,7 @@ void TstBulkInsert::everyRowArrivesOnce()
     }
     QVERIFY(db.commit());
     QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral("SELECT id, name, amount FROM bulk_rows ORDER BY id")));
+    QVERIFY(q.exec(QStringLiteral("SELECT id, name, amount FROM %1 ORDER BY id").arg(table)));
     int expected = 0;
     while (q.next()) {
         ++expected;
@@ -119,7 +131,7 @@ void TstBulkInsert::everyRowArrivesOnce()
         QCOMPARE(q.value(2).toDouble(), expected / 7.0);
     }
     QCOMPARE(expected, rows);
-    if (engine == u"pg")
+    if (engine != u"sqlite")
         QCOMPARE(PreparedLeft(), 0);
 }
 
@@ -197,16 +209,34 @@ void TstBulkInsert::textWithZeroCharacterIsRefused()
     }
 }
 
+QString TstBulkInsert::MakeRowsTarget(bool view)
+{
+    Exec(Pg, QStringLiteral("DROP VIEW IF EXISTS bulk_view"));
+    Exec(Pg, QStringLiteral("DROP TABLE IF EXISTS bulk_rows"));
+    Exec(Pg, QStringLiteral("CREATE TEMP TABLE bulk_rows (id INTEGER PRIMARY KEY, name TEXT)"));
+    if (!view)
+        return QStringLiteral("bulk_rows");
+    Exec(Pg, QStringLiteral("CREATE TEMP VIEW bulk_view AS SELECT * FROM bulk_rows"));
+    return QStringLiteral("bulk_view");
+}
+
+void TstBulkInsert::failedBatchRaisesAndRollsBack_data()
+{
+    QTest::addColumn<bool>("view");
+    QTest::newRow("table") << false;
+    QTest::newRow("view") << true;
+}
+
 void TstBulkInsert::failedBatchRaisesAndRollsBack()
 {
     // A duplicate key in the first batch shows while later rows are being gathered
     // or at the end; either way the caller sees the server's reason, rolls back, and
     // the connection goes on.
-    Exec(Pg, QStringLiteral("DROP TABLE IF EXISTS bulk_rows"));
-    Exec(Pg, QStringLiteral("CREATE TEMP TABLE bulk_rows (id INTEGER PRIMARY KEY, name TEXT)"));
+    QFETCH(bool, view);
+    const QString target = MakeRowsTarget(view);
     QVERIFY(Pg.transaction());
     try {
-        TBulkInsert insert(Pg, QStringLiteral("bulk_rows"), {QStringLiteral("id"), QStringLiteral("name")}, QStringLiteral("插入出错"));
+        TBulkInsert insert(Pg, target, {QStringLiteral("id"), QStringLiteral("name")}, QStringLiteral("插入出错"));
         const int rows = insert.RowsPerStatement() * 2 + 3;
         for (int i = 1; i <= rows; ++i)
             insert.Add({i == 5 ? 4 : i, QStringLiteral("x")});
@@ -224,23 +254,29 @@ void TstBulkInsert::failedBatchRaisesAndRollsBack()
     // The failed transaction kept the inserter from releasing its statements; the
     // next inserter on the connection does.
     {
-        TBulkInsert insert(Pg, QStringLiteral("bulk_rows"), {QStringLiteral("id"), QStringLiteral("name")}, QStringLiteral("插入出错"));
+        TBulkInsert insert(Pg, target, {QStringLiteral("id"), QStringLiteral("name")}, QStringLiteral("插入出错"));
         insert.Add({1, QStringLiteral("x")});
         insert.Finish();
     }
     QCOMPARE(PreparedLeft(), 0);
 }
 
+void TstBulkInsert::abandonedInserterLeavesConnectionUsable_data()
+{
+    failedBatchRaisesAndRollsBack_data();
+}
+
 void TstBulkInsert::abandonedInserterLeavesConnectionUsable()
 {
-    // A cancel throws between rows while a batch may still run on the server: the
-    // inserter waits it out, so that the rollback and the next inserter work.
-    Exec(Pg, QStringLiteral("DROP TABLE IF EXISTS bulk_rows"));
-    Exec(Pg, QStringLiteral("CREATE TEMP TABLE bulk_rows (id INTEGER PRIMARY KEY, name TEXT)"));
+    // A cancel throws between rows while a batch may still run on the server (or a
+    // copy is under way): the inserter waits it out or calls it off, so that the
+    // rollback and the next inserter work.
+    QFETCH(bool, view);
+    const QString target = MakeRowsTarget(view);
     const QStringList columns{QStringLiteral("id"), QStringLiteral("name")};
     QVERIFY(Pg.transaction());
     {
-        TBulkInsert insert(Pg, QStringLiteral("bulk_rows"), columns, QStringLiteral("插入出错"));
+        TBulkInsert insert(Pg, target, columns, QStringLiteral("插入出错"));
         for (int i = 1; i <= insert.RowsPerStatement() * 2 + 10; ++i)
             insert.Add({i, QStringLiteral("x")});
     }
@@ -248,7 +284,7 @@ void TstBulkInsert::abandonedInserterLeavesConnectionUsable()
     QCOMPARE(PreparedLeft(), 0);
     QVERIFY(Pg.transaction());
     {
-        TBulkInsert insert(Pg, QStringLiteral("bulk_rows"), columns, QStringLiteral("插入出错"));
+        TBulkInsert insert(Pg, target, columns, QStringLiteral("插入出错"));
         insert.Add({1, QStringLiteral("y")});
         insert.Finish();
     }

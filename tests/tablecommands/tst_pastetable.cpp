@@ -1,4 +1,5 @@
 #include "schema/tablecommands/PasteTable.h"
+#include "common/constants/SharedConstants.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TaskService.h"
 #include "platform/data/AliasRegistry.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void cancelLeavesTargetUnchanged_data();
     void cancelLeavesTargetUnchanged();
     void unlistedClipboardTableIsRefused();
+    void systemTablePastesIntoALocalFolder();
 
 private:
     QStringList Rows(const QString& db, const QString& table);
@@ -413,6 +415,34 @@ void TstPasteTable::unlistedClipboardTableIsRefused()
         QVERIFY(e.Message().contains(QStringLiteral("中没有表")));
     }
     QCOMPARE(Pg->TableNames().filter(QStringLiteral("orders"), Qt::CaseInsensitive), before);
+}
+
+// QM__TABLE's named primary index is its key: the copy into a folder keeps it.
+void TstPasteTable::systemTablePastesIntoALocalFolder()
+{
+    TConnectionParams sqlite;
+    sqlite.Driver = QStringLiteral("SQLITE");
+    sqlite.Set(QStringLiteral("Path"), Dir.filePath(QStringLiteral("system.sqlite")));
+    TAliasRegistry().Add(QStringLiteral("PSYS"), sqlite);
+    EnsureSystemTable(QStringLiteral("PSYS"), STableTable, STableSpec, false);
+    TTable tables;
+    tables.SetDatabaseName(QStringLiteral("PSYS"));
+    tables.SetTableName(STableTable);
+    tables.Open();
+    tables.Append();
+    tables.Fields(0)->SetAsString(QStringLiteral("ORDERS"));
+    tables.Fields(1)->SetAsString(QStringLiteral("订单"));
+    tables.Post();
+    tables.Close();
+    const QString name = PasteTable({QStringLiteral("PSYS"), STableTable}, QStringLiteral("PLOCAL"), true);
+    QCOMPARE(name, STableTable);
+    QCOMPARE(Rows(QStringLiteral("PLOCAL"), name), Rows(QStringLiteral("PSYS"), STableTable));
+    TTable copy;
+    copy.SetDatabaseName(QStringLiteral("PLOCAL"));
+    copy.SetTableName(name);
+    copy.UpdateDefs();
+    QCOMPARE(copy.IndexDefs().Primary()->Fields, QStringLiteral("A1"));
+    copy.DeleteTable();
 }
 
 QTEST_GUILESS_MAIN(TstPasteTable)

@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/data/FieldDefs.h"
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlField;
+class TCustomConnection;
+enum class TEngineKind;
+
+// The result columns of a statement: name, type and size per column.
+struct TResultColumn {
+    QString Name;
+    TFieldType Type = ftUnknown;
+    int Size = 0;
+};
+
+// What differs between the engines a connection runs on: how names, types and
+// values are written, how rows are known and paged, how a statement and a table
+// describe their columns. The rest of the engine layer asks the connection's
+// dialect instead of branching on the engine. This base is a SQL server reached
+// through a driver Qt knows nothing special about.
+class TEngineDialect {
+public:
+    virtual ~TEngineDialect() = default;
+
+    // A table or column name as the engine takes it: quoted only when it is not a
+    // plain identifier, so that names the program writes unquoted elsewhere
+    // (QM__DUAL) stay the same table.
+    virtual QString Quote(const QString& name) const;
+    // A table's name in statements; an owner-qualified name stays qualified.
+    virtual QString QualifiedName(const QString& table) const;
+    // The column type of a field in CREATE TABLE.
+    virtual QString ColumnType(TFieldType type, int size) const;
+    // The field type (and size) of a result column.
+    virtual TFieldType FieldTypeOf(const QSqlField& field, int* size) const;
+    // A table's name as the engine lists it (found without regard to case), in the
+    // form Qt's record and index look-ups take.
+    virtual QString LookupName(QSqlDatabase& db, const QString& name) const;
+    // A statement parameter's value in the form the engine stores it.
+    virtual QVariant BindValue(const QVariant& value) const { return value; }
+    // A field's value (not NULL) in the form its column stores it: the base keeps
+    // booleans as 0 and 1.
+    virtual QVariant FieldValue(const QVariant& value, TFieldType type) const;
+
+    // The table's file is a local table file of a folder.
+    virtual bool IsLocalFolder() const { return false; }
+    // Every row carries the engine's rowid, which identifies a row without a key.
+    virtual bool HasRowid() const { return false; }
+    // An INSERT can hand back the key the engine gave the new row (RETURNING).
+    virtual bool ReturnsInsertedKey() const { return false; }
+
+    // What follows a select (with its ORDER BY) to read n rows from position
+    // `from` on: *end is the position where the rows read end (a paged engine reads
+    // one chunk at a time), the largest qint64 when they run to the last row. Empty
+    // when the engine reads from the start (and the reader skips to `from`).
+    virtual QString Page(qint64 from, int n, qint64* end) const;
+    // The columns of a select's result, without reading its rows where the engine
+    // can tell them so.
+    virtual QList<TResultColumn> DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList& binds) const;
+    // The column names of a table.
+    virtual QStringList TableColumns(QSqlDatabase& db, const QString& table) const;
+    // A table's field definitions and, where the engine tells them, its indexes.
+    virtual void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const;
+    // Creates the table and its indexes in the database (the primary index as the
+    // primary key, under its name when it has one); throws.
+    virtual void CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const;
+
+    // The tables of a connection (of a local folder: its table files). Each throws
+    // with the engine's reason; the table's existence is checked by the caller.
+    virtual bool TableExists(TCustomConnection* conn, const QString& table) const;
+    // The user's tables, sorted without regard to case.
+    virtual QStringList TableNames(TCustomConnection* conn) const;
+    // A table the engine keeps for itself, listed by the driver but no user's.
+    virtual bool IsEngineTable(const QString&) const { return false; }
+    // Makes the table, replacing one of the name; with ownTransaction in a
+    // transaction of its own.
+    virtual void MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
+                           bool ownTransaction) const;
+    virtual void EmptyTable(TCustomConnection* conn, const QString& table) const;
+    virtual void DropTable(TCustomConnection* conn, const QString& table) const;
+    virtual void RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const;
+
+    // The statement that describes a select's columns; the base runs the select
+    // itself, reading nothing.
+    virtual QString DescribeStatement(const QString& sql) const { return sql; }
+
+    // The dialect of an engine; for ODBC and driver plugins that of the DBMS behind.
+    static const TEngineDialect& Of(TEngineKind engine, QSqlDriver::DbmsType dbms);
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/data/EngineDialect.h"
+
+// A SQLite database file: every name quoted, columns declared with our type
+// ordinals, dates and times stored as text, rows known by their rowid, and the
+// result's columns told by the engine's own statement.
+class TSqliteDialect : public TEngineDialect {
+public:
+    QString Quote(const QString& name) const override;
+    QString ColumnType(TFieldType type, int size) const override;
+    QVariant BindValue(const QVariant& value) const override;
+    QVariant FieldValue(const QVariant& value, TFieldType type) const override;
+    bool HasRowid() const override { return true; }
+    bool IsEngineTable(const QString& name) const override { return name.startsWith(QStringLiteral("sqlite_")); }
+    QString Page(qint64 from, int n, qint64* end) const override;
+    QList<TResultColumn> DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList& binds) const override;
+    QStringList TableColumns(QSqlDatabase& db, const QString& table) const override;
+    void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const override;
+    void CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const override;
+    QString DescribeStatement(const QString& sql) const override;
+};
