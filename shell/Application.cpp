@@ -1,8 +1,14 @@
 #include "shell/Application.h"
 #include "shell/Abort.h"
 #include "common/ui/MsgBox.h"
+#include "common/MessageText.h"
+#include "common/ui/NotAvailableError.h"
 
+#include "shell/ProgramIcon.h"
+
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -12,6 +18,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // The program speaks Chinese whatever language the desktop is set to; the names
     // the desktop gives file types follow.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    setApplicationVersion(QStringLiteral(QM_VERSION));
+    setWindowIcon(ProgramIcon());
+    // The toolkit's own texts (standard buttons, file dialogs) in Chinese, as the
+    // program's; without the translations package they stay English.
+    auto* toolkit = new QTranslator(this);
+    if (toolkit->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(toolkit);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
@@ -27,10 +41,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 void ShowException(const std::exception_ptr& error)
 {
     QString message;
+    int kind = mbError;
     try {
         std::rethrow_exception(error);
     } catch (const EAbort&) {
         return;
+    } catch (const ENotAvailable& e) {
+        message = e.Message();
+        kind = mbInformation;
     } catch (const Exception& e) {
         message = e.Message();
     } catch (const std::exception& e) {
@@ -38,9 +56,9 @@ void ShowException(const std::exception_ptr& error)
     } catch (...) {
         // Not one of ours: shown with an empty message, as the display always did.
     }
-    std::fprintf(stderr, "QM: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "QM: %s\n", ShortMessageText(message).toLocal8Bit().constData());
     try {
-        ShowMsgBox(message, mbError);
+        ShowMsgBox(message, kind);
     } catch (...) {
         // The display itself must never throw back into the event loop.
     }

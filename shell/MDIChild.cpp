@@ -1,4 +1,5 @@
 #include "shell/MDIChild.h"
+#include "shell/MdiCascade.h"
 #include "shell/CommandTable.h"
 #include "shell/DatabaseTreeFrame.h"
 #include "shell/Frame.h"
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 namespace {
 
@@ -37,7 +39,27 @@ void TFmMDIChild::PlaceInMdiArea()
         FSubWindow = FmMain->MDIClient()->addSubWindow(this);
         FSubWindow->setAttribute(Qt::WA_DeleteOnClose);
         FSubWindow->resize(395, 334);
+        CascadeInto(FmMain->MDIClient(), FSubWindow);
     }
+}
+
+void CascadeInto(QMdiArea* area, QMdiSubWindow* window)
+{
+    const QSize visible = area->viewport()->size();
+    if (visible.isEmpty())
+        return;
+    // A window never starts larger than the area it opens in.
+    window->resize(window->size().boundedTo(visible));
+    const int step = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 16);
+    const int room = qMin(visible.width() - window->width(), visible.height() - window->height());
+    const int places = room / step + 1;
+    int index = 0;
+    for (QMdiSubWindow* other : area->subWindowList()) {
+        if (other != window && !other->isMinimized())
+            ++index;
+    }
+    const int offset = (index % places) * step;
+    window->move(offset, offset);
 }
 
 TDatabaseTreeFrame* TFmMDIChild::FindTreeFrame() const

@@ -10,6 +10,7 @@
 #include "common/settings/SettingsKeyTable.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/ui/ProgramFolder.h"
+#include "platform/ui/ProgramFolderNotice.h"
 #include "ui_Main.h"
 #include "shell/Guarded.h"
 
@@ -252,7 +253,15 @@ void TFmMain::InitMainForm()
     ScheduledTasks.clear();
     ListCache = TListCache();
 
+    const bool firstStart = !QFile::exists(ConfigFileName());
     OptionSet = new TOptionSet(ConfigFileName());
+    // A read-only program folder was replaced by the per-user one: said in a box on
+    // the first start there, on the status bar after.
+    if (const QString notice = ProgramFolderNotice(); !notice.isEmpty()) {
+        SetStatusText(notice, false);
+        if (firstStart)
+            QTimer::singleShot(0, this, [notice] { ShowMsgBox(notice, mbInformation); });
+    }
     // The sample database: added once, on the first start that finds no such alias.
     if (ReadOptionInteger(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), 0) == 0) {
         TAliasRegistry engine;
@@ -271,15 +280,16 @@ void TFmMain::InitMainForm()
     if (!Settings::IsValidScanInterval(scanInterval))
         scanInterval = Settings::DefaultScanInterval;
     Timer1->setInterval(scanInterval * 1000);
+    Timer1->stop();
     if (ReadOptionInteger(tsk, QStringLiteral("Allow"), 1) != 0
         && ReadOptionInteger(tsk, QStringLiteral("AutoStarup"), 1) != 0) {
+        // The task database may need a login or a server that does not answer: the
+        // main window comes up first, and the tasks load once the event loop runs.
         const QString db = ReadOptionString(tsk, QStringLiteral("StartDBName"), QString());
-        if (LoadScheduledTasks(db))
-            Timer1->start();
-        else
-            Timer1->stop();
-    } else {
-        Timer1->stop();
+        QTimer::singleShot(0, this, Guarded([this, db] {
+            if (LoadScheduledTasks(db))
+                Timer1->start();
+        }));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "shell/MDIChild.h"
 #include "shell/BaseForm.h"
 #include "common/ui/ListHelpers.h"
+#include "common/ui/NotAvailableError.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -81,6 +82,9 @@ void TFmMain::ActionList1Execute(QAction* action)
     try {
         if (!RouteExecute(action))
             RunOwnExecute(action);
+    } catch (const ENotAvailable& e) {
+        // Said for the command the user chose, whatever part it was missing.
+        ShowException(std::make_exception_ptr(ENotAvailable(StripAccelerator(action->text()).remove(QStringLiteral("...")), e.What())));
     } catch (...) {
         ShowException(std::current_exception());
     }

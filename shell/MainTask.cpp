@@ -17,6 +17,12 @@
 #include <QProgressBar>
 #include <QWindow>
 #include <QStatusBar>
+#include <exception>
+
+namespace {
+// Exceptions in flight when the outermost task began (one main window, one GUI thread).
+int TaskUnwinding = 0;
+} // namespace
 
 namespace {
 
@@ -99,6 +105,7 @@ void TFmMain::BeginTask(int maximum, const QString& text)
     SetBusyCursor(true);
     if (TaskLevel == 0) {
         TaskStart = TaskClock();
+        TaskUnwinding = std::uncaught_exceptions();
         FCancelPending = false;
         FTaskDialog = QApplication::activeModalWidget();
         FLastPoll.invalidate();
@@ -159,10 +166,16 @@ void TFmMain::EndTask(const QString& text)
         AnimateBar->setRange(0, 1);
         AnimateBar->hide();
         ProgressBar->hide();
-        QString message = QStringLiteral("任务已经完成,耗时 %1.").arg(FormatElapsed(TaskStart, TaskClock()));
-        if (!text.isEmpty())
-            message += QLatin1Char(' ') + text;
-        SetStatusText(message, false);
+        // Ended while an error or a cancellation unwinds: nothing was completed, and
+        // the error's own message says what happened.
+        if (std::uncaught_exceptions() > TaskUnwinding) {
+            SetStatusText(QString(), false);
+        } else {
+            QString message = QStringLiteral("任务已经完成,耗时 %1.").arg(FormatElapsed(TaskStart, TaskClock()));
+            if (!text.isEmpty())
+                message += QLatin1Char(' ') + text;
+            SetStatusText(message, false);
+        }
     }
     SetBusyCursor(false);
     --TaskLevel;

@@ -1,6 +1,9 @@
 #include "shell/Splash.h"
 #include "common/ui/ShellOpen.h"
+#include "shell/ProgramIcon.h"
 #include "ui_Splash.h"
+
+#include <QCoreApplication>
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -30,6 +33,13 @@ QPixmap ProgramPicture(const QSize& size, const QFont& base)
     p.setFont(subtitle);
     p.drawText(QRect(0, 175, size.width(), 40), Qt::AlignCenter, QStringLiteral("数据库查询、报表与文档管理工具"));
     p.fillRect(QRect(0, size.height() - 50, size.width(), 50), QColor(255, 255, 255, 220));
+    QFont version = base;
+    version.setPixelSize(13);
+    p.setFont(version);
+    p.setPen(QColor(0x1f, 0x3a, 0x68));
+    p.drawText(QRect(16, size.height() - 44, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("版本 %1").arg(QCoreApplication::applicationVersion()));
+    p.drawPixmap(QRect(size.width() - 56, 16, 40, 40), ProgramIcon().pixmap(40, 40));
     return picture;
 }
 

@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb xauth
   python3 python3-openpyxl
+  qttranslations6-l10n
 )
 
 missing=()

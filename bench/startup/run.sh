@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up to a shown main window: QM on an empty program folder against the
+# Start-up to a shown main window: QM on a fresh program folder with 50 aliases against the
 # sqlite3-based peer sqlitebrowser on an empty home, both started the same way on one
 # Xvfb display, alternately, several rounds. Prints both medians and, last, the ratio
 # ours / peer (below 1.0: ours is faster).
@@ -23,6 +23,19 @@ for d in XML Web SysData Help Sample; do
   [[ -d $build/bin/$d ]] && cp -r "$build/bin/$d" "$template/"
 done
 rm -f "$template/Config.ini" "$template/Engine.ini"
+# 50 aliases: local folders, SQLite files and a PostgreSQL server that is down; the
+# main window must not wait on any of them.
+mkdir -p "$work/data"
+{
+  for i in $(seq 1 24); do
+    mkdir -p "$work/data/folder$i"
+    printf '[本地%d]\nDriver=STANDARD\nPath=%s\n\n' "$i" "$work/data/folder$i"
+  done
+  for i in $(seq 1 25); do
+    printf '[SQLite%d]\nDriver=SQLITE\nPath=%s\n\n' "$i" "$work/data/file$i.sqlite"
+  done
+  printf '[停机服务器]\nDriver=POSTGRESQL\nHost=127.0.0.1\nPort=1\nDatabase=none\nUser Name=nobody\n\n'
+} > "$template/Engine.ini"
 
 ours=()
 theirs=()
@@ -37,6 +50,6 @@ done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 m_ours=$(median "${ours[@]}")
 m_peer=$(median "${theirs[@]}")
-echo "QM start-up to shown main window, median of $rounds: $m_ours ms (${ours[*]})"
+echo "QM start-up to shown main window with 50 aliases (local, SQLite, a PostgreSQL server down), median of $rounds: $m_ours ms (${ours[*]})"
 echo "sqlitebrowser start-up to shown main window, median of $rounds: $m_peer ms (${theirs[*]})"
 awk -v a="$m_ours" -v b="$m_peer" 'BEGIN {printf "ratio: %.2f\n", a / b}'

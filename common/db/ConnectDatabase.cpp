@@ -15,6 +15,7 @@
 #include "platform/ui/Format.h"
 #include "common/settings/OptionSet.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 
@@ -33,6 +34,11 @@ void ensureSystemTables(TDatabase* database)
     EnsureSystemTable(alias, SOrderTable, SOrderSpec, false);
     EnsureSystemTable(alias, SDualTable, SDualSpec, true);
     database->setProperty(systemTablesReady, true);
+}
+
+bool isReadOnlyFolder(TDatabase* database)
+{
+    return database->Engine() == TEngineKind::Standard && !QFileInfo(database->LocalFolder()).isWritable();
 }
 
 // What the database mapping of an alias says about its login and route.
@@ -78,11 +84,12 @@ bool tryOpen(TDatabase* database)
     }
 }
 
-bool loginThroughPrompt(TDatabase* database, const TDatabaseMapping& m)
+// aliasUser: the user name the alias itself names (its password is never stored).
+bool loginThroughPrompt(TDatabase* database, const TDatabaseMapping& m, const QString& aliasUser)
 {
     const QString alias = database->DatabaseName();
     database->Params.clear();
-    QString user = m.Found ? m.UserName : QString();
+    QString user = m.Found && !m.UserName.isEmpty() ? m.UserName : aliasUser;
     QString password = m.Found ? m.Password : QString();
     const QString caption = m.Found ? m.DisplayName : alias;
     for (;;) {
@@ -147,24 +154,44 @@ TDatabase* ConnectDatabase(const QString& alias)
     const TDatabaseMapping m = readMapping(alias);
 
     const std::optional<TAliasInfo> info = TAliasRegistry().Find(alias);
+    // A name the engine does not know (nor a folder given by path) has nothing to
+    // log in to: asking for a password first would only hide the real fault.
+    const bool isFolder = (alias.contains(u'/') || alias.contains(u'\\')) && QFileInfo(alias).isDir();
+    if (!info && !isFolder)
+        throw Exception(QStringLiteral("数据库别名 [%1] 不存在.").arg(alias));
     if (info)
         database->DriverParams() = info->Params;  // the database does not look the alias up again
-    // A local folder or a SQLite file has no login to ask for.
-    const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Postgres;
-    const bool local = info && (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite);
-    bool connected = false;
-    if (local || (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty()))) {
-        if (m.Found)
+    // A local folder or a SQLite file has no login to ask for: it opens or says at
+    // once why not (a missing folder or file).
+    const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Standard;
+    if (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite) {
+        database->Open();
+    } else {
+        bool connected = false;
+        if (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty())) {
             setLogin(database.get(), m.UserName, m.Password);
-        connected = tryOpen(database.get());
+            connected = tryOpen(database.get());
+        }
+        if (!connected && !loginThroughPrompt(database.get(), m, info->Params.Value(QStringLiteral("User Name"))))
+            return nullptr;
     }
-    if (!connected && !loginThroughPrompt(database.get(), m))
-        return nullptr;
 
     if (m.Found)
         openSecondRoute(database.get(), m);
     TDatabase* result = database.release();
     result->setParent(QCoreApplication::instance());
+    if (isReadOnlyFolder(result)) {
+        // A folder the user may not write to (a CD, a shared archive) is browsed as it
+        // is: system tables it lacks cannot be made there, which is said once.
+        try {
+            ensureSystemTables(result);
+        } catch (const Exception&) {
+            result->setProperty(systemTablesReady, true);
+            ShowErrorBox(QStringLiteral("数据库 [%1] 的目录 [%2] 是只读的,不能在其中建立系统表;表可以浏览,但不能修改.")
+                             .arg(alias, QDir::toNativeSeparators(result->LocalFolder())));
+        }
+        return result;
+    }
     ensureSystemTables(result);
     return result;
 }

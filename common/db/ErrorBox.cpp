@@ -1,5 +1,6 @@
 #include "common/db/ErrorBox.h"
 #include "platform/ui/ModalSeam.h"
+#include "common/MessageText.h"
 #include <QDebug>
 
 namespace {
@@ -15,8 +16,9 @@ void SetErrorBoxHandler(TErrorBoxHandler handler)
     installedHandler() = std::move(handler);
 }
 
-void ShowErrorBox(const QString& text)
+void ShowErrorBox(const QString& longText)
 {
+    const QString text = ShortMessageText(longText);
     TModalQuestion question;
     question.Kind = QStringLiteral("MsgBox");
     question.Text = text;

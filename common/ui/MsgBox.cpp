@@ -1,6 +1,7 @@
 #include "common/ui/MsgBox.h"
 #include "platform/ui/ModalSeam.h"
 #include "common/settings/OptionSet.h"
+#include "common/MessageText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,8 +37,9 @@ int CodeOfAnswer(const TModalAnswer& answer, QMessageBox::StandardButtons button
     return answer.Accepted ? idOk : idCancel;
 }
 
-int Ask(const TBoxLook& look, const QString& text)
+int Ask(const TBoxLook& look, const QString& longText)
 {
+    const QString text = ShortMessageText(longText);
     TModalQuestion q{QStringLiteral("MsgBox"), look.Title, text, {}};
     q.Values.insert(QStringLiteral("Icon"), int(look.Icon));
     q.Values.insert(QStringLiteral("Buttons"), int(look.Buttons));

@@ -1,6 +1,9 @@
 #include "common/ui/ShellOpen.h"
 #include "platform/ui/Exception.h"
 #include "common/UserUtil.h"
+#include "common/ui/HelpWindow.h"
+
+#include <QDir>
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -102,7 +105,15 @@ void ShellOpen(const QString& file, const QString& parameters)
 
 void ShowHelpTopic(const QString& topic)
 {
-    OpenWithDesktop(QUrl::fromLocalFile(HelpTopicFile(topic)));
+    // A window without a page of its own shows the index of all commands and windows.
+    QString page = HelpTopicFile(topic);
+    if (!QFileInfo::exists(page))
+        page = HelpTopicFile(QStringLiteral("index"));
+    if (!QFileInfo::exists(page))
+        throw Exception(QStringLiteral("没有找到帮助文件 [%1].").arg(QDir::toNativeSeparators(HelpTopicFile(topic))));
+    // Without a browser on the desktop the program shows the page itself.
+    if (!OpenWithDesktop(QUrl::fromLocalFile(page)))
+        ShowHelpWindow(page);
 }
 
 void SaveExtractedFile(const QString& path, const QByteArray& content)

@@ -10,7 +10,9 @@ class QUrl;
 // With parameters, file names a program that is started with them.
 void ShellOpen(const QString& file, const QString& parameters = QString());
 
-// Shows a help topic: the page Help/HTML/<topic>.htm of the program folder.
+// Shows a help topic: the page Help/HTML/<topic>.htm of the program folder (the
+// index page when the topic has none) in the desktop's browser, else in the
+// program's help window.
 void ShowHelpTopic(const QString& topic);
 
 // Writes a file taken out of a database for viewing: readable and writable by the

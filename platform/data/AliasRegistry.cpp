@@ -26,7 +26,8 @@ void WriteAlias(TIniFile& ini, const QString& name, const TConnectionParams& par
     EngineOfDriver(params.Driver);  // refuses an unknown driver before anything is written
     // Keys keep the spelling the drivers document.
     static const QStringList known = {QStringLiteral("Path"), QStringLiteral("Host"), QStringLiteral("Port"),
-                                      QStringLiteral("Database"), QStringLiteral("DSN"), QStringLiteral("ConnectionString")};
+                                      QStringLiteral("Database"), QStringLiteral("User Name"), QStringLiteral("DSN"),
+                                      QStringLiteral("ConnectionString")};
     QList<std::pair<QString, QString>> values{{DriverKey, params.Driver.trimmed().toUpper()}};
     for (auto it = params.Keys.begin(); it != params.Keys.end(); ++it) {
         if (it.key() == u"DRIVER")

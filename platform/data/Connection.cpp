@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,9 +64,18 @@ QSqlDatabase OpenSqliteFile(const QString& path, bool create, const QString& wha
     if (!create && !QFileInfo::exists(path))
         throw Exception(QStringLiteral("%1 [%2] 不存在.").arg(what, QDir::toNativeSeparators(path)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), NewConnectionName(QStringLiteral("file")));
-    db.setDatabaseName(path);
     const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs);
-    db.setConnectOptions(create ? busy : busy + QStringLiteral(";QSQLITE_OPEN_READWRITE"));
+    // An existing file in a folder the user cannot write to (a CD, a shared archive)
+    // is read as it stands: no log files can be made beside it, and no one changes it.
+    const bool readOnly = !create && !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+    if (readOnly) {
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?immutable=1"));
+        db.setConnectOptions(busy + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(path);
+        db.setConnectOptions(create ? busy : busy + QStringLiteral(";QSQLITE_OPEN_READWRITE"));
+    }
     if (!db.open()) {
         const QSqlError err = db.lastError();
         const QString name = db.connectionName();
@@ -76,7 +86,7 @@ QSqlDatabase OpenSqliteFile(const QString& path, bool create, const QString& wha
     SetSqliteBusyWait(db);
     QSqlQuery q(db);
     // A file that is not a database fails here, on its first read.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && !q.exec(QStringLiteral("PRAGMA schema_version"))) {
+    if ((readOnly || !q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) && !q.exec(QStringLiteral("PRAGMA schema_version"))) {
         const QSqlError err = q.lastError();
         q = QSqlQuery();
         CloseSqlite(db);

@@ -7,6 +7,7 @@
 #include "platform/ui/Exception.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -149,7 +150,7 @@ int TLocalSql::Attach(const QStringList& tables)
         TSlot slot;
         slot.Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), NewConnectionName(QStringLiteral("local")));
         slot.Db.setDatabaseName(QStringLiteral(":memory:"));
-        slot.Db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs));
+        slot.Db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(SqliteBusyTimeoutMs));
         if (!slot.Db.open())
             RaiseSqlError(QStringLiteral("不能打开本地数据库 [%1]").arg(FDatabase->DisplayName()), slot.Db.lastError());
         SetSqliteBusyWait(slot.Db);
@@ -181,7 +182,12 @@ int TLocalSql::Attach(const QStringList& tables)
         const QString path = LocalTableFile::PathOf(FDatabase->LocalFolder(), t);
         QSqlQuery q(slot.Db);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteSqlite(t)));
-        q.addBindValue(path);
+        // A folder the user cannot write to (a CD, a shared archive) holds files no
+        // one changes meanwhile; read as such, they need no log files beside them.
+        if (!QFileInfo(FDatabase->LocalFolder()).isWritable())
+            q.addBindValue(QString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1")));
+        else
+            q.addBindValue(path);
         if (!q.exec())
             RaiseSqlError(QStringLiteral("不能打开表文件 [%1]").arg(path), q.lastError());
         slot.Attached << t;

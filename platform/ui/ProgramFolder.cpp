@@ -1,4 +1,5 @@
 #include "platform/ui/ProgramFolder.h"
+#include "platform/ui/ProgramFolderNotice.h"
 #include "platform/ui/Exception.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ namespace {
 
 std::mutex folderLock;
 QString cachedFolder;
+QString notice;
 
 bool IsWritableFolder(const QString& path)
 {
@@ -48,17 +50,27 @@ QString Resolve()
         return QDir(fromEnv).absolutePath();
     }
 
+    // A portable copy the user may not write to (a read-only medium, a shared
+    // folder) is the source the per-user folder is laid out from.
+    QString source;
     if (QCoreApplication::instance()) {
         const QString exeFolder = QCoreApplication::applicationDirPath();
-        if (HoldsProgramFolder(exeFolder) && IsWritableFolder(exeFolder))
-            return exeFolder;
+        if (HoldsProgramFolder(exeFolder)) {
+            if (IsWritableFolder(exeFolder))
+                return exeFolder;
+            source = exeFolder;
+        }
     }
 
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (dataHome.isEmpty())
         dataHome = QDir::home().filePath(QStringLiteral(".local/share"));
     const QString target = QDir(dataHome).filePath(QStringLiteral("quillmere"));
-    const QString source = InstalledDataFolder();
+    if (source.isEmpty())
+        source = InstalledDataFolder();
+    else
+        notice = QStringLiteral("程序目录 [%1] 不可写,设置和数据保存在 [%2].")
+                     .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target));
     if (!HoldsProgramFolder(source))
         throw Exception(QStringLiteral("没有找到程序文件目录 [%1],请重新安装.").arg(source));
     if (!LayOutProgramFolder(source, target) || !IsWritableFolder(target))
@@ -85,6 +97,13 @@ void ResetProgramFolder()
 {
     std::lock_guard guard(folderLock);
     cachedFolder.clear();
+    notice.clear();
+}
+
+QString ProgramFolderNotice()
+{
+    std::lock_guard guard(folderLock);
+    return notice;
 }
 
 bool LayOutProgramFolder(const QString& source, const QString& target)

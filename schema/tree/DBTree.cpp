@@ -4,6 +4,7 @@
 #include "schema/tablecommands/PasteTable.h"
 #include "common/db/CloseDataSets.h"
 #include "common/db/ConnectDatabase.h"
+#include "shell/TableOpener.h"
 #include "common/db/DataSetFactory.h"
 #include "common/db/ErrorBox.h"
 #include "common/db/FieldMappings.h"
@@ -212,6 +213,12 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
             if (LoadTables(node, Mode()))
                 fold.dismiss();
         }
+    }));
+    // Double-click or Enter on a table opens it for browsing and editing; a tree
+    // that carries its host's nodes (Tag 1) leaves its nodes to the host.
+    connect(TreeView, &QTreeWidget::itemActivated, this, Guarded([this](QTreeWidgetItem* node) {
+        if (property("Tag").toInt() == 0 && node == TreeView->currentItem() && IsTableSelected())
+            OpenTableForBrowsing(GetSelectedDatabaseName(), GetSelectedTableName());
     }));
     OpenTrees() << this;
 }

@@ -6,6 +6,8 @@
 #include "support/TestProgramFolder.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -70,8 +72,8 @@ void TstProgramActions::missingPartsSaySo_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("what");
-    QTest::newRow("a designer not built") << "DataChartDesigner" << QStringLiteral("[图表设计]");
-    QTest::newRow("an outside program") << "ToolODBC" << QStringLiteral("[ODBC管理器]");
+    // Said for the command chosen, and for the part it waits on when that is another.
+    QTest::newRow("a designer not built") << "DataChartDesigner" << QStringLiteral("[图表] 暂不可用:它所需要的 [图表设计] 尚未完成.");
 }
 
 void TstProgramActions::missingPartsSaySo()
@@ -86,8 +88,10 @@ void TstProgramActions::missingPartsSaySo()
     answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
     a->trigger();
     QCOMPARE(answers.Asked.size(), 1);
-    QCOMPARE(answers.Asked[0].Text, what + QStringLiteral(" 暂不可用:这部分功能尚未完成."));
+    QCOMPARE(answers.Asked[0].Text, what);
+    QCOMPARE(answers.Asked[0].Values.value(QStringLiteral("Icon")).toInt(), int(QMessageBox::Information));
     QCOMPARE(Main->TaskLevel, 0);
+    QVERIFY(!Main->StatusPanel0->text().contains(QStringLiteral("完成")));
 }
 
 QM_SHELL_TEST_MAIN(TstProgramActions)

@@ -418,6 +418,9 @@ void TstMainWindow::scheduledTaskTimerFollowsSettings()
         return loads;
     };
     Main = std::make_unique<TFmMain>();
+    // The tasks load once the event loop runs, after the window is up.
+    QVERIFY(asked.isEmpty());
+    QCoreApplication::processEvents();
     TFmMain::ScheduledTaskLoader = nullptr;
     QCOMPARE(Main->Timer1->interval(), interval);
     QCOMPARE(Main->Timer1->isActive(), active);
@@ -583,11 +586,12 @@ void TstMainWindow::windowOfMissingSubsystemSaysSo()
     answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
     QTimer::singleShot(0, Main->Action(QStringLiteral("DataOrganEditor")), &QAction::trigger);
     QTRY_COMPARE(answers.Asked.size(), 1);
-    QCOMPARE(answers.Asked[0].Title, QStringLiteral("错误"));
+    // No fault of the user's: information, and no task claimed completed.
+    QCOMPARE(answers.Asked[0].Title, QStringLiteral("信息"));
     QVERIFY(answers.Asked[0].Text.contains(QStringLiteral("资源管理器")));
     QVERIFY(answers.Asked[0].Text.contains(QStringLiteral("暂不可用")));
     QCOMPARE(Main->TaskLevel, 0);
-    QVERIFY(Main->StatusText().startsWith(QStringLiteral("任务已经完成,耗时 ")));
+    QVERIFY(!Main->StatusText().startsWith(QStringLiteral("任务已经完成")));
     QVERIFY(Main->MDIClient()->subWindowList().isEmpty());
 }
 
