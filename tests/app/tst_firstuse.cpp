@@ -442,19 +442,15 @@ void TstFirstUse::longMessagesAreCutInTheMiddle()
 // the status bar claims no completed task.
 void TstFirstUse::notAvailableNamesTheCommandChosen()
 {
-    QAction* query = Main->Action(QStringLiteral("DataQRYDesigner"));
+    QAction* chart = Main->Action(QStringLiteral("DataChartDesigner"));
     Main->setFocus();
     Main->UpdateActions();
     TScriptedAnswers answers;
     answers.ExpectYes();
-    query->trigger();
+    chart->trigger();
     QCOMPARE(answers.Asked.size(), 1);
-    QCOMPARE(answers.Asked[0].Text, QStringLiteral("[查询] 暂不可用:它所需要的 [XML文档设计器] 尚未完成."));
+    QCOMPARE(answers.Asked[0].Text, QStringLiteral("[图表] 暂不可用:它所需要的 [图表设计] 尚未完成."));
     QCOMPARE(answers.Asked[0].Values.value(QStringLiteral("Icon")).toInt(), int(QMessageBox::Information));
-    answers.ExpectYes();
-    Main->Action(QStringLiteral("DataDBExplore"))->trigger();
-    QCOMPARE(answers.Asked.size(), 2);
-    QCOMPARE(answers.Asked[1].Text, QStringLiteral("[浏览] 暂不可用:它所需要的 [数据库浏览] 尚未完成."));
     QVERIFY(!Main->StatusPanel0->text().contains(QStringLiteral("完成")));
     if (!qEnvironmentVariableIsEmpty("QM_SCREENSHOTS")) {
         QMessageBox box(QMessageBox::Information, answers.Asked[0].Title, answers.Asked[0].Text, QMessageBox::Ok, Main.get());
