@@ -16,7 +16,7 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb xauth
   python3 python3-openpyxl
-  qttranslations6-l10n
+  qt6-translations-l10n
 )
 
 missing=()
