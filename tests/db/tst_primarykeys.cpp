@@ -39,7 +39,7 @@ QStringList IndexPart(const QString& spec, int part)
     return spec.split(QLatin1Char('|')).value(part).split(QLatin1Char(','));
 }
 
-// The name the specification gives the primary index ("-" when none is primary).
+// The name the table's definition text gives its primary index ("-" when none is primary).
 QString PrimaryName(const QString& spec)
 {
     const qsizetype at = IndexPart(spec, 6).indexOf(QStringLiteral("0"));
@@ -80,7 +80,7 @@ void TstPrimaryKeys::cleanup()
 void TstPrimaryKeys::primaryIndexBecomesTheKey_data()
 {
     QTest::addColumn<QString>("alias");
-    QTest::addColumn<QString>("primary");      // the name in the specification
+    QTest::addColumn<QString>("primary");      // the name in the definition text
     QTest::addColumn<QString>("readBack");     // the primary index's name read back
     QTest::newRow("local folder, named") << "LOC" << "KEYS_PK" << "KEYS_PK";
     QTest::newRow("local folder, unnamed") << "LOC" << " " << " ";
