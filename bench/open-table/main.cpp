@@ -2,6 +2,7 @@
 // and the sqlite3 shell on the same file: (a) open and read the first 50 rows,
 // (b) jump to the last row and read 50 rows, (c) copy all rows to a new table file.
 // Each figure is the median of several runs. The last line is the worst ratio.
+#include "BigTable.h"
 #include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -85,29 +85,16 @@ int main(int argc, char** argv)
     try {
         QTemporaryDir dir;
         const QString folder = dir.path();
-        TFieldDefs fields;
-        fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
-        fields.Add(QStringLiteral("NAME"), ftString, 40);
-        fields.Add(QStringLiteral("AMOUNT"), ftFloat);
-        fields.Add(QStringLiteral("WHEN_"), ftDateTime);
-        fields.Add(QStringLiteral("NOTE"), ftMemo);
-        TIndexDefs indexes;
-        indexes.Add(QString(), QStringLiteral("ID"), ixPrimary);
-        LocalTableFile::Create(folder, QStringLiteral("BIG"), fields, indexes);
+        MakeBigTable(folder, Rows);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
+        // The peer's copy declares the columns as the table holds them.
+        TFieldDefs fields;
         {
-            QSqlDatabase db = OpenSqliteFile(file, false, QStringLiteral("表文件"));
-            {
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                           "INSERT INTO BIG SELECT x, '名称 ' || x, x * 1.5, '2024-01-01 10:00:00', "
-                                           "'备注 ' || x FROM c").arg(Rows))) {
-                    std::fprintf(stderr, "cannot fill the table\n");
-                    return 1;
-                }
-                q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            }
-            CloseSqlite(db);
+            TTable shape;
+            shape.SetDatabaseName(folder);
+            shape.SetTableName(QStringLiteral("BIG"));
+            shape.Open();
+            fields = shape.FieldDefs();
         }
         int counter = 0;
 
