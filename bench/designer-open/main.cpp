@@ -109,19 +109,13 @@ int main(int argc, char** argv)
             QFile::copy(QStringLiteral(QM_XML_SOURCE "/") + name, ProgramFile(QStringLiteral("XML/") + name));
         const QStringList lines = Document();
         int ourNodes = 0, peerNodes = 0;
-        Ours(lines, &ourNodes);
-        Peer(lines, &peerNodes);
-        std::vector<double> ours, peer;
-        for (int i = 0; i < Rounds; ++i) {
-            ours.push_back(Ours(lines, &ourNodes));
-            peer.push_back(Peer(lines, &peerNodes));
-        }
+        const TMedians medians = MedianRounds(Rounds, [&] { return Ours(lines, &ourNodes); }, [&] { return Peer(lines, &peerNodes); });
         if (ourNodes != peerNodes) {
             std::fprintf(stderr, "the trees differ: %d nodes against %d\n", ourNodes, peerNodes);
             return 1;
         }
-        const double o = Median(ours);
-        const double p = Median(peer);
+        const double o = medians.Ours;
+        const double p = medians.Peer;
         std::printf("elements: %d\n", ourNodes);
         std::printf("XML designer opening the document: %.1f ms\n", o);
         std::printf("pugixml and a plain tree widget: %.1f ms\n", p);

@@ -118,16 +118,9 @@ int main(int argc, char** argv)
         InstallInputFrames();
         if (!ConnectDatabase(QStringLiteral("BENCH")))
             return 1;
-        // A round of each first: caches, fonts and the collation are warm for both.
-        Ours();
-        Peer(file);
-        std::vector<double> ours, peer;
-        for (int i = 0; i < Rounds; ++i) {
-            ours.push_back(Ours());
-            peer.push_back(Peer(file));
-        }
-        const double o = Median(ours);
-        const double p = Median(peer);
+        const TMedians medians = MedianRounds(Rounds, [&] { return Ours(); }, [&] { return Peer(file); });
+        const double o = medians.Ours;
+        const double p = medians.Peer;
         std::printf("items per control: %d\n", Items);
         std::printf("defined form, built and shown: %.1f ms\n", o);
         std::printf("bare dialog, filled and shown: %.1f ms\n", p);

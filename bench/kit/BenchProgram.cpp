@@ -67,6 +67,18 @@ double Median(std::vector<double> ms)
     return ms[ms.size() / 2];
 }
 
+TMedians MedianRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer)
+{
+    ours();
+    peer();
+    std::vector<double> o, p;
+    for (int i = 0; i < rounds; ++i) {
+        o.push_back(ours());
+        p.push_back(peer());
+    }
+    return {Median(o), Median(p)};
+}
+
 long PeakRssKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));

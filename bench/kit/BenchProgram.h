@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 // What the benchmarks share: a program folder of their own (with the mapping table
@@ -24,6 +25,14 @@ private:
 void InstallQuietMessages();
 
 double Median(std::vector<double> ms);
+
+// One round of each first (caches and fonts warm for both), then the rounds taken in
+// turns; the median milliseconds of ours and of the peer.
+struct TMedians {
+    double Ours;
+    double Peer;
+};
+TMedians MedianRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer);
 
 // The peak resident memory of this process so far, in kilobytes (0 when unknown).
 long PeakRssKb();

@@ -115,20 +115,13 @@ int main(int argc, char** argv)
         if (!ConnectDatabase(QStringLiteral("BENCH")))
             return 1;
         int ourNodes = 0, peerNodes = 0;
-        // A round of each first: caches and fonts are warm for both.
-        Ours(&ourNodes);
-        Peer(file, &peerNodes);
-        std::vector<double> ours, peer;
-        for (int i = 0; i < Rounds; ++i) {
-            ours.push_back(Ours(&ourNodes));
-            peer.push_back(Peer(file, &peerNodes));
-        }
+        const TMedians medians = MedianRounds(Rounds, [&] { return Ours(&ourNodes); }, [&] { return Peer(file, &peerNodes); });
         if (ourNodes != peerNodes) {
             std::fprintf(stderr, "the trees differ: %d nodes against %d\n", ourNodes, peerNodes);
             return 1;
         }
-        const double o = Median(ours);
-        const double p = Median(peer);
+        const double o = medians.Ours;
+        const double p = medians.Peer;
         std::printf("rows: 100000, nodes: %d\n", ourNodes);
         std::printf("tree frame from the statement: %.1f ms\n", o);
         std::printf("plain tree widget from the statement: %.1f ms\n", p);
