@@ -4,6 +4,7 @@
 #include "repository/designercore/XmlText.h"
 
 #include "common/UserUtil.h"
+#include "common/ui/FontText.h"
 #include "common/settings/OptionSet.h"
 #include "shell/Guarded.h"
 #include "shell/ImageList.h"
@@ -181,14 +182,8 @@ void TFmExpresser::ApplyOptions()
 {
     SetWordWrap(!OptionSet || OptionSet->ReadInteger(QStringLiteral("View"), QStringLiteral("WordWrap"), 1) != 0);
     TFontSpec spec;
-    if (OptionSet && StringToFont(spec, OptionSet->ReadString(QStringLiteral("View"), QStringLiteral("MemoFont"), QString()))) {
-        QFont font(spec.Name, spec.Size);
-        font.setBold(spec.Bold);
-        font.setItalic(spec.Italic);
-        font.setUnderline(spec.Underline);
-        font.setStrikeOut(spec.StrikeOut);
-        ExpressEdit->setFont(font);
-    }
+    if (OptionSet && StringToFont(spec, OptionSet->ReadString(QStringLiteral("View"), QStringLiteral("MemoFont"), QString())))
+        ExpressEdit->setFont(FontOfSpec(spec, ExpressEdit->font()));
 }
 
 void TFmExpresser::LoadPaletteTabs()
