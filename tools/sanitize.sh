@@ -12,7 +12,9 @@ build="${QM_SANITIZE_DIR:-$root/build-sanitize}"
 jobs=${QM_JOBS:-2}
 start=$(date +%s)
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON
+  # -O1 and line tables only: the reports keep file and line, the build is much lighter.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DQM_SANITIZE=ON
 fi
 read -r -a targets <<< "${QM_SANITIZE_TARGETS:-}"
 cmake --build "$build" --parallel "$jobs" ${targets[@]:+--target "${targets[@]}"}
