@@ -123,9 +123,10 @@ bool AnswerQuestion(qint64 pid)
 }
 
 // Watches until the data area shows rows (and, with `before`, differs from it); the
-// time on clock, or -1 at the timeout. Questions of the program are answered.
-double WaitRows(const QElapsedTimer& clock, QImage& screen, const QRect& area, const QImage* before, qint64 pid,
-                int& questions)
+// time on clock, or -1 at the timeout or when the program ended. Questions of the
+// program are answered.
+double WaitRows(const QElapsedTimer& clock, QImage& screen, const QRect& area, const QImage* before,
+                const QProcess& program, int& questions)
 {
     const qint64 start = clock.elapsed();
     qint64 lastQuestionCheck = start;
@@ -136,33 +137,27 @@ double WaitRows(const QElapsedTimer& clock, QImage& screen, const QRect& area, c
             return at;
         if (clock.elapsed() - lastQuestionCheck > QuestionAfterMs) {
             lastQuestionCheck = clock.elapsed();
-            questions += AnswerQuestion(pid) ? 1 : 0;
+            questions += AnswerQuestion(program.processId()) ? 1 : 0;
         }
-        if (clock.elapsed() - start > TimeoutMs)
+        if (clock.elapsed() - start > TimeoutMs || program.state() == QProcess::NotRunning)
             return -1;
         QThread::msleep(2);
     }
 }
 
-// Watches the region until it has not changed for quietMs; the time (on clock) of
-// the last change, or -1 when nothing changed before the timeout.
-double WaitStable(const QElapsedTimer& clock, QImage& screen, int quietMs)
+// Watches the region until it has not changed for quietMs (a screen that is already
+// still counts from the start), keeping the last screen in `screen`.
+void WaitStable(const QElapsedTimer& clock, QImage& screen, int quietMs)
 {
-    double lastChange = -1;
     const qint64 start = clock.elapsed();
-    for (;;) {
+    qint64 lastChange = start;
+    while (clock.elapsed() - lastChange < quietMs && clock.elapsed() - start < TimeoutMs) {
+        QThread::msleep(5);
         const QImage now = Grab();
-        const double at = clock.nsecsElapsed() / 1e6;
         if (Changed(now, screen)) {
             screen = now;
-            lastChange = at;
+            lastChange = clock.elapsed();
         }
-        const double since = at - (lastChange < 0 ? start : lastChange);
-        if (lastChange >= 0 && since >= quietMs)
-            return lastChange;
-        if (clock.elapsed() - start > TimeoutMs)
-            return -1;
-        QThread::msleep(5);
     }
 }
 
@@ -224,10 +219,15 @@ TRound RunRound(const QString& name, const QString& program, const QStringList& 
             cell = QPoint(parts.value(1).toInt(), parts.value(2).toInt());
             area = QRect(parts.value(4).toInt(), parts.value(5).toInt(), parts.value(6).toInt(),
                          parts.value(7).toInt());
+        } else {
+            // It ended or failed before showing its grid: what it said is the reason.
+            p.waitForFinished(1000);
+            std::fprintf(stderr, "%s showed no grid: %s\n", qPrintable(name), p.readAllStandardError().constData());
+            return result;
         }
     }
     const qint64 pid = p.processId();
-    result.First = WaitRows(clock, screen, area, nullptr, pid, result.Questions);
+    result.First = WaitRows(clock, screen, area, nullptr, p, result.Questions);
     screen.save(QStringLiteral("%1/%2-%3-rows.png").arg(shots, name).arg(round));
     WaitStable(clock, screen, QuietStartMs);
     result.Questions += AnswerQuestion(pid) ? 1 : 0;
@@ -246,7 +246,7 @@ TRound RunRound(const QString& name, const QString& program, const QStringList& 
     const QImage before = screen;
     const double key = clock.nsecsElapsed() / 1e6;
     XDo({QStringLiteral("key"), QStringLiteral("ctrl+End")});
-    const double last = WaitRows(clock, screen, area, &before, pid, result.Questions);
+    const double last = WaitRows(clock, screen, area, &before, p, result.Questions);
     result.Last = last < 0 ? -1 : last - key;
     WaitStable(clock, screen, QuietEndMs);
     screen.save(QStringLiteral("%1/%2-%3-last.png").arg(shots, name).arg(round));
@@ -305,6 +305,11 @@ int main(int argc, char** argv)
                         "%d questions answered\n",
                         r, ours.First, ours.Last, ours.RssKb, theirs.First, theirs.Last, theirs.RssKb, theirs.Questions);
             std::fflush(stdout);
+            if (ours.First < 0 || ours.Last < 0 || theirs.First < 0 || theirs.Last < 0) {
+                std::fprintf(stderr, "a program did not paint within the time limit (QM_BENCH_KEEP=1 keeps the screens in %s)\n",
+                             qPrintable(shots));
+                return 1;
+            }
             oursFirst << ours.First;
             oursLast << ours.Last;
             peerFirst << theirs.First;
@@ -313,10 +318,6 @@ int main(int argc, char** argv)
             peerRss = qMax(peerRss, theirs.RssKb);
         }
         const double of = Median(oursFirst), ol = Median(oursLast), pf = Median(peerFirst), pl = Median(peerLast);
-        if (of < 0 || ol < 0 || pf < 0 || pl < 0) {
-            std::fprintf(stderr, "a program did not paint within the time limit\n");
-            return 1;
-        }
         std::printf("first painted rows: ours %.0f ms, peer %.0f ms, ratio %.2f\n", of, pf, of / pf);
         std::printf("last row after Ctrl+End: ours %.0f ms, peer %.0f ms, ratio %.2f\n", ol, pl, ol / pl);
         std::printf("resident memory: ours %lld kB, peer %lld kB, ratio %.2f\n", oursRss, peerRss,

@@ -200,12 +200,44 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
     s.Next = start;
 }
 
+// Whether a forward read from `from` would re-run the statement from an offset in the
+// second half of the rows, which an engine reaches only by stepping over the first.
+// The remembered count only chooses the way; FetchFromEnd counts again.
+bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
+{
+    const bool restarts = (!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit;
+    return restarts && from > SkipLimit && FCount && from >= *FCount / 2 && CanReverse() && FBinds.isEmpty() &&
+           SqliteHandle(FDb);
+}
+
+// Rows [from, from + n) read backwards from the end in one statement that also counts
+// the rows, so count and rows come from one state of the table even while another
+// process writes it: the rows are those a forward read would give at that instant.
+QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
+{
+    FStreams[0] = Stream();  // as a forward re-run would, the old stream goes
+    const QString sql = QStringLiteral(
+        "WITH qm_n(n) AS MATERIALIZED (SELECT COUNT(*) FROM (%1) qm_c) "
+        "SELECT qm_r.*, (SELECT n FROM qm_n) FROM (%1 %2 LIMIT max(0, min(%3, (SELECT n FROM qm_n) - %4)) "
+        "OFFSET max(0, (SELECT n FROM qm_n) - %4 - %3)) qm_r").arg(FSelect, FReverseOrder).arg(n).arg(from);
+    Stream s;
+    PrepareSqlite(s, sql);
+    QList<TRecord> out;
+    while (StepRow(s)) {
+        out.prepend(ReadRow(s));
+        FCount = sqlite3_column_int64(s.Stmt.get(), int(FTypes.size()));
+    }
+    return out;
+}
+
 QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
 {
     QList<TRecord> out;
     if (from < 0 || (FCount && from >= *FCount))
         return out;
     Stream& s = FStreams[reverse ? 1 : 0];
+    if (!reverse && NearerTheEnd(s, from))
+        return FetchFromEnd(from, n);
     if ((!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit || from >= s.End)
         Restart(s, reverse, from, n);
     while (s.Next < from && !s.Done) {

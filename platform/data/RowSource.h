@@ -15,7 +15,9 @@ using TRecord = QList<QVariant>;
 // position. A forward stream stays open so that reading on from where the last
 // read stopped costs nothing; a jump re-runs the statement from an offset. On
 // SQLite the rows are stepped and read straight from the engine's statement, each
-// value made once in the form its field holds.
+// value made once in the form its field holds. A jump into the second half of a
+// big SQLite result reads its rows from the end instead, counting the rows in the
+// same statement, so the position holds even when another process changed the rows.
 class TRowSource {
 public:
     TRowSource(QSqlDatabase db, const TEngineDialect& dialect, QString select, QString order, QString reverseOrder,
@@ -46,6 +48,8 @@ private:
         bool Done = false;
     };
     void Restart(Stream& s, bool reverse, qint64 from, int n);
+    bool NearerTheEnd(const Stream& s, qint64 from) const;
+    QList<TRecord> FetchFromEnd(qint64 from, int n);
     void PrepareSqlite(Stream& s, const QString& sql);
     bool StepRow(Stream& s);
     TRecord ReadRow(Stream& s) const;

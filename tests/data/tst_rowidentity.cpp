@@ -24,6 +24,8 @@ private Q_SLOTS:
     void rowChangedElsewhereIsRefused_data();
     void rowChangedElsewhereIsRefused();
     void ownOpenReadingDoesNotBlockAPost();
+    void jumpsNearTheEndFindTheRowsOfNow_data();
+    void jumpsNearTheEndFindTheRowsOfNow();
     void replacedTableTakesTheWritesThatFollow();
 
 private:
@@ -235,6 +237,48 @@ void TstRowIdentity::ownOpenReadingDoesNotBlockAPost()
     QCOMPARE(raw.size(), 502);
     QCOMPARE(raw.value(2), QStringLiteral("r2=-2"));
     QCOMPARE(Natural(QStringLiteral("B")).mid(500), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+}
+
+void TstRowIdentity::jumpsNearTheEndFindTheRowsOfNow_data()
+{
+    QTest::addColumn<int>("deleted");   // rows the other connection deletes at the start
+    QTest::addColumn<int>("appended");  // and appends at the end
+    QTest::newRow("unchanged") << 0 << 0;
+    QTest::newRow("rows deleted before") << 300 << 0;
+    QTest::newRow("rows appended") << 0 << 300;
+    QTest::newRow("both") << 200 << 500;
+}
+
+// A jump far into a big table after its rows were counted lands on the row that
+// stands at that position now, though another connection has since changed how
+// many rows there are: a count remembered from before must not place the read.
+void TstRowIdentity::jumpsNearTheEndFindTheRowsOfNow()
+{
+    QFETCH(int, deleted);
+    QFETCH(int, appended);
+    constexpr int Rows = 10000;
+    MakeTable(QStringLiteral("E"), false, Rows);
+    TTable* mine = Open(QStringLiteral("E"));
+    QCOMPARE(mine->RecordCount(), Rows);
+    {
+        TSqliteFile file = LocalTableFile::Open(Dir->path(), QStringLiteral("E"));
+        QSqlQuery q(file.Db());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM E WHERE rowid <= %1").arg(deleted)));
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                      "INSERT INTO E (K, V) SELECT 'a' || x, x FROM c WHERE x <= %1").arg(appended)));
+    }
+    const QStringList now = Natural(QStringLiteral("E"));
+    for (const int position : {6000, 9000, 9900, Rows - 1}) {
+        mine->SetRecNo(position + 1);
+        if (position >= now.size()) {
+            QVERIFY2(mine->IsEmpty(), qPrintable(QString::number(position)));
+            continue;
+        }
+        QCOMPARE(mine->Fields(0)->AsString(), now.at(position));
+        QCOMPARE(mine->RecNo(), position + 1);
+        mine->Prior();
+        QCOMPARE(mine->Fields(0)->AsString(), now.at(position - 1));
+    }
 }
 
 void TstRowIdentity::replacedTableTakesTheWritesThatFollow()
