@@ -22,6 +22,10 @@
 
 namespace {
 
+// Not named after its table (BIG): a writer stores the file of a work table with a
+// name of its own, so the reader renames the table as it does in every real snapshot.
+const QString SnapshotName = QStringLiteral("SNAPSHOT.DBD");
+
 void ReportGrid(QTableView* grid)
 {
     const QRect cell = grid->visualRect(grid->model()->index(1, 1));
@@ -76,12 +80,15 @@ int ShowDBExplore(QApplication& app, const QString& folder)
 
 int ShowSnapshot(QApplication& app, const QString& folder)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("BIG.DBD")));
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    const QByteArray snapshot = file.readAll();
-    file.close();
-    ShowDataSnapshotBrowser(snapshot, QStringLiteral("BIG.DBD"));
+    {
+        // Held as a document the program read, and freed once the window shows it.
+        QFile file(QDir(folder).filePath(SnapshotName));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray snapshot = file.readAll();
+        file.close();
+        ShowDataSnapshotBrowser(snapshot, SnapshotName);
+    }
     TFmDataBrowser* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* browser = qobject_cast<TFmDataBrowser*>(w))
@@ -121,7 +128,7 @@ void MakeSnapshot(const QString& folder)
     QFile db(LocalTableFile::PathOf(folder, QStringLiteral("BIG")));
     db.open(QIODevice::ReadOnly);
     snapshot.Table = db.readAll();
-    QFile out(QDir(folder).filePath(QStringLiteral("BIG.DBD")));
+    QFile out(QDir(folder).filePath(SnapshotName));
     out.open(QIODevice::WriteOnly);
     out.write(DataSnapshotFile(snapshot));
 }

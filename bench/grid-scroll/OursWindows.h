@@ -8,8 +8,8 @@ class QApplication;
 // as "CELL x y GRID x y w h" once it is shown.
 //  - "grid": the bare data grid frame over FOLDER/BIG.db;
 //  - "dbexplore": the database browser with BIG.db selected in its tree;
-//  - "snapshot": the data browser on the snapshot FOLDER/BIG.DBD, read from disk.
+//  - "snapshot": the data browser on the snapshot FOLDER/SNAPSHOT.DBD, read from disk.
 int ShowOurs(QApplication& app, const QString& folder, const QString& mode);
 
-// Writes FOLDER/BIG.DBD: the snapshot of FOLDER/BIG.db as our writer stores it.
+// Writes FOLDER/SNAPSHOT.DBD: the snapshot of FOLDER/BIG.db as our writer stores it.
 void MakeSnapshot(const QString& folder);

@@ -194,6 +194,10 @@ TRound RunRound(const QString& name, const QString& program, const QStringList& 
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    // Temporary files too: what a killed program leaves goes with the benchmark's
+    // folder, and no round finds its names taken by an earlier one.
+    QDir().mkpath(home + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
     QProcess p;
     p.setProcessEnvironment(env);
     // The root window is black (Xvfb -br): what the last program left is gone, so no

@@ -78,6 +78,9 @@ void NameInnerTable(const QString& path, const QString& tableName)
     }
     if (tables.size() != 1)
         Corrupt(QStringLiteral("表数据不是一个表"));
+    // The file is this reading's private copy, never opened again after a crash:
+    // its rename need not wait for the disk.
+    q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     if (tables.first() != tableName
         && !q.exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"")
                        .arg(QString(tables.first()).replace(u'"', QStringLiteral("\"\"")),
