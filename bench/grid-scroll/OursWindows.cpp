@@ -52,9 +52,9 @@ int ShowFrame(QApplication& app, const QString& folder)
     return app.exec();
 }
 
-// The browser as the program opens it, on a program folder of its own whose engine
-// knows the folder as the database BENCH.
-int ShowDBExplore(QApplication& app, const QString& folder)
+}  // namespace
+
+void UseProgramFolder(const QString& folder)
 {
     // The program folder the build laid out beside the benchmarks, with its SysData.
     const QString program = QDir(folder).filePath(QStringLiteral("program"));
@@ -66,6 +66,15 @@ int ShowDBExplore(QApplication& app, const QString& folder)
     ResetProgramFolder();
     if (!TAliasRegistry().Exists(QStringLiteral("BENCH")))
         TAliasRegistry().AddStandardAlias(QStringLiteral("BENCH"), folder);
+}
+
+namespace {
+
+// The browser as the program opens it, on a program folder of its own whose engine
+// knows the folder as the database BENCH.
+int ShowDBExplore(QApplication& app, const QString& folder)
+{
+    UseProgramFolder(folder);
     TOptionSet options(ConfigFileName());
     OptionSet = &options;
     TFmDBExplore window;

@@ -11,5 +11,11 @@ class QApplication;
 //  - "snapshot": the data browser on the snapshot FOLDER/SNAPSHOT.DBD, read from disk.
 int ShowOurs(QApplication& app, const QString& folder, const QString& mode);
 
+// Lays out FOLDER/program (the build's program folder, whose engine knows FOLDER as
+// the database BENCH) and makes it this process's program folder. The benchmark
+// does it before its rounds, so that no round times what a user's program folder
+// already holds; ours then finds it laid out.
+void UseProgramFolder(const QString& folder);
+
 // Writes FOLDER/SNAPSHOT.DBD: the snapshot of FOLDER/BIG.db as our writer stores it.
 void MakeSnapshot(const QString& folder);

@@ -288,6 +288,8 @@ int main(int argc, char** argv)
         MakeBigTable(folder, Rows);
         if (mode == u"snapshot")
             MakeSnapshot(folder);
+        if (mode == u"dbexplore")
+            UseProgramFolder(folder);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
         const QString shots = folder + QStringLiteral("/shots");
         QDir().mkpath(shots);

@@ -219,7 +219,8 @@ QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
     const QString sql = QStringLiteral(
         "WITH qm_n(n) AS MATERIALIZED (SELECT COUNT(*) FROM (%1) qm_c) "
         "SELECT qm_r.*, (SELECT n FROM qm_n) FROM (%1 %2 LIMIT max(0, min(%3, (SELECT n FROM qm_n) - %4)) "
-        "OFFSET max(0, (SELECT n FROM qm_n) - %4 - %3)) qm_r").arg(FSelect, FReverseOrder).arg(n).arg(from);
+        "OFFSET max(0, (SELECT n FROM qm_n) - %4 - %3)) qm_r")
+                            .arg(FSelect, FReverseOrder, QString::number(n), QString::number(from));
     Stream s;
     PrepareSqlite(s, sql);
     QList<TRecord> out;
