@@ -2,7 +2,7 @@
 #include "common/db/TempTable.h"
 #include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
-#include "platform/data/LocalTableFile.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
@@ -82,10 +82,9 @@ void MoveToOutputTable(TDataSet* source, const QString& databaseName, const QStr
     move.Execute();
     stage.UpdateDefs();
     TCustomConnection* conn = target.ResolveConnection();
-    // Local SQL knows a table file by its name without the extension.
-    const auto nameOf = [conn](const QString& name) {
-        return SqlDialect::Quote(conn, conn->Engine() == TEngineKind::Standard ? LocalTableFile::BaseName(name) : name);
-    };
+    // As statements name it: local SQL knows a table file by its name without the
+    // extension.
+    const auto nameOf = [conn](const QString& name) { return conn->Dialect().QualifiedName(name); };
     const QString statement = KeyedStatement(mode, conn, nameOf(tableName), targetFields, nameOf(stage.TableName()),
                                              stage.FieldDefs(), keys);
     if (statement.isEmpty())

@@ -1,6 +1,7 @@
 #include "shell/BaseForm.h"
 #include "shell/CommandTable.h"
 #include "shell/Guarded.h"
+#include "common/db/TempFiles.h"
 #include "common/ui/CopyText.h"
 #include "common/ui/DataSetFilter.h"
 #include "common/ui/DataSetText.h"
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -575,11 +578,19 @@ void TFmBaseForm::ToExcel()
         sheet.TextColumns = DataSetTextColumns(dataset);
     else if (rows && grid)
         sheet.TextColumns = GridTextColumns(grid);
-    const QString path = QDir(QDir::tempPath()).filePath(
-        QStringLiteral("QM") + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmsszzz")) + QStringLiteral(".xlsx"));
+    // In the user's own temporary folder under a name taken exclusively: nobody can
+    // put a file or a link there first.
+    const QString path = MakeUniqueFileName(
+        GetTempDir() + QStringLiteral("QM") + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmsszzz")) + QStringLiteral(".xlsx"),
+        false);
+    auto drop = qScopeGuard([&path] { QFile::remove(path); });
     WriteXlsxWorkbook(path, sheet);
-    if (!OpenWithDesktop(QUrl::fromLocalFile(path)))
+    if (!OpenWithDesktop(QUrl::fromLocalFile(path))) {
         ShowMsgBox(QStringLiteral("不能打开 Microsoft Excel."), mbError);
+        return;
+    }
+    // The spreadsheet program has the workbook now.
+    drop.dismiss();
 }
 
 bool TFmBaseForm::GetCustomRichEditWordWrapEnabled()

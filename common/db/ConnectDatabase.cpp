@@ -9,6 +9,7 @@
 #include "common/db/StatementRunner.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/Query.h"
 #include "platform/data/Routes.h"
 #include "platform/ui/Exception.h"
@@ -38,7 +39,7 @@ void ensureSystemTables(TDatabase* database)
 
 bool isReadOnlyFolder(TDatabase* database)
 {
-    return database->Engine() == TEngineKind::Standard && !QFileInfo(database->LocalFolder()).isWritable();
+    return database->Dialect().HasTableFiles() && !QFileInfo(database->LocalFolder()).isWritable();
 }
 
 // What the database mapping of an alias says about its login and route.
@@ -163,8 +164,7 @@ TDatabase* ConnectDatabase(const QString& alias)
         database->DriverParams() = info->Params;  // the database does not look the alias up again
     // A local folder or a SQLite file has no login to ask for: it opens or says at
     // once why not (a missing folder or file).
-    const TEngineKind kind = info ? EngineOfDriver(info->Params.Driver) : TEngineKind::Standard;
-    if (kind == TEngineKind::Standard || kind == TEngineKind::Sqlite) {
+    if (!info || !TEngineDialect::OfDriver(info->Params.Driver).TakesLogin()) {
         database->Open();
     } else {
         bool connected = false;

@@ -14,6 +14,7 @@
 #include "shell/CommandTable.h"
 #include "shell/FormRegistry.h"
 #include "shell/Main.h"
+#include "shell/TableOpener.h"
 #include "ui_DBExplore.h"
 
 #include <QCheckBox>
@@ -99,6 +100,8 @@ void TFmDBExplore::FormCreate()
     }, nullptr);
     FmDBTree1->RestoreLastPath();
     FmDBTree1->OnTableChanged = [this](TFmDBTree*) { TableChanged(); };
+    // Selecting a table already shows it here; a double-click opens no second browser.
+    FmDBTree1->OpensTables = false;
 }
 
 void TFmDBExplore::ApplyFormOptions()
@@ -234,17 +237,29 @@ bool TFmDBExplore::CloseQuery()
 TFmDBExplore* ShowTableInDBExplore(const QString& databaseName, const QString& tableName)
 {
     auto* window = new TFmDBExplore();
+    // A browser whose database cannot be reached leaves no empty window behind.
+    auto discard = qScopeGuard([window] {
+        if (QMdiSubWindow* sub = window->SubWindow())
+            delete sub;
+        else
+            delete window;
+    });
     window->show();
     TFmDBTree* tree = window->FmDBTree1;
     if (QTreeWidgetItem* database = tree->FindTableNode(databaseName, QString(), false)) {
         database->setExpanded(true);
         QTreeWidgetItem* table = tree->FindTableNode(databaseName, tableName, false);
         tree->TreeView->setCurrentItem(table ? table : database);
+        if (table)
+            window->FmGridEditor1->DBGrid2()->setFocus();
     }
+    discard.dismiss();
     return window;
 }
 
 void InstallDBExplore()
 {
     RegisterFormClass(QStringLiteral("TFmDBExplore"), []() -> QWidget* { return new TFmDBExplore(); });
+    // A table double-clicked in any database tree opens in a new database browser.
+    SetTableOpener([](const QString& databaseName, const QString& tableName) { ShowTableInDBExplore(databaseName, tableName); });
 }

@@ -121,6 +121,10 @@ void TFmGridEditor::ReleaseOwned()
 void TFmGridEditor::Bind(TDataSet* dataSet)
 {
     disconnect(FScrollLink);
+    // The dataset shown until now no longer calls back into this frame: it may
+    // outlive it.
+    if (FShown && FShown != dataSet)
+        FShown->BeforeClose = nullptr;
     FShown = dataSet;
     TDataSetModel* old = FModel;
     FModel = nullptr;

@@ -32,6 +32,13 @@ TDualListBox::TDualListBox(QWidget* parent) : QListWidget(parent)
     connect(model(), &QAbstractItemModel::layoutChanged, this, stale);
 }
 
+TDualListBox::~TDualListBox()
+{
+    // The list's base clears its model after this part is gone; its signals must
+    // no longer reach this object then.
+    model()->disconnect(this);
+}
+
 TFmDualBox* TDualListBox::Frame() const
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())

@@ -11,6 +11,7 @@ class TDualListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit TDualListBox(QWidget* parent = nullptr);
+    ~TDualListBox() override;
 
     // The row drawn with the drop outline; -1 for none.
     int OutlinedRow() const { return FOutlinedRow; }

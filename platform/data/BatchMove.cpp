@@ -114,7 +114,7 @@ void TBatchMove::MoveRows()
 {
     Destination->Close();
     TCustomConnection* conn = Destination->ResolveConnection();
-    if (conn->Dialect().IsLocalFolder()) {
+    if (conn->Dialect().HasTableFiles()) {
         const QString folder = conn->LocalFolder();
         const QString name = Destination->TableName();
         const QString base = LocalTableFile::BaseName(name);

@@ -1,5 +1,7 @@
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
+#include "platform/data/SqliteFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -134,16 +136,6 @@ private:
 };
 
 // ---- SQLite, through its own interface ------------------------------------------
-
-sqlite3* SqliteConnection(const QSqlDatabase& db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 // Statements prepared through the engine's own interface and bound value by value:
 // Qt's per-value binding was most of the time. Values go in the forms Qt's SQLite
@@ -745,16 +737,27 @@ private:
 
 TBulkInsert::TBulkInsert(QSqlDatabase db, const QString& table, const QStringList& columns, const QString& context)
 {
-    if (PGconn* conn = PgConnection(db)) {
-        TPgTarget target = DescribeTarget(conn, table, columns, context);
-        if (target.TakesCopy)
-            FBackEnd = std::make_unique<TPgCopyBackEnd>(conn, table, columns, std::move(target.Types), context);
-        else
-            FBackEnd = std::make_unique<TPgBackEnd>(conn, table, columns, std::move(target.Types), context);
-    } else if (sqlite3* lite = SqliteConnection(db))
-        FBackEnd = std::make_unique<TSqliteBackEnd>(lite, table, columns, context);
-    else
-        FBackEnd = std::make_unique<TQtBackEnd>(std::move(db), table, columns, context);
+    switch (TEngineDialect::Of(db).NativeApi()) {
+    case TNativeApi::Postgres:
+        if (PGconn* conn = PgConnection(db)) {
+            TPgTarget target = DescribeTarget(conn, table, columns, context);
+            if (target.TakesCopy)
+                FBackEnd = std::make_unique<TPgCopyBackEnd>(conn, table, columns, std::move(target.Types), context);
+            else
+                FBackEnd = std::make_unique<TPgBackEnd>(conn, table, columns, std::move(target.Types), context);
+            return;
+        }
+        break;
+    case TNativeApi::Sqlite:
+        if (sqlite3* lite = SqliteHandle(db)) {
+            FBackEnd = std::make_unique<TSqliteBackEnd>(lite, table, columns, context);
+            return;
+        }
+        break;
+    case TNativeApi::None:
+        break;
+    }
+    FBackEnd = std::make_unique<TQtBackEnd>(std::move(db), table, columns, context);
 }
 
 TBulkInsert::~TBulkInsert() = default;

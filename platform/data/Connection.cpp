@@ -29,6 +29,87 @@ QString OdbcDatabaseName(const QString& target)
     return t;
 }
 
+// What an engine's opener hands the connection: a folder (no Qt connection), an
+// open SQLite file, or a Qt connection still to be opened with the login.
+struct TOpenedEngine {
+    QString Folder;
+    QSqlDatabase Db;
+    bool NeedsLogin = false;
+};
+
+// How a connection to one engine opens from its parameters; `display` names the
+// database in messages.
+struct TEngineOpener {
+    TEngineKind Engine;
+    TOpenedEngine (*Open)(const TConnectionParams& params, const QString& display);
+};
+
+TOpenedEngine OpenFolder(const TConnectionParams& params, const QString& display)
+{
+    const QString path = params.Value(QStringLiteral("Path"));
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        throw Exception(QStringLiteral("数据库 [%1] 的目录 [%2] 不存在.").arg(display, QDir::toNativeSeparators(path)));
+    TOpenedEngine opened;
+    opened.Folder = QDir(path).absolutePath();
+    LocalTableFile::Recover(opened.Folder);
+    return opened;
+}
+
+TOpenedEngine OpenSqlite(const TConnectionParams& params, const QString& display)
+{
+    const QString path = params.Value(QStringLiteral("Path"));
+    if (path.isEmpty())
+        throw Exception(QStringLiteral("数据库 [%1] 没有指定文件 (Path).").arg(display));
+    return {QString(), OpenSqliteFile(path, true, QStringLiteral("数据库文件"))};
+}
+
+// Qt's driver `driver` is installed, else raises `missing`.
+void RequireQtDriver(const QString& driver, const QString& missing)
+{
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw Exception(missing);
+}
+
+TOpenedEngine OpenPostgres(const TConnectionParams& params, const QString&)
+{
+    RequireQtDriver(QStringLiteral("QPSQL"), QStringLiteral("PostgreSQL 驱动 (QPSQL) 没有安装."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), NewConnectionName(QStringLiteral("pg")));
+    db.setHostName(params.Value(QStringLiteral("Host")));
+    const QString port = params.Value(QStringLiteral("Port"));
+    if (!port.isEmpty())
+        db.setPort(port.toInt());
+    db.setDatabaseName(params.Value(QStringLiteral("Database")));
+    return {QString(), db, true};
+}
+
+TOpenedEngine OpenOdbc(const TConnectionParams& params, const QString& display)
+{
+    RequireQtDriver(QStringLiteral("QODBC"), QStringLiteral("ODBC 驱动 (QODBC) 没有安装."));
+    QString target = params.Value(QStringLiteral("ConnectionString"));
+    if (target.isEmpty())
+        target = params.Value(QStringLiteral("DSN"));  // a bare DSN name
+    if (target.isEmpty())
+        throw Exception(QStringLiteral("数据库 [%1] 没有指定 DSN 或 ConnectionString.").arg(display));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), NewConnectionName(QStringLiteral("odbc")));
+    db.setDatabaseName(OdbcDatabaseName(target));
+    return {QString(), db, true};
+}
+
+constexpr TEngineOpener Openers[] = {
+    {TEngineKind::Standard, OpenFolder},
+    {TEngineKind::Sqlite, OpenSqlite},
+    {TEngineKind::Postgres, OpenPostgres},
+    {TEngineKind::Odbc, OpenOdbc},
+};
+
+const TEngineOpener* OpenerOf(TEngineKind engine)
+{
+    for (const TEngineOpener& o : Openers)
+        if (o.Engine == engine)
+            return &o;
+    return nullptr;
+}
+
 }  // namespace
 
 QString NewConnectionName(const QString& prefix)
@@ -57,6 +138,15 @@ TEngineKind EngineOfDriver(const QString& driver)
     if (d == u"ODBC")
         return TEngineKind::Odbc;
     throw Exception(QStringLiteral("不认识的数据库驱动 [%1].").arg(driver));
+}
+
+TEngineKind EngineOfQtDriver(const QString& qtDriver)
+{
+    const QString key = qtDriver.toUpper();
+    return key == u"QSQLITE" ? TEngineKind::Sqlite
+        : key == u"QPSQL"    ? TEngineKind::Postgres
+        : key == u"QODBC"    ? TEngineKind::Odbc
+                             : TEngineKind::Plugin;
 }
 
 QSqlDatabase OpenSqliteFile(const QString& path, bool create, const QString& what)
@@ -146,20 +236,6 @@ const TEngineDialect& TCustomConnection::Dialect() const
     return TEngineDialect::Of(FEngine, FDb.isValid() ? FDb.driver()->dbmsType() : QSqlDriver::UnknownDbms);
 }
 
-bool TCustomConnection::IsSqliteDialect() const
-{
-    if (FEngine == TEngineKind::Standard || FEngine == TEngineKind::Sqlite)
-        return true;
-    return FDb.isValid() && FDb.driver()->dbmsType() == QSqlDriver::SQLite;
-}
-
-bool TCustomConnection::IsPostgresDialect() const
-{
-    if (FEngine == TEngineKind::Postgres)
-        return true;
-    return FDb.isValid() && FDb.driver()->dbmsType() == QSqlDriver::PostgreSQL;
-}
-
 int TCustomConnection::ExecDirect(const QString& sql, const QString& context)
 {
     QSqlQuery q(Db());
@@ -173,60 +249,24 @@ void TCustomConnection::OpenEngine(const TConnectionParams& params, const QStrin
     Close();
     FEngine = EngineOfDriver(params.Driver);
     FFolder.clear();
-    switch (FEngine) {
-    case TEngineKind::Standard: {
-        const QString path = params.Value(QStringLiteral("Path"));
-        if (path.isEmpty() || !QFileInfo(path).isDir())
-            throw Exception(QStringLiteral("数据库 [%1] 的目录 [%2] 不存在.").arg(DisplayName(), QDir::toNativeSeparators(path)));
-        FFolder = QDir(path).absolutePath();
-        LocalTableFile::Recover(FFolder);
-        FConnected = true;
+    const TEngineOpener* opener = OpenerOf(FEngine);
+    if (!opener)
+        throw Exception(QStringLiteral("不认识的数据库驱动 [%1].").arg(params.Driver));
+    TOpenedEngine opened = opener->Open(params, DisplayName());
+    if (opened.NeedsLogin) {
+        OpenOnDriver(opened.Db, user, password);
         return;
     }
-    case TEngineKind::Sqlite: {
-        const QString path = params.Value(QStringLiteral("Path"));
-        if (path.isEmpty())
-            throw Exception(QStringLiteral("数据库 [%1] 没有指定文件 (Path).").arg(DisplayName()));
-        FDb = OpenSqliteFile(path, true, QStringLiteral("数据库文件"));
-        FConnName = FDb.connectionName();
-        FConnected = true;
-        return;
-    }
-    case TEngineKind::Postgres: {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
-            throw Exception(QStringLiteral("PostgreSQL 驱动 (QPSQL) 没有安装."));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), NewConnectionName(QStringLiteral("pg")));
-        db.setHostName(params.Value(QStringLiteral("Host")));
-        const QString port = params.Value(QStringLiteral("Port"));
-        if (!port.isEmpty())
-            db.setPort(port.toInt());
-        db.setDatabaseName(params.Value(QStringLiteral("Database")));
-        OpenOnDriver(db, user, password);
-        return;
-    }
-    case TEngineKind::Odbc: {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            throw Exception(QStringLiteral("ODBC 驱动 (QODBC) 没有安装."));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), NewConnectionName(QStringLiteral("odbc")));
-        QString target = params.Value(QStringLiteral("ConnectionString"));
-        if (target.isEmpty())
-            target = params.Value(QStringLiteral("DSN"));  // a bare DSN name
-        if (target.isEmpty())
-            throw Exception(QStringLiteral("数据库 [%1] 没有指定 DSN 或 ConnectionString.").arg(DisplayName()));
-        db.setDatabaseName(OdbcDatabaseName(target));
-        OpenOnDriver(db, user, password);
-        return;
-    }
-    case TEngineKind::Plugin:
-        break;
-    }
-    throw Exception(QStringLiteral("不认识的数据库驱动 [%1].").arg(params.Driver));
+    FFolder = opened.Folder;
+    FDb = opened.Db;
+    FConnName = FDb.connectionName();
+    FConnected = true;
 }
 
 void TCustomConnection::OpenOnDriver(QSqlDatabase db, const QString& user, const QString& password)
 {
-    // Exact decimals come as text; SQLite keeps its doubles.
-    if (FEngine != TEngineKind::Sqlite)
+    // The DBMS behind an ODBC driver is known only once it is open.
+    if (TEngineDialect::Of(FEngine, QSqlDriver::UnknownDbms).ExactDecimalsAsText())
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!user.isEmpty())
         db.setUserName(user);

@@ -21,6 +21,8 @@ struct TConnectionParams {
 };
 
 TEngineKind EngineOfDriver(const QString& driver);  // throws on an unknown driver
+// The engine behind a Qt driver key (QSQLITE, QPSQL, QODBC); any other is a plugin.
+TEngineKind EngineOfQtDriver(const QString& qtDriver);
 
 // One open connection to an engine, made and used on the thread that created the
 // object. A STANDARD connection is a folder of table files; its SQL runs on a
@@ -42,11 +44,9 @@ public:
     // The name used in messages.
     virtual QString DisplayName() const = 0;
 
-    // What differs between engines, asked instead of branching on the engine.
+    // What differs between engines (for ODBC: the DBMS behind its driver), asked
+    // instead of branching on the engine.
     const TEngineDialect& Dialect() const;
-    // The DBMS behind the connection (ODBC reports the one behind its driver).
-    bool IsSqliteDialect() const;
-    bool IsPostgresDialect() const;
 
     // Runs a statement without result on the connection; throws with `context`.
     int ExecDirect(const QString& sql, const QString& context);

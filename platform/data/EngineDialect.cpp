@@ -262,3 +262,13 @@ const TEngineDialect& TEngineDialect::Of(TEngineKind engine, QSqlDriver::DbmsTyp
         return odbcPostgres;
     return odbcOther;
 }
+
+const TEngineDialect& TEngineDialect::Of(const QSqlDatabase& db)
+{
+    return Of(EngineOfQtDriver(db.driverName()), db.driver() ? db.driver()->dbmsType() : QSqlDriver::UnknownDbms);
+}
+
+const TEngineDialect& TEngineDialect::OfDriver(const QString& driver)
+{
+    return Of(EngineOfDriver(driver), QSqlDriver::UnknownDbms);
+}

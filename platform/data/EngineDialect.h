@@ -9,6 +9,12 @@ class QSqlField;
 class TCustomConnection;
 enum class TEngineKind;
 
+// An engine's own client interface that the program uses beside Qt's driver (for
+// rows in bulk, fast reads and write locks): the SQLite library behind Qt's SQLite
+// driver, PostgreSQL's client library behind Qt's PostgreSQL driver. Through ODBC
+// the program reaches the DBMS only by the driver manager.
+enum class TNativeApi { None, Sqlite, Postgres };
+
 // The result columns of a statement: name, type and size per column.
 struct TResultColumn {
     QString Name;
@@ -44,12 +50,41 @@ public:
     // booleans as 0 and 1.
     virtual QVariant FieldValue(const QVariant& value, TFieldType type) const;
 
-    // The table's file is a local table file of a folder.
-    virtual bool IsLocalFolder() const { return false; }
+    // Each table is a file of its own in a folder, opened on a connection of its
+    // own and replaced whole; its index and field-name rules are the table files'.
+    virtual bool HasTableFiles() const { return false; }
+    // SQL runs through local SQL, which attaches the table files a statement names.
+    virtual bool HasLocalSql() const { return false; }
+    // A table without an order asked for reads in the order its rows were placed
+    // in, kept beside the rows (see LocalTableOrder.h).
+    virtual bool HasNaturalOrder() const { return false; }
     // Every row carries the engine's rowid, which identifies a row without a key.
     virtual bool HasRowid() const { return false; }
     // An INSERT can hand back the key the engine gave the new row (RETURNING).
     virtual bool ReturnsInsertedKey() const { return false; }
+    // The client interface of its own the program may use on the engine's Qt
+    // connections.
+    virtual TNativeApi NativeApi() const { return TNativeApi::None; }
+    // Connecting asks who connects; a folder or a SQLite file opens without a login.
+    virtual bool TakesLogin() const { return true; }
+    // Exact decimals are read as text (not rounded into doubles); SQLite stores
+    // doubles and keeps them.
+    virtual bool ExactDecimalsAsText() const { return true; }
+    // A result read forward-only holds the connection until it is read to its end:
+    // the client streams it, and other statements on the connection wait.
+    virtual bool StreamHoldsConnection() const { return true; }
+    // The primary key goes into CREATE TABLE: the engine adds none to an existing
+    // table, and the key's name is its constraint's only (no index takes it).
+    virtual bool PrimaryKeyInline() const { return false; }
+    // Takes CREATE INDEX IF NOT EXISTS for an index the program adds for its own
+    // look-ups to a table it shares.
+    virtual bool CreatesIndexIfMissing() const { return false; }
+    // A column read as the bytes it holds: SQLite keeps a text another program
+    // stored into a blob column as text, and a text read would decode it.
+    virtual QString StoredBytes(const QString& column) const { return column; }
+    // A WHERE clause (" where ...") on `table` run so that the engine narrows the
+    // rows down on an index before it reads them whole.
+    virtual QString NarrowedByIndex(const QString&, const QString& where) const { return where; }
 
     // What follows a select (with its ORDER BY) to read n rows from position
     // `from` on: *end is the position where the rows read end (a paged engine reads
@@ -88,4 +123,11 @@ public:
 
     // The dialect of an engine; for ODBC and driver plugins that of the DBMS behind.
     static const TEngineDialect& Of(TEngineKind engine, QSqlDriver::DbmsType dbms);
+    // The dialect an alias's driver (STANDARD, SQLITE, ...) connects with, known
+    // before connecting (through ODBC: the DBMS is not known yet); throws on an
+    // unknown driver.
+    static const TEngineDialect& OfDriver(const QString& driver);
+    // The dialect of an open Qt connection, by its driver (a local table file is
+    // a SQLite file).
+    static const TEngineDialect& Of(const QSqlDatabase& db);
 };

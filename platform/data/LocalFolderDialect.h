@@ -5,7 +5,11 @@
 // whose definitions read under the local tables' rules.
 class TLocalFolderDialect final : public TSqliteDialect {
 public:
-    bool IsLocalFolder() const override { return true; }
+    bool HasTableFiles() const override { return true; }
+    bool HasLocalSql() const override { return true; }
+    bool HasNaturalOrder() const override { return true; }
+    // A table file's indexes follow the table files' rules only.
+    bool CreatesIndexIfMissing() const override { return false; }
     // "ORDERS" for "orders.DB": the table inside the file.
     QString QualifiedName(const QString& table) const override;
     void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const override;

@@ -3,7 +3,8 @@
 
 // A connection through ODBC (or a driver plugin): the DBMS behind it decides how
 // names, types, values and pages are written; the result's types come as the
-// driver manager codes them, and rows have no rowid the program may use.
+// driver manager codes them, rows have no rowid the program may use, the DBMS's own
+// client interface is out of reach, and the program adds no indexes of its own.
 class TOdbcDialect final : public TEngineDialect {
 public:
     explicit TOdbcDialect(const TEngineDialect& behind) : FBehind(behind) {}
@@ -17,6 +18,13 @@ public:
     bool IsEngineTable(const QString& name) const override { return FBehind.IsEngineTable(name); }
     QString Page(qint64 from, int n, qint64* end) const override { return FBehind.Page(from, n, end); }
     QString DescribeStatement(const QString& sql) const override { return FBehind.DescribeStatement(sql); }
+    bool StreamHoldsConnection() const override { return FBehind.StreamHoldsConnection(); }
+    bool PrimaryKeyInline() const override { return FBehind.PrimaryKeyInline(); }
+    QString StoredBytes(const QString& column) const override { return FBehind.StoredBytes(column); }
+    QString NarrowedByIndex(const QString& table, const QString& where) const override
+    {
+        return FBehind.NarrowedByIndex(table, where);
+    }
 
 private:
     const TEngineDialect& FBehind;

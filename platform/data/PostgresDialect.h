@@ -11,6 +11,8 @@ public:
     QString LookupName(QSqlDatabase& db, const QString& name) const override;
     QVariant FieldValue(const QVariant& value, TFieldType) const override { return value; }
     bool ReturnsInsertedKey() const override { return true; }
+    TNativeApi NativeApi() const override { return TNativeApi::Postgres; }
+    bool CreatesIndexIfMissing() const override { return true; }
     QString Page(qint64 from, int n, qint64* end) const override;
     QString DescribeStatement(const QString& sql) const override;
 };

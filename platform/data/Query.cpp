@@ -115,7 +115,7 @@ int TQuery::ExecSQL()
     int heldSlot = -1;
     QSqlDatabase db;
     TLocalSql* local = nullptr;
-    if (conn->Dialect().IsLocalFolder()) {
+    if (conn->Dialect().HasLocalSql()) {
         local = qobject_cast<TDatabase*>(conn)->LocalSql();
         // A statement that changes rows writes under the files' write lock.
         const QList<TSqlToken> tokens = ScanSql(sql);
@@ -187,7 +187,7 @@ TQuery::TStatement TQuery::PrepareStatement()
 {
     TStatement st;
     st.Sql = FParsed.Sql;
-    if (FConn->Dialect().IsLocalFolder()) {
+    if (FConn->Dialect().HasLocalSql()) {
         const auto prepared = qobject_cast<TDatabase*>(FConn)->LocalSql()->Prepare(st.Sql);
         st.Sql = prepared.Sql;
         FHeldFiles = prepared.Files;
@@ -254,7 +254,7 @@ void TQuery::MakeWritable(const TStatement& statement)
 
 void TQuery::PrepareWriter(TRowWriter& writer)
 {
-    if (!FConn || !FConn->Dialect().IsLocalFolder())
+    if (!FConn || !FConn->Dialect().HasLocalSql())
         return;
     TLocalSql* local = qobject_cast<TDatabase*>(FConn)->LocalSql();
     writer.FileIsCurrent = [this, local] { return local->FilesCurrent(FHeldSlot, FHeldFiles); };
@@ -263,7 +263,7 @@ void TQuery::PrepareWriter(TRowWriter& writer)
 void TQuery::CloseCursor()
 {
     FDb = QSqlDatabase();
-    if (!FHeldFiles.isEmpty() && FConn && FConn->Dialect().IsLocalFolder()) {
+    if (!FHeldFiles.isEmpty() && FConn && FConn->Dialect().HasLocalSql()) {
         if (auto* db = qobject_cast<TDatabase*>(FConn))
             db->LocalSql()->Release(FHeldSlot, FHeldFiles);
     }

@@ -167,7 +167,6 @@ void TSQLConnection::Open(const QString& user, const QString& password)
         else if (key.compare(QStringLiteral("User_Name"), Qt::CaseInsensitive) == 0 && login.isEmpty()) login = value;
         else if (key.compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0 && pass.isEmpty()) pass = value;
     }
-    const QString key = GetDriverFunc.toUpper();
-    SetEngine(key == u"QSQLITE" ? TEngineKind::Sqlite : key == u"QPSQL" ? TEngineKind::Postgres : key == u"QODBC" ? TEngineKind::Odbc : TEngineKind::Plugin);
+    SetEngine(EngineOfQtDriver(GetDriverFunc));
     OpenOnDriver(db, login, pass);
 }

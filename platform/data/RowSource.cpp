@@ -1,6 +1,7 @@
 #include "platform/data/RowSource.h"
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/ui/Exception.h"
 
 #include <QSqlDriver>
@@ -63,13 +64,6 @@ int BindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
         return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     }
-}
-
-// The engine handle of a connection of Qt's own SQLite driver (not SQLite over ODBC).
-sqlite3* SqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
 }
 } // namespace
 
@@ -184,7 +178,7 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
     if (!page.isEmpty())
         sql += u' ' + page;
     const qint64 start = page.isEmpty() ? 0 : from;
-    if (SqliteHandle(FDb)) {
+    if (FDialect.NativeApi() == TNativeApi::Sqlite) {
         PrepareSqlite(s, sql);
         s.Next = start;
         return;

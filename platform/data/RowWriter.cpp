@@ -17,7 +17,7 @@ TRowWriter::TRowWriter(QSqlDatabase db, TRowTarget target)
 
 bool TRowWriter::IsSqlite() const
 {
-    return SqliteHandle(FDb) != nullptr;
+    return T.Conn->Dialect().NativeApi() == TNativeApi::Sqlite;
 }
 
 QVariant TRowWriter::Bind(const QVariant& v, TFieldType type) const
@@ -103,7 +103,7 @@ void TRowWriter::BeginChecked()
 template <class F>
 auto TRowWriter::Write(F&& work) -> decltype(work())
 {
-    sqlite3* handle = SqliteHandle(FDb);
+    sqlite3* handle = IsSqlite() ? SqliteHandle(FDb) : nullptr;
     if (!handle || FOwnTransaction || !sqlite3_get_autocommit(handle))
         return work();
     BeginChecked();

@@ -39,6 +39,16 @@ QVariant TSqliteDialect::FieldValue(const QVariant& value, TFieldType type) cons
     return TEngineDialect::FieldValue(value, type);
 }
 
+QString TSqliteDialect::StoredBytes(const QString& column) const
+{
+    return QStringLiteral("CAST(%1 AS BLOB)").arg(column);
+}
+
+QString TSqliteDialect::NarrowedByIndex(const QString& table, const QString& where) const
+{
+    return QStringLiteral(" where rowid in (select rowid from %1%2)").arg(table, where);
+}
+
 QString TSqliteDialect::Page(qint64 from, int, qint64* end) const
 {
     *end = std::numeric_limits<qint64>::max();

@@ -11,6 +11,16 @@ public:
     QVariant BindValue(const QVariant& value) const override;
     QVariant FieldValue(const QVariant& value, TFieldType type) const override;
     bool HasRowid() const override { return true; }
+    TNativeApi NativeApi() const override { return TNativeApi::Sqlite; }
+    bool TakesLogin() const override { return false; }
+    bool ExactDecimalsAsText() const override { return false; }
+    bool StreamHoldsConnection() const override { return false; }
+    bool PrimaryKeyInline() const override { return true; }
+    bool CreatesIndexIfMissing() const override { return true; }
+    QString StoredBytes(const QString& column) const override;
+    // The rowids from an index of the condition's columns, then only those rows:
+    // a row's contents may run over many pages.
+    QString NarrowedByIndex(const QString& table, const QString& where) const override;
     bool IsEngineTable(const QString& name) const override { return name.startsWith(QStringLiteral("sqlite_")); }
     QString Page(qint64 from, int n, qint64* end) const override;
     QList<TResultColumn> DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList& binds) const override;

@@ -42,7 +42,7 @@ TCustomConnection* TTable::ResolveConnection()
 
 bool TTable::IsLocal()
 {
-    return ResolveConnection()->Dialect().IsLocalFolder();
+    return ResolveConnection()->Dialect().HasTableFiles();
 }
 
 QString TTable::QualifiedName()
@@ -63,7 +63,7 @@ void TTable::UpdateDefs()
     TCustomConnection* conn = ResolveConnection();
     if (!Exists())
         throw Exception(QStringLiteral("表 [%1] 不存在.").arg(FTableName));
-    if (conn->Dialect().IsLocalFolder()) {
+    if (conn->Dialect().HasTableFiles()) {
         TSqliteFile file = LocalTableFile::Open(conn->LocalFolder(), FTableName);
         conn->Dialect().ReadDefs(file.Db(), FTableName, &FieldDefs(), &FIndexDefs);
         return;
@@ -78,7 +78,7 @@ void TTable::OpenCursor()
     TCustomConnection* conn = ResolveConnection();
     FConn = conn;
     const TEngineDialect& dialect = conn->Dialect();
-    if (dialect.IsLocalFolder()) {
+    if (dialect.HasTableFiles()) {
         FFile = LocalTableFile::Open(conn->LocalFolder(), FTableName);
         FDb = FFile.Db();
     } else {
@@ -116,7 +116,7 @@ void TTable::BuildStatement(TCustomConnection* conn)
     FOrderTable.clear();
     const TEngineDialect& dialect = conn->Dialect();
     // A local table in its natural order reads through its order (see LocalTableOrder.h).
-    if (dialect.IsLocalFolder() && FIndexFieldNames.isEmpty()) {
+    if (dialect.HasNaturalOrder() && FIndexFieldNames.isEmpty()) {
         const QString base = LocalTableFile::BaseName(FTableName);
         const LocalTableOrder::TSource source = LocalTableOrder::Natural(FDb, base);
         QStringList cols;

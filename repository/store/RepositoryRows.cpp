@@ -4,6 +4,7 @@
 #include "common/db/SqlMonitor.h"
 #include "common/settings/OptionSet.h"
 #include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
@@ -69,21 +70,20 @@ QList<TDocumentEntry> Entries(TQuery& q)
 
 } // namespace
 
-bool TRepositoryRows::Sqlite() const
+const TEngineDialect& TRepositoryRows::Dialect() const
 {
-    if (!FSqlite)
-        FSqlite = ConnectionOf(FAlias)->IsSqliteDialect();
-    return *FSqlite;
+    if (!FDialect)
+        FDialect = &ConnectionOf(FAlias)->Dialect();
+    return *FDialect;
 }
 
 void TRepositoryRows::EnsureFolderIndex() const
 {
     // Documents are always looked for by folder: an index on the folder and name
-    // keeps that quick in a large repository. Server and SQLite databases only (a
-    // local table folder has its own index rules), and only where the settings let
-    // the program make indexes; a database that refuses it is used without.
-    const TEngineKind engine = ConnectionOf(FAlias)->Engine();
-    if ((engine != TEngineKind::Sqlite && engine != TEngineKind::Postgres)
+    // keeps that quick in a large repository. Only where the engine takes such an
+    // index (not a local table folder, with its own index rules) and the settings
+    // let the program make indexes; a database that refuses it is used without.
+    if (!Dialect().CreatesIndexIfMissing()
         || ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("CreateIndex"), 1) == 0)
         return;
     try {
@@ -94,20 +94,17 @@ void TRepositoryRows::EnsureFolderIndex() const
 
 QString TRepositoryRows::TreeColumn() const
 {
-    // On SQLite the bytes also of a text another program stored as text, which a
-    // text read would decode and change.
-    return Sqlite() ? QStringLiteral("CAST(A2 AS BLOB)") : QStringLiteral("A2");
+    // The bytes also of a text another program stored there, which a text read
+    // would decode and change.
+    return Dialect().StoredBytes(QStringLiteral("A2"));
 }
 
 QString TRepositoryRows::NamedCondition(const TRepositoryId& folder) const
 {
     // The engine narrows the rows down (its upper() may fold more than Latin
-    // letters; the exact rule is applied to what comes back). SQLite looks in an
-    // index of the names rather than among the rows with their contents.
-    const QString named = IdCondition(folder, false) + QStringLiteral(" and upper(A3)=upper(:1)");
-    if (Sqlite())
-        return QStringLiteral(" where rowid in (select rowid from QM__ORDER") + named + QLatin1Char(')');
-    return named;
+    // letters; the exact rule is applied to what comes back), on an index of the
+    // names rather than among the rows with their contents.
+    return Dialect().NarrowedByIndex(QStringLiteral("QM__ORDER"), IdCondition(folder, false) + QStringLiteral(" and upper(A3)=upper(:1)"));
 }
 
 TRepositoryRows::TTreeRow TRepositoryRows::ReadTree() const

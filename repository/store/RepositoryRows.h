@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class TEngineDialect;
 class TFindPatterns;
 
 // A document as a folder list shows it.
@@ -88,10 +89,11 @@ public:
 
 private:
     bool IdTaken(const TRepositoryId& id) const;
-    bool Sqlite() const;
+    // The dialect of the alias's engine, found once.
+    const TEngineDialect& Dialect() const;
     QString TreeColumn() const;
     // The condition on the documents of a name (parameter 1) in a folder.
     QString NamedCondition(const TRepositoryId& folder) const;
     QString FAlias;
-    mutable std::optional<bool> FSqlite;
+    mutable const TEngineDialect* FDialect = nullptr;
 };

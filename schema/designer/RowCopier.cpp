@@ -3,6 +3,7 @@
 #include "common/constants/SharedConstants.h"
 #include "platform/data/BulkInsert.h"
 #include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/ui/Exception.h"
 #include <QDate>
 #include <QSqlError>
@@ -29,13 +30,7 @@ bool ReadStoredDate(const QVariant& raw, TFieldType from, TFieldType to, QVarian
 
 QVariant BindForm(const QVariant& value, TFieldType type, const TRowCopyPlan& plan)
 {
-    if (value.isNull())
-        return QVariant();
-    if (plan.TargetIsSqlite && IsDateTimeType(type))
-        return DateTimeText(value, type);
-    if (type == ftBoolean && !plan.TargetIsPostgres)
-        return value.toBool() ? 1 : 0;
-    return value;
+    return value.isNull() ? QVariant() : plan.Target->FieldValue(value, type);
 }
 
 }

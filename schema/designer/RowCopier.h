@@ -6,6 +6,7 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+class TEngineDialect;
 
 // How the rows of a source statement go into a target table: which statement column
 // feeds which target column, and the types on both sides for the conversion.
@@ -16,8 +17,7 @@ struct TRowCopyPlan {
     QList<int> SourceColumns;       // per target column: its column in the source statement
     QList<TFieldType> SourceTypes;  // per source statement column
     QStringList SourceNames;        // per source statement column, for messages
-    bool TargetIsSqlite = false;    // dates as text, booleans as 0/1
-    bool TargetIsPostgres = false;  // booleans stay booleans
+    const TEngineDialect* Target = nullptr;  // the target's, for the form values are stored in
 };
 
 // Called every 100 rows with the number copied so far; throwing cancels the copy.

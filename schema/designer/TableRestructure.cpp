@@ -2,6 +2,7 @@
 #include "common/db/TableCreation.h"
 #include "common/db/TableSpecString.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/LocalSql.h"
 #include "platform/data/FaultPoint.h"
 #include "platform/data/LocalTableFile.h"
@@ -45,15 +46,13 @@ TDefinition DefinitionOf(const QStringList& parts, bool local)
 }
 
 QString ServerName(TCustomConnection* conn, const QString& name);
-QString QuoteParts(TCustomConnection* conn, const QString& name);
 void DetachLocal(TCustomConnection* conn, const QString& table);
 
 TFieldDefs SourceFields(const QString& database, const QString& table)
 {
     TTable source;
     source.SetDatabaseName(database);
-    TCustomConnection* conn = Session().OpenDatabase(database);
-    source.SetTableName(conn->Engine() == TEngineKind::Standard ? table : ServerName(conn, table));
+    source.SetTableName(table);
     source.UpdateDefs();
     return source.FieldDefs();
 }
@@ -74,8 +73,7 @@ TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TF
 {
     TRowCopyPlan plan;
     plan.TargetTable = targetSql;
-    plan.TargetIsSqlite = conn->IsSqliteDialect();
-    plan.TargetIsPostgres = conn->IsPostgresDialect();
+    plan.Target = &conn->Dialect();
     for (const TFieldDef& f : source) {
         plan.SourceTypes << f.DataType;
         plan.SourceNames << f.Name;
@@ -89,7 +87,7 @@ TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TF
         // An auto-increment field numbers itself; the engines refuse values for it.
         if (target.at(i).DataType == ftAutoInc && source.at(origin - 1).DataType != ftAutoInc)
             continue;
-        plan.TargetColumns << (plan.TargetIsSqlite ? SqlDialect::QuoteSqlite(target.at(i).Name) : SqlDialect::Quote(conn, target.at(i).Name));
+        plan.TargetColumns << plan.Target->Quote(target.at(i).Name);
         plan.TargetTypes << target.at(i).DataType;
         plan.SourceColumns << origin - 1;
     }
@@ -134,20 +132,20 @@ public:
     TSourceRows(const TRestructureRequest& r, const TFieldDefs& fields, bool streaming)
     {
         TCustomConnection* conn = Session().OpenDatabase(SourceDatabaseOf(r));
+        const TEngineDialect& dialect = conn->Dialect();
         QString sql;
-        const bool local = conn->Engine() == TEngineKind::Standard;
-        if (local) {
+        if (dialect.HasTableFiles()) {
             DetachLocal(conn, r.SourceTable);
             FFile = LocalTableFile::Open(conn->LocalFolder(), r.SourceTable);
             Query.emplace(FFile.Db());
             sql = SelectLocal(fields, FFile.Db(), LocalTableFile::BaseName(QFileInfo(FFile.Path()).fileName()));
         } else {
             Query.emplace(conn->Db());
-            sql = SelectAll(fields, QuoteParts(conn, ServerName(conn, r.SourceTable)), conn, conn->Engine() == TEngineKind::Sqlite);
+            sql = SelectAll(fields, dialect.QualifiedName(ServerName(conn, r.SourceTable)), conn, dialect.HasRowid());
         }
-        // A PostgreSQL result read forward-only streams and blocks other statements
-        // on its connection; it may stream only when the inserts go elsewhere.
-        Query->setForwardOnly(local || conn->IsSqliteDialect() || streaming);
+        // A result that holds its connection while it streams may stream only when
+        // the inserts go elsewhere.
+        Query->setForwardOnly(streaming || !dialect.StreamHoldsConnection());
         if (!Query->exec(sql)) {
             const QSqlError err = Query->lastError();
             Close();
@@ -183,13 +181,13 @@ void DetachLocal(TCustomConnection* conn, const QString& table)
         db->LocalSql()->Detach(LocalTableFile::BaseName(table));
 }
 
-// The source's rows into the new file; a local source's rows keep their rowids and
-// their order.
+// The source's rows into the new file; a source in its natural order (a local
+// table) keeps its rows' rowids and that order.
 void FillLocal(QSqlDatabase& into, TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d,
                const QString& target)
 {
     const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
-    const bool keepRowid = Session().OpenDatabase(SourceDatabaseOf(r))->Engine() == TEngineKind::Standard;
+    const bool keepRowid = Session().OpenDatabase(SourceDatabaseOf(r))->Dialect().HasNaturalOrder();
     const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, SqlDialect::QuoteSqlite(target), keepRowid);
     if (plan.TargetColumns.isEmpty())
         return;
@@ -235,14 +233,6 @@ void RestructureLocal(TCustomConnection* conn, const TRestructureRequest& r, con
 
 // ---- server database: one transaction -------------------------------------
 
-QString QuoteParts(TCustomConnection* conn, const QString& name)
-{
-    QStringList quoted;
-    for (const QString& p : name.split(u'.'))
-        quoted << SqlDialect::Quote(conn, p);
-    return quoted.join(u'.');
-}
-
 // The name as the server lists it (a name typed in another case finds the table).
 QString ServerName(TCustomConnection* conn, const QString& name)
 {
@@ -261,28 +251,29 @@ QString ColumnList(TCustomConnection* conn, const TFieldDefs& fields)
     return cols.join(QStringLiteral(", "));
 }
 
-QStringList IndexStatements(TCustomConnection* conn, const TDefinition& d, const QString& table, bool sqlite)
+QStringList IndexStatements(TCustomConnection* conn, const TDefinition& d, const QString& table)
 {
+    const TEngineDialect& dialect = conn->Dialect();
     QStringList sql;
     const QString bare = table.section(u'.', -1);
     for (const TIndexDef& ix : d.Indexes) {
         QStringList keys;
         for (const QString& k : ix.FieldList())
-            keys << SqlDialect::Quote(conn, k);
+            keys << dialect.Quote(k);
         const bool primary = ix.Options & ixPrimary;
-        if (primary && sqlite)
-            continue;  // inline in CREATE TABLE
-        if (primary && !sqlite) {
+        if (primary && dialect.PrimaryKeyInline())
+            continue;  // in CREATE TABLE
+        if (primary) {
             sql << QStringLiteral("ALTER TABLE %1 ADD %2PRIMARY KEY (%3)")
-                       .arg(QuoteParts(conn, table),
-                            ix.Name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(SqlDialect::Quote(conn, ix.Name)),
+                       .arg(dialect.QualifiedName(table),
+                            ix.Name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(dialect.Quote(ix.Name)),
                             keys.join(QStringLiteral(", ")));
             continue;
         }
         const QString name = ix.Name.isEmpty() ? bare + QStringLiteral("_IX") : ix.Name;
         sql << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg((ix.Options & (ixUnique | ixPrimary)) ? QStringLiteral("UNIQUE ") : QString(),
-                        SqlDialect::Quote(conn, name), QuoteParts(conn, table), keys.join(QStringLiteral(", ")));
+                        dialect.Quote(name), dialect.QualifiedName(table), keys.join(QStringLiteral(", ")));
     }
     return sql;
 }
@@ -290,27 +281,27 @@ QStringList IndexStatements(TCustomConnection* conn, const TDefinition& d, const
 void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d)
 {
     QSqlDatabase& db = conn->Db();
-    const bool sqlite = conn->Engine() == TEngineKind::Sqlite;
+    const TEngineDialect& dialect = conn->Dialect();
     const QString owner = r.TargetTable.contains(u'.') ? r.TargetTable.section(u'.', 0, -2) + u'.' : QString();
     const QString work = owner + FreeTemporaryTableName(r.DatabaseName);
     const QString context = QStringLiteral("创建表 [%1] 时出错").arg(r.TargetTable);
     if (!db.transaction())
         RaiseSqlError(context, db.lastError());
     try {
-        if (sqlite) {
-            // The primary key goes inline; its name is the key's constraint name, which
-            // no index takes, so the table being replaced may still hold it.
+        if (dialect.PrimaryKeyInline()) {
+            // The key's name is its constraint's only, so the table being replaced
+            // may still hold it.
             TIndexDefs inlinePrimary;
             for (const TIndexDef& ix : d.Indexes)
                 if (ix.Options & ixPrimary)
                     inlinePrimary << ix;
-            LocalTableFile::CreateInDb(db, work, d.Fields, inlinePrimary);
+            dialect.CreateTable(db, work, d.Fields, inlinePrimary);
         } else {
-            Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteParts(conn, work), ColumnList(conn, d.Fields)), context);
+            Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect.QualifiedName(work), ColumnList(conn, d.Fields)), context);
         }
         if (!r.SourceTable.isEmpty()) {
             const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
-            const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, QuoteParts(conn, work));
+            const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, dialect.QualifiedName(work));
             if (!plan.TargetColumns.isEmpty()) {
                 const bool sameConnection = Session().OpenDatabase(SourceDatabaseOf(r)) == conn;
                 TSourceRows rows(r, source, !sameConnection);
@@ -318,11 +309,11 @@ void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, co
             }
         }
         if (TableExists(r.DatabaseName, r.TargetTable))
-            Exec(db, QStringLiteral("DROP TABLE %1").arg(QuoteParts(conn, ServerName(conn, r.TargetTable))), context);
+            Exec(db, QStringLiteral("DROP TABLE %1").arg(dialect.QualifiedName(ServerName(conn, r.TargetTable))), context);
         Exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                     .arg(QuoteParts(conn, work), SqlDialect::Quote(conn, r.TargetTable.section(u'.', -1))),
+                     .arg(dialect.QualifiedName(work), dialect.Quote(r.TargetTable.section(u'.', -1))),
              context);
-        for (const QString& sql : IndexStatements(conn, d, r.TargetTable, sqlite))
+        for (const QString& sql : IndexStatements(conn, d, r.TargetTable))
             Exec(db, sql, context);
         if (!db.commit())
             RaiseSqlError(context, db.lastError());
@@ -349,7 +340,8 @@ void RestructureTable(const TRestructureRequest& request)
     if (request.TargetTable.trimmed().isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
     TCustomConnection* conn = Session().OpenDatabase(request.DatabaseName);
-    const bool local = conn->Engine() == TEngineKind::Standard;
+    // A folder's table files take any field name and keep their own index rules.
+    const bool local = conn->Dialect().HasTableFiles();
     const TDefinition d = DefinitionOf(request.Parts, local);
     if (local) {
         LocalTableFile::Validate(d.Fields, d.Indexes);

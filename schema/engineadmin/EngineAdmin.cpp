@@ -6,6 +6,7 @@
 #include "common/db/LoginPrompt.h"
 #include "common/ui/MsgBox.h"
 #include "platform/data/AliasRegistry.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/ModalSeam.h"
 #include "shell/Guarded.h"
@@ -244,8 +245,7 @@ void TFmEngineAdmin::TestBtnClick()
     const QString name = ui->NameEdit->text().trimmed();
     QString user = ui->UserEdit->text();
     QString password;
-    const TEngineKind kind = EngineOfDriver(params.Driver);
-    if ((kind == TEngineKind::Postgres || kind == TEngineKind::Odbc) && !AskForLogin(name, user, password))
+    if (TEngineDialect::OfDriver(params.Driver).TakesLogin() && !AskForLogin(name, user, password))
         return;
     ReportConnectionTest(name, [&] { TestAliasParams(name, params, user, password); });
 }

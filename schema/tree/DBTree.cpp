@@ -217,7 +217,7 @@ TFmDBTree::TFmDBTree(QWidget* parent) : TFrame(parent)
     // Double-click or Enter on a table opens it for browsing and editing; a tree
     // that carries its host's nodes (Tag 1) leaves its nodes to the host.
     connect(TreeView, &QTreeWidget::itemActivated, this, Guarded([this](QTreeWidgetItem* node) {
-        if (property("Tag").toInt() == 0 && node == TreeView->currentItem() && IsTableSelected())
+        if (OpensTables && property("Tag").toInt() == 0 && node == TreeView->currentItem() && IsTableSelected())
             OpenTableForBrowsing(GetSelectedDatabaseName(), GetSelectedTableName());
     }));
     OpenTrees() << this;

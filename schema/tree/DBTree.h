@@ -103,6 +103,9 @@ public:
     void InsertTableNode(const QString& databaseName, const QString& tableName, bool select);
 
     std::function<void(TFmDBTree*)> OnTableChanged;
+    // Double-click or Enter on a table opens it for browsing; a host that shows the
+    // selected table itself turns this off.
+    bool OpensTables = true;
 
 private:
     enum { PhysicalRole = Qt::UserRole + 1, KindRole };

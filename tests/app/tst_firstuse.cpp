@@ -1,7 +1,7 @@
 #include "shell/ShellTestMain.h"
 #include "schema/engineadmin/AliasSettings.h"
 #include "schema/engineadmin/EngineAdmin.h"
-#include "dataviews/tablewindow/TableWindow.h"
+#include "dataviews/dbexplore/DBExplore.h"
 #include "dataviews/gridframe/GridEditor.h"
 #include "schema/tree/DBTree.h"
 #include "common/MessageText.h"
@@ -71,8 +71,8 @@ private:
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     void EnterAlias(TFmEngineAdmin& admin, const QString& name, const QString& driver);
-    TFmTableWindow* OpenFromTree(const QString& alias, const QString& table, bool byKey);
-    QString CellText(TFmTableWindow* window, int row, int column);
+    TFmDBExplore* OpenFromTree(const QString& alias, const QString& table, bool byKey);
+    QString CellText(TFmDBExplore* window, int row, int column);
     std::unique_ptr<TTestProgramFolder> Folder;
     std::unique_ptr<TFmMain> Main;
     QTemporaryDir Dir;
@@ -108,7 +108,7 @@ void TstFirstUse::EnterAlias(TFmEngineAdmin& admin, const QString& name, const Q
 }
 
 // Double-click (or Enter) on the table's node in a database tree.
-TFmTableWindow* TstFirstUse::OpenFromTree(const QString& alias, const QString& table, bool byKey)
+TFmDBExplore* TstFirstUse::OpenFromTree(const QString& alias, const QString& table, bool byKey)
 {
     TFmDBTree tree;
     tree.resize(300, 400);
@@ -142,12 +142,12 @@ TFmTableWindow* TstFirstUse::OpenFromTree(const QString& alias, const QString& t
     const QList<QMdiSubWindow*> windows = Main->MDIClient()->subWindowList(QMdiArea::CreationOrder);
     if (windows.size() != before + 1)
         return nullptr;
-    return qobject_cast<TFmTableWindow*>(windows.last()->widget());
+    return qobject_cast<TFmDBExplore*>(windows.last()->widget());
 }
 
-QString TstFirstUse::CellText(TFmTableWindow* window, int row, int column)
+QString TstFirstUse::CellText(TFmDBExplore* window, int row, int column)
 {
-    QAbstractItemModel* model = window->Grid()->DBGrid2()->model();
+    QAbstractItemModel* model = window->FmGridEditor1->DBGrid2()->model();
     return model->data(model->index(row, column)).toString();
 }
 
@@ -210,22 +210,27 @@ void TstFirstUse::administratorAddsAliasesThatOpenFromTheTree()
     insert.SetSQL(QStringLiteral("insert into 客户 (ID, NAME) values (7, '丙')"));
     insert.ExecSQL();
 
-    TFmTableWindow* first = OpenFromTree(QStringLiteral("本地库"), QStringLiteral("客户"), true);
+    TFmDBExplore* first = OpenFromTree(QStringLiteral("本地库"), QStringLiteral("客户"), true);
     QVERIFY2(first, qPrintable(answers.Asked.isEmpty() ? QString() : answers.Asked.last().Text));
-    QCOMPARE(first->Grid()->DBGrid2()->model()->rowCount(), 1);
+    QCOMPARE(first->FmGridEditor1->DBGrid2()->model()->rowCount(), 1);
     QCOMPARE(CellText(first, 0, 1), QStringLiteral("丙"));
-    QVERIFY(first->Grid()->DBGrid2()->model()->setData(first->Grid()->DBGrid2()->model()->index(0, 1), QStringLiteral("丁")));
+    QVERIFY(first->FmGridEditor1->DBGrid2()->model()->setData(first->FmGridEditor1->DBGrid2()->model()->index(0, 1), QStringLiteral("丁")));
     TQuery check;
     check.SetDatabaseName(QStringLiteral("本地库"));
     check.SetSQL(QStringLiteral("select NAME from 客户"));
     check.Open();
     QCOMPARE(check.Fields(0)->AsString(), QStringLiteral("丁"));
+    // Enter on the table in the browser's own tree keeps to that browser.
+    const auto windowCount = Main->MDIClient()->subWindowList().size();
+    first->FmDBTree1->TreeView->setFocus();
+    QTest::keyClick(first->FmDBTree1->TreeView, Qt::Key_Return);
+    QCOMPARE(Main->MDIClient()->subWindowList().size(), windowCount);
 
     answers.Expect(QStringLiteral("Login"), TModalAnswer{true, 0, {{QStringLiteral("UserName"), pg.User}, {QStringLiteral("Password"), pg.Password}}});
-    TFmTableWindow* second = OpenFromTree(QStringLiteral("服务器库"), QStringLiteral("firstuse_people"), false);
+    TFmDBExplore* second = OpenFromTree(QStringLiteral("服务器库"), QStringLiteral("firstuse_people"), false);
     QVERIFY(second);
-    QCOMPARE(second->Grid()->DBGrid2()->model()->rowCount(), 2);
-    QVERIFY(second->Grid()->DBGrid2()->model()->setData(second->Grid()->DBGrid2()->model()->index(1, 1), QStringLiteral("戊")));
+    QCOMPARE(second->FmGridEditor1->DBGrid2()->model()->rowCount(), 2);
+    QVERIFY(second->FmGridEditor1->DBGrid2()->model()->setData(second->FmGridEditor1->DBGrid2()->model()->index(1, 1), QStringLiteral("戊")));
     TQuery pgCheck;
     pgCheck.SetDatabaseName(QStringLiteral("服务器库"));
     pgCheck.SetSQL(QStringLiteral("select name from firstuse_people where id = 2"));

@@ -459,6 +459,9 @@ void TstEngines::badLoginsAndDriversNameTheThing_data()
     QTest::newRow("missing client library") << "vendor" << "libnothere.so.7";
     QTest::newRow("plugin path from the file") << "path" << "/tmp/evil.so";
     QTest::newRow("unknown driver") << "driver" << "DBASE";
+    QTest::newRow("folder that is not there") << "folder" << "数据库 [X] 的目录 [/nonexistent/qm-folder] 不存在.";
+    QTest::newRow("SQLite without its file") << "file" << "数据库 [X] 没有指定文件 (Path).";
+    QTest::newRow("ODBC without a DSN") << "dsn" << "数据库 [X] 没有指定 DSN 或 ConnectionString.";
     QTest::newRow("missing dbExpress connection") << "connection" << "NOCONN";
 }
 
@@ -466,8 +469,17 @@ void TstEngines::badLoginsAndDriversNameTheThing()
 {
     QFETCH(QString, what);
     QFETCH(QString, expected);
+    // A refused opening leaves no Qt connection behind.
+    const QStringList connections = QSqlDatabase::connectionNames();
     try {
-        if (what == u"password") {
+        if (what == u"folder" || what == u"file" || what == u"dsn") {
+            TDatabase db;
+            db.SetDatabaseName(QStringLiteral("X"));
+            db.SetDriverName(what == u"folder" ? QStringLiteral("STANDARD") : what == u"file" ? QStringLiteral("SQLITE") : QStringLiteral("ODBC"));
+            if (what == u"folder")
+                db.DriverParams().Set(QStringLiteral("Path"), QStringLiteral("/nonexistent/qm-folder"));
+            db.Open();
+        } else if (what == u"password") {
             TDatabase db;
             db.SetDatabaseName(QStringLiteral("PG1"));
             db.SetParamValue(QStringLiteral("user name"), Pg->User);
@@ -493,6 +505,7 @@ void TstEngines::badLoginsAndDriversNameTheThing()
     } catch (const Exception& e) {
         QVERIFY2(e.Message().contains(expected), qPrintable(e.Message()));
     }
+    QCOMPARE(QSqlDatabase::connectionNames(), connections);
 }
 
 void TstEngines::adoRouteReadsEveryStringForm_data()

@@ -2,6 +2,7 @@
 #include "common/db/TableCreation.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
@@ -110,7 +111,7 @@ void TstRestructure::MakeFilled(const QString& db, const QString& table, int row
             q.addBindValue(i % 97);
             q.addBindValue(i / 4.0);
             const QDate day = QDate(2020, 1, 1).addDays(i % 365);
-            q.addBindValue(conn->IsSqliteDialect() ? QVariant(day.toString(Qt::ISODate)) : QVariant(day));
+            q.addBindValue(conn->Dialect().BindValue(day));
             QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         }
         QVERIFY(sql.commit());

@@ -3,6 +3,7 @@
 #include "shell/MDIChild.h"
 #include "shell/Main.h"
 #include "shell/CommandTable.h"
+#include "common/db/TempFiles.h"
 #include "common/ui/ListView.h"
 #include "common/ui/ShellOpen.h"
 #include "platform/data/Field.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -156,13 +158,18 @@ void TstGenericCommands::copyToExcelWritesAWorkbookOrSaysThereIsNoProgram()
     Trigger("FileToExcel");
     QCOMPARE(opened.size(), 1);
     QVERIFY(opened[0].toLocalFile().endsWith(QStringLiteral(".xlsx")));
+    QVERIFY(opened[0].toLocalFile().startsWith(GetTempDir()));
     QVERIFY(QFileInfo(opened[0].toLocalFile()).size() > 0);
     QFile::remove(opened[0].toLocalFile());
 
+    // A workbook nothing could open is not left behind.
+    const auto workbooks = [] { return QDir(GetTempDir()).entryList({QStringLiteral("QM*.xlsx")}, QDir::Files); };
+    const QStringList before = workbooks();
     SetDesktopOpener([](const QUrl&) { return false; });
     TScriptedAnswers answers;
     answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
     Trigger("FileToExcel");
+    QCOMPARE(workbooks(), before);
     QCOMPARE(answers.Asked.size(), 1);
     QCOMPARE(answers.Asked[0].Text, QStringLiteral("不能打开 Microsoft Excel."));
     QCOMPARE(answers.Asked[0].Title, QStringLiteral("错误"));

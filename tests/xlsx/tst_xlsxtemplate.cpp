@@ -218,7 +218,13 @@ void TstXlsxTemplate::bigTableIsStreamed()
     QCOMPARE(last, QStringList({QStringLiteral("行%1").arg(rows), QString::number(rows), QString::number(rows / 4.0),
                                 QStringLiteral("2002-09-27"), QStringLiteral("说明")}));
     // Rows never pile up: a document of the table would take hundreds of megabytes.
+    // (The address sanitizer keeps freed memory in quarantine, so the peak says
+    // nothing there.)
+#ifndef __SANITIZE_ADDRESS__
     QVERIFY2(PeakKilobytes() - peakBefore < 80 * 1024, qPrintable(QString::number(PeakKilobytes() - peakBefore)));
+#else
+    Q_UNUSED(peakBefore);
+#endif
 }
 
 void TstXlsxTemplate::addresses_data()
