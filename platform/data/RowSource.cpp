@@ -201,7 +201,7 @@ bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
 {
     const bool restarts = (!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit;
     return restarts && from > SkipLimit && FCount && from >= *FCount / 2 && CanReverse() && FBinds.isEmpty() &&
-           SqliteHandle(FDb);
+           FDialect.NativeApi() == TNativeApi::Sqlite;
 }
 
 // Rows [from, from + n) read backwards from the end in one statement that also counts
