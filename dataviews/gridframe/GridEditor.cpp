@@ -20,7 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,26 @@ using G = TFmGridEditor;
     {"PasteMethod", &G::PasteMethod, &G::GetPasteMethodEnabled},
 };
 
+// Calls back once, when the widget next paints, and goes.
+class TOnFirstPaint : public QObject {
+public:
+    TOnFirstPaint(QWidget* widget, std::function<void()> painted) : QObject(widget), FPainted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && FPainted) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            std::exchange(FPainted, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FPainted;
+};
 }  // namespace
 
 TFmGridEditor::TFmGridEditor(QWidget* parent) : TFrame(parent), ui(new Ui::TFmGridEditor)
@@ -131,8 +153,16 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
     if (dataSet) {
         dataSet->BeforeClose = [this](TDataSet* d) { DataSetBeforeClose(d); };
         FModel = new TDataSetModel(dataSet, this);
-        // A big table shows its first rows before all of them are counted.
+        // A big table shows its first rows before all of them are counted; a grid on
+        // the screen paints them before the count takes the event loop.
         FModel->SetCountLater(true);
+        if (ui->DBGrid2->isVisible()) {
+            FModel->HoldCount();
+            new TOnFirstPaint(ui->DBGrid2->viewport(), [model = QPointer<TDataSetModel>(FModel)] {
+                if (model)
+                    model->ReleaseCount();
+            });
+        }
         // The window's generic commands find the dataset behind a grid through it.
         FModel->setProperty("DataSet", QVariant::fromValue<QObject*>(dataSet));
     }

@@ -2,6 +2,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include <QTimer>
+#include <utility>
 
 TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), FDataSet(dataSet)
@@ -42,8 +43,18 @@ int TDataSetModel::rowCount(const QModelIndex& parent) const
         return FRows;
     }
     FRows = FirstRows;
-    QTimer::singleShot(0, const_cast<TDataSetModel*>(this), &TDataSetModel::CountRows);
+    if (FCountHeld)
+        FCountWaiting = true;
+    else
+        QTimer::singleShot(0, const_cast<TDataSetModel*>(this), &TDataSetModel::CountRows);
     return FRows;
+}
+
+void TDataSetModel::ReleaseCount()
+{
+    FCountHeld = false;
+    if (std::exchange(FCountWaiting, false))
+        QTimer::singleShot(0, this, &TDataSetModel::CountRows);
 }
 
 void TDataSetModel::CountRows()

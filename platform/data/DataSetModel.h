@@ -16,6 +16,11 @@ public:
     // rows at once; the rest of its rows are counted when the event loop is next
     // free, and added then.
     void SetCountLater(bool later) { FCountLater = later; }
+    // A view about to paint holds that count back until it has painted the first
+    // rows: counting a big table and adding its rows to the view take the event
+    // loop for a while, and the first rows come first.
+    void HoldCount() { FCountHeld = true; }
+    void ReleaseCount();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,4 +36,6 @@ private:
     QPointer<TDataSet> FDataSet;
     mutable int FRows = -1;
     bool FCountLater = false;
+    bool FCountHeld = false;
+    mutable bool FCountWaiting = false;
 };

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void captionPanel();
     void bigTableReachesLastRow();
     void bigTableShowsItsFirstRowsBeforeCounting();
+    void shownGridCountsOnceItHasPainted();
     void dateTimeButtons_data();
     void dateTimeButtons();
     void pickerSetsTheField_data();
@@ -254,6 +255,30 @@ void TstGridFrame::bigTableShowsItsFirstRowsBeforeCounting()
     QCOMPARE(model->rowCount(), 1001);
     QCOMPARE(model->index(1000, 0).data().toString(), QStringLiteral("1001"));
     QCOMPARE(model->index(600, 0).data().toString(), QStringLiteral("601"));
+}
+
+// A grid on the screen holds the count back until it has painted its first rows;
+// it still comes, and a table opened in its place is counted as well.
+void TstGridFrame::shownGridCountsOnceItHasPainted()
+{
+    EnsureSystemTable(Alias, QStringLiteral("MIDY"), QStringLiteral("N,T|3,1|,20|||||"), false);
+    TQuery fill;
+    fill.SetDatabaseName(Alias);
+    ExecSqlWithParam(&fill, QStringLiteral("insert into MIDY (N, T) with recursive c(x) as (select 1 union all "
+                                           "select x+1 from c where x < 600) select x, 'row ' || x from c"),
+                     false, QString());
+    TFmGridEditor frame;
+    frame.resize(500, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.DatabaseName = Alias;
+    for (int opening = 0; opening < 2; ++opening) {
+        frame.OpenDataSet(QStringLiteral("MIDY"), false, nullptr, false);
+        QAbstractItemModel* model = frame.DBGrid2()->model();
+        QCOMPARE(model->rowCount(), 256);
+        QTRY_COMPARE(model->rowCount(), 600);
+        QCOMPARE(model->index(599, 1).data().toString(), QStringLiteral("row 600"));
+    }
 }
 
 std::unique_ptr<TTable> TstGridFrame::MakeDateTable()
