@@ -57,6 +57,8 @@ private:
     // The table DTX (ID, D date, T time, DT date and time, NAME) with three rows,
     // opened; D of row 1 is 2005-03-15, T 14:30, DT 2005-03-15 14:30; row 2 is null.
     std::unique_ptr<TTable> MakeDateTable();
+    // The table `name` of N (1 to rows) and T ("row N") in the alias's folder.
+    void MakeNumberedTable(const QString& name, int rows);
     void SetSelectDateTime(int value);
     std::unique_ptr<TOptionSet> Options;
     std::unique_ptr<TTestProgramFolder> Folder;
@@ -231,12 +233,7 @@ void TstGridFrame::bigTableReachesLastRow()
 // and rows appended later are the right ones.
 void TstGridFrame::bigTableShowsItsFirstRowsBeforeCounting()
 {
-    EnsureSystemTable(Alias, QStringLiteral("MIDX"), QStringLiteral("N,T|3,1|,20|||||"), false);
-    TQuery fill;
-    fill.SetDatabaseName(Alias);
-    ExecSqlWithParam(&fill, QStringLiteral("insert into MIDX (N, T) with recursive c(x) as (select 1 union all "
-                                           "select x+1 from c where x < 1000) select x, 'row ' || x from c"),
-                     false, QString());
+    MakeNumberedTable(QStringLiteral("MIDX"), 1000);
     TFmGridEditor frame;
     frame.DatabaseName = Alias;
     frame.OpenDataSet(QStringLiteral("MIDX"), false, nullptr, false);
@@ -261,12 +258,7 @@ void TstGridFrame::bigTableShowsItsFirstRowsBeforeCounting()
 // it still comes, and a table opened in its place is counted as well.
 void TstGridFrame::shownGridCountsOnceItHasPainted()
 {
-    EnsureSystemTable(Alias, QStringLiteral("MIDY"), QStringLiteral("N,T|3,1|,20|||||"), false);
-    TQuery fill;
-    fill.SetDatabaseName(Alias);
-    ExecSqlWithParam(&fill, QStringLiteral("insert into MIDY (N, T) with recursive c(x) as (select 1 union all "
-                                           "select x+1 from c where x < 600) select x, 'row ' || x from c"),
-                     false, QString());
+    MakeNumberedTable(QStringLiteral("MIDY"), 600);
     TFmGridEditor frame;
     frame.resize(500, 300);
     frame.show();
@@ -279,6 +271,17 @@ void TstGridFrame::shownGridCountsOnceItHasPainted()
         QTRY_COMPARE(model->rowCount(), 600);
         QCOMPARE(model->index(599, 1).data().toString(), QStringLiteral("row 600"));
     }
+}
+
+void TstGridFrame::MakeNumberedTable(const QString& name, int rows)
+{
+    EnsureSystemTable(Alias, name, QStringLiteral("N,T|3,1|,20|||||"), false);
+    TQuery fill;
+    fill.SetDatabaseName(Alias);
+    ExecSqlWithParam(&fill, QStringLiteral("insert into %1 (N, T) with recursive c(x) as (select 1 union all "
+                                           "select x+1 from c where x < %2) select x, 'row ' || x from c")
+                                .arg(name).arg(rows),
+                     false, QString());
 }
 
 std::unique_ptr<TTable> TstGridFrame::MakeDateTable()
