@@ -6,21 +6,21 @@
 
 namespace {
 
-using TTable = std::unordered_map<QString, TCommand>;
+using TCommandMap = std::unordered_map<QString, TCommand>;
 
 // Each class's own entries, as registered.
-std::unordered_map<const QMetaObject*, TTable>& OwnTables()
+std::unordered_map<const QMetaObject*, TCommandMap>& OwnTables()
 {
-    static std::unordered_map<const QMetaObject*, TTable> tables;
+    static std::unordered_map<const QMetaObject*, TCommandMap> tables;
     return tables;
 }
 
 // Each class's entries merged with its bases', made on first use. The maps keep
 // their elements in place, so what Find hands out stays valid until the next
 // registration.
-std::unordered_map<const QMetaObject*, TTable>& MergedTables()
+std::unordered_map<const QMetaObject*, TCommandMap>& MergedTables()
 {
-    static std::unordered_map<const QMetaObject*, TTable> tables;
+    static std::unordered_map<const QMetaObject*, TCommandMap> tables;
     return tables;
 }
 
@@ -34,12 +34,12 @@ void Overlay(TCommand& merged, const TCommand& own)
         merged.Checked = own.Checked;
 }
 
-const TTable& MergedTable(const QMetaObject* cls)
+const TCommandMap& MergedTable(const QMetaObject* cls)
 {
     auto& merged = MergedTables();
     if (const auto found = merged.find(cls); found != merged.end())
         return found->second;
-    TTable table = cls->superClass() ? MergedTable(cls->superClass()) : TTable();
+    TCommandMap table = cls->superClass() ? MergedTable(cls->superClass()) : TCommandMap();
     if (const auto own = OwnTables().find(cls); own != OwnTables().end()) {
         for (const auto& [name, command] : own->second)
             Overlay(table[name], command);
@@ -53,7 +53,7 @@ const TCommand* CommandTable::Find(const QObject* object, const QString& name)
 {
     if (!object)
         return nullptr;
-    const TTable& table = MergedTable(object->metaObject());
+    const TCommandMap& table = MergedTable(object->metaObject());
     const auto found = table.find(name);
     return found == table.end() ? nullptr : &found->second;
 }

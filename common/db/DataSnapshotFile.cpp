@@ -12,7 +12,7 @@ const QByteArray endLine = QByteArrayLiteral("&$$QB\r\n");
     throw Exception(QStringLiteral("数据快照已损坏: %1.").arg(why));
 }
 
-int number(const QString& text, const QString& what)
+int HeaderNumber(const QString& text, const QString& what)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
@@ -62,8 +62,8 @@ TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes)
     lines.removeLast();  // the text after the last CR LF of the header is empty
     if (lines.size() < 2)
         corrupt(QStringLiteral("文件头缺少长度行"));
-    const qint64 memoLength = number(lines.takeLast(), QStringLiteral("备注长度"));
-    const qint64 tableLength = number(lines.takeLast(), QStringLiteral("表长度"));
+    const qint64 memoLength = HeaderNumber(lines.takeLast(), QStringLiteral("备注长度"));
+    const qint64 tableLength = HeaderNumber(lines.takeLast(), QStringLiteral("表长度"));
     const qint64 start = end + endLine.size();
     if (tableLength < 0 || memoLength < 0 || start + tableLength + memoLength > bytes.size())
         corrupt(QStringLiteral("长度超出文件末尾"));
@@ -76,12 +76,12 @@ TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes)
         if (items.size() != 7)
             corrupt(QStringLiteral("字段行 [%1] 格式不对").arg(line));
         TSnapshotField f;
-        f.Visible = number(items.at(0), QStringLiteral("可视")) != 0;
+        f.Visible = HeaderNumber(items.at(0), QStringLiteral("可视")) != 0;
         f.Label = items.at(1);
-        f.Width = number(items.at(2), QStringLiteral("显示宽度"));
+        f.Width = HeaderNumber(items.at(2), QStringLiteral("显示宽度"));
         f.Origin = QString(items.at(3)).replace(QStringLiteral("&$$WS"), QStringLiteral("\r")).replace(QStringLiteral("&$$WD"), QStringLiteral("\n"));
-        f.Tag = number(items.at(4), QStringLiteral("Tag"));
-        f.Alignment = number(items.at(5), QStringLiteral("对齐"));
+        f.Tag = HeaderNumber(items.at(4), QStringLiteral("Tag"));
+        f.Alignment = HeaderNumber(items.at(5), QStringLiteral("对齐"));
         f.DisplayFormat = items.at(6);
         layout.Fields.append(f);
     }

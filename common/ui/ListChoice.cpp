@@ -3,7 +3,7 @@
 
 namespace {
 
-TListChoiceDialog* Installed = nullptr;
+TListChoiceDialog* InstalledDialog = nullptr;
 
 TStringItems TextItems(const QStringList& texts)
 {
@@ -18,16 +18,16 @@ TStringItems TextItems(const QStringList& texts)
 
 void SetListChoiceDialog(TListChoiceDialog* dialog)
 {
-    Installed = dialog;
+    InstalledDialog = dialog;
 }
 
 bool ChooseListItems(TStringItems& available, TStringItems& chosen, const QString& caption, bool sorted)
 {
     // The program installs the dialog as it starts; only a program built without it
     // can get here.
-    if (!Installed)
+    if (!InstalledDialog)
         throw Exception(QStringLiteral("列表选择对话框没有安装."));
-    return Installed->ChooseListItems(available, chosen, caption, sorted);
+    return InstalledDialog->ChooseListItems(available, chosen, caption, sorted);
 }
 
 bool ChooseListItems(QStringList& chosen, const QStringList& available, const QString& caption, bool sorted)

@@ -1,9 +1,9 @@
 #include "forms/document/CheckListStatus.h"
+#include "forms/document/FormVocabulary.h"
 #include "platform/ui/Exception.h"
 
 namespace {
 
-const QLatin1String EscapedCr("&??RE");
 
 int WholeNumber(const QString& text)
 {

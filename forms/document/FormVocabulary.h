@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QStringView>
 
 // The words of a form document (".FRM"): the element names of the control kinds and
@@ -68,3 +69,6 @@ inline constexpr QStringView DefaultCaption = u"窗体";
 
 // Whether the element name is one of the eight control kinds.
 bool IsControlKind(QStringView elementName);
+
+// A carriage return inside a line of a stored frame state.
+inline const QLatin1String EscapedCr("&??RE");

@@ -1,10 +1,10 @@
 #include "forms/document/TreeListSelectorStatus.h"
+#include "forms/document/FormVocabulary.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Gbk.h"
 
 namespace {
 
-const QLatin1String EscapedCr("&??RE");
 
 QString Escaped(const QString& text)
 {

@@ -31,7 +31,7 @@ const QString OldPrefix = QStringLiteral(".qm-old-");
 const QStringList FormerWorkPrefixes = {QStringLiteral(".qm-new-"), QStringLiteral(".qm-ren-"),
                                         QStringLiteral(".qm-copy-"), QStringLiteral(".qm-move-")};
 
-QString Native(const QString& p) { return QDir::toNativeSeparators(p); }
+QString NativePath(const QString& p) { return QDir::toNativeSeparators(p); }
 
 void Exec(QSqlQuery& q, const QString& sql, const QString& context)
 {
@@ -41,7 +41,7 @@ void Exec(QSqlQuery& q, const QString& sql, const QString& context)
 
 [[noreturn]] void RaiseInvalid(const QString& path)
 {
-    throw Exception(QStringLiteral("表文件 [%1] 不是有效的表文件.").arg(Native(path)));
+    throw Exception(QStringLiteral("表文件 [%1] 不是有效的表文件.").arg(NativePath(path)));
 }
 
 // The constraint name of the table's primary key, as its CREATE TABLE text gives it.
@@ -316,7 +316,7 @@ void Create(const QString& folder, const QString& tableName, const TFieldDefs& f
 {
     Validate(fields, indexes);
     if (!QFileInfo(folder).isDir())
-        throw Exception(QStringLiteral("目录 [%1] 不存在.").arg(Native(folder)));
+        throw Exception(QStringLiteral("目录 [%1] 不存在.").arg(NativePath(folder)));
     const QString base = BaseName(tableName);
     if (base.isEmpty() || base.startsWith(u'.'))
         throw Exception(QStringLiteral("表名不能为空."));
@@ -440,7 +440,7 @@ void Delete(const QString& folder, const QString& tableName)
     if (IsTableFile(path, base))
         lock.emplace(folder, tableName);
     if (!QFile::remove(path))
-        throw Exception(QStringLiteral("不能删除表文件 [%1].").arg(Native(path)));
+        throw Exception(QStringLiteral("不能删除表文件 [%1].").arg(NativePath(path)));
     FaultPoint("table-file-removed");
     for (const QString& c : TReplaceFile::Companions(path))
         QFile::remove(c);

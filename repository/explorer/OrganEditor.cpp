@@ -1,4 +1,5 @@
 #include "repository/explorer/OrganEditor.h"
+#include "repository/explorer/OrganColumns.h"
 #include "repository/explorer/CaptionEditDelegate.h"
 #include "repository/explorer/FolderTreeMirror.h"
 #include "repository/explorer/OrganFinder.h"
@@ -59,7 +60,6 @@ using W = TFmOrganEditor;
 // The stand-in child of a database node whose folder tree is not read yet.
 constexpr int PlaceholderRole = Qt::UserRole + 17;
 
-enum TColumn { ColName, ColSize, ColType, ColTime };
 
 bool IsPlaceholder(const QTreeWidgetItem* node)
 {

@@ -1,5 +1,6 @@
 // The properties of the selected disk, folder or document: the document's number and
 // the rights of a disk or folder are what the user may change.
+#include "repository/explorer/OrganColumns.h"
 #include "repository/explorer/OrderProperty.h"
 #include "repository/explorer/OrganEditor.h"
 #include "repository/store/Repository.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-enum TColumn { ColName, ColSize, ColType, ColTime };
 
 } // namespace
 

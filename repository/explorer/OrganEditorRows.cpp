@@ -2,6 +2,7 @@
 // through the database's folder model, documents through the repository's reports
 // of stores, renames and deletions. A report finds its row by kind and identity, by
 // name only when no row has the identity.
+#include "repository/explorer/OrganColumns.h"
 #include "repository/explorer/OrganEditor.h"
 #include "repository/store/Repository.h"
 #include "repository/views/CustomView.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-enum TColumn { ColName, ColSize, ColType, ColTime };
 
 void SetIdentity(QTreeWidgetItem* row, const TRepositoryId& id)
 {

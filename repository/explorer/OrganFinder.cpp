@@ -1,4 +1,5 @@
 #include "repository/explorer/OrganFinder.h"
+#include "repository/explorer/OrganColumns.h"
 #include "repository/explorer/OrganEditor.h"
 #include "repository/store/FindPatterns.h"
 #include "repository/store/Repository.h"
@@ -24,13 +25,12 @@
 
 namespace {
 
-using W = TFmOrganFinder;
+using F = TFmOrganFinder;
 [[maybe_unused]] const TCommandsOf<TFmOrganFinder> OrganFinderCommands{
-    {"CopyMethod", &W::CopyMethod, &W::GetCopyMethodEnabled},
-    {"CutMethod", &W::CutMethod, &W::GetCutMethodEnabled},
+    {"CopyMethod", &F::CopyMethod, &F::GetCopyMethodEnabled},
+    {"CutMethod", &F::CutMethod, &F::GetCutMethodEnabled},
 };
 
-enum TColumn { ColName, ColSize, ColType, ColTime, ColFolder };
 
 // Rows handled between two looks at the keyboard (Escape cancels the search).
 constexpr int RowsPerStep = 1000;

@@ -5,9 +5,6 @@
 
 namespace {
 
-const QString Primary = QStringLiteral("主键");
-const QString Unique = QStringLiteral("唯一性");
-const QString Yes = QStringLiteral("是");
 
 bool HasSeparator(const QString& name, bool allowSemicolon)
 {
@@ -46,7 +43,7 @@ TDefinitionCheck ValidateDefinition(const QList<TDesignField>& fields, const QLi
     }
     int primaryRow = -1, primaries = 0;
     for (int i = 0; i < indexes.size(); ++i)
-        if (indexes.at(i).Kind == Primary) {
+        if (indexes.at(i).Kind == DesignWord::Primary) {
             primaryRow = i;
             ++primaries;
         }
@@ -63,7 +60,7 @@ TDefinitionCheck ValidateDefinition(const QList<TDesignField>& fields, const QLi
     for (const QString& key : keys)
         for (int i = 0; i < fields.size(); ++i)
             if (fields.at(i).Name.compare(key, Qt::CaseInsensitive) == 0) {
-                if (fields.at(i).Required != Yes)
+                if (fields.at(i).Required != DesignWord::Yes)
                     return {4, false, {i}, {}};
                 break;
             }
@@ -98,12 +95,12 @@ QStringList DefinitionParts(const QList<TDesignField>& fields, const QList<TDesi
         names << f.Name;
         types << QString::number(typeNames.indexOf(f.TypeName));
         sizes << f.Length;
-        required << (f.Required == Yes ? QStringLiteral("1") : QStringLiteral("0"));
+        required << (f.Required == DesignWord::Yes ? QStringLiteral("1") : QStringLiteral("0"));
     }
     for (const TDesignIndex& i : indexes) {
         indexNames << i.Name;
         indexFields << i.Fields;
-        options << (i.Kind == Primary ? QStringLiteral("0") : i.Kind == Unique ? QStringLiteral("1") : QStringLiteral("2"));
+        options << (i.Kind == DesignWord::Primary ? QStringLiteral("0") : i.Kind == DesignWord::Unique ? QStringLiteral("1") : QStringLiteral("2"));
     }
     return {names.join(u','), types.join(u','), sizes.join(u','), required.join(u','),
             indexNames.join(u','), indexFields.join(u','), options.join(u',')};

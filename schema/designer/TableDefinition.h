@@ -17,6 +17,15 @@ struct TDesignIndex {
     QString Kind;       // "主键", "唯一性" or "常规"
 };
 
+// The words the designer's lists show for an index's kind and a field's "required".
+namespace DesignWord {
+inline const QString Primary = QStringLiteral("主键");
+inline const QString Unique = QStringLiteral("唯一性");
+inline const QString General = QStringLiteral("常规");
+inline const QString Yes = QStringLiteral("是");
+inline const QString No = QStringLiteral("否");
+} // namespace DesignWord
+
 // What is wrong with a definition: the code (0 none), the rows to select and on
 // which list they are.
 struct TDefinitionCheck {

@@ -1,4 +1,5 @@
 #include "schema/designer/TableProperty.h"
+#include "schema/designer/TableDefinition.h"
 #include "schema/designer/TableRestructure.h"
 #include "ui_TableProperty.h"
 #include "common/db/CloseDataSets.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-const QString Primary = QStringLiteral("主键");
-const QString Unique = QStringLiteral("唯一性");
-const QString General = QStringLiteral("常规");
-const QString Yes = QStringLiteral("是");
-const QString No = QStringLiteral("否");
 constexpr int OriginRole = Qt::UserRole + 1;
 
 void SetupList(TListView* view, const QStringList& titles, const QList<int>& widths)
@@ -55,7 +51,7 @@ QTreeWidgetItem* NewIndexItem(const QString& name, const QString& fields, const 
 {
     auto* item = new QTreeWidgetItem(QStringList{name, fields, kind});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    item->setIcon(0, ImageList1Icon(kind == Primary ? 61 : 148));
+    item->setIcon(0, ImageList1Icon(kind == DesignWord::Primary ? 61 : 148));
     return item;
 }
 
@@ -146,15 +142,15 @@ void TFmTableProperty::LoadProperty()
     for (int i = 0; i < fields.size(); ++i) {
         const TFieldDef& f = fields.at(i);
         ListView1->addTopLevelItem(NewFieldItem(f.Name, typeNames.value(int(f.DataType)),
-                                                f.Size ? QString::number(f.Size) : QString(), f.Required ? Yes : No, i + 1));
+                                                f.Size ? QString::number(f.Size) : QString(), f.Required ? DesignWord::Yes : DesignWord::No, i + 1));
     }
     const bool oracle = !IsNonOracleAlias(Table->DatabaseName());
     for (const TIndexDef& ix : Table->IndexDefs()) {
         const bool primary = (ix.Options & ixPrimary) || (oracle && HasOraclePrimaryKey(Table->DatabaseName(), ix.Name));
         if (primary)
-            ListView2->addTopLevelItem(NewIndexItem(ix.Name.isEmpty() ? QStringLiteral("PK") : ix.Name, ix.Fields, Primary));
+            ListView2->addTopLevelItem(NewIndexItem(ix.Name.isEmpty() ? QStringLiteral("PK") : ix.Name, ix.Fields, DesignWord::Primary));
         else
-            ListView2->addTopLevelItem(NewIndexItem(ix.Name, ix.Fields, (ix.Options & ixUnique) ? Unique : General));
+            ListView2->addTopLevelItem(NewIndexItem(ix.Name, ix.Fields, (ix.Options & ixUnique) ? DesignWord::Unique : DesignWord::General));
     }
 }
 
@@ -227,9 +223,9 @@ void TFmTableProperty::AddRow(bool insert)
     QTreeWidgetItem* remembered = view->currentItem() && view->currentItem()->isSelected() ? view->currentItem() : nullptr;
     QTreeWidgetItem* item;
     if (view == ListView1) {
-        item = NewFieldItem(QStringLiteral("NewItem"), FieldTypeNames().value(3), QString(), No, 0);
+        item = NewFieldItem(QStringLiteral("NewItem"), FieldTypeNames().value(3), QString(), DesignWord::No, 0);
     } else {
-        item = NewIndexItem(QStringLiteral("NewItem"), ListView1->topLevelItemCount() ? ListView1->topLevelItem(0)->text(0) : QString(), Primary);
+        item = NewIndexItem(QStringLiteral("NewItem"), ListView1->topLevelItemCount() ? ListView1->topLevelItem(0)->text(0) : QString(), DesignWord::Primary);
         item->setIcon(0, ImageList1Icon(148));
     }
     {
@@ -259,17 +255,17 @@ bool TFmTableProperty::EditRow(QTreeWidgetItem* item)
     if (fieldRow) {
         AddColumnEditFlags(flags, std::nullopt, 0, EditFlagRequired);
         AddColumnEditFlags(flags, FieldTypeNames(), 1, EditFlagRequired | EditFlagInList);
-        AddColumnEditFlags(flags, QStringList{Yes, No}, 3, EditFlagRequired | EditFlagInList);
+        AddColumnEditFlags(flags, QStringList{DesignWord::Yes, DesignWord::No}, 3, EditFlagRequired | EditFlagInList);
     } else {
         AddColumnEditFlags(flags, std::nullopt, 0, EditFlagRequired);
         AddColumnEditFlags(flags, ListViewCaptions(ListView1), 1, EditFlagRequired | EditFlagMultiChoice);
-        AddColumnEditFlags(flags, QStringList{Primary, Unique, General}, 2, EditFlagRequired | EditFlagInList);
+        AddColumnEditFlags(flags, QStringList{DesignWord::Primary, DesignWord::Unique, DesignWord::General}, 2, EditFlagRequired | EditFlagInList);
     }
     const bool ok = EditItemProperties(item, &flags, item->text(0));
     if (ok)
         SetModified();
     if (!fieldRow)
-        item->setIcon(0, ImageList1Icon(item->text(2) == Primary ? 61 : 148));
+        item->setIcon(0, ImageList1Icon(item->text(2) == DesignWord::Primary ? 61 : 148));
     return ok;
 }
 
@@ -375,7 +371,7 @@ void TFmTableProperty::Apply()
     // A local table's primary index has no name of its own.
     if (LocalParadox)
         for (TDesignIndex& ix : indexes)
-            if (ix.Kind == Primary)
+            if (ix.Kind == DesignWord::Primary)
                 ix.Name = QStringLiteral(" ");
     TRestructureRequest r;
     r.DatabaseName = Table->DatabaseName();
