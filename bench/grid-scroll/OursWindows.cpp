@@ -90,15 +90,12 @@ int ShowDBExplore(QApplication& app, const QString& folder)
 int ShowSnapshot(QApplication& app, const QString& folder)
 {
     {
-        // The document's bytes as a program holds a file it opens: its pages mapped,
-        // not copied into fresh memory first (which alone costs this machine about a
-        // third of a second per 80 MB); let go once the window shows it.
+        // The document's bytes read whole, as the program loads a snapshot from its
+        // repository; let go once the window shows it.
         QFile file(QDir(folder).filePath(SnapshotName));
-        uchar* bytes = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
-        if (!bytes)
+        if (!file.open(QIODevice::ReadOnly))
             return 1;
-        ShowDataSnapshotBrowser(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), file.size()),
-                                SnapshotName);
+        ShowDataSnapshotBrowser(file.readAll(), SnapshotName);
     }
     TFmDataBrowser* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
