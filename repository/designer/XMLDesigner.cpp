@@ -95,6 +95,10 @@ TFmXMLDesigner::TFmXMLDesigner(QWidget* parent) : TFmMDIChild(parent), ui(new Ui
     setObjectName(QStringLiteral("FmXMLDesigner"));
     ui->setupUi(this);
     resize(505, 358);
+    // Inside the main window the frame takes the room the designer is laid out for,
+    // with its title bar and border around it.
+    if (SubWindow())
+        SubWindow()->resize(515, 392);
     FmTreeViewer1 = new TFmTreeViewer(ui->TreePlace);
     FmTreeViewer1->setObjectName(QStringLiteral("FmTreeViewer1"));
     FmTreeViewer1->SetCaptionMethod(QString());
