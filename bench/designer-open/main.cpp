@@ -114,12 +114,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the trees differ: %d nodes against %d\n", ourNodes, peerNodes);
             return 1;
         }
-        const double o = medians.Ours;
-        const double p = medians.Peer;
         std::printf("elements: %d\n", ourNodes);
-        std::printf("XML designer opening the document: %.1f ms\n", o);
-        std::printf("pugixml and a plain tree widget: %.1f ms\n", p);
-        std::printf("ratio: %.2f\n", o / p);
+        PrintMedians(medians, "XML designer opening the document", "pugixml and a plain tree widget");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

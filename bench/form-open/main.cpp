@@ -119,12 +119,8 @@ int main(int argc, char** argv)
         if (!ConnectDatabase(QStringLiteral("BENCH")))
             return 1;
         const TMedians medians = MedianRounds(Rounds, [&] { return Ours(); }, [&] { return Peer(file); });
-        const double o = medians.Ours;
-        const double p = medians.Peer;
         std::printf("items per control: %d\n", Items);
-        std::printf("defined form, built and shown: %.1f ms\n", o);
-        std::printf("bare dialog, filled and shown: %.1f ms\n", p);
-        std::printf("ratio: %.2f\n", o / p);
+        PrintMedians(medians, "defined form, built and shown", "bare dialog, filled and shown");
         DialogSet = nullptr;
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

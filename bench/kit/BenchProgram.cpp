@@ -79,6 +79,13 @@ TMedians MedianRounds(int rounds, const std::function<double()>& ours, const std
     return {Median(o), Median(p)};
 }
 
+void PrintMedians(const TMedians& medians, const char* oursLabel, const char* peerLabel)
+{
+    std::printf("%s: %.1f ms\n", oursLabel, medians.Ours);
+    std::printf("%s: %.1f ms\n", peerLabel, medians.Peer);
+    std::printf("ratio: %.2f\n", medians.Ours / medians.Peer);
+}
+
 long PeakRssKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -33,6 +33,8 @@ struct TMedians {
     double Peer;
 };
 TMedians MedianRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer);
+// Prints both medians under their labels, then "ratio: X" (ours over the peer's).
+void PrintMedians(const TMedians& medians, const char* oursLabel, const char* peerLabel);
 
 // The peak resident memory of this process so far, in kilobytes (0 when unknown).
 long PeakRssKb();

@@ -120,12 +120,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the trees differ: %d nodes against %d\n", ourNodes, peerNodes);
             return 1;
         }
-        const double o = medians.Ours;
-        const double p = medians.Peer;
         std::printf("rows: 100000, nodes: %d\n", ourNodes);
-        std::printf("tree frame from the statement: %.1f ms\n", o);
-        std::printf("plain tree widget from the statement: %.1f ms\n", p);
-        std::printf("ratio: %.2f\n", o / p);
+        PrintMedians(medians, "tree frame from the statement", "plain tree widget from the statement");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
