@@ -18,6 +18,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/ui/ModalSeam.h"
+#include "support/RepositoryDialogStub.h"
 #include "support/TestPg.h"
 #include "support/TestProgramFolder.h"
 #include "../shell/ShellTestMain.h"
@@ -49,21 +50,10 @@ TAnswers* Answers = nullptr;
 QList<QPair<QString, QString>> Choices;
 int ChoicesAsked = 0;
 
-class TChooser : public TRepositoryDialog {
+class TChooser : public TRepositoryDialogStub {
 public:
     QPair<QString, QString> Choice;
-    void SetDefaultExt(const QString&) override {}
-    void SetSaveMode(bool) override {}
-    void SelectPath(const QString&) override {}
-    void GotoPath(const QString&, bool) override {}
-    void SetFolderMode(bool, bool) override {}
-    QStringList NameHistory() const override { return {}; }
-    void SetNameHistory(const QStringList&) override {}
     QString NameText() const override { return Choice.second; }
-    int ViewStyle() const override { return vsReport; }
-    void SetViewStyle(int) override {}
-    bool TreeVisible() const override { return true; }
-    void SetTreeVisible(bool) override {}
     bool ShowModal() override
     {
         ++ChoicesAsked;
@@ -75,12 +65,6 @@ public:
     QString GetChosenPath() const override { return Choice.second; }
     QString GetDatabaseName() const override { return Choice.first; }
     QString GetFolderPath() const override { return Choice.first; }
-    void StoreDocumentStream(const QByteArray&, const QString&) override {}
-    void StoreLocalFile(const QString&, const QString&) override {}
-    QString ExtractToTempFile(const QString&) override { return {}; }
-    void LoadDocumentLines(QStringList&, const QString&) override {}
-    void LoadDocumentStream(QByteArray&, const QString&) override {}
-    void OpenDocument(const QString&, bool, bool) override {}
 };
 
 std::unique_ptr<TRepositoryDialog> MakeChooser()

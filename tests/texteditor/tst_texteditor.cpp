@@ -8,6 +8,7 @@
 #include "platform/data/Table.h"
 #include "platform/ui/Gbk.h"
 #include "shell/dialogset/DialogSet.h"
+#include "support/RepositoryDialogStub.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 #include "../shell/ShellTestMain.h"
@@ -25,20 +26,10 @@ QMap<QString, QByteArray> Documents;
 QStringList DefaultExts;
 int Shown = 0;
 
-class TRepository : public TRepositoryDialog {
+class TRepository : public TRepositoryDialogStub {
 public:
     void SetDefaultExt(const QString& ext) override { DefaultExts << ext; }
-    void SetSaveMode(bool) override {}
     void SelectPath(const QString& path) override { Path = path; }
-    void GotoPath(const QString&, bool) override {}
-    void SetFolderMode(bool, bool) override {}
-    QStringList NameHistory() const override { return {}; }
-    void SetNameHistory(const QStringList&) override {}
-    QString NameText() const override { return {}; }
-    int ViewStyle() const override { return vsReport; }
-    void SetViewStyle(int) override {}
-    bool TreeVisible() const override { return true; }
-    void SetTreeVisible(bool) override {}
     bool ShowModal() override
     {
         ++Shown;
@@ -49,13 +40,8 @@ public:
     }
     QString GetChosenPath() const override { return Path; }
     QString GetDatabaseName() const override { return Path.section(u'\\', 0, 0); }
-    QString GetFolderPath() const override { return {}; }
     void StoreDocumentStream(const QByteArray& stream, const QString& path) override { Documents[path] = stream; }
-    void StoreLocalFile(const QString&, const QString&) override {}
-    QString ExtractToTempFile(const QString&) override { return {}; }
-    void LoadDocumentLines(QStringList&, const QString&) override {}
     void LoadDocumentStream(QByteArray& stream, const QString& path) override { stream += Documents.value(path); }
-    void OpenDocument(const QString&, bool, bool) override {}
     QString Path;
 };
 

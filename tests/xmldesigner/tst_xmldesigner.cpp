@@ -2,6 +2,7 @@
 #include "repository/designer/XMLDesigner.h"
 #include "repository/RepositoryTestKit.h"
 #include "forms/FormTestKit.h"
+#include "support/RepositoryDialogStub.h"
 #include "support/ScriptedAnswers.h"
 #include "common/ui/MsgBox.h"
 
@@ -91,34 +92,13 @@ QByteArray Stored(const QString& path)
 }
 
 // The repository dialog the user cancels.
-class TCancelledDialog : public TRepositoryDialog {
+class TCancelledDialog : public TRepositoryDialogStub {
 public:
-    void SetDefaultExt(const QString&) override {}
-    void SetSaveMode(bool) override {}
-    void SelectPath(const QString&) override {}
-    void GotoPath(const QString&, bool) override {}
-    void SetFolderMode(bool, bool) override {}
-    QStringList NameHistory() const override { return {}; }
-    void SetNameHistory(const QStringList&) override {}
-    QString NameText() const override { return {}; }
-    int ViewStyle() const override { return vsReport; }
-    void SetViewStyle(int) override {}
-    bool TreeVisible() const override { return true; }
-    void SetTreeVisible(bool) override {}
     bool ShowModal() override
     {
         ++Shown;
         return false;
     }
-    QString GetChosenPath() const override { return {}; }
-    QString GetDatabaseName() const override { return {}; }
-    QString GetFolderPath() const override { return {}; }
-    void StoreDocumentStream(const QByteArray&, const QString&) override {}
-    void StoreLocalFile(const QString&, const QString&) override {}
-    QString ExtractToTempFile(const QString&) override { return {}; }
-    void LoadDocumentLines(QStringList&, const QString&) override {}
-    void LoadDocumentStream(QByteArray&, const QString&) override {}
-    void OpenDocument(const QString&, bool, bool) override {}
     static inline int Shown = 0;
 };
 
