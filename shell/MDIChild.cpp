@@ -138,3 +138,11 @@ void TFmMDIChild::closeEvent(QCloseEvent* event)
     }
     event->accept();
 }
+
+void TDiscardMDIChild::operator()(TFmMDIChild* window) const
+{
+    if (QMdiSubWindow* frame = window->SubWindow())
+        delete frame;
+    else
+        delete window;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/BaseForm.h"
 
+#include <memory>
+
 class QMdiSubWindow;
 class TDatabaseTreeFrame;
 
@@ -46,3 +48,11 @@ private:
     void TreeRun(const QString& command);
     QMdiSubWindow* FSubWindow = nullptr;
 };
+
+// A window being made: unless it is released once filled and shown, it is freed with
+// its MDI frame, so a failure halfway leaves no empty frame behind.
+struct TDiscardMDIChild {
+    void operator()(TFmMDIChild* window) const;
+};
+template <class T>
+using TNewMDIChild = std::unique_ptr<T, TDiscardMDIChild>;

@@ -138,17 +138,7 @@ bool TFmDataBrowser::CloseQuery()
 
 namespace {
 
-// A window that is freed with its MDI frame unless it was filled and shown.
-struct TDiscardWindow {
-    void operator()(TFmDataBrowser* window) const
-    {
-        if (QMdiSubWindow* frame = window->SubWindow())
-            delete frame;
-        else
-            delete window;
-    }
-};
-using TNewBrowser = std::unique_ptr<TFmDataBrowser, TDiscardWindow>;
+using TNewBrowser = TNewMDIChild<TFmDataBrowser>;
 
 TNewBrowser NewBrowser()
 {

@@ -236,14 +236,8 @@ bool TFmDBExplore::CloseQuery()
 
 TFmDBExplore* ShowTableInDBExplore(const QString& databaseName, const QString& tableName)
 {
-    auto* window = new TFmDBExplore();
-    // A browser whose database cannot be reached leaves no empty window behind.
-    auto discard = qScopeGuard([window] {
-        if (QMdiSubWindow* sub = window->SubWindow())
-            delete sub;
-        else
-            delete window;
-    });
+    TNewMDIChild<TFmDBExplore> made(new TFmDBExplore());
+    TFmDBExplore* window = made.get();
     window->show();
     TFmDBTree* tree = window->FmDBTree1;
     if (QTreeWidgetItem* database = tree->FindTableNode(databaseName, QString(), false)) {
@@ -253,8 +247,7 @@ TFmDBExplore* ShowTableInDBExplore(const QString& databaseName, const QString& t
         if (table)
             window->FmGridEditor1->DBGrid2()->setFocus();
     }
-    discard.dismiss();
-    return window;
+    return made.release();
 }
 
 void InstallDBExplore()
