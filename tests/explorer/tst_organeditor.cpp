@@ -57,7 +57,6 @@ private:
     QString Db;
     QString C() const { return Db + QStringLiteral("\\虚拟磁盘(C)"); }
     // The last warning or question shown, or the message a call raised.
-    QString Said(const std::function<void()>& run);
 };
 
 void TstOrganEditor::initTestCase()
@@ -87,16 +86,6 @@ QStringList Sorted(QStringList rows)
 }
 
 } // namespace
-
-QString TstOrganEditor::Said(const std::function<void()>& run)
-{
-    TScriptedAnswers warnings;
-    warnings.Expect(QStringLiteral("MsgBox"), {true, 0, {}});
-    const QString raised = MessageOf(run);
-    if (raised != QLatin1String("<no error>"))
-        return raised;
-    return warnings.Asked.isEmpty() ? QString() : warnings.Asked.last().Text;
-}
 
 void TstOrganEditor::twoExplorersFollowEachOther_data()
 {

@@ -3,6 +3,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/ui/Exception.h"
+#include "support/ScriptedAnswers.h"
 
 #include <QTest>
 
@@ -103,6 +104,16 @@ QString MessageOf(const std::function<void()>& run)
         return e.Message();
     }
     return QStringLiteral("<no error>");
+}
+
+QString Said(const std::function<void()>& run)
+{
+    TScriptedAnswers warnings;
+    warnings.Expect(QStringLiteral("MsgBox"), {true, 0, {}});
+    const QString raised = MessageOf(run);
+    if (raised != QLatin1String("<no error>"))
+        return raised;
+    return warnings.Asked.isEmpty() ? QString() : warnings.Asked.last().Text;
 }
 
 QStringList DocumentNames(const TRepository& repository, const TRepositoryId& folder)

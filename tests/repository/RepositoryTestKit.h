@@ -53,5 +53,8 @@ QByteArray StoredTree(const QString& alias);
 int DocumentCount(const QString& alias);
 // The message of the Exception the call raises, or "<no error>".
 QString MessageOf(const std::function<void()>& run);
+// What the call says: the message it raises, else the text of the last message box
+// it showed (each answered with OK), else nothing.
+QString Said(const std::function<void()>& run);
 // The names of a folder's documents, sorted.
 QStringList DocumentNames(const TRepository& repository, const TRepositoryId& folder);

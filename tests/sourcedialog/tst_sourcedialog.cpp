@@ -74,7 +74,6 @@ private:
     // A database with C holding 报表.qry, Sub (with inner.QRY) and 说明.TXT.
     void MakeRepository();
     std::unique_ptr<TFmSourceDialog> Dialog(bool save, const QString& folder);
-    QString Said(const std::function<void()>& run);
     QStringList Names(const QString& folder);
 };
 
@@ -116,16 +115,6 @@ std::unique_ptr<TFmSourceDialog> TstSourceDialog::Dialog(bool save, const QStrin
     dialog->GotoPath(folder, true);
     dialog->show();
     return dialog;
-}
-
-QString TstSourceDialog::Said(const std::function<void()>& run)
-{
-    TScriptedAnswers warnings;
-    warnings.Expect(QStringLiteral("MsgBox"), {true, 0, {}});
-    const QString raised = MessageOf(run);
-    if (raised != QLatin1String("<no error>"))
-        return raised;
-    return warnings.Asked.isEmpty() ? QString() : warnings.Asked.last().Text;
 }
 
 QStringList TstSourceDialog::Names(const QString& folder)
