@@ -2,6 +2,8 @@
 #include "platform/ui/Exception.h"
 #include "platform/ui/Gbk.h"
 
+#include <QIODevice>
+
 namespace {
 
 const QString itemSeparator = QStringLiteral("&$$QA");
@@ -46,26 +48,35 @@ QByteArray DataSnapshotFile(const TDataSnapshot& snapshot)
     return bytes;
 }
 
-TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes)
+namespace {
+
+// Where the header's end line begins, searching from `from` on; -1 when it is not
+// there.
+qsizetype HeaderEnd(const QByteArray& bytes, qsizetype from)
 {
-    qsizetype end = -1;
     if (bytes.startsWith(endLine))
-        end = 0;
-    else if (const qsizetype at = bytes.indexOf(QByteArray(QByteArrayLiteral("\r\n") + endLine)); at >= 0)
-        end = at + 2;
+        return 0;
+    const qsizetype at = bytes.indexOf(QByteArray(QByteArrayLiteral("\r\n") + endLine), from);
+    return at < 0 ? -1 : at + 2;
+}
+
+// The layout of a snapshot of `total` bytes whose header, up to the end line at
+// `end`, begins `head`.
+TDataSnapshotLayout LayoutOf(const QByteArray& head, qsizetype end, qint64 total)
+{
     if (end < 0)
         corrupt(QStringLiteral("没有找到文件头的结束行"));
     TDataSnapshotLayout layout;
-    const QByteArray head = bytes.left(end);
-    layout.HeaderInUtf8 = IsValidUtf8(head);
-    QStringList lines = (layout.HeaderInUtf8 ? QString::fromUtf8(head) : GbkToUnicode(head)).split(QStringLiteral("\r\n"));
+    const QByteArray text = head.left(end);
+    layout.HeaderInUtf8 = IsValidUtf8(text);
+    QStringList lines = (layout.HeaderInUtf8 ? QString::fromUtf8(text) : GbkToUnicode(text)).split(QStringLiteral("\r\n"));
     lines.removeLast();  // the text after the last CR LF of the header is empty
     if (lines.size() < 2)
         corrupt(QStringLiteral("文件头缺少长度行"));
     const qint64 memoLength = HeaderNumber(lines.takeLast(), QStringLiteral("备注长度"));
     const qint64 tableLength = HeaderNumber(lines.takeLast(), QStringLiteral("表长度"));
     const qint64 start = end + endLine.size();
-    if (tableLength < 0 || memoLength < 0 || start + tableLength + memoLength > bytes.size())
+    if (tableLength < 0 || memoLength < 0 || start + tableLength + memoLength > total)
         corrupt(QStringLiteral("长度超出文件末尾"));
     layout.TableStart = start;
     layout.TableLength = tableLength;
@@ -85,6 +96,36 @@ TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes)
         f.DisplayFormat = items.at(6);
         layout.Fields.append(f);
     }
+    return layout;
+}
+
+} // namespace
+
+TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes)
+{
+    return LayoutOf(bytes, HeaderEnd(bytes, 0), bytes.size());
+}
+
+TDataSnapshotLayout ReadDataSnapshotLayout(QIODevice& snapshot)
+{
+    // The header is read in pieces until its end line has come; the parts after it
+    // stay where they are.
+    constexpr qint64 Piece = 64 * 1024;
+    QByteArray head;
+    qsizetype end = -1;
+    while (end < 0) {
+        const qsizetype searched = qMax<qsizetype>(0, head.size() - endLine.size() - 1);
+        const QByteArray more = snapshot.read(Piece);
+        if (more.isEmpty() && !snapshot.atEnd())
+            throw Exception(QStringLiteral("不能读取数据快照: %1.").arg(snapshot.errorString()));
+        if (more.isEmpty())
+            break;
+        head += more;
+        end = HeaderEnd(head, searched);
+    }
+    TDataSnapshotLayout layout = LayoutOf(head, end, snapshot.size());
+    if (!snapshot.seek(layout.TableStart))
+        corrupt(QStringLiteral("长度超出文件末尾"));
     return layout;
 }
 

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
+
 // A data snapshot (".DBD"): a header of text lines ended by CR LF (one line per field,
 // seven items joined by "&$$QA"; then the table length, the memo length and
 // "&$$QB"), the bytes of a local table file and the bytes of its memo file. Every
@@ -44,5 +46,8 @@ struct TDataSnapshotLayout {
 // raise Exception. A header that is not UTF-8 is read as GBK, as older writers
 // stored it.
 TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes);
+// The same from a device, read in pieces up to the header's end line and checked
+// against the device's size; the device is left at the table part.
+TDataSnapshotLayout ReadDataSnapshotLayout(QIODevice& snapshot);
 // The header with copies of both parts.
 TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes);

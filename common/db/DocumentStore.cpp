@@ -1,6 +1,8 @@
 #include "common/db/DocumentStore.h"
 #include "platform/ui/Exception.h"
 
+#include <QBuffer>
+
 namespace {
 
 TDocumentStore* installedStore = nullptr;
@@ -29,6 +31,13 @@ void TDocumentStore::LoadDocumentStream(QByteArray&, const QString& path)
     RaiseNoStore(path);
 }
 
+std::unique_ptr<QIODevice> TDocumentStore::OpenDocumentStream(const QString& path)
+{
+    QByteArray stream;
+    LoadDocumentStream(stream, path);
+    return BytesDevice(stream);
+}
+
 void TDocumentStore::LoadDocumentLines(QStringList&, const QString& path)
 {
     RaiseNoStore(path);
@@ -42,6 +51,14 @@ QString TDocumentStore::ExtractToTempFile(const QString& path)
 QString TDocumentStore::DatabaseOfPath(const QString& path)
 {
     return path.section(QLatin1Char('\\'), 0, 0);
+}
+
+std::unique_ptr<QIODevice> BytesDevice(const QByteArray& bytes)
+{
+    auto device = std::make_unique<QBuffer>();
+    device->setData(bytes);
+    device->open(QIODevice::ReadOnly);
+    return device;
 }
 
 void SetDocumentStore(TDocumentStore* store)
@@ -67,6 +84,11 @@ void StoreLocalFile(const QString& fileName, const QString& path)
 void LoadDocumentStream(QByteArray& stream, const QString& path)
 {
     Store(path).LoadDocumentStream(stream, path);
+}
+
+std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path)
+{
+    return Store(path).OpenDocumentStream(path);
 }
 
 void LoadDocumentLines(QStringList& lines, const QString& path)

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QIODevice;
 
 // The document repository's store, which the repository subsystem installs. Until it
 // is there, every call raises "not available" instead of pretending to have loaded
@@ -17,6 +20,10 @@ public:
     virtual void StoreLocalFile(const QString& fileName, const QString& path);
     // Appends the document's bytes to stream; "[%s] 没有找到." for a missing document.
     virtual void LoadDocumentStream(QByteArray& stream, const QString& path);
+    // The document's bytes as a device read in pieces as they are asked for, so
+    // that a large document is never held whole where the store can help it; this
+    // base loads the stream whole. "[%s] 没有找到." for a missing document.
+    virtual std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path);
     // Replaces lines by the document's text (lines split at CR LF, LF or CR).
     virtual void LoadDocumentLines(QStringList& lines, const QString& path);
     // Copies the document into a new registered temporary file and returns its path.
@@ -26,6 +33,9 @@ public:
     virtual QString DatabaseOfPath(const QString& path);
 };
 
+// Bytes held in memory as a device open for reading.
+std::unique_ptr<QIODevice> BytesDevice(const QByteArray& bytes);
+
 // Installs `store` (not owned; nullptr removes it).
 void SetDocumentStore(TDocumentStore* store);
 bool HasDocumentStore();
@@ -33,6 +43,7 @@ bool HasDocumentStore();
 void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName);
 void StoreLocalFile(const QString& fileName, const QString& path);
 void LoadDocumentStream(QByteArray& stream, const QString& path);
+std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path);
 void LoadDocumentLines(QStringList& lines, const QString& path);
 QString ExtractToTempFile(const QString& path);
 QString DatabaseOfPath(const QString& path);

@@ -190,7 +190,7 @@ void ShowTableFileBrowser(const QString& path)
     Show(std::move(window));
 }
 
-void ShowDataSnapshotBrowser(const QByteArray& snapshot, const QString& name)
+void ShowDataSnapshotBrowser(QIODevice& snapshot, const QString& name)
 {
     std::unique_ptr<TTempTable> table(OpenDataSnapshot(snapshot, name, nullptr));
     const QString file = name.mid(qMax(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);

@@ -2,6 +2,7 @@
 #include "shell/MDIChild.h"
 #include <memory>
 
+class QIODevice;
 class QTimer;
 class TParseAna;
 class TParseQuery;
@@ -53,4 +54,5 @@ void ShowAnalysisBrowser(TParseAna* analysis, bool ownsAnalysis);
 // On a copy of the local (or Paradox) table file at path; the file itself stays
 // as it is.
 void ShowTableFileBrowser(const QString& path);
-void ShowDataSnapshotBrowser(const QByteArray& snapshot, const QString& name);
+// On the snapshot the device gives (OpenDataSnapshot).
+void ShowDataSnapshotBrowser(QIODevice& snapshot, const QString& name);

@@ -23,6 +23,7 @@
 #include "shell/dialogset/DocumentOpeners.h"
 
 #include <QApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QTableView>
 
@@ -42,7 +43,7 @@ public:
     void OpenTableFileBrowser(const QString& path) override { ShowTableFileBrowser(path); }
     void OpenDataSnapshotBrowser(const QByteArray& snapshot, const QString& name) override
     {
-        ShowDataSnapshotBrowser(snapshot, name);
+        ShowDataSnapshotBrowser(*BytesDevice(snapshot), name);
     }
     void OpenTextEditor(const QByteArray* text, const QString& path) override { ShowTextEditor(text, path); }
 };
@@ -213,9 +214,7 @@ void InstallDocumentOpeners()
     });
     SetDocumentOpener(QStringLiteral("DB"), [](const TDocumentToOpen& d) { ShowTableFileBrowser(ExtractToTempFile(d.Path)); });
     SetDocumentOpener(QStringLiteral("DBD"), [](const TDocumentToOpen& d) {
-        QByteArray snapshot;
-        LoadDocumentStream(snapshot, d.Path);
-        ShowDataSnapshotBrowser(snapshot, d.Path.mid(d.Path.lastIndexOf(QLatin1Char('\\')) + 1));
+        ShowDataSnapshotBrowser(*OpenDocumentStream(d.Path), d.Path.mid(d.Path.lastIndexOf(QLatin1Char('\\')) + 1));
     });
 }
 }  // namespace

@@ -15,7 +15,6 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -48,10 +47,40 @@ private:
     bool FKept = false;
 };
 
-void WriteBytes(const QString& path, const char* data, qint64 length)
+QString ReadError(QIODevice& snapshot, qint64 got)
+{
+    return QStringLiteral("不能读取数据快照: %1.").arg(got < 0 ? snapshot.errorString() : QStringLiteral("数据不全"));
+}
+
+// The next `length` bytes of the snapshot, however many reads they take.
+QByteArray ReadUpTo(QIODevice& snapshot, qint64 length)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (qint64 done = 0; done < length;) {
+        const qint64 got = snapshot.read(bytes.data() + done, length - done);
+        if (got <= 0)
+            throw Exception(ReadError(snapshot, got));
+        done += got;
+    }
+    return bytes;
+}
+
+// Copies the next `length` bytes of the snapshot into a new file, in pieces.
+void CopyBytes(QIODevice& snapshot, qint64 length, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data, length) != length)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(QStringLiteral("不能写入临时文件 [%1].").arg(QDir::toNativeSeparators(path)));
+    QByteArray piece(int(qMin<qint64>(length, 1 << 20)), Qt::Uninitialized);
+    for (qint64 left = length; left > 0;) {
+        const qint64 got = snapshot.read(piece.data(), qMin<qint64>(left, piece.size()));
+        if (got <= 0)
+            throw Exception(ReadError(snapshot, got));
+        if (file.write(piece.constData(), got) != got)
+            throw Exception(QStringLiteral("不能写入临时文件 [%1].").arg(QDir::toNativeSeparators(path)));
+        left -= got;
+    }
+    if (!file.flush())
         throw Exception(QStringLiteral("不能写入临时文件 [%1].").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -123,20 +152,20 @@ void ApplyFieldLines(TTempTable& table, const QList<TSnapshotField>& lines)
 
 }  // namespace
 
-TTempTable* OpenDataSnapshot(const QByteArray& snapshot, const QString& name, QObject* owner)
+TTempTable* OpenDataSnapshot(QIODevice& snapshot, const QString& name, QObject* owner)
 {
-    // Every length is checked against the bytes before a file is written.
+    // Every length is checked against the size before a file is written.
     const TDataSnapshotLayout layout = ReadDataSnapshotLayout(snapshot);
-    const char* table = snapshot.constData() + layout.TableStart;
-    const char* memo = table + layout.TableLength;
+    const QByteArray magic = ReadUpTo(snapshot, qMin<qint64>(layout.TableLength, SqliteMagic.size()));
+    snapshot.seek(layout.TableStart);
 
     const QString path = MakeUniqueFileName(TableFileNameOf(name), false);
     TWrittenFiles written;
     written.Add(path);
     const QFileInfo file(path);
     const QString folder = file.absolutePath();
-    if (layout.TableLength >= SqliteMagic.size() && std::memcmp(table, SqliteMagic.constData(), size_t(SqliteMagic.size())) == 0) {
-        WriteBytes(path, table, layout.TableLength);
+    if (magic == SqliteMagic) {
+        CopyBytes(snapshot, layout.TableLength, path);
         NameInnerTable(path, LocalTableFile::BaseName(file.fileName()));
     } else {
         // A Paradox table: its parts are read from a folder of their own, which goes
@@ -146,9 +175,9 @@ TTempTable* OpenDataSnapshot(const QByteArray& snapshot, const QString& name, QO
             throw Exception(QStringLiteral("不能创建临时目录 [%1].").arg(QDir::toNativeSeparators(folder)));
         const QString paradox = work.filePath(QStringLiteral("TABLE.DB"));
         const QString memoFile = layout.MemoLength > 0 ? work.filePath(QStringLiteral("TABLE.MB")) : QString();
-        WriteBytes(paradox, table, layout.TableLength);
+        CopyBytes(snapshot, layout.TableLength, paradox);
         if (!memoFile.isEmpty())
-            WriteBytes(memoFile, memo, layout.MemoLength);
+            CopyBytes(snapshot, layout.MemoLength, memoFile);
         ImportParadoxTable(paradox, memoFile, folder, file.fileName());
     }
 

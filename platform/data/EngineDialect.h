@@ -82,6 +82,10 @@ public:
     // A column read as the bytes it holds: SQLite keeps a text another program
     // stored into a blob column as text, and a text read would decode it.
     virtual QString StoredBytes(const QString& column) const { return column; }
+    // The SQLite file that holds a table, for the program to read it through SQLite
+    // itself on a connection of its own (a large value in pieces); empty where the
+    // engine is reached otherwise.
+    virtual QString SqliteFileOf(TCustomConnection*, const QString&) const { return {}; }
     // A WHERE clause (" where ...") on `table` run so that the engine narrows the
     // rows down on an index before it reads them whole.
     virtual QString NarrowedByIndex(const QString&, const QString& where) const { return where; }

@@ -23,6 +23,11 @@ QStringList TLocalFolderDialect::TableNames(TCustomConnection* conn) const
     return LocalTableFile::List(conn->LocalFolder());
 }
 
+QString TLocalFolderDialect::SqliteFileOf(TCustomConnection* conn, const QString& table) const
+{
+    return LocalTableFile::PathOf(conn->LocalFolder(), table);
+}
+
 void TLocalFolderDialect::MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
                                     const TIndexDefs& indexes, bool) const
 {

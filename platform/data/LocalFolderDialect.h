@@ -16,6 +16,8 @@ public:
     bool TableExists(TCustomConnection* conn, const QString& table) const override;
     // "NAME.db" for each table file.
     QStringList TableNames(TCustomConnection* conn) const override;
+    // The table's own file.
+    QString SqliteFileOf(TCustomConnection* conn, const QString& table) const override;
     void MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                    bool ownTransaction) const override;
     void EmptyTable(TCustomConnection* conn, const QString& table) const override;

@@ -2,6 +2,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/SqliteFile.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +43,12 @@ QVariant TSqliteDialect::FieldValue(const QVariant& value, TFieldType type) cons
 QString TSqliteDialect::StoredBytes(const QString& column) const
 {
     return QStringLiteral("CAST(%1 AS BLOB)").arg(column);
+}
+
+QString TSqliteDialect::SqliteFileOf(TCustomConnection* conn, const QString&) const
+{
+    sqlite3* handle = SqliteHandle(conn->Db());
+    return handle ? QString::fromUtf8(sqlite3_db_filename(handle, "main")) : QString();
 }
 
 QString TSqliteDialect::NarrowedByIndex(const QString& table, const QString& where) const

@@ -18,6 +18,8 @@ public:
     bool PrimaryKeyInline() const override { return true; }
     bool CreatesIndexIfMissing() const override { return true; }
     QString StoredBytes(const QString& column) const override;
+    // The connection's database file.
+    QString SqliteFileOf(TCustomConnection* conn, const QString& table) const override;
     // The rowids from an index of the condition's columns, then only those rows:
     // a row's contents may run over many pages.
     QString NarrowedByIndex(const QString& table, const QString& where) const override;

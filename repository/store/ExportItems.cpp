@@ -8,6 +8,7 @@
 #include "platform/ui/Format.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QFileInfo>
 #include <QHash>
 
@@ -39,7 +40,7 @@ void ExportItems(TRepositoryStore& store, const QStringList& paths, const QStrin
         const TRepositoryStore::TLocation& at = items[i];
         if (!at.Name.isEmpty()) {
             task.Step(Format(SCopyingItem, paths[i]));
-            WriteFreshFile(root + at.Name, at.Repository->LoadDocument(at.Folder, at.Name, paths[i]), false);
+            WriteFreshFile(root + at.Name, *at.Repository->OpenDocument(at.Folder, at.Name, paths[i]), false);
             continue;
         }
         const TRepositoryTreeModel& tree = *at.Repository->Model();

@@ -1,10 +1,12 @@
 #include "repository/store/LocalFiles.h"
 #include "repository/store/ItemNames.h"
 #include "common/constants/SharedConstants.h"
+#include "common/db/DocumentStore.h"
 #include "common/db/TempFiles.h"
 #include "platform/ui/Exception.h"
 #include "platform/ui/Format.h"
 
+#include <QIODevice>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -35,26 +37,43 @@ QByteArray ReadDiskFile(const QString& fileName)
     return bytes;
 }
 
-QString WriteFreshFile(const QString& templ, const QByteArray& bytes, bool registerTemp)
+QString WriteFreshFile(const QString& templ, QIODevice& from, bool registerTemp)
 {
     const QString path = MakeUniqueFileName(templ, registerTemp);
     // The file was just made, empty and owner-only; a link put in its place since
     // is not followed.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = fd >= 0;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
+    QString why = fd < 0 ? SystemError() : QString();
+    // In pieces, so that a large document is never held whole.
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    while (why.isEmpty()) {
+        const qint64 got = from.read(piece.data(), piece.size());
+        if (got < 0)
+            why = from.errorString();
+        if (got <= 0)
+            break;
+        for (qint64 done = 0; why.isEmpty() && done < got;) {
+            const ssize_t n = ::write(fd, piece.constData() + done, size_t(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                why = SystemError();
+            else
+                done += n;
+        }
     }
-    const QString why = ok ? QString() : SystemError();
-    if (fd >= 0 && ::close(fd) != 0 && ok)
-        throw Exception(QStringLiteral("不能写入文件 [%1]: %2").arg(path, SystemError()));
-    if (!ok)
+    if (fd >= 0 && ::close(fd) != 0 && why.isEmpty())
+        why = SystemError();
+    if (!why.isEmpty()) {
+        QFile::remove(path);
         throw Exception(QStringLiteral("不能写入文件 [%1]: %2").arg(path, why));
+    }
     return path;
+}
+
+QString WriteFreshFile(const QString& templ, const QByteArray& bytes, bool registerTemp)
+{
+    return WriteFreshFile(templ, *BytesDevice(bytes), registerTemp);
 }
 
 void EnsureDiskFolder(const QString& folder)

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // Local files the repository reads and writes: imports, exports and temporary
 // copies. Files it writes are new (never one that was there, never through a
 // symbolic link), readable and writable by the user alone, and not executable.
@@ -14,6 +16,9 @@ QByteArray ReadDiskFile(const QString& fileName);
 // (MakeUniqueFileName: "a.txt", "a0.txt", "a1.txt", ...) and returns its path; with
 // registerTemp it is one of the program's temporary files, deleted later.
 QString WriteFreshFile(const QString& templ, const QByteArray& bytes, bool registerTemp);
+// The same with the bytes a device gives from where it stands, copied in pieces; a
+// failure leaves no file.
+QString WriteFreshFile(const QString& templ, QIODevice& from, bool registerTemp);
 
 // Makes the folder when it is not there; one that is there must be a real folder,
 // not a symbolic link or a file. Raises "不能创建目录 [%s].".

@@ -200,6 +200,14 @@ QByteArray TRepository::LoadDocument(const TRepositoryId& folder, const QString&
     return *content;
 }
 
+std::unique_ptr<QIODevice> TRepository::OpenDocument(const TRepositoryId& folder, const QString& name, const QString& path) const
+{
+    std::unique_ptr<QIODevice> content = FRows.NamedContentStream(folder, name);
+    if (!content)
+        throw Exception(Format(SNotFound, path));
+    return content;
+}
+
 bool TRepository::YieldsToTwin(const TRepositoryId& folder, const QString& name, const TRepositoryId& id) const
 {
     // Two writers that added the same name at once can each have missed the other's

@@ -60,6 +60,9 @@ public:
     QList<TDocumentEntry> ListDocuments(const TRepositoryId& folder) const;
     // The content of the document; "[path] 没有找到." when the folder holds none.
     QByteArray LoadDocument(const TRepositoryId& folder, const QString& name, const QString& path) const;
+    // The same content read in pieces as they are asked for (see
+    // TRepositoryRows::NamedContentStream).
+    std::unique_ptr<QIODevice> OpenDocument(const TRepositoryId& folder, const QString& name, const QString& path) const;
     // Stores the whole content as the document of that name, with a new identity. An
     // existing document of the name (any letter case) is overwritten and keeps its
     // spelling and its A5 and A6; with newName the document gets a free name made

@@ -1,15 +1,19 @@
 #include "repository/store/RepositoryRows.h"
 #include "repository/store/FindPatterns.h"
 #include "repository/store/ItemNames.h"
+#include "common/db/DocumentStore.h"
 #include "common/db/SqlMonitor.h"
 #include "common/settings/OptionSet.h"
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/data/SqliteBlobReader.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace {
@@ -183,6 +187,45 @@ std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& fol
             found = q.Fields(1)->AsBytes();
     }
     return found;
+}
+
+std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepositoryId& folder, const QString& name) const
+{
+    const QString file = Dialect().SqliteFileOf(ConnectionOf(FAlias), QStringLiteral("QM__ORDER"));
+    if (file.isEmpty()) {
+        std::optional<QByteArray> content = NamedContent(folder, name);
+        return content ? BytesDevice(*content) : nullptr;
+    }
+    auto reader = std::make_unique<TSqliteBlobReader>(file, QStringLiteral("文档库"));
+    // The value's type, unlike a test for null, is told without reading the value.
+    const QString sql = QStringLiteral("select A3,rowid,typeof(A9) from QM__ORDER") + NamedCondition(folder);
+    LogSql(sql);
+    std::optional<qint64> rowid;
+    bool null = false;
+    {
+        QSqlQuery q(reader->Db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+        q.bindValue(0, name);
+        if (!q.exec())
+            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+        while (q.next()) {
+            const QString stored = q.value(0).toString();
+            if (stored == name || (!rowid && SameItemName(stored, name))) {
+                rowid = q.value(1).toLongLong();
+                null = q.value(2).toString() == u"null";
+                if (stored == name)
+                    break;
+            }
+        }
+    }
+    if (!rowid)
+        return nullptr;
+    if (null)
+        return BytesDevice(QByteArray());
+    reader->OpenValue(QStringLiteral("QM__ORDER"), QStringLiteral("A9"), *rowid);
+    return reader;
 }
 
 void TRepositoryRows::ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const

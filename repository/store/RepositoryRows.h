@@ -6,8 +6,10 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QIODevice;
 class TEngineDialect;
 class TFindPatterns;
 
@@ -63,6 +65,10 @@ public:
     QList<TDocumentEntry> Named(const TRepositoryId& folder, const QString& name) const;
     // The content of the document of that name (of the same spelling first), if any.
     std::optional<QByteArray> NamedContent(const TRepositoryId& folder, const QString& name) const;
+    // The same content as bytes read in pieces as they are asked for: from a SQLite
+    // file by a reader of its own, one state of the file from the name's look-up to
+    // the last byte; from other engines read whole first. Null when there is none.
+    std::unique_ptr<QIODevice> NamedContentStream(const TRepositoryId& folder, const QString& name) const;
     // Every row of the folder, content included, one at a time.
     void ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const;
     std::optional<TDocumentRow> Row(const TRepositoryId& id) const;

@@ -11,6 +11,8 @@
 #include "platform/ui/Format.h"
 #include "platform/ui/Gbk.h"
 
+#include <QIODevice>
+
 namespace {
 
 // Document texts are UTF-8 when they are valid UTF-8 (ours), else GBK (older ones).
@@ -153,8 +155,13 @@ QString TRepositoryStore::ExtractToTempFile(const QString& path)
     const TLocation at = LocateDocument(path);
     // The name becomes a file name: it must not lead out of the temporary folder.
     CheckItemName(at.Name);
-    const QByteArray content = at.Repository->LoadDocument(at.Folder, at.Name, path);
-    return WriteFreshFile(GetTempDir() + at.Name, content, true);
+    return WriteFreshFile(GetTempDir() + at.Name, *at.Repository->OpenDocument(at.Folder, at.Name, path), true);
+}
+
+std::unique_ptr<QIODevice> TRepositoryStore::OpenDocumentStream(const QString& path)
+{
+    const TLocation at = LocateDocument(path);
+    return at.Repository->OpenDocument(at.Folder, at.Name, path);
 }
 
 QString TRepositoryStore::DatabaseOfPath(const QString& path)

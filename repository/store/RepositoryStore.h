@@ -46,6 +46,7 @@ public:
     void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName) override;
     void StoreLocalFile(const QString& fileName, const QString& path) override;
     void LoadDocumentStream(QByteArray& stream, const QString& path) override;
+    std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path) override;
     void LoadDocumentLines(QStringList& lines, const QString& path) override;
     QString ExtractToTempFile(const QString& path) override;
     QString DatabaseOfPath(const QString& path) override;

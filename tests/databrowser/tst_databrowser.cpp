@@ -1,5 +1,6 @@
 #include "QueryTestKit.h"
 #include "common/db/DataSnapshotFile.h"
+#include "common/db/DocumentStore.h"
 #include "dataviews/browser/DataBrowser.h"
 #include "dataviews/datacommands/DataWindows.h"
 #include "dataviews/gridframe/GridEditor.h"
@@ -13,6 +14,7 @@
 #include "support/TestProgramFolder.h"
 #include "../shell/ShellTestMain.h"
 
+#include <QIODevice>
 #include <QDir>
 #include <QFile>
 #include <QTableView>
@@ -254,7 +256,7 @@ void TstDataBrowser::snapshotBrowserHidesHiddenFields()
     QFile file(LocalTableFile::PathOf(Dir.path(), QStringLiteral("ITEMS")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     snapshot.Table = file.readAll();
-    ShowDataSnapshotBrowser(DataSnapshotFile(snapshot), QStringLiteral("库\\盘\\清单.DBD"));
+    ShowDataSnapshotBrowser(*BytesDevice(DataSnapshotFile(snapshot)), QStringLiteral("库\\盘\\清单.DBD"));
     TFmDataBrowser* window = LastBrowser();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("浏览 - [清单.DBD]"));

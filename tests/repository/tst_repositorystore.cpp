@@ -35,6 +35,8 @@ private Q_SLOTS:
     void emptyStoredTreeMergesNothing();
     void identityTakenMovesOn();
     void documentStoreFunctions();
+    void documentStreamsReadOneState_data();
+    void documentStreamsReadOneState();
 
 private:
     std::unique_ptr<TRepositoryTestDatabases> Databases;
@@ -317,6 +319,61 @@ void TstRepositoryStore::documentStoreFunctions()
     QCOMPARE(appended, QByteArray("head") + UnicodeToGbk(QStringLiteral("旧文档")));
     PurgeTempFiles();
     QVERIFY(!QFileInfo::exists(copy));
+}
+
+void TstRepositoryStore::documentStreamsReadOneState_data()
+{
+    AddEngines();
+}
+
+// A document read in pieces: the same bytes as a whole load, wherever it is read
+// from; the document found by its spelling first; and one state of it to the last
+// byte while another writer replaces it, which is not held up.
+void TstRepositoryStore::documentStreamsReadOneState()
+{
+    QFETCH(QString, engine);
+    auto& [store, repository, c] = Databases->Open(engine);
+    const QString db = repository.DatabaseName();
+    QByteArray old(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < old.size(); ++i)
+        old[i] = char(i * 7 + i / 4093);
+    repository.StoreDocument(c, QStringLiteral("大.BIN"), old, false);
+    repository.StoreDocument(c, QStringLiteral("空.BIN"), "x", false);
+    Exec(db, QStringLiteral("update QM__ORDER set A9=null where A3='空.BIN'"));
+    // A second spelling of the name, as another program may have stored it.
+    Exec(db, QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A7,A8,A9) values (1,2,'大.bin',5,%1,%2,:1)").arg(c.Date).arg(c.Time),
+         QByteArray("small"));
+    const QString path = QStringLiteral("DB\\虚拟磁盘(C)\\大.BIN");
+
+    std::unique_ptr<QIODevice> other = store.OpenDocumentStream(QStringLiteral("DB\\虚拟磁盘(C)\\大.bin"));
+    QCOMPARE(other->readAll(), QByteArray("small"));
+    std::unique_ptr<QIODevice> empty = store.OpenDocumentStream(QStringLiteral("DB\\虚拟磁盘(C)\\空.BIN"));
+    QCOMPARE(empty->size(), 0);
+    QCOMPARE(MessageOf([&] { store.OpenDocumentStream(QStringLiteral("DB\\虚拟磁盘(C)\\无.BIN")); }),
+             QStringLiteral("[DB\\虚拟磁盘(C)\\无.BIN] 没有找到."));
+
+    std::unique_ptr<QIODevice> stream = store.OpenDocumentStream(path);
+    QCOMPARE(stream->size(), old.size());
+    QByteArray read = stream->read(1000);
+    QVERIFY(stream->seek(old.size() - 10));
+    QCOMPARE(stream->read(100), old.right(10));
+    QVERIFY(stream->seek(1000));
+    read += stream->read(1024 * 1024);
+    // Another writer replaces the document meanwhile.
+    const QByteArray replaced(200, 'n');
+    TOpenRepository writer(db);
+    writer.Repository.StoreDocument(writer.C, QStringLiteral("大.BIN"), replaced, false);
+    read += stream->readAll();
+    QCOMPARE(read.size(), old.size());
+    QVERIFY(read == old);
+    stream.reset();
+    QCOMPARE(store.OpenDocumentStream(path)->readAll(), replaced);
+
+    // A copy into a file comes from the stream in pieces, and matches.
+    repository.StoreDocument(c, QStringLiteral("大.BIN"), old, false);
+    QFile copy(store.ExtractToTempFile(path));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll() == old);
 }
 
 QTEST_GUILESS_MAIN(TstRepositoryStore)

@@ -1,4 +1,5 @@
 #include "common/db/DataSnapshotFile.h"
+#include "common/db/DocumentStore.h"
 #include "common/db/TempFiles.h"
 #include "common/db/TempTable.h"
 #include "dataviews/snapshot/SnapshotReader.h"
@@ -14,11 +15,52 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <memory>
 // The Paradox library's header declares C functions without saying so.
 extern "C" {
 #include <paradox.h>
 }
+
+namespace {
+
+// A snapshot's bytes as a store hands them out: at most `piece` bytes a read, and a
+// read error from `failAt` on.
+class TStoredSnapshot final : public QIODevice {
+public:
+    TStoredSnapshot(QByteArray bytes, qint64 piece, qint64 failAt = -1)
+        : FBytes(std::move(bytes)), FPiece(piece), FFailAt(failAt)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return FBytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (FFailAt >= 0 && pos() >= FFailAt) {
+            setErrorString(QStringLiteral("磁盘读错误"));
+            return -1;
+        }
+        qint64 n = qMin(qMin(maxSize, FPiece), FBytes.size() - pos());
+        if (FFailAt >= 0)
+            n = qMin(n, FFailAt - pos());
+        std::memcpy(data, FBytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+    qint64 FPiece, FFailAt;
+};
+
+TTempTable* OpenDataSnapshot(const QByteArray& bytes, const QString& name, QObject* owner)
+{
+    return OpenDataSnapshot(*BytesDevice(bytes), name, owner);
+}
+
+} // namespace
 
 // The data snapshot reader on snapshots of our own writer, on a Paradox snapshot as
 // older repositories hold them (made here with the Paradox library), and on broken
@@ -32,6 +74,8 @@ private Q_SLOTS:
     void init();
     void ownSnapshotRestoresFieldsAndRows();
     void paradoxSnapshotIsReadIntoATable();
+    void snapshotReadInPieces_data();
+    void snapshotReadInPieces();
     void brokenSnapshotsWriteNothing_data();
     void brokenSnapshotsWriteNothing();
     void tableFileCopyLeavesTheFileAlone();
@@ -264,6 +308,56 @@ void TstSnapshotReader::paradoxSnapshotIsReadIntoATable()
                                 "<null>|<null>|<null>|<null>|<null>|<null>"}));
     // Only the table of our own kind stays; the Paradox parts are gone.
     QCOMPARE(TempFiles(), QStringList{QStringLiteral("旧快照.DB")});
+}
+
+void TstSnapshotReader::snapshotReadInPieces_data()
+{
+    QTest::addColumn<int>("originLength");
+    QTest::addColumn<qint64>("piece");
+    QTest::addColumn<qint64>("failFromTable");  // -1: no failure
+    QTest::addColumn<QString>("message");
+    // The header's end line straddles the 64 KB pieces the header is read in.
+    QTest::newRow("header end across pieces") << 65536 << qint64(1 << 20) << qint64(-1) << QString();
+    QTest::newRow("a few bytes a read") << 100 << qint64(7) << qint64(-1) << QString();
+    QTest::newRow("read error in the table part") << 100 << qint64(4096) << qint64(5000)
+                                                  << QStringLiteral("不能读取数据快照: 磁盘读错误.");
+    QTest::newRow("read error in the header") << 100 << qint64(4096) << qint64(-50)
+                                              << QStringLiteral("不能读取数据快照: 磁盘读错误.");
+}
+
+void TstSnapshotReader::snapshotReadInPieces()
+{
+    QFETCH(int, originLength);
+    QFETCH(qint64, piece);
+    QFETCH(qint64, failFromTable);
+    QFETCH(QString, message);
+    TDataSnapshot snapshot;
+    snapshot.Fields = OwnFieldLines();
+    snapshot.Fields[5].Origin = QString(originLength, u'x');
+    snapshot.Table = OwnTableBytes();
+    QByteArray bytes = DataSnapshotFile(snapshot);
+    // The end line made to begin four bytes before the first piece ends.
+    const qint64 shift = 65536 - 4 - (bytes.indexOf("\r\n&$$QB\r\n") + 2);
+    if (originLength > 65536) {
+        snapshot.Fields[5].Origin = QString(originLength + int(shift), u'x');
+        bytes = DataSnapshotFile(snapshot);
+        QCOMPARE(bytes.indexOf("&$$QB\r\n"), 65536 - 4);
+    }
+    const qint64 tableStart = bytes.indexOf("&$$QB\r\n") + 7;
+    TStoredSnapshot device(bytes, piece, failFromTable == -1 ? -1 : tableStart + failFromTable);
+    QString raised;
+    try {
+        std::unique_ptr<TTempTable> table(OpenDataSnapshot(device, QStringLiteral("分段.DBD"), nullptr));
+        QCOMPARE(table->FieldByName(QStringLiteral("SECRET"))->Origin.size(), snapshot.Fields[5].Origin.size());
+        QStringList names;
+        for (table->First(); !table->Eof(); table->Next())
+            names << table->FieldByName(QStringLiteral("NAME"))->AsString();
+        QCOMPARE(names, QStringList({"张三", "李四", "王五"}));
+    } catch (const Exception& e) {
+        raised = e.Message();
+    }
+    QCOMPARE(raised, message);
+    QCOMPARE(TempFiles(), QStringList());
 }
 
 void TstSnapshotReader::brokenSnapshotsWriteNothing_data()
