@@ -1,5 +1,6 @@
 #include "OursWindows.h"
 #include "common/db/DataSnapshotFile.h"
+#include "common/db/DocumentStore.h"
 #include "common/settings/OptionSet.h"
 #include "dataviews/browser/DataBrowser.h"
 #include "dataviews/dbexplore/DBExplore.h"
@@ -9,6 +10,7 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
 #include "platform/ui/ProgramFolder.h"
+#include "repository/store/RepositoryStore.h"
 #include "schema/tree/DBTree.h"
 
 #include <QApplication>
@@ -25,6 +27,8 @@ namespace {
 // Not named after its table (BIG): a writer stores the file of a work table with a
 // name of its own, so the reader renames the table as it does in every real snapshot.
 const QString SnapshotName = QStringLiteral("SNAPSHOT.DBD");
+// Where it lies: in the repository of the database BENCH, the folder itself.
+const QString SnapshotPath = QStringLiteral("BENCH\\虚拟磁盘(C)\\") + SnapshotName;
 
 void ReportGrid(QTableView* grid)
 {
@@ -89,14 +93,11 @@ int ShowDBExplore(QApplication& app, const QString& folder)
 
 int ShowSnapshot(QApplication& app, const QString& folder)
 {
-    {
-        // The document's bytes read whole, as the program loads a snapshot from its
-        // repository; let go once the window shows it.
-        QFile file(QDir(folder).filePath(SnapshotName));
-        if (!file.open(QIODevice::ReadOnly))
-            return 1;
-        ShowDataSnapshotBrowser(file.readAll(), SnapshotName);
-    }
+    // The snapshot document opened from the repository of BENCH as the program's
+    // opener of data snapshots does it.
+    UseProgramFolder(folder);
+    InstallRepositoryStore();
+    ShowDataSnapshotBrowser(*OpenDocumentStream(SnapshotPath), SnapshotName);
     TFmDataBrowser* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* browser = qobject_cast<TFmDataBrowser*>(w))
@@ -136,7 +137,7 @@ void MakeSnapshot(const QString& folder)
     QFile db(LocalTableFile::PathOf(folder, QStringLiteral("BIG")));
     db.open(QIODevice::ReadOnly);
     snapshot.Table = db.readAll();
-    QFile out(QDir(folder).filePath(SnapshotName));
-    out.open(QIODevice::WriteOnly);
-    out.write(DataSnapshotFile(snapshot));
+    UseProgramFolder(folder);
+    TRepositoryStore store;
+    store.StoreDocumentStream(DataSnapshotFile(snapshot), SnapshotPath, false);
 }

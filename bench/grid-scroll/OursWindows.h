@@ -8,7 +8,8 @@ class QApplication;
 // as "CELL x y GRID x y w h" once it is shown.
 //  - "grid": the bare data grid frame over FOLDER/BIG.db;
 //  - "dbexplore": the database browser with BIG.db selected in its tree;
-//  - "snapshot": the data browser on the snapshot FOLDER/SNAPSHOT.DBD, read from disk.
+//  - "snapshot": the data browser on the snapshot SNAPSHOT.DBD in the repository of
+//    BENCH, opened as the program opens a snapshot document.
 int ShowOurs(QApplication& app, const QString& folder, const QString& mode);
 
 // Lays out FOLDER/program (the build's program folder, whose engine knows FOLDER as
@@ -17,5 +18,6 @@ int ShowOurs(QApplication& app, const QString& folder, const QString& mode);
 // already holds; ours then finds it laid out.
 void UseProgramFolder(const QString& folder);
 
-// Writes FOLDER/SNAPSHOT.DBD: the snapshot of FOLDER/BIG.db as our writer stores it.
+// Stores SNAPSHOT.DBD, the snapshot of FOLDER/BIG.db as our writer makes it, on disk C
+// of the repository of BENCH (laying out the program folder first).
 void MakeSnapshot(const QString& folder);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Opens a million-row data snapshot in the data browser and the same rows in the peer
-# browser (sqlitebrowser), timing from the start of each program to its first painted
-# rows: the grid benchmark's program in its snapshot mode, on a private Xvfb display.
+# Opens a million-row data snapshot from a database's repository in the data browser
+# and the same rows in the peer browser (sqlitebrowser), timing from the start of each
+# program to its first painted rows: the grid benchmark's program in its snapshot
+# mode, on a private Xvfb display.
 # Usage: bench/snapshot-open/run.sh [build folder] [rounds]; the last line is "ratio: X".
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
