@@ -4,6 +4,7 @@
 #include "repository/designercore/DesignerFiles.h"
 #include "repository/designercore/TaskDocument.h"
 #include "repository/designercore/XmlText.h"
+#include "common/db/UserDatabases.h"
 #include "ui_XMLDesigner.h"
 
 #include "common/settings/OptionSet.h"
@@ -13,7 +14,6 @@
 #include "forms/propertyeditor/ChooserDialogs.h"
 #include "forms/treeframes/TreeViewer.h"
 #include "common/ui/TreeHistory.h"
-#include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Exception.h"
@@ -283,11 +283,7 @@ pugi::xml_node TFmXMLDesigner::CurrentElement() const
 
 QStringList TFmXMLDesigner::DatabaseNames() const
 {
-    QStringList names = TAliasRegistry().AliasNames();
-    for (const QString& name : Session().DatabaseNames()) {
-        if (!names.contains(name, Qt::CaseInsensitive))
-            names.append(name);
-    }
+    QStringList names = UserDatabaseNames();
     names.sort(Qt::CaseInsensitive);
     return names;
 }

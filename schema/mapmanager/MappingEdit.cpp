@@ -4,13 +4,12 @@
 #include "common/db/Mapper.h"
 #include "common/db/StatementRunner.h"
 #include "common/db/TableCreation.h"
-#include "common/db/TempFiles.h"
+#include "common/db/UserDatabases.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Exception.h"
-#include <QDir>
 
 namespace {
 
@@ -46,11 +45,7 @@ QStringList MappingNameChoices(const TMappingScope& scope)
     QStringList names;
     switch (scope.Level) {
     case mlDatabases: {
-        // The program's own SysData folder is open for the database mappings; it is
-        // no database of the user's.
-        const QString sysData = QDir::cleanPath(GetAppDir() + QStringLiteral("SysData"));
-        names = Session().DatabaseNames();
-        names.removeIf([&](const QString& n) { return QDir::cleanPath(n) == sysData; });
+        names = UserDatabaseNames();
         names.sort();
         break;
     }

@@ -11,7 +11,7 @@
 #include "common/db/Mapper.h"
 #include "common/db/TableCreation.h"
 #include "common/db/TaskService.h"
-#include "common/db/TempFiles.h"
+#include "common/db/UserDatabases.h"
 #include "common/ui/ListHelpers.h"
 #include "common/ui/MsgBox.h"
 #include "common/ui/TreeHistory.h"
@@ -31,7 +31,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -349,12 +348,7 @@ void TFmDBTree::SetupTree(bool showOpenDataSets, bool physicalNames, TTVChangedE
 void TFmDBTree::LoadDatabases(int mode)
 {
     TDBMapper mapper(this, true);
-    // The program's own SysData folder is open for the mapping table; it is no
-    // database of the user's.
-    QStringList names = Session().DatabaseNames();
-    const QString sysData = QDir::cleanPath(GetAppDir() + QStringLiteral("SysData"));
-    names.removeIf([&](const QString& n) { return QDir::cleanPath(n) == sysData; });
-    names = SortedNoCase(names);
+    const QStringList names = SortedNoCase(UserDatabaseNames());
     QTreeWidgetItem* root = nullptr;
     if (FPhysicalNames) {
         root = NewNode(QStringLiteral("全部"), 143, nkRoot);

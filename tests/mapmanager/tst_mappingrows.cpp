@@ -4,6 +4,7 @@
 #include "common/db/DataSetFactory.h"
 #include "common/db/DataWindowServices.h"
 #include "common/db/Mapper.h"
+#include "common/db/TempTable.h"
 #include "common/db/TableCreation.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 // The rows of the three mapping levels as the mapping manager lists, adds, edits,
 // deletes and orders them, on a local folder database and the mapping table of the
@@ -462,13 +464,23 @@ void TstMappingRows::nameChoices()
     QFETCH(int, level);
     QFETCH(QString, table);
     QFETCH(QStringList, expected);
+    // The program's own folders open as databases of the session: SysData for the
+    // mappings, the private temporary folder for a work table.
+    std::optional<TTempTable> work;
     if (level == mlDatabases) {
-        TDBMapper(nullptr, false);  // opens the program's SysData folder as a database of the session
-        QVERIFY(Session().DatabaseNames().join(u'\n').contains(QStringLiteral("SysData")));
+        TDBMapper(nullptr, false);
+        work.emplace(nullptr, QString(), QString());
+        work->FieldDefs().Add(QStringLiteral("N"), ftInteger);
+        work->CreateTable();
+        work->Open();
+        const QString names = Session().DatabaseNames().join(u'\n');
+        QVERIFY(names.contains(QStringLiteral("SysData")) && names.contains(QStringLiteral("quillmere-")));
     }
     QStringList got = MappingNameChoices(scopeOf(level, table));
-    if (level == mlDatabases)
-        QVERIFY2(!got.join(u'\n').contains(QStringLiteral("SysData")), qPrintable(got.join(u',')));
+    if (level == mlDatabases) {
+        const QString names = got.join(u'\n');
+        QVERIFY2(!names.contains(QStringLiteral("SysData")) && !names.contains(QStringLiteral("quillmere-")), qPrintable(names));
+    }
     if (level == mlTables)
         got = got.filter(QRegularExpression(QStringLiteral("^(DEPT|EMPLOYEE|QM__FIELD|QM__TABLE)\\.db$")));
     else if (level == mlDatabases)

@@ -374,6 +374,7 @@ void TstRepositoryStore::documentStreamsReadOneState()
     QFile copy(store.ExtractToTempFile(path));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll() == old);
+    copy.remove();
 }
 
 QTEST_GUILESS_MAIN(TstRepositoryStore)
