@@ -1,6 +1,8 @@
 #include "shell/Application.h"
 #include "shell/Main.h"
 #include "shell/Splash.h"
+#include "common/db/TempFiles.h"
+#include "platform/ui/Exception.h"
 #include "platform/ui/ProgramFolder.h"
 
 // Start-up: the splash first, painted at once; then the main window, whose creation
@@ -11,6 +13,13 @@ int main(int argc, char* argv[])
     TApplication app(argc, argv);
     try {
         ProgramFolder();
+        // What earlier runs that ended without clearing up (a crash, a kill) left in
+        // the temporary folder goes now; a folder that cannot be used is reported
+        // when a temporary file is needed.
+        try {
+            GetTempDir();
+        } catch (const Exception&) {
+        }
         auto splash = std::make_unique<TFmSplash>();
         splash->show();
         splash->repaint();
@@ -19,6 +28,7 @@ int main(int argc, char* argv[])
         splash.reset();
         mainWindow.showMaximized();
         app.exec();
+        PurgeTempFiles();
     } catch (...) {
         ShowException(std::current_exception());
     }

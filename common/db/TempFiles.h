@@ -5,10 +5,12 @@
 // The program folder, with a trailing "/".
 QString GetAppDir();
 
-// The user's private temporary folder, with a trailing "/": a folder of its own below
-// the system's temporary folder, owned by the user and closed to everyone else
-// (mode 0700), made on first use. Throws Exception when the folder exists but belongs
-// to someone else or cannot be closed, since names in it would then be predictable.
+// This process's private temporary folder, with a trailing "/": a folder of its own
+// in the user's folder below the system's temporary folder, which is owned by the
+// user and closed to everyone else (mode 0700). Made on first use, when the folders
+// left by processes of the user's that ended without clearing up (a crash, a kill)
+// are removed. Throws Exception when the user's folder exists but belongs to
+// someone else or cannot be closed, since names in it would then be predictable.
 QString GetTempDir();
 
 // Creates the file empty, owner-only, only when nothing of that name is there

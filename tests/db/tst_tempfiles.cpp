@@ -4,17 +4,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Temporary files live in a folder of the user's own and are taken exclusively, so a
-// name chosen by the program cannot be planted or redirected by someone else.
+// Temporary files live in a folder of the process's own inside the user's own and are
+// taken exclusively, so a name chosen by the program cannot be planted or redirected
+// by someone else; what a process that ended without clearing up left is removed.
 class TstTempFiles : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
     void cleanup();
     void tempFolderIsPrivate();
+    void foldersOfEndedProcessesAreRemoved();
     void tempFolderClosesAnOpenFolder();
     void tempFolderRefusesALink();
     void namesFollowTheTemplate();
@@ -45,10 +49,59 @@ void TstTempFiles::cleanup()
 
 void TstTempFiles::tempFolderIsPrivate()
 {
-    QCOMPARE(GetTempDir(), privateFolder() + QLatin1Char('/'));
-    struct stat st {};
-    QCOMPARE(::lstat(QFile::encodeName(privateFolder()).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0700);
+    // The process's own folder inside the user's, both closed to everyone else.
+    const QString own = GetTempDir();
+    QVERIFY2(own.startsWith(privateFolder() + QStringLiteral("/s-")) && own.endsWith(QLatin1Char('/')), qPrintable(own));
+    QCOMPARE(GetTempDir(), own);
+    for (const QString& folder : {privateFolder(), own}) {
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+    // Removed from outside, it is made again.
+    QVERIFY(QDir(own).removeRecursively());
+    const QString again = GetTempDir();
+    QVERIFY(again != own && QFileInfo(again).isDir());
+}
+
+void TstTempFiles::foldersOfEndedProcessesAreRemoved()
+{
+    // Beside this process's folder-to-be: one of a process that is gone (its lock
+    // free), one of a live process (its lock held, here by a descriptor of this
+    // test's own), one still being made (no lock file yet), and a file of an older
+    // program.
+    QVERIFY(QDir().mkpath(privateFolder()));
+    const auto make = [this](const QString& name, bool lockFile) {
+        const QString folder = privateFolder() + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        QFile(folder + QStringLiteral("/快照.DB")).open(QIODevice::WriteOnly);
+        if (lockFile)
+            QFile(folder + QStringLiteral(".lock")).open(QIODevice::WriteOnly);
+        return folder;
+    };
+    const QString gone = make(QStringLiteral("s-gone01"), true);
+    const QString live = make(QStringLiteral("s-live01"), true);
+    const QString young = make(QStringLiteral("s-young1"), false);
+    // The lock of a folder whose removal was cut short.
+    QFile(privateFolder() + QStringLiteral("/s-half01.lock")).open(QIODevice::WriteOnly);
+    QFile(privateFolder() + QStringLiteral("/old.xls")).open(QIODevice::WriteOnly);
+    const int held = ::open(QFile::encodeName(live + QStringLiteral(".lock")).constData(), O_RDWR);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+
+    QString own = GetTempDir();
+    ::close(held);
+    own.chop(1);
+    QStringList left = QDir(privateFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    left.replaceInStrings(QFileInfo(own).fileName(), QStringLiteral("<own>"));
+    left.sort();
+    QCOMPARE(left, QStringList({"<own>", "<own>.lock", "old.xls", "s-live01", "s-live01.lock", "s-young1"}));
+    QVERIFY(QFileInfo::exists(live + QStringLiteral("/快照.DB")));
+    QVERIFY(QDir(own).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // This process's own folder is held: another process would leave it alone.
+    const int other = ::open(QFile::encodeName(own + QStringLiteral(".lock")).constData(), O_RDWR);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+    ::close(other);
 }
 
 void TstTempFiles::tempFolderClosesAnOpenFolder()
