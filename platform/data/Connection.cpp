@@ -1,6 +1,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/LocalTableFile.h"
+#include "platform/data/OdbcDbms.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/ui/Exception.h"
 
@@ -233,7 +234,7 @@ QSqlDatabase& TCustomConnection::Db()
 
 const TEngineDialect& TCustomConnection::Dialect() const
 {
-    return TEngineDialect::Of(FEngine, FDb.isValid() ? FDb.driver()->dbmsType() : QSqlDriver::UnknownDbms);
+    return TEngineDialect::Of(FEngine, FDb.isValid() ? FDbms : QSqlDriver::UnknownDbms);
 }
 
 int TCustomConnection::ExecDirect(const QString& sql, const QString& context)
@@ -259,6 +260,7 @@ void TCustomConnection::OpenEngine(const TConnectionParams& params, const QStrin
     }
     FFolder = opened.Folder;
     FDb = opened.Db;
+    FDbms = DbmsOf(FDb);
     FConnName = FDb.connectionName();
     FConnected = true;
 }
@@ -280,6 +282,7 @@ void TCustomConnection::OpenOnDriver(QSqlDatabase db, const QString& user, const
         RaiseSqlError(QStringLiteral("不能连接数据库 [%1]").arg(DisplayName()), err);
     }
     FDb = db;
+    FDbms = DbmsOf(db);
     FConnName = db.connectionName();
     FConnected = true;
 }

@@ -2,6 +2,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
 
 class QSqlError;
@@ -64,6 +65,7 @@ protected:
 
 private:
     QSqlDatabase FDb;
+    QSqlDriver::DbmsType FDbms = QSqlDriver::UnknownDbms;  // told once the connection is open
     QString FConnName;
     QString FFolder;
     TEngineKind FEngine = TEngineKind::Sqlite;

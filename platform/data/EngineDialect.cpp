@@ -1,4 +1,5 @@
 #include "platform/data/EngineDialect.h"
+#include "platform/data/OdbcDbms.h"
 #include "platform/data/Connection.h"
 #include "platform/data/LocalFolderDialect.h"
 #include "platform/data/OdbcDialect.h"
@@ -265,7 +266,7 @@ const TEngineDialect& TEngineDialect::Of(TEngineKind engine, QSqlDriver::DbmsTyp
 
 const TEngineDialect& TEngineDialect::Of(const QSqlDatabase& db)
 {
-    return Of(EngineOfQtDriver(db.driverName()), db.driver() ? db.driver()->dbmsType() : QSqlDriver::UnknownDbms);
+    return Of(EngineOfQtDriver(db.driverName()), DbmsOf(db));
 }
 
 const TEngineDialect& TEngineDialect::OfDriver(const QString& driver)

@@ -65,6 +65,14 @@ void AddPgAlias(const QString& name, const TTestPg& pg, const QString& database)
     TAliasRegistry().Add(name, pg.AliasParams(database));
 }
 
+void AddOdbcSqliteAlias(const QString& name, const QString& file)
+{
+    TConnectionParams p;
+    p.Driver = QStringLiteral("ODBC");
+    p.Set(QStringLiteral("ConnectionString"), QStringLiteral("Driver={SQLite3};Database=%1").arg(file));
+    TAliasRegistry().Add(name, p);
+}
+
 void AddDatabaseMapping(const QString& pattern, const QString& displayName, const QString& user,
                         const QString& password, int engine, const QString& dbExpress, const QString& ado)
 {

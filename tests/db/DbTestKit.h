@@ -29,6 +29,9 @@ void CloseAllDatabases();
 void AddStandardAlias(const QString& name, const QString& folder);
 void AddSqliteAlias(const QString& name, const QString& file);
 void AddPgAlias(const QString& name, const TTestPg& pg, const QString& database);
+// An alias through ODBC on a SQLite file of its own (the SQLite3 driver the PostgreSQL
+// fixture registers).
+void AddOdbcSqliteAlias(const QString& name, const QString& file);
 // A driver file naming Qt's PostgreSQL driver and a connection file with "PGDBX" on
 // the test server, both in the folder.
 void WriteDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg);

@@ -65,6 +65,8 @@ void TstPrimaryKeys::init()
     QM_REQUIRE_PG(pg);
     Scratch = std::make_unique<TPgScratchDatabase>(pg);
     AddPgAlias(QStringLiteral("PG"), pg, Scratch->Name);
+    AddOdbcSqliteAlias(QStringLiteral("ODBCLITE"), Folder->MakeFolder(QStringLiteral("odbc")) + QStringLiteral("/lite.sqlite"));
+    AddDatabaseMapping(QStringLiteral("ODBCLITE"), QStringLiteral("文件库"), QStringLiteral("user"), QStringLiteral("any"));
     AddDatabaseMapping(QStringLiteral("PG"), QStringLiteral("服务器"), pg.User, pg.Password);
 }
 
@@ -89,6 +91,10 @@ void TstPrimaryKeys::primaryIndexBecomesTheKey_data()
     // The server folds unquoted names, and names an unnamed key itself.
     QTest::newRow("postgresql, named") << "PG" << "KEYS_PK" << "keys_pk";
     QTest::newRow("postgresql, unnamed") << "PG" << " " << "keys_pkey";
+    // A SQLite file behind ODBC takes its key in CREATE TABLE, as a SQLite file does;
+    // its driver does not tell the key's name.
+    QTest::newRow("odbc to a sqlite file, named") << "ODBCLITE" << "KEYS_PK" << " ";
+    QTest::newRow("odbc to a sqlite file, unnamed") << "ODBCLITE" << " " << " ";
 }
 
 void TstPrimaryKeys::primaryIndexBecomesTheKey()

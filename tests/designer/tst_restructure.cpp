@@ -40,6 +40,7 @@ private:
     TTestProgramFolder Folder;
     QTemporaryDir Dir;
     TDatabase* Pg = nullptr;
+    TDatabase* Odbc = nullptr;
     bool HavePg = false;
 };
 
@@ -71,6 +72,15 @@ void TstRestructure::initTestCase()
         Pg->Params << QStringLiteral("user name=") + pg->User << QStringLiteral("Password=") + pg->Password;
         Pg->Open();
         HavePg = true;
+        // A SQLite file of its own behind ODBC (the fixture registers the driver).
+        p = TConnectionParams();
+        p.Driver = QStringLiteral("ODBC");
+        p.Set(QStringLiteral("ConnectionString"), QStringLiteral("Driver={SQLite3};Database=%1").arg(Dir.filePath(QStringLiteral("odbc.sqlite"))));
+        reg.Add(QStringLiteral("RODBC"), p);
+        Odbc = new TDatabase(this);
+        Odbc->SetDatabaseName(QStringLiteral("RODBC"));
+        Odbc->Params << QStringLiteral("user name=user") << QStringLiteral("Password=any");
+        Odbc->Open();
     }
 }
 
@@ -135,7 +145,7 @@ QString TstRestructure::Fingerprint(const QString& db, const QString& table)
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(cols.join(u','), table);
     if (conn->Engine() != TEngineKind::Postgres) {
         const QString file = conn->Engine() == TEngineKind::Standard ? LocalTableFile::PathOf(conn->LocalFolder(), table)
-                                                                     : Dir.filePath(QStringLiteral("one.sqlite"));
+                             : Dir.filePath(db == u"RODBC" ? QStringLiteral("odbc.sqlite") : QStringLiteral("one.sqlite"));
         QProcess p;
         p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
         p.waitForFinished(60000);
@@ -169,13 +179,15 @@ QStringList TstRestructure::TableNames(const QString& db)
 void TstRestructure::restructureKeepsRows_data()
 {
     Databases();
+    // The key goes into CREATE TABLE there too: SQLite adds none to a table.
+    QTest::newRow("odbc to a sqlite file") << QStringLiteral("RODBC");
 }
 
 void TstRestructure::restructureKeepsRows()
 {
     QFETCH(QString, db);
-    if (db == u"RPG" && !HavePg)
-        QFAIL("the PostgreSQL fixture is not running");
+    if ((db == u"RPG" || db == u"RODBC") && !HavePg)
+        QFAIL("the PostgreSQL fixture (with the ODBC drivers) is not running");
     const QString table = QStringLiteral("t1");
     MakeFilled(db, table, Rows);
     TTable t;
