@@ -5,6 +5,7 @@
 // sides take turns; each figure is the median of several rounds. The last line is
 // ours over the shell's.
 #include "BenchProgram.h"
+#include "BigTable.h"
 #include "repository/explorer/OrganEditor.h"
 #include "repository/store/Repository.h"
 #include "repository/store/RepositoryStore.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
@@ -66,11 +66,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InstallQuietMessages();
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) {
-        std::fprintf(stderr, "the sqlite3 shell is not installed\n");
+    const QString sqlite3 = Sqlite3Shell();
+    if (sqlite3.isEmpty())
         return 1;
-    }
     try {
         TBenchProgram program;
         const QString file = program.AddSqliteDatabase(Alias, QStringLiteral("bench.sqlite"), {});

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -28,11 +27,9 @@ const QString Where = QStringLiteral("AMOUNT > 750000 AND NAME LIKE '%7%'");
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) {
-        std::fprintf(stderr, "the sqlite3 shell is not installed\n");
+    const QString sqlite3 = Sqlite3Shell();
+    if (sqlite3.isEmpty())
         return 1;
-    }
     try {
         QTemporaryDir dir;
         const QString folder = dir.path();

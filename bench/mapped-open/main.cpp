@@ -5,6 +5,7 @@
 // Each figure is the median of several runs. It prints the cost of the mappings as
 // a ratio (goal: under 1.10) and, on the last line, mapped reading against the shell
 // (goal: under 2).
+#include "BigTable.h"
 #include "common/constants/SharedConstants.h"
 #include "common/db/ConnectDatabase.h"
 #include "common/db/DataSetFactory.h"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -77,11 +77,9 @@ qint64 ReadAll(bool mapped)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) {
-        std::fprintf(stderr, "the sqlite3 shell is not installed\n");
+    const QString sqlite3 = Sqlite3Shell();
+    if (sqlite3.isEmpty())
         return 1;
-    }
     try {
         QTemporaryDir program;
         qputenv("QM_PROGRAM_DIR", QFile::encodeName(program.path()));

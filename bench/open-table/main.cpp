@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -77,11 +76,9 @@ int ReadRows(TTable& t, int n, bool backwards)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) {
-        std::fprintf(stderr, "the sqlite3 shell is not installed\n");
+    const QString sqlite3 = Sqlite3Shell();
+    if (sqlite3.isEmpty())
         return 1;
-    }
     try {
         QTemporaryDir dir;
         const QString folder = dir.path();

@@ -3,10 +3,12 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/ui/Exception.h"
 
+#include "BenchProgram.h"
+
 #include <QElapsedTimer>
-#include <QList>
 #include <QSqlQuery>
-#include <algorithm>
+#include <QStandardPaths>
+#include <cstdio>
 
 void MakeBigTable(const QString& folder, int rows)
 {
@@ -33,13 +35,20 @@ void MakeBigTable(const QString& folder, int rows)
 
 double MedianMs(int runs, const std::function<void()>& run)
 {
-    QList<double> ms;
+    std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         run();
-        ms << t.nsecsElapsed() / 1e6;
+        ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return Median(std::move(ms));
+}
+
+QString Sqlite3Shell()
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        std::fprintf(stderr, "the sqlite3 shell is not installed\n");
+    return shell;
 }

@@ -9,3 +9,7 @@ void MakeBigTable(const QString& folder, int rows);
 
 // The median time of several runs, in milliseconds.
 double MedianMs(int runs, const std::function<void()>& run);
+
+// The sqlite3 shell the peers run; empty, said on standard error, when it is not
+// installed.
+QString Sqlite3Shell();
