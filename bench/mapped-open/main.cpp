@@ -21,11 +21,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -33,19 +31,6 @@
 namespace {
 constexpr int Rows = 200000;
 constexpr int Runs = 5;
-
-double Median(const std::function<void()>& run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void Exec(const QString& file, const QString& sql)
 {
@@ -125,9 +110,9 @@ int main(int argc, char** argv)
         const qint64 mappedChars = ReadAll(true);
         if (plainChars <= 0 || mappedChars <= 0)
             return 2;
-        const double plain = Median([] { ReadAll(false); });
-        const double mapped = Median([] { ReadAll(true); });
-        const double shell = Median([&] {
+        const double plain = MedianMs(Runs, [] { ReadAll(false); });
+        const double mapped = MedianMs(Runs, [] { ReadAll(true); });
+        const double shell = MedianMs(Runs, [&] {
             QProcess p;
             p.setStandardOutputFile(QProcess::nullDevice());
             p.start(sqlite3, {empFile, QStringLiteral("SELECT * FROM EMP")});

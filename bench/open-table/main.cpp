@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,19 +23,6 @@
 namespace {
 constexpr int Rows = 1000000;
 constexpr int Runs = 5;
-
-double Median(std::function<void()> run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void Shell(const QString& sqlite3, const QString& file, const QString& sql)
 {
@@ -95,16 +81,16 @@ int main(int argc, char** argv)
         }
         int counter = 0;
 
-        const double oursA = Median([&] {
+        const double oursA = MedianMs(Runs, [&] {
             TTable t;
             t.SetDatabaseName(folder);
             t.SetTableName(QStringLiteral("BIG"));
             t.Open();
             if (ReadRows(t, 50, false) != 50) std::exit(2);
         });
-        const double peerA = Median([&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG LIMIT 50")); });
+        const double peerA = MedianMs(Runs, [&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG LIMIT 50")); });
 
-        const double oursB = Median([&] {
+        const double oursB = MedianMs(Runs, [&] {
             TTable t;
             t.SetDatabaseName(folder);
             t.SetTableName(QStringLiteral("BIG"));
@@ -112,9 +98,9 @@ int main(int argc, char** argv)
             t.Last();
             if (ReadRows(t, 50, true) != 50) std::exit(2);
         });
-        const double peerB = Median([&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG ORDER BY rowid DESC LIMIT 50")); });
+        const double peerB = MedianMs(Runs, [&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG ORDER BY rowid DESC LIMIT 50")); });
 
-        const double oursC = Median([&] {
+        const double oursC = MedianMs(Runs, [&] {
             TTable src, dst;
             src.SetDatabaseName(folder);
             src.SetTableName(QStringLiteral("BIG"));
@@ -130,7 +116,7 @@ int main(int argc, char** argv)
         QStringList decl;
         for (const TFieldDef& f : fields)
             decl << QStringLiteral("\"%1\" %2").arg(f.Name, SqlDialect::SqliteDeclType(f.DataType, f.Size));
-        const double peerC = Median([&] {
+        const double peerC = MedianMs(Runs, [&] {
             const QString target = QDir(folder).filePath(QStringLiteral("PEER%1.db").arg(counter++));
             Shell(sqlite3, file, QStringLiteral("ATTACH '%1' AS c; CREATE TABLE c.PEER (%2, PRIMARY KEY (\"ID\")); "
                                                 "INSERT INTO c.PEER SELECT * FROM BIG ORDER BY rowid;")
