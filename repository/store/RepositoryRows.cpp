@@ -64,6 +64,31 @@ TDocumentEntry EntryOf(const TQuery& q)
     return {IdOf(q, "A1", "A2"), q.FieldByName(QStringLiteral("A3"))->AsString(), q.FieldByName(QStringLiteral("A4"))->AsInteger()};
 }
 
+// Picks among the rows a name's look-up gives, in their order: the row of the same
+// spelling, else the first whose name matches with Latin letters in any case.
+class TNamedPick {
+public:
+    explicit TNamedPick(const QString& name) : FName(name) {}
+    // Whether the row of that stored name is now the pick.
+    bool Takes(const QString& stored)
+    {
+        if (FExact)
+            return false;
+        FExact = stored == FName;
+        if (!FExact && (FAny || !SameItemName(stored, FName)))
+            return false;
+        FAny = true;
+        return true;
+    }
+    // The row of the same spelling is found: no later row can be the pick.
+    bool Exact() const { return FExact; }
+
+private:
+    const QString& FName;
+    bool FAny = false;
+    bool FExact = false;
+};
+
 QList<TDocumentEntry> Entries(TQuery& q)
 {
     QList<TDocumentEntry> out;
@@ -179,13 +204,10 @@ std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& fol
     statement.Bind(QStringLiteral("1"), ftString, name);
     TQuery& q = statement.Open();
     std::optional<QByteArray> found;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString stored = q.Fields(0)->AsString();
-        if (stored == name)
-            return q.Fields(1)->AsBytes();
-        if (!found && SameItemName(stored, name))
+    TNamedPick pick(name);
+    for (q.First(); !q.Eof() && !pick.Exact(); q.Next())
+        if (pick.Takes(q.Fields(0)->AsString()))
             found = q.Fields(1)->AsBytes();
-    }
     return found;
 }
 
@@ -210,13 +232,11 @@ std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepository
         q.bindValue(0, name);
         if (!q.exec())
             RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
-        while (q.next()) {
-            const QString stored = q.value(0).toString();
-            if (stored == name || (!rowid && SameItemName(stored, name))) {
+        TNamedPick pick(name);
+        while (!pick.Exact() && q.next()) {
+            if (pick.Takes(q.value(0).toString())) {
                 rowid = q.value(1).toLongLong();
                 null = q.value(2).toString() == u"null";
-                if (stored == name)
-                    break;
             }
         }
     }
