@@ -117,7 +117,7 @@ TDataSnapshotLayout ReadDataSnapshotLayout(QIODevice& snapshot)
         const qsizetype searched = qMax<qsizetype>(0, head.size() - endLine.size() - 1);
         const QByteArray more = snapshot.read(Piece);
         if (more.isEmpty() && !snapshot.atEnd())
-            throw Exception(QStringLiteral("不能读取数据快照: %1.").arg(snapshot.errorString()));
+            throw Exception(SnapshotReadError(snapshot, -1));
         if (more.isEmpty())
             break;
         head += more;
@@ -127,6 +127,11 @@ TDataSnapshotLayout ReadDataSnapshotLayout(QIODevice& snapshot)
     if (!snapshot.seek(layout.TableStart))
         corrupt(QStringLiteral("长度超出文件末尾"));
     return layout;
+}
+
+QString SnapshotReadError(const QIODevice& snapshot, qint64 got)
+{
+    return QStringLiteral("不能读取数据快照: %1.").arg(got < 0 ? snapshot.errorString() : QStringLiteral("数据不全"));
 }
 
 TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes)

@@ -49,5 +49,8 @@ TDataSnapshotLayout ReadDataSnapshotLayout(const QByteArray& bytes);
 // The same from a device, read in pieces up to the header's end line and checked
 // against the device's size; the device is left at the table part.
 TDataSnapshotLayout ReadDataSnapshotLayout(QIODevice& snapshot);
+// What a read of a snapshot device that gave `got` (below 1) says: its error, or that
+// the bytes ran out.
+QString SnapshotReadError(const QIODevice& snapshot, qint64 got);
 // The header with copies of both parts.
 TDataSnapshot ReadDataSnapshotFile(const QByteArray& bytes);

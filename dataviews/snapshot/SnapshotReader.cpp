@@ -47,11 +47,6 @@ private:
     bool FKept = false;
 };
 
-QString ReadError(QIODevice& snapshot, qint64 got)
-{
-    return QStringLiteral("不能读取数据快照: %1.").arg(got < 0 ? snapshot.errorString() : QStringLiteral("数据不全"));
-}
-
 // The next `length` bytes of the snapshot, however many reads they take.
 QByteArray ReadUpTo(QIODevice& snapshot, qint64 length)
 {
@@ -59,7 +54,7 @@ QByteArray ReadUpTo(QIODevice& snapshot, qint64 length)
     for (qint64 done = 0; done < length;) {
         const qint64 got = snapshot.read(bytes.data() + done, length - done);
         if (got <= 0)
-            throw Exception(ReadError(snapshot, got));
+            throw Exception(SnapshotReadError(snapshot, got));
         done += got;
     }
     return bytes;
@@ -75,7 +70,7 @@ void CopyBytes(QIODevice& snapshot, qint64 length, const QString& path)
     for (qint64 left = length; left > 0;) {
         const qint64 got = snapshot.read(piece.data(), qMin<qint64>(left, piece.size()));
         if (got <= 0)
-            throw Exception(ReadError(snapshot, got));
+            throw Exception(SnapshotReadError(snapshot, got));
         if (file.write(piece.constData(), got) != got)
             throw Exception(QStringLiteral("不能写入临时文件 [%1].").arg(QDir::toNativeSeparators(path)));
         left -= got;
