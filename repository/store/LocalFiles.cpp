@@ -45,7 +45,7 @@ QString WriteFreshFile(const QString& templ, QIODevice& from, bool registerTemp)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     QString why = fd < 0 ? SystemError() : QString();
     // In pieces, so that a large document is never held whole.
-    QByteArray piece(1 << 20, Qt::Uninitialized);
+    QByteArray piece(qBound(qint64(1), from.size() - from.pos(), qint64(1) << 20), Qt::Uninitialized);
     while (why.isEmpty()) {
         const qint64 got = from.read(piece.data(), piece.size());
         if (got < 0)
