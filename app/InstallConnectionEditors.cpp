@@ -1,6 +1,6 @@
 // Compiled into the program itself: the connection editors stand behind the
 // property editor's connection buttons before the main window is made.
-#include "schema/connections/ConnectionEditors.h"
+#include "desktop/schema/connections/ConnectionEditors.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the database browser takes the place of the
 // shell's stand-in for its class name before the main window is made.
-#include "dataviews/dbexplore/DBExplore.h"
+#include "desktop/dataviews/dbexplore/DBExplore.h"
 
 #include <QCoreApplication>
 

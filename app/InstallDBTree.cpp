@@ -1,6 +1,6 @@
 // Compiled into the program itself: the database tree frame takes its place in the
 // tree-list windows before the main window is made.
-#include "schema/tree/DBTree.h"
+#include "desktop/schema/tree/DBTree.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the data windows and the main window's data
 // commands hook in before the main window is made.
-#include "dataviews/datacommands/DataWindows.h"
+#include "desktop/dataviews/datacommands/DataWindows.h"
 
 #include <QCoreApplication>
 

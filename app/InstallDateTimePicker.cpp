@@ -1,6 +1,6 @@
 // Compiled into the program itself: the date-time picker goes behind the data grid's
 // date and time buttons.
-#include "forms/pickers/DateTimeSelector.h"
+#include "desktop/forms/pickers/DateTimeSelector.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the defined forms become the dialog service's
 // runner of form documents.
-#include "forms/definedform/DefinedFormRunner.h"
+#include "desktop/forms/definedform/DefinedFormRunner.h"
 
 #include <QCoreApplication>
 

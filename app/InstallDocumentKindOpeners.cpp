@@ -1,6 +1,6 @@
 // Compiled into the program itself: documents of the kinds built so far open in
 // their runners and designers.
-#include "repository/sourcedialog/DocumentKindOpeners.h"
+#include "desktop/repository/sourcedialog/DocumentKindOpeners.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the engine's administrator and the system's
 // ODBC administrator answer the main window's tool commands.
-#include "schema/engineadmin/EngineAdmin.h"
+#include "desktop/schema/engineadmin/EngineAdmin.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 // Compiled into the program itself: the expression editor behind every expression button.
-#include "repository/expresser/ExpressEditor.h"
+#include "desktop/repository/expresser/ExpressEditor.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the field selector becomes the dialog service's
 // table and column chooser.
-#include "dataviews/fieldselector/FieldSelector.h"
+#include "desktop/dataviews/fieldselector/FieldSelector.h"
 
 #include <QCoreApplication>
 

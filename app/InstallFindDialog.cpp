@@ -1,6 +1,6 @@
 // Compiled into the program itself: the find and replace dialog becomes the dialog
 // service's prompt.
-#include "dataviews/find/Finder.h"
+#include "desktop/dataviews/find/Finder.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the data grid frame joins the defined forms as
 // their grid control kind.
-#include "dataviews/formgrid/FormGrid.h"
+#include "desktop/dataviews/formgrid/FormGrid.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: a settings file that will not be written is
 // reported in a warning box.
-#include "common/ui/IniWarningBox.h"
+#include "desktop/common/ui/IniWarningBox.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the check list, combo box, radio group and text
 // frames join the defined forms as their control kinds.
-#include "forms/frames/InputFrames.h"
+#include "desktop/forms/frames/InputFrames.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: query documents' calls of outside libraries,
 // off unless the settings allow them.
-#include "query/librarycalls/QueryLibraryCalls.h"
+#include "core/query/librarycalls/QueryLibraryCalls.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the list choice dialog takes its place behind the
 // property editor's and the sort command's choices.
-#include "forms/dualbox/DualSelector.h"
+#include "desktop/forms/dualbox/DualSelector.h"
 
 #include <QCoreApplication>
 

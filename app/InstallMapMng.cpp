@@ -1,7 +1,7 @@
 // Compiled into the program itself: the mapping manager takes the place of the
 // shell's stand-in for its class name before the main window is made.
-#include "schema/mapmanager/MapMng.h"
-#include "shell/FormRegistry.h"
+#include "desktop/schema/mapmanager/MapMng.h"
+#include "desktop/shell/FormRegistry.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the sort-order editor becomes the list-order
 // dialog of the mapping tables and the table designer.
-#include "dataviews/ordereditor/OrderEditor.h"
+#include "desktop/dataviews/ordereditor/OrderEditor.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the repository explorer takes the place of the
 // shell's stand-in for its class name before the main window is made.
-#include "repository/explorer/OrganEditor.h"
+#include "desktop/repository/explorer/OrganEditor.h"
 
 #include <QCoreApplication>
 

@@ -1,13 +1,13 @@
 // Compiled into the program itself: the query engine, with the desktop's form runner
 // (through the dialog service), its message boxes and its XML designer.
-#include "common/ParamList.h"
-#include "common/ui/MsgBox.h"
-#include "query/InstallQueryEngine.h"
-#include "query/services/DocumentEditor.h"
-#include "query/services/QueryForms.h"
-#include "query/services/QueryMessages.h"
-#include "shell/dialogset/DialogSet.h"
-#include "shell/dialogset/NeighbourDialogs.h"
+#include "core/common/ParamList.h"
+#include "desktop/common/ui/MsgBox.h"
+#include "core/query/InstallQueryEngine.h"
+#include "core/query/services/DocumentEditor.h"
+#include "core/query/services/QueryForms.h"
+#include "core/query/services/QueryMessages.h"
+#include "desktop/shell/dialogset/DialogSet.h"
+#include "desktop/shell/dialogset/NeighbourDialogs.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 // Compiled into the program itself: the task database choice and the web release.
-#include "repository/release/InstallRelease.h"
+#include "desktop/repository/release/InstallRelease.h"
 
 #include <QCoreApplication>
 

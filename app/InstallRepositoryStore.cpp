@@ -1,6 +1,6 @@
 // Compiled into the program itself: the repository becomes the document store that
 // the database layer and the dialog service load and store documents through.
-#include "repository/store/RepositoryStore.h"
+#include "core/repository/store/RepositoryStore.h"
 
 #include <QCoreApplication>
 

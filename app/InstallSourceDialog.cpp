@@ -1,5 +1,5 @@
 // Compiled into the program itself: the dialog service's repository dialog.
-#include "repository/sourcedialog/InstallSourceDialog.h"
+#include "desktop/repository/sourcedialog/InstallSourceDialog.h"
 
 #include <QCoreApplication>
 

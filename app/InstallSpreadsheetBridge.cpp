@@ -1,6 +1,6 @@
 // Compiled into the program itself: query documents read parameter workbooks and
 // fill workbook templates through the desktop's spreadsheet program.
-#include "query/spreadsheet/DesktopSpreadsheetBridge.h"
+#include "desktop/query/spreadsheet/DesktopSpreadsheetBridge.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 // Compiled into the program itself: the system-table manager takes its class name
 // before the main window registers the names it has no window for.
-#include "schema/systables/SystemMng.h"
-#include "schema/systables/SystemRecordEditor.h"
-#include "shell/FormRegistry.h"
+#include "desktop/schema/systables/SystemMng.h"
+#include "desktop/schema/systables/SystemRecordEditor.h"
+#include "desktop/shell/FormRegistry.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Compiled into the program itself: the time selector joins the defined forms as
 // the 时间 control kind.
-#include "forms/timeframe/TimeSelectorKind.h"
+#include "desktop/forms/timeframe/TimeSelectorKind.h"
 
 #include <QCoreApplication>
 

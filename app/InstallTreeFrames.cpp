@@ -1,6 +1,6 @@
 // Compiled into the program itself: the tree and tree-list frames join the defined
 // forms as their control kinds.
-#include "forms/treeframes/TreeFrames.h"
+#include "desktop/forms/treeframes/TreeFrames.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 // Compiled into the program itself: the XML designer and its commands.
-#include "repository/designer/InstallXMLDesigner.h"
+#include "desktop/repository/designer/InstallXMLDesigner.h"
 
 #include <QCoreApplication>
 

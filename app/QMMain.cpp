@@ -1,9 +1,9 @@
-#include "shell/Application.h"
-#include "shell/Main.h"
-#include "shell/Splash.h"
-#include "common/db/TempFiles.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
+#include "desktop/shell/Application.h"
+#include "desktop/shell/Main.h"
+#include "desktop/shell/Splash.h"
+#include "core/common/db/TempFiles.h"
+#include "platform/base/Exception.h"
+#include "platform/base/ProgramFolder.h"
 
 // Start-up: the splash first, painted at once; then the main window, whose creation
 // handler runs while the splash is on screen; the splash goes before the message

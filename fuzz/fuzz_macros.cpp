@@ -1,9 +1,9 @@
 // libFuzzer target: parameter lists, macro expansion, the alias prefix, one-line list
 // texts and font texts. Nothing may crash; a runaway expansion must end in Exception.
 #include "FuzzInput.h"
-#include "common/Macros.h"
-#include "common/UserUtil.h"
-#include "platform/ui/Exception.h"
+#include "core/common/Macros.h"
+#include "core/common/UserUtil.h"
+#include "platform/base/Exception.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // libFuzzer target: the SQL token engine, condition matching and name patterns.
 // Each function must end, never read outside its text, and keep its invariants.
 #include "FuzzInput.h"
-#include "common/Conditions.h"
-#include "common/SqlText.h"
-#include "common/WildcardMatch.h"
+#include "core/common/Conditions.h"
+#include "core/common/SqlText.h"
+#include "core/common/WildcardMatch.h"
 
 #include <cstdlib>
 #include <vector>

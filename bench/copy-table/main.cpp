@@ -3,12 +3,12 @@
 // a table of the same structure. Needs the test PostgreSQL (QM_TEST_PG_ENV, as
 // tests/pg/pg-fixture.sh start writes it) and QM_PROGRAM_DIR pointing at a writable
 // program folder. The last line is the ratio of our time to psql's.
-#include "schema/tablecommands/PasteTable.h"
+#include "core/schema/tablecommands/PasteTable.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 #include "support/TestPg.h"
 
 #include <QCoreApplication>

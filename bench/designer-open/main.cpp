@@ -5,9 +5,9 @@
 // two take turns and each figure is the median of several rounds. The last line is
 // ours over the peer's.
 #include "BenchProgram.h"
-#include "repository/designer/XMLDesigner.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
+#include "desktop/repository/designer/XMLDesigner.h"
+#include "platform/base/Exception.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

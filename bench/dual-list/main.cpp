@@ -11,12 +11,12 @@
 // Each time is the median of several rounds. The last line is the worse of the two
 // time ratios, ours / floor.
 // Usage: bench-dual-list PROGRAM-FOLDER [rounds]
-#include "forms/dualbox/DualBox.h"
-#include "forms/dualbox/DualListBox.h"
-#include "shell/Application.h"
-#include "shell/Main.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
+#include "desktop/forms/dualbox/DualBox.h"
+#include "desktop/forms/dualbox/DualListBox.h"
+#include "desktop/shell/Application.h"
+#include "desktop/shell/Main.h"
+#include "platform/base/Exception.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

@@ -6,13 +6,13 @@
 // ours over the shell's.
 #include "BenchProgram.h"
 #include "BigTable.h"
-#include "repository/explorer/OrganEditor.h"
-#include "repository/store/Repository.h"
-#include "repository/store/RepositoryStore.h"
-#include "repository/views/CustomView.h"
-#include "common/ui/ListView.h"
-#include "platform/ui/Exception.h"
-#include "schema/tree/DBTree.h"
+#include "desktop/repository/explorer/OrganEditor.h"
+#include "core/repository/store/Repository.h"
+#include "core/repository/store/RepositoryStore.h"
+#include "desktop/repository/views/CustomView.h"
+#include "desktop/common/ui/ListView.h"
+#include "platform/base/Exception.h"
+#include "desktop/schema/tree/DBTree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

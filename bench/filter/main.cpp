@@ -5,10 +5,10 @@
 // printing the matching rows. Each figure is the median of several runs; the last
 // line is the ratio.
 #include "BigTable.h"
-#include "dataviews/gridframe/GridEditor.h"
+#include "desktop/dataviews/gridframe/GridEditor.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QApplication>
 #include <QProcess>

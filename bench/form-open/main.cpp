@@ -6,11 +6,11 @@
 // in the dialog at all), timed the same way. The two take turns; each figure
 // is the median of several rounds. The last line is ours over the peer's.
 #include "BenchProgram.h"
-#include "common/db/ConnectDatabase.h"
-#include "forms/definedform/DefinedFormRunner.h"
-#include "forms/frames/InputFrames.h"
-#include "platform/ui/Exception.h"
-#include "shell/dialogset/DialogSet.h"
+#include "core/common/db/ConnectDatabase.h"
+#include "desktop/forms/definedform/DefinedFormRunner.h"
+#include "desktop/forms/frames/InputFrames.h"
+#include "platform/base/Exception.h"
+#include "desktop/shell/dialogset/DialogSet.h"
 
 #include <QApplication>
 #include <QComboBox>

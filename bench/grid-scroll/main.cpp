@@ -17,7 +17,7 @@
 #include "OursWindows.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "BenchProgram.h"
-#include "common/constants/SharedConstants.h"
-#include "common/db/TableCreation.h"
+#include "core/common/constants/SharedConstants.h"
+#include "core/common/db/TableCreation.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Table.h"
-#include "platform/ui/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "BigTable.h"
 #include "platform/data/Connection.h"
 #include "platform/data/LocalTableFile.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include "BenchProgram.h"
 

@@ -6,18 +6,18 @@
 // a ratio (goal: under 1.10) and, on the last line, mapped reading against the shell
 // (goal: under 2).
 #include "BigTable.h"
-#include "common/constants/SharedConstants.h"
-#include "common/db/ConnectDatabase.h"
-#include "common/db/DataSetFactory.h"
-#include "common/db/TableCreation.h"
+#include "core/common/constants/SharedConstants.h"
+#include "core/common/db/ConnectDatabase.h"
+#include "core/common/db/DataSetFactory.h"
+#include "core/common/db/TableCreation.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/ProgramFolder.h"
+#include "platform/base/Exception.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

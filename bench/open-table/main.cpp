@@ -9,7 +9,7 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,14 +7,14 @@
 // at the first progress step after a quarter of the rows and checks that no
 // temporary table is left behind.
 #include "BenchProgram.h"
-#include "QueryTestKit.h"
-#include "common/db/TaskService.h"
-#include "common/db/TempFiles.h"
-#include "db/DbTestKit.h"
+#include "support/QueryTestKit.h"
+#include "core/common/db/TaskService.h"
+#include "core/common/db/TempFiles.h"
+#include "support/DbTestKit.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "platform/ui/Exception.h"
-#include "query/ParseQuery.h"
+#include "platform/base/Exception.h"
+#include "core/query/ParseQuery.h"
 
 #include <QCoreApplication>
 #include <QDir>

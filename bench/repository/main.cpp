@@ -5,12 +5,12 @@
 // Then times the reload and merge of a 5,000-folder tree that another program
 // changed, into a model that two views (two open windows) show. The last line is the
 // ratio of our store-and-load time to the shell's.
-#include "repository/store/FolderTreeText.h"
-#include "repository/store/RepositoryStore.h"
+#include "core/repository/store/FolderTreeText.h"
+#include "core/repository/store/RepositoryStore.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Connection.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/Gbk.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Gbk.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCoreApplication>

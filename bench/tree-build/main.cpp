@@ -7,11 +7,11 @@
 // turns; each figure is the median of several rounds. The last line is ours over the
 // peer's.
 #include "BenchProgram.h"
-#include "forms/treeframes/TreeViewer.h"
-#include "common/db/ConnectDatabase.h"
-#include "common/db/StatementRunner.h"
+#include "desktop/forms/treeframes/TreeViewer.h"
+#include "core/common/db/ConnectDatabase.h"
+#include "core/common/db/StatementRunner.h"
 #include "platform/data/Query.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,14 +5,14 @@
 // "check FILE.xlsx" reads a workbook's first sheet back with our reader and prints
 // its row count and the sum of column D, which run.sh compares between both sides.
 #include "BenchProgram.h"
-#include "QueryTestKit.h"
-#include "XlsxFixtures.h"
-#include "common/ui/ShellOpen.h"
-#include "db/DbTestKit.h"
-#include "platform/ui/Exception.h"
+#include "support/QueryTestKit.h"
+#include "support/XlsxFixtures.h"
+#include "desktop/common/ui/ShellOpen.h"
+#include "support/DbTestKit.h"
+#include "platform/base/Exception.h"
 #include "platform/xlsx/XlsxReader.h"
-#include "query/ParseQuery.h"
-#include "query/spreadsheet/DesktopSpreadsheetBridge.h"
+#include "core/query/ParseQuery.h"
+#include "desktop/query/spreadsheet/DesktopSpreadsheetBridge.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

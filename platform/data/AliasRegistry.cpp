@@ -1,7 +1,7 @@
 #include "platform/data/AliasRegistry.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/IniFile.h"
-#include "platform/ui/ProgramFolder.h"
+#include "platform/base/Exception.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QFile>
 #include <QHash>

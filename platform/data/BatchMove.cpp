@@ -8,7 +8,7 @@
 #include "platform/data/EngineDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QSqlError>
 #include <QFileInfo>

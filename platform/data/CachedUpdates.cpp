@@ -3,7 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Connection.h"
 #include "platform/data/RowWriter.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/OdbcDbms.h"
 #include "platform/data/SqliteFile.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "platform/data/FilterExpression.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/SqlDialect.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QScopeGuard>
 #include <QSqlError>

@@ -2,7 +2,7 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/LocalSql.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QDir>
 #include <QFileInfo>

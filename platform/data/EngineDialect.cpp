@@ -6,7 +6,7 @@
 #include "platform/data/PostgresDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteDialect.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,9 +1,9 @@
 #include "platform/data/Field.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FloatText.h"
-#include "platform/ui/DateTimeNumber.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/Format.h"
+#include "platform/base/DateTimeNumber.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Format.h"
 
 #include <cmath>
 

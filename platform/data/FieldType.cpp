@@ -1,5 +1,5 @@
 #include "platform/data/FieldType.h"
-#include "platform/ui/DateTimeNumber.h"
+#include "platform/base/DateTimeNumber.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "platform/data/FilterExpression.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <optional>
 

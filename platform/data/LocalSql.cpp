@@ -4,7 +4,7 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqlScanner.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -5,8 +5,8 @@
 #include "platform/data/ReplaceFile.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/TableFileWrite.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/FolderLock.h"
+#include "platform/base/Exception.h"
+#include "platform/base/FolderLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/data/Params.h"
 #include "platform/data/SqlScanner.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 TParam* TParams::FindParam(const QString& name)
 {

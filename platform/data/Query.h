@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/data/DataSet.h"
 #include "platform/data/Params.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 // Raised by TQuery::Open when the statement ran but returned no result set; the
 // statement's changes are done and RowsAffected says how many rows it touched.

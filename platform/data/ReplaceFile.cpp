@@ -1,6 +1,6 @@
 #include "platform/data/ReplaceFile.h"
 #include "platform/data/FaultPoint.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/FolderLock.h"
+#include "platform/base/FolderLock.h"
 #include <QString>
 
 // A file built aside and put in place with one rename(2): the work file sits in the

@@ -1,8 +1,8 @@
 #include "platform/data/Routes.h"
 #include "platform/data/OdbcConnectionString.h"
-#include "platform/ui/Exception.h"
-#include "platform/ui/IniFile.h"
-#include "platform/ui/ProgramFolder.h"
+#include "platform/base/Exception.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QFileInfo>
 #include <QLibrary>

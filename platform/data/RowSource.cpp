@@ -2,7 +2,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/SqliteFile.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

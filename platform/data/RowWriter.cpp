@@ -4,7 +4,7 @@
 #include "platform/data/EngineDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteFile.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "platform/data/SqliteBlobReader.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QDir>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "platform/data/SqliteFile.h"
 #include "platform/data/Connection.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/LocalTableOrder.h"
 #include "platform/data/RowWriter.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 TTable::TTable(QObject* owner)
     : TDataSet(owner)

@@ -3,7 +3,7 @@
 #include "platform/data/FaultPoint.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

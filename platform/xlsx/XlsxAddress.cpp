@@ -1,5 +1,5 @@
 #include "platform/xlsx/XlsxAddress.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 namespace {
 

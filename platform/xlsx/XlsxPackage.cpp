@@ -1,6 +1,6 @@
 #include "platform/xlsx/XlsxPackage.h"
 #include "platform/xlsx/XlsxXml.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QFile>
 #include <QHash>

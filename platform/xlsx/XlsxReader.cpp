@@ -1,7 +1,7 @@
 #include "platform/xlsx/XlsxReader.h"
 #include "platform/xlsx/XlsxAddress.h"
 #include "platform/xlsx/XlsxXml.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <cstring>
 

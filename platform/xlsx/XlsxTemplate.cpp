@@ -4,7 +4,7 @@
 #include "platform/xlsx/XlsxStyles.h"
 #include "platform/xlsx/XlsxXml.h"
 #include "platform/xlsx/XlsxZipWriter.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QHash>
 #include <charconv>

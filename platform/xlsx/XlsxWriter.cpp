@@ -1,5 +1,5 @@
 #include "platform/xlsx/XlsxWriter.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <xlsxwriter.h>
 

@@ -1,5 +1,5 @@
 #include "platform/xlsx/XlsxXml.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <cstring>
 #include <sstream>

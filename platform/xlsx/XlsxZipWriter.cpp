@@ -1,6 +1,6 @@
 #include "platform/xlsx/XlsxZipWriter.h"
 #include "platform/xlsx/XlsxPackage.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 
 #include <QDateTime>
 #include <QFile>

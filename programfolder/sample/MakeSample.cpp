@@ -4,7 +4,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 #include "programfolder/sample/SampleData.h"
 #include <QDir>
 #include <QGuiApplication>

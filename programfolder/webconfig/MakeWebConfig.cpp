@@ -3,7 +3,7 @@
 // release dialog fills its first record.
 #include "platform/data/FieldDefs.h"
 #include "platform/data/LocalTableFile.h"
-#include "platform/ui/Exception.h"
+#include "platform/base/Exception.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "shell/ShellTestMain.h"
-#include "shell/CommandTable.h"
-#include "shell/FormRegistry.h"
-#include "shell/Main.h"
+#include "support/ShellTestMain.h"
+#include "desktop/shell/CommandTable.h"
+#include "desktop/shell/FormRegistry.h"
+#include "desktop/shell/Main.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestProgramFolder.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/ModalSeam.h"
+#include "platform/base/ModalSeam.h"
 
 #include <QApplication>
 #include <QList>

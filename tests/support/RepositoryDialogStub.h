@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/dialogset/NeighbourDialogs.h"
+#include "desktop/shell/dialogset/NeighbourDialogs.h"
 
 #include <QByteArray>
 #include <QStringList>

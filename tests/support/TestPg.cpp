@@ -1,5 +1,5 @@
 #include "support/TestPg.h"
-#include "platform/ui/IniFile.h"
+#include "platform/base/IniFile.h"
 #include <QFile>
 #include <QHash>
 

@@ -1,5 +1,5 @@
 #include "support/TestProgramFolder.h"
-#include "platform/ui/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include <QDir>
 
 TTestProgramFolder::TTestProgramFolder()

@@ -1,0 +1,107 @@
+#include "core/common/db/DocumentStore.h"
+#include "platform/base/Exception.h"
+
+#include <QBuffer>
+
+namespace {
+
+TDocumentStore* installedStore = nullptr;
+
+[[noreturn]] void RaiseNoStore(const QString& path)
+{
+    throw Exception(QStringLiteral("文档库功能尚未提供,不能保存或读取文档 [%1].").arg(path));
+}
+
+TDocumentStore& Store(const QString& path)
+{
+    if (!installedStore)
+        RaiseNoStore(path);
+    return *installedStore;
+}
+
+} // namespace
+
+void TDocumentStore::StoreLocalFile(const QString&, const QString& path)
+{
+    RaiseNoStore(path);
+}
+
+void TDocumentStore::LoadDocumentStream(QByteArray&, const QString& path)
+{
+    RaiseNoStore(path);
+}
+
+std::unique_ptr<QIODevice> TDocumentStore::OpenDocumentStream(const QString& path)
+{
+    QByteArray stream;
+    LoadDocumentStream(stream, path);
+    return BytesDevice(stream);
+}
+
+void TDocumentStore::LoadDocumentLines(QStringList&, const QString& path)
+{
+    RaiseNoStore(path);
+}
+
+QString TDocumentStore::ExtractToTempFile(const QString& path)
+{
+    RaiseNoStore(path);
+}
+
+QString TDocumentStore::DatabaseOfPath(const QString& path)
+{
+    return path.section(QLatin1Char('\\'), 0, 0);
+}
+
+std::unique_ptr<QIODevice> BytesDevice(const QByteArray& bytes)
+{
+    auto device = std::make_unique<QBuffer>();
+    device->setData(bytes);
+    device->open(QIODevice::ReadOnly);
+    return device;
+}
+
+void SetDocumentStore(TDocumentStore* store)
+{
+    installedStore = store;
+}
+
+bool HasDocumentStore()
+{
+    return installedStore != nullptr;
+}
+
+void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName)
+{
+    Store(path).StoreDocumentStream(stream, path, newName);
+}
+
+void StoreLocalFile(const QString& fileName, const QString& path)
+{
+    Store(path).StoreLocalFile(fileName, path);
+}
+
+void LoadDocumentStream(QByteArray& stream, const QString& path)
+{
+    Store(path).LoadDocumentStream(stream, path);
+}
+
+std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path)
+{
+    return Store(path).OpenDocumentStream(path);
+}
+
+void LoadDocumentLines(QStringList& lines, const QString& path)
+{
+    Store(path).LoadDocumentLines(lines, path);
+}
+
+QString ExtractToTempFile(const QString& path)
+{
+    return Store(path).ExtractToTempFile(path);
+}
+
+QString DatabaseOfPath(const QString& path)
+{
+    return Store(path).DatabaseOfPath(path);
+}

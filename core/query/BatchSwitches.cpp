@@ -1,0 +1,7 @@
+#include "core/query/BatchSwitches.h"
+
+TBatchSwitches& BatchSwitches()
+{
+    static TBatchSwitches switches;
+    return switches;
+}

@@ -1,0 +1,195 @@
+#include "core/query/ParseQuery.h"
+#include "core/common/UserUtil.h"
+#include "core/common/db/ConnectDatabase.h"
+#include "core/common/db/DocumentStore.h"
+#include "core/common/db/TempTable.h"
+#include "core/common/db/TaskScope.h"
+#include "core/common/constants/SharedConstants.h"
+#include "platform/data/Database.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/base/Exception.h"
+#include "core/query/BatchSwitches.h"
+#include "platform/data/GbkCollation.h"
+#include "core/query/MacroSplicing.h"
+#include "core/query/QueryStatement.h"
+#include "core/query/services/QueryForms.h"
+#include "core/query/services/QueryMessages.h"
+#include "core/query/services/SpreadsheetBridge.h"
+#include <QScopeGuard>
+
+using namespace QueryXml;
+
+TParseQuery::TParseQuery(const QString& databaseName)
+    : FDatabaseName(databaseName)
+    , FResultTable(std::make_unique<TTempTable>(nullptr, QString(), QString()))
+    , FMainQuery(std::make_unique<TQuery>())
+    , FRowQuery(std::make_unique<TQuery>())
+    , FLoopQuery(std::make_unique<TQuery>())
+{
+    RegisterGbkCollation();
+}
+
+TParseQuery::~TParseQuery() = default;
+
+void TParseQuery::LoadXml()
+{
+    FDocument.Load(DocumentLines);
+}
+
+TDataSet* TParseQuery::GetResultDataSet() const
+{
+    if (!FHeader.SimpleSql.isEmpty() && !FHeader.ReadOnly)
+        return FMainQuery.get();
+    return FResultTable.get();
+}
+
+bool TParseQuery::Repeating() const
+{
+    return FHeader.RepeatRun && !FHeader.IsDataSet && !BatchSwitches().SharedDialog && !FHeader.DialogPath.isEmpty()
+        && RunParams.isEmpty();
+}
+
+void TParseQuery::ConnectOtherDatabases(const pugi::xml_node& list)
+{
+    // The login saved for the alias is used, never one written into the document,
+    // and a database nobody has opened yet is connected only once the user agrees.
+    for (const pugi::xml_node& item : Items(list)) {
+        const QString name = Text(item, "名称");
+        if (!name.isEmpty())
+            AdmitDocumentDatabase(name);
+    }
+}
+
+bool TParseQuery::OpenParamSheet()
+{
+    try {
+        FParamSheet = ::OpenParamSheet(FHeader.DialogPath);
+    } catch (const Exception& e) {
+        ShowQueryMessage(e.Message(), 1);
+        return false;
+    }
+    FHeader.DialogPath.clear();
+    ShowQueryMessage(QStringLiteral("Quillmere已经为您打开了Excel文档,请填写完整后,点击确定继续."), 2);
+    return true;
+}
+
+bool TParseQuery::ObtainParams(bool& cached)
+{
+    TBatchSwitches& batch = BatchSwitches();
+    if (!RunParams.isEmpty()) {
+        TStringItems items;
+        DecodeOneLineList(RunParams, items);
+        FParams.AssignItems(items);
+    }
+    cached = false;
+    if (!FHeader.DialogPath.isEmpty() && batch.SharedDialog) {
+        TStringItems items;
+        cached = LoadCachedList(batch.ParamListCache, items, FHeader.DialogPath);
+        if (cached)
+            FParams.AssignItems(items);
+    }
+    if (!RunParams.isEmpty() || FHeader.DialogPath.isEmpty() || cached)
+        return true;
+    QStringList form;
+    LoadDocumentLines(form, FHeader.DialogPath);
+    TParamList results;
+    if (!RunQueryForm(FDatabaseName, form, results))
+        return false;
+    FParams.AssignItems(results);
+    return true;
+}
+
+bool TParseQuery::RunPass()
+{
+    bool cached = false;
+    if (!ObtainParams(cached))
+        return false;
+    TBatchSwitches& batch = BatchSwitches();
+    if (batch.SharedDialog && !cached && !FHeader.DialogPath.isEmpty())
+        StoreCachedList(batch.ParamListCache, FParams.Items(), FHeader.DialogPath);
+    const pugi::xml_node root = FDocument.Root();
+    ReadMacros(Child(root, "宏"));
+    FHeader.Title = ExpandQueryMacros(FHeader.Title, FParams, TSpliceMode::Text);
+    if (!FHeader.SimpleSql.isEmpty()) {
+        RunSimpleQuery();
+    } else {
+        ReadColumns(Child(root, "列"));
+        Build(root);
+    }
+    RunDeferredStatements();
+    return true;
+}
+
+bool TParseQuery::Execute()
+{
+    const auto closing = qScopeGuard([this] { CloseQueries(); });
+    LoadXml();
+    if (!ConnectDatabase(FDatabaseName))
+        return false;
+    const pugi::xml_node root = FDocument.Root();
+    if (const pugi::xml_node others = Child(root, "其它数据库列表"))
+        ConnectOtherDatabases(others);
+    FHeader = ReadQueryHeader(root, FDatabaseName);
+    if (FHeader.HasParamSheet() && !OpenParamSheet())
+        return false;
+    bool result = false;
+    do {
+        result = RunPass();
+    } while (result && Repeating());
+    return result;
+}
+
+void TParseQuery::RunDeferredStatements()
+{
+    for (const QString& entry : std::as_const(FDeferredSqls)) {
+        const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+        const QString name = bar < 0 ? entry : entry.left(bar);
+        const QString statement = bar < 0 ? entry : entry.mid(bar + 1);
+        const int affected = RunQueryStatement(FRowQuery.get(), statement, &FParams, true, false, FDatabaseName);
+        if (!FRowQuery->Active()) {
+            FParams.Append(QStringLiteral("macro.") + name, QString::number(affected), ParamType::Integer, TMacroOrigin::Value);
+            continue;
+        }
+        FRowQuery->First();
+        TField* field = FRowQuery->Fields(0);
+        const bool none = FRowQuery->Eof() || field->IsNull();
+        FParams.Append(QStringLiteral("macro.") + name, none ? QString() : field->AsString(), int(field->DataType()),
+                       TMacroOrigin::Value, none);
+    }
+}
+
+void TParseQuery::Build(const pugi::xml_node& root)
+{
+    FProgressPos = 0;
+    const pugi::xml_node rows = Child(root, "行");
+    const pugi::xml_node formulas = Child(root, "公式");
+    const int steps = CountRowItems(rows) * FColumnCount;
+    TTaskScope task(SProcessing, FHeader.IsDataSet ? int(Items(formulas).size()) + steps + 2 : steps);
+    if (FHeader.IsDataSet) {
+        task.Step(++FProgressPos, QString());
+        ApplyColumnAttributes(Child(root, "列"), false);
+    }
+    ProcessRows(rows);
+    ReadSortOrder(Child(root, "排序"));
+    BuildResultSet(formulas);
+}
+
+void TParseQuery::CloseQueries()
+{
+    if (FHeader.SimpleSql.isEmpty() || FHeader.ReadOnly)
+        FMainQuery->Close();
+    FRowQuery->Close();
+    FLoopQuery->Close();
+}
+
+void TParseQuery::GotoRecordNo(TDataSet* dataSet, int n)
+{
+    dataSet->First();
+    if (n < 1) {
+        dataSet->Last();
+        return;
+    }
+    for (int i = 1; i < n && !dataSet->Eof(); ++i)
+        dataSet->Next();
+}

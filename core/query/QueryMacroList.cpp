@@ -1,0 +1,42 @@
+#include "core/query/QueryMacroList.h"
+
+void TQueryMacroList::Append(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null)
+{
+    FEntries.append({name + QLatin1Char(':') + value, type, origin, null});
+}
+
+void TQueryMacroList::AssignItems(const TStringItems& items)
+{
+    FEntries.clear();
+    for (const TStringItem& item : items)
+        FEntries.append({item.Text, item.Object, TMacroOrigin::Value, false, item.Secret});
+}
+
+TStringItems TQueryMacroList::Items() const
+{
+    TStringItems items;
+    for (const TMacroEntry& e : FEntries)
+        items.append({e.Text, e.Type, e.Secret});
+    return items;
+}
+
+qsizetype TQueryMacroList::IndexOfKey(const QString& key) const
+{
+    for (qsizetype i = 0; i < FEntries.size(); ++i) {
+        const QString& text = FEntries.at(i).Text;
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        if ((colon < 0 ? text : text.left(colon + 1)) == key)
+            return i;
+    }
+    return -1;
+}
+
+void TQueryMacroList::Store(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null)
+{
+    const qsizetype at = IndexOfKey(name + QLatin1Char(':'));
+    if (at < 0) {
+        Append(name, value, type, origin, null);
+        return;
+    }
+    FEntries[at] = {name + QLatin1Char(':') + value, type, origin, null};
+}

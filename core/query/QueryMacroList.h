@@ -1,0 +1,50 @@
+#pragma once
+#include "core/common/ParamList.h"
+#include <QList>
+
+// Where a macro's value comes from. The document's own text (constants, date
+// patterns) may go into statements as written; everything else is a value that a
+// user, a spreadsheet, a task or the database supplied, and it reaches a statement
+// only as a bound parameter or as a literal quoted by its type.
+enum class TMacroOrigin { Author, Value };
+
+// One entry of a running document's macro and parameter list: name, ":" and value,
+// the value's field-type code, where it came from, whether it stands for NULL, and
+// whether it is a secret (a password typed into a form), which never enters a
+// statement's text.
+struct TMacroEntry {
+    QString Text;
+    int Type = ParamType::String;
+    TMacroOrigin Origin = TMacroOrigin::Value;
+    bool Null = false;
+    bool Secret = false;
+
+    QString Name() const { return TParamList::NameOf(Text); }
+    QString Value() const { return TParamList::ValueOf(Text); }
+};
+
+// QueryMacroList: the parameters of a run followed by its macros, and the row and
+// column lists built from it.
+class TQueryMacroList {
+public:
+    qsizetype Size() const { return FEntries.size(); }
+    bool IsEmpty() const { return FEntries.isEmpty(); }
+    const TMacroEntry& At(qsizetype i) const { return FEntries.at(i); }
+    const QList<TMacroEntry>& Entries() const { return FEntries; }
+    void Clear() { FEntries.clear(); }
+
+    void Append(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null = false);
+    // The list becomes the items (dialog results, a task's parameters), all values.
+    void AssignItems(const TStringItems& items);
+    // The entries as plain items, for the parameter-list cache.
+    TStringItems Items() const;
+
+    // The first entry whose text up to and including its first ":" equals key (an
+    // entry without ":" compared whole); -1 when none.
+    qsizetype IndexOfKey(const QString& key) const;
+    // Replaces the first entry named name in place, or appends one.
+    void Store(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null = false);
+
+private:
+    QList<TMacroEntry> FEntries;
+};

@@ -1,0 +1,387 @@
+#include "core/repository/store/RepositoryRows.h"
+#include "core/repository/store/FindPatterns.h"
+#include "core/repository/store/ItemNames.h"
+#include "core/common/db/DocumentStore.h"
+#include "core/common/db/SqlMonitor.h"
+#include "core/common/settings/OptionSet.h"
+#include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqliteBlobReader.h"
+#include "platform/data/Table.h"
+#include "platform/base/Exception.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+const QString TreeKey = QStringLiteral(" where A1 = 'QM__ORDER'");
+
+TCustomConnection* ConnectionOf(const QString& alias)
+{
+    TQuery probe;
+    probe.SetDatabaseName(alias);
+    return probe.ResolveConnection();
+}
+
+// One statement on the database, logged for the SQL monitor before it runs.
+class TStatement {
+public:
+    TStatement(const QString& alias, const QString& sql)
+    {
+        FQuery.SetDatabaseName(alias);
+        FQuery.SetSQL(sql);
+        LogSql(sql);
+    }
+    TStatement& Bind(const QString& name, TFieldType type, const QVariant& value)
+    {
+        TParam& param = FQuery.ParamByName(name);
+        param.DataType = type;
+        param.Value = value;
+        return *this;
+    }
+    int Exec() { return FQuery.ExecSQL(); }
+    TQuery& Open()
+    {
+        FQuery.Open();
+        return FQuery;
+    }
+
+private:
+    TQuery FQuery;
+};
+
+TRepositoryId IdOf(const TQuery& q, const char* date, const char* time)
+{
+    return {int(q.FieldByName(QLatin1String(date))->AsInteger()), int(q.FieldByName(QLatin1String(time))->AsInteger())};
+}
+
+TDocumentEntry EntryOf(const TQuery& q)
+{
+    return {IdOf(q, "A1", "A2"), q.FieldByName(QStringLiteral("A3"))->AsString(), q.FieldByName(QStringLiteral("A4"))->AsInteger()};
+}
+
+// Picks among the rows a name's look-up gives, in their order: the row of the same
+// spelling, else the first whose name matches with Latin letters in any case.
+class TNamedPick {
+public:
+    explicit TNamedPick(const QString& name) : FName(name) {}
+    // Whether the row of that stored name is now the pick.
+    bool Takes(const QString& stored)
+    {
+        if (FExact)
+            return false;
+        FExact = stored == FName;
+        if (!FExact && (FAny || !SameItemName(stored, FName)))
+            return false;
+        FAny = true;
+        return true;
+    }
+    // The row of the same spelling is found: no later row can be the pick.
+    bool Exact() const { return FExact; }
+
+private:
+    const QString& FName;
+    bool FAny = false;
+    bool FExact = false;
+};
+
+QList<TDocumentEntry> Entries(TQuery& q)
+{
+    QList<TDocumentEntry> out;
+    for (q.First(); !q.Eof(); q.Next())
+        out.append(EntryOf(q));
+    return out;
+}
+
+} // namespace
+
+const TEngineDialect& TRepositoryRows::Dialect() const
+{
+    if (!FDialect)
+        FDialect = &ConnectionOf(FAlias)->Dialect();
+    return *FDialect;
+}
+
+void TRepositoryRows::EnsureFolderIndex() const
+{
+    // Documents are always looked for by folder: an index on the folder and name
+    // keeps that quick in a large repository. Only where the engine takes such an
+    // index (not a local table folder, with its own index rules) and the settings
+    // let the program make indexes; a database that refuses it is used without.
+    if (!Dialect().CreatesIndexIfMissing()
+        || ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("CreateIndex"), 1) == 0)
+        return;
+    try {
+        TStatement(FAlias, QStringLiteral("create index if not exists QM__ORFDIX on QM__ORDER (A7,A8,A3)")).Exec();
+    } catch (const Exception&) {
+    }
+}
+
+QString TRepositoryRows::TreeColumn() const
+{
+    // The bytes also of a text another program stored there, which a text read
+    // would decode and change.
+    return Dialect().StoredBytes(QStringLiteral("A2"));
+}
+
+QString TRepositoryRows::NamedCondition(const TRepositoryId& folder) const
+{
+    // The engine narrows the rows down (its upper() may fold more than Latin
+    // letters; the exact rule is applied to what comes back), on an index of the
+    // names rather than among the rows with their contents.
+    return Dialect().NarrowedByIndex(QStringLiteral("QM__ORDER"), IdCondition(folder, false) + QStringLiteral(" and upper(A3)=upper(:1)"));
+}
+
+TRepositoryRows::TTreeRow TRepositoryRows::ReadTree() const
+{
+    TTreeRow row;
+    try {
+        TStatement statement(FAlias, QStringLiteral("select ") + TreeColumn() + QStringLiteral(" from QM__ORGAN") + TreeKey);
+        TQuery& q = statement.Open();
+        row.Exists = !q.IsEmpty();
+        if (row.Exists && !q.Fields(0)->IsNull())
+            row.Text = q.Fields(0)->AsBytes();
+    } catch (const Exception&) {
+        TTable table;
+        table.SetDatabaseName(FAlias);
+        table.SetTableName(QStringLiteral("QM__ORGAN"));
+        if (!table.Exists())
+            throw Exception(QStringLiteral("数据库 [%1] 中没有资源库的系统表 QM__ORGAN,不能读写资源库.").arg(FAlias));
+        throw;
+    }
+    return row;
+}
+
+bool TRepositoryRows::SwapTree(const TTreeRow& read, const QByteArray& text) const
+{
+    if (!read.Exists) {
+        try {
+            TStatement(FAlias, QStringLiteral("insert into QM__ORGAN (A1,A2) values ('QM__ORDER',:1)"))
+                .Bind(QStringLiteral("1"), ftBlob, text)
+                .Exec();
+            return true;
+        } catch (const Exception&) {
+            // Another writer made the row first.
+            if (ReadTree().Exists)
+                return false;
+            throw;
+        }
+    }
+    if (!read.Text) {
+        return TStatement(FAlias, QStringLiteral("update QM__ORGAN set A2=:1") + TreeKey + QStringLiteral(" and A2 is null"))
+                   .Bind(QStringLiteral("1"), ftBlob, text)
+                   .Exec() == 1;
+    }
+    return TStatement(FAlias, QStringLiteral("update QM__ORGAN set A2=:1") + TreeKey + QStringLiteral(" and ") + TreeColumn() + QStringLiteral("=:2"))
+               .Bind(QStringLiteral("1"), ftBlob, text)
+               .Bind(QStringLiteral("2"), ftBlob, *read.Text)
+               .Exec() == 1;
+}
+
+QList<TDocumentEntry> TRepositoryRows::List(const TRepositoryId& folder) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + IdCondition(folder, false));
+    return Entries(statement.Open());
+}
+
+QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const QString& name) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + NamedCondition(folder));
+    statement.Bind(QStringLiteral("1"), ftString, name);
+    QList<TDocumentEntry> out = Entries(statement.Open());
+    out.removeIf([&](const TDocumentEntry& e) { return !SameItemName(e.Name, name); });
+    std::stable_partition(out.begin(), out.end(), [&](const TDocumentEntry& e) { return e.Name == name; });
+    return out;
+}
+
+std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A3,A9 from QM__ORDER") + NamedCondition(folder));
+    statement.Bind(QStringLiteral("1"), ftString, name);
+    TQuery& q = statement.Open();
+    std::optional<QByteArray> found;
+    TNamedPick pick(name);
+    for (q.First(); !q.Eof() && !pick.Exact(); q.Next())
+        if (pick.Takes(q.Fields(0)->AsString()))
+            found = q.Fields(1)->AsBytes();
+    return found;
+}
+
+std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepositoryId& folder, const QString& name) const
+{
+    const QString file = Dialect().SqliteFileOf(ConnectionOf(FAlias), QStringLiteral("QM__ORDER"));
+    if (file.isEmpty()) {
+        std::optional<QByteArray> content = NamedContent(folder, name);
+        return content ? BytesDevice(*content) : nullptr;
+    }
+    auto reader = std::make_unique<TSqliteBlobReader>(file, QStringLiteral("文档库"));
+    // The value's type, unlike a test for null, is told without reading the value.
+    const QString sql = QStringLiteral("select A3,rowid,typeof(A9) from QM__ORDER") + NamedCondition(folder);
+    LogSql(sql);
+    std::optional<qint64> rowid;
+    bool null = false;
+    {
+        QSqlQuery q(reader->Db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+        q.bindValue(0, name);
+        if (!q.exec())
+            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+        TNamedPick pick(name);
+        while (!pick.Exact() && q.next()) {
+            if (pick.Takes(q.value(0).toString())) {
+                rowid = q.value(1).toLongLong();
+                null = q.value(2).toString() == u"null";
+            }
+        }
+    }
+    if (!rowid)
+        return nullptr;
+    if (null)
+        return BytesDevice(QByteArray());
+    reader->OpenValue(QStringLiteral("QM__ORDER"), QStringLiteral("A9"), *rowid);
+    return reader;
+}
+
+void TRepositoryRows::ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const
+{
+    // Identities first, then one row at a time, so a large folder is never held whole.
+    const QList<TDocumentEntry> entries = List(folder);
+    for (const TDocumentEntry& entry : entries)
+        if (const std::optional<TDocumentRow> row = Row(entry.Id))
+            visit(*row);
+}
+
+std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& id) const
+{
+    TStatement statement(FAlias, QStringLiteral("select * from QM__ORDER") + IdCondition(id, true));
+    TQuery& q = statement.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    TDocumentRow row;
+    row.Id = id;
+    row.Name = q.FieldByName(QStringLiteral("A3"))->AsString();
+    row.Size = q.FieldByName(QStringLiteral("A4"))->AsInteger();
+    row.LastRun = q.FieldByName(QStringLiteral("A5"))->Value();
+    row.Number = q.FieldByName(QStringLiteral("A6"))->Value();
+    row.Folder = IdOf(q, "A7", "A8");
+    row.Content = q.FieldByName(QStringLiteral("A9"))->AsBytes();
+    return row;
+}
+
+std::optional<QVariant> TRepositoryRows::Number(const TRepositoryId& id) const
+{
+    TStatement statement(FAlias, QStringLiteral("select A6 from QM__ORDER") + IdCondition(id, true));
+    TQuery& q = statement.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.Fields(0)->IsNull() ? QVariant() : QVariant(q.Fields(0)->AsInteger());
+}
+
+int TRepositoryRows::SetNumber(const TRepositoryId& id, const QVariant& number) const
+{
+    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A6=:1") + IdCondition(id, true))
+        .Bind(QStringLiteral("1"), ftInteger, number)
+        .Exec();
+}
+
+QList<TFoundDocument> TRepositoryRows::Find(const TFindPatterns& patterns) const
+{
+    QStringList values;
+    QString condition;
+    if (patterns.MatchWhole()) {
+        condition = QStringLiteral("upper(A3)=upper(:1)");
+        values.append(patterns.Text());
+    } else {
+        values = patterns.LikePatterns();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            condition += (i ? QStringLiteral(" or ") : QString())
+                         + QStringLiteral("upper(A3) like upper(:%1) escape '%2'").arg(i + 1).arg(QChar(TFindPatterns::LikeEscape));
+    }
+    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4,A7,A8 from QM__ORDER where ") + condition);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement.Bind(QString::number(i + 1), ftString, values[i]);
+    TQuery& q = statement.Open();
+    QList<TFoundDocument> found;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TDocumentEntry entry = EntryOf(q);
+        // The engine's upper() may fold more than Latin letters; whole names follow
+        // the rule of the names held in memory.
+        if (patterns.MatchWhole() && !SameItemName(entry.Name, patterns.Text()))
+            continue;
+        found.append({entry, IdOf(q, "A7", "A8")});
+    }
+    return found;
+}
+
+int TRepositoryRows::Count(const TRepositoryId& folder) const
+{
+    TStatement statement(FAlias, QStringLiteral("select count(*) from QM__ORDER") + IdCondition(folder, false));
+    return int(statement.Open().Fields(0)->AsInteger());
+}
+
+qint64 TRepositoryRows::TotalSize(const TRepositoryId& folder) const
+{
+    TStatement statement(FAlias, QStringLiteral("select sum(A4) from QM__ORDER") + IdCondition(folder, false));
+    return statement.Open().Fields(0)->AsInteger();
+}
+
+bool TRepositoryRows::IdTaken(const TRepositoryId& id) const
+{
+    TStatement statement(FAlias, QStringLiteral("select count(*) from QM__ORDER") + IdCondition(id, true));
+    return statement.Open().Fields(0)->AsInteger() > 0;
+}
+
+bool TRepositoryRows::Insert(const TDocumentRow& row) const
+{
+    const QString sql = QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,:4)")
+                            .arg(row.Id.Date).arg(row.Id.Time).arg(row.Content.size()).arg(row.Folder.Date).arg(row.Folder.Time);
+    try {
+        TStatement(FAlias, sql)
+            .Bind(QStringLiteral("1"), ftString, row.Name)
+            .Bind(QStringLiteral("2"), ftInteger, row.LastRun)
+            .Bind(QStringLiteral("3"), ftInteger, row.Number)
+            .Bind(QStringLiteral("4"), ftBlob, row.Content)
+            .Exec();
+        return true;
+    } catch (const Exception&) {
+        if (IdTaken(row.Id))
+            return false;
+        throw;
+    }
+}
+
+int TRepositoryRows::Replace(const TRepositoryId& oldId, const TRepositoryId& newId, const QByteArray& content) const
+{
+    const QString sql = QStringLiteral("update QM__ORDER set A1=%1,A2=%2,A4=%3,A9=:1").arg(newId.Date).arg(newId.Time).arg(content.size())
+                        + IdCondition(oldId, true);
+    try {
+        return TStatement(FAlias, sql).Bind(QStringLiteral("1"), ftBlob, content).Exec();
+    } catch (const Exception&) {
+        if (IdTaken(newId))
+            return -1;
+        throw;
+    }
+}
+
+int TRepositoryRows::Rename(const TRepositoryId& id, const QString& name) const
+{
+    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A3=:1") + IdCondition(id, true))
+        .Bind(QStringLiteral("1"), ftString, name)
+        .Exec();
+}
+
+int TRepositoryRows::Delete(const TRepositoryId& id) const
+{
+    return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + IdCondition(id, true)).Exec();
+}
+
+int TRepositoryRows::DeleteFolder(const TRepositoryId& folder) const
+{
+    return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + IdCondition(folder, false)).Exec();
+}

@@ -1,0 +1,105 @@
+#pragma once
+#include "core/repository/store/RepositoryId.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+class TEngineDialect;
+class TFindPatterns;
+
+// A document as a folder list shows it.
+struct TDocumentEntry {
+    TRepositoryId Id;
+    QString Name;
+    qint64 Size = 0;
+};
+Q_DECLARE_METATYPE(TDocumentEntry)
+
+// A document found by its name, with the folder that holds it.
+struct TFoundDocument {
+    TDocumentEntry Entry;
+    TRepositoryId Folder;
+};
+
+// A whole QM__ORDER row: A1/A2 the identity, A3 the name, A4 the size, A5 the last
+// run of a task, A6 the document number, A7/A8 the folder, A9 the content.
+struct TDocumentRow {
+    TRepositoryId Id;
+    QString Name;
+    qint64 Size = 0;
+    QVariant LastRun;
+    QVariant Number;
+    TRepositoryId Folder;
+    QByteArray Content;
+};
+
+// The repository's two tables on one database, over the database's own route. Names
+// travel as parameters, identities as numbers in the statement; names are matched
+// with Latin letters in any case.
+class TRepositoryRows {
+public:
+    explicit TRepositoryRows(QString alias) : FAlias(std::move(alias)) {}
+    const QString& Alias() const { return FAlias; }
+
+    // Makes the index the folder lookups use, where the database allows it.
+    void EnsureFolderIndex() const;
+
+    // The stored folder tree text: nothing when there is no row or its text is null.
+    struct TTreeRow {
+        bool Exists = false;
+        std::optional<QByteArray> Text;
+    };
+    TTreeRow ReadTree() const;
+    // Writes the text only where the stored one is still `read` (compare and swap);
+    // false when another writer came first.
+    bool SwapTree(const TTreeRow& read, const QByteArray& text) const;
+
+    QList<TDocumentEntry> List(const TRepositoryId& folder) const;
+    // The documents of that name in the folder, the one of the same spelling first.
+    QList<TDocumentEntry> Named(const TRepositoryId& folder, const QString& name) const;
+    // The content of the document of that name (of the same spelling first), if any.
+    std::optional<QByteArray> NamedContent(const TRepositoryId& folder, const QString& name) const;
+    // The same content as bytes read in pieces as they are asked for: from a SQLite
+    // file by a reader of its own, one state of the file from the name's look-up to
+    // the last byte; from other engines read whole first. Null when there is none.
+    std::unique_ptr<QIODevice> NamedContentStream(const TRepositoryId& folder, const QString& name) const;
+    // Every row of the folder, content included, one at a time.
+    void ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const;
+    std::optional<TDocumentRow> Row(const TRepositoryId& id) const;
+    // The document number (A6) of a row: null when it has none, nothing when the row
+    // is gone.
+    std::optional<QVariant> Number(const TRepositoryId& id) const;
+    // Rows changed (0 when the row is gone); a null number clears it.
+    int SetNumber(const TRepositoryId& id, const QVariant& number) const;
+    // Every document of the database whose name the find text asks for, in the order
+    // the database gives them. The find text reaches the statement only as parameters.
+    QList<TFoundDocument> Find(const TFindPatterns& patterns) const;
+    int Count(const TRepositoryId& folder) const;
+    qint64 TotalSize(const TRepositoryId& folder) const;
+
+    // False when the identity is taken (the caller takes the next one).
+    bool Insert(const TDocumentRow& row) const;
+    // The row `oldId` gets a new identity, size and content (name, A5, A6 and folder
+    // stay). Rows changed: 0 when the row is gone or changed meanwhile, -1 when the
+    // new identity is taken.
+    int Replace(const TRepositoryId& oldId, const TRepositoryId& newId, const QByteArray& content) const;
+    int Rename(const TRepositoryId& id, const QString& name) const;
+    int Delete(const TRepositoryId& id) const;
+    int DeleteFolder(const TRepositoryId& folder) const;
+
+private:
+    bool IdTaken(const TRepositoryId& id) const;
+    // The dialect of the alias's engine, found once.
+    const TEngineDialect& Dialect() const;
+    QString TreeColumn() const;
+    // The condition on the documents of a name (parameter 1) in a folder.
+    QString NamedCondition(const TRepositoryId& folder) const;
+    QString FAlias;
+    mutable const TEngineDialect* FDialect = nullptr;
+};

@@ -1,0 +1,182 @@
+#include "core/repository/store/RepositoryStore.h"
+#include "core/repository/store/ItemNames.h"
+#include "core/repository/store/LocalFiles.h"
+#include "core/common/UserUtil.h"
+#include "core/common/constants/SharedConstants.h"
+#include "core/common/db/ConnectDatabase.h"
+#include "core/common/db/Mapper.h"
+#include "core/common/db/TempFiles.h"
+#include "platform/data/Database.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Format.h"
+#include "platform/base/Gbk.h"
+
+#include <QIODevice>
+
+namespace {
+
+// Document texts are UTF-8 when they are valid UTF-8 (ours), else GBK (older ones).
+QString DocumentText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : GbkToUnicode(bytes);
+}
+
+} // namespace
+
+TRepositoryStore::TRepositoryStore(QObject* parent) : QObject(parent) {}
+
+TRepositoryStore::~TRepositoryStore() = default;
+
+QString TRepositoryStore::AliasOf(const QString& database)
+{
+    const QString key = database.toUpper();
+    if (const auto known = FAliases.constFind(key); known != FAliases.constEnd())
+        return *known;
+    QString alias;
+    const QStringList names = Session().DatabaseNames();
+    for (const QString& name : names)
+        if (name.compare(database, Qt::CaseInsensitive) == 0)
+            alias = name;
+    if (alias.isEmpty() && !database.isEmpty()) {
+        TDBMapper mapper(nullptr, false);
+        for (const QString& name : names)
+            if (alias.isEmpty() && mapper.LocateName(name) && mapper.ExpandDisplayName(name).compare(database, Qt::CaseInsensitive) == 0)
+                alias = name;
+    }
+    if (!alias.isEmpty())
+        FAliases.insert(key, alias);
+    return alias;
+}
+
+TRepository* TRepositoryStore::Repository(const QString& database)
+{
+    const QString alias = AliasOf(database);
+    if (alias.isEmpty() || !ConnectDatabase(alias))
+        return nullptr;
+    TRepository*& repository = FRepositories[alias.toUpper()];
+    if (!repository)
+        repository = new TRepository(alias, this);
+    repository->Load();
+    return repository;
+}
+
+TRepositoryStore::TLocation TRepositoryStore::Open(const QString& path, QStringList& inside, const QString& messagePath)
+{
+    inside = path.split(QLatin1Char('\\'));
+    if (inside.size() > 1 && inside.last().isEmpty())
+        inside.removeLast();
+    TLocation at;
+    at.Repository = inside.size() > 1 ? Repository(inside.takeFirst()) : nullptr;
+    if (!at.Repository)
+        throw Exception(Format(SNotFound, messagePath));
+    return at;
+}
+
+bool TRepositoryStore::Find(TLocation& at, const QStringList& inside)
+{
+    at.Folder = at.Repository->Model()->FindPath(inside);
+    if (!at.Folder.IsValid()) {
+        // Another user may have made it since the tree was read.
+        at.Repository->Reload();
+        at.Folder = at.Repository->Model()->FindPath(inside);
+    }
+    return at.Folder.IsValid();
+}
+
+TRepositoryStore::TLocation TRepositoryStore::LocateFolder(const QString& path)
+{
+    QStringList inside;
+    TLocation at = Open(path, inside, path);
+    if (!Find(at, inside))
+        throw Exception(Format(SNotFound, path));
+    return at;
+}
+
+TRepositoryStore::TLocation TRepositoryStore::LocateDocument(const QString& path)
+{
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    QStringList inside;
+    TLocation at = Open(path.left(cut + 1), inside, path);
+    if (!Find(at, inside))
+        throw Exception(Format(SNotFound, path));
+    at.Name = path.mid(cut + 1);
+    return at;
+}
+
+TRepositoryStore::TLocation TRepositoryStore::LocateItem(const QString& path)
+{
+    QStringList inside;
+    TLocation at = Open(path, inside, path);
+    return Find(at, inside) ? at : LocateDocument(path);
+}
+
+QString TRepositoryStore::PathOf(const TRepository& repository, const TRepositoryId& folder)
+{
+    const QString inside = repository.Model()->PathOf(folder);
+    return inside.isEmpty() ? repository.DatabaseName() : repository.DatabaseName() + QLatin1Char('\\') + inside;
+}
+
+void TRepositoryStore::StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName)
+{
+    const TLocation at = LocateDocument(path);
+    if (!newName && at.Name.isEmpty())
+        throw Exception(Format(SInvalidName, at.Name));
+    at.Repository->StoreDocument(at.Folder, at.Name, stream, newName);
+}
+
+void TRepositoryStore::StoreLocalFile(const QString& fileName, const QString& path)
+{
+    const TLocation at = LocateDocument(path);
+    CheckItemName(at.Name);
+    at.Repository->StoreDocument(at.Folder, at.Name, ReadDiskFile(fileName), false);
+}
+
+void TRepositoryStore::LoadDocumentStream(QByteArray& stream, const QString& path)
+{
+    const TLocation at = LocateDocument(path);
+    stream += at.Repository->LoadDocument(at.Folder, at.Name, path);
+}
+
+void TRepositoryStore::LoadDocumentLines(QStringList& lines, const QString& path)
+{
+    QByteArray content;
+    LoadDocumentStream(content, path);
+    QString text = DocumentText(content);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    lines = text.isEmpty() && content.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QString TRepositoryStore::ExtractToTempFile(const QString& path)
+{
+    const TLocation at = LocateDocument(path);
+    // The name becomes a file name: it must not lead out of the temporary folder.
+    CheckItemName(at.Name);
+    return WriteFreshFile(GetTempDir() + at.Name, *at.Repository->OpenDocument(at.Folder, at.Name, path), true);
+}
+
+std::unique_ptr<QIODevice> TRepositoryStore::OpenDocumentStream(const QString& path)
+{
+    const TLocation at = LocateDocument(path);
+    return at.Repository->OpenDocument(at.Folder, at.Name, path);
+}
+
+QString TRepositoryStore::DatabaseOfPath(const QString& path)
+{
+    const QString alias = AliasOf(path.section(QLatin1Char('\\'), 0, 0));
+    return alias.isEmpty() ? path.section(QLatin1Char('\\'), 0, 0) : alias;
+}
+
+TRepositoryStore& RepositoryStore()
+{
+    static TRepositoryStore store;
+    return store;
+}
+
+void InstallRepositoryStore()
+{
+    SetDocumentStore(&RepositoryStore());
+}

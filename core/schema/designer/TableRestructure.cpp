@@ -1,0 +1,352 @@
+#include "core/schema/designer/TableRestructure.h"
+#include "core/common/db/TableCreation.h"
+#include "core/common/db/TableSpecString.h"
+#include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
+#include "platform/data/LocalSql.h"
+#include "platform/data/FaultPoint.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/LocalTableOrder.h"
+#include "platform/data/ReplaceFile.h"
+#include "platform/data/TableFileWrite.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/Table.h"
+#include "platform/base/Exception.h"
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+struct TDefinition {
+    TFieldDefs Fields;
+    TIndexDefs Indexes;
+};
+
+// The definition the parts describe, named for the kind of database as
+// CreateTableFromParts names it.
+TDefinition DefinitionOf(const QStringList& parts, bool local)
+{
+    const TTableSpec spec = ParseTableSpecParts(parts);
+    const auto nameOf = [local](const QString& name) { return local ? name : SanitizeFieldName(name); };
+    TDefinition d;
+    for (const TTableSpecField& f : spec.Fields)
+        d.Fields.Add(nameOf(f.Name), f.Type ? TFieldType(*f.Type) : ftUnknown, f.Size.value_or(0), f.Required.value_or(false));
+    for (const TTableSpecIndex& i : spec.Indexes) {
+        QStringList names;
+        for (const QString& field : i.Fields)
+            names << nameOf(field);
+        const int options = i.Option == 0 ? ixPrimary : i.Option == 1 ? ixUnique : local ? ixCaseInsensitive : 0;
+        d.Indexes.Add(i.Name.trimmed().isEmpty() ? QString() : i.Name, names.join(u';'), options);
+    }
+    if (d.Fields.isEmpty())
+        throw Exception(QStringLiteral("字段定义不能为空."));
+    return d;
+}
+
+QString ServerName(TCustomConnection* conn, const QString& name);
+void DetachLocal(TCustomConnection* conn, const QString& table);
+
+TFieldDefs SourceFields(const QString& database, const QString& table)
+{
+    TTable source;
+    source.SetDatabaseName(database);
+    source.SetTableName(table);
+    source.UpdateDefs();
+    return source.FieldDefs();
+}
+
+bool TableExists(const QString& database, const QString& table)
+{
+    TTable t;
+    t.SetDatabaseName(database);
+    t.SetTableName(table);
+    return t.Exists();
+}
+
+// The plan for copying the source's fields into the new definition by origins.
+// With keepRowid the rows keep their rowids (the source statement's column after
+// its fields), so that other processes still know them and their order stays.
+TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TFieldDefs& target,
+                     const QList<int>& origins, const QString& targetSql, bool keepRowid = false)
+{
+    TRowCopyPlan plan;
+    plan.TargetTable = targetSql;
+    plan.Target = &conn->Dialect();
+    for (const TFieldDef& f : source) {
+        plan.SourceTypes << f.DataType;
+        plan.SourceNames << f.Name;
+    }
+    for (int i = 0; i < target.size() && i < origins.size(); ++i) {
+        const int origin = origins.at(i);
+        if (origin <= 0)
+            continue;
+        if (origin > source.size())
+            throw Exception(QStringLiteral("字段 [%1] 的来源位置 %2 超出了源表的字段数.").arg(target.at(i).Name).arg(origin));
+        // An auto-increment field numbers itself; the engines refuse values for it.
+        if (target.at(i).DataType == ftAutoInc && source.at(origin - 1).DataType != ftAutoInc)
+            continue;
+        plan.TargetColumns << plan.Target->Quote(target.at(i).Name);
+        plan.TargetTypes << target.at(i).DataType;
+        plan.SourceColumns << origin - 1;
+    }
+    if (keepRowid && !plan.TargetColumns.isEmpty()) {
+        plan.SourceTypes << ftLargeint;
+        plan.SourceNames << QStringLiteral("rowid");
+        plan.TargetColumns << QStringLiteral("rowid");
+        plan.TargetTypes << ftLargeint;
+        plan.SourceColumns << int(source.size());
+    }
+    return plan;
+}
+
+QString SelectAll(const TFieldDefs& source, const QString& fromSql, TCustomConnection* conn, bool byRowid)
+{
+    QStringList cols;
+    for (const TFieldDef& f : source)
+        cols << SqlDialect::Quote(conn, f.Name);
+    return QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(u','), fromSql, byRowid ? QStringLiteral(" ORDER BY rowid") : QString());
+}
+
+// A local table's fields and rowid, in its natural order.
+QString SelectLocal(const TFieldDefs& source, QSqlDatabase& db, const QString& table)
+{
+    QStringList cols;
+    for (const TFieldDef& f : source)
+        cols << QStringLiteral("t.") + SqlDialect::QuoteSqlite(f.Name);
+    cols << QStringLiteral("t.rowid");
+    const LocalTableOrder::TSource from = LocalTableOrder::Natural(db, table);
+    return QStringLiteral("SELECT %1 FROM %2 %3").arg(cols.join(u','), from.From, from.Order);
+}
+
+QString SourceDatabaseOf(const TRestructureRequest& r)
+{
+    return r.SourceDatabase.isEmpty() ? r.DatabaseName : r.SourceDatabase;
+}
+
+// The rows of the source table, read on the source's own connection: a table file
+// of a folder through a connection of its own, a server table on the database's.
+class TSourceRows {
+public:
+    TSourceRows(const TRestructureRequest& r, const TFieldDefs& fields, bool streaming)
+    {
+        TCustomConnection* conn = Session().OpenDatabase(SourceDatabaseOf(r));
+        const TEngineDialect& dialect = conn->Dialect();
+        QString sql;
+        if (dialect.HasTableFiles()) {
+            DetachLocal(conn, r.SourceTable);
+            FFile = LocalTableFile::Open(conn->LocalFolder(), r.SourceTable);
+            Query.emplace(FFile.Db());
+            sql = SelectLocal(fields, FFile.Db(), LocalTableFile::BaseName(QFileInfo(FFile.Path()).fileName()));
+        } else {
+            Query.emplace(conn->Db());
+            sql = SelectAll(fields, dialect.QualifiedName(ServerName(conn, r.SourceTable)), conn, dialect.HasRowid());
+        }
+        // A result that holds its connection while it streams may stream only when
+        // the inserts go elsewhere.
+        Query->setForwardOnly(streaming || !dialect.StreamHoldsConnection());
+        if (!Query->exec(sql)) {
+            const QSqlError err = Query->lastError();
+            Close();
+            RaiseSqlError(QStringLiteral("读取表 [%1] 时出错").arg(r.SourceTable), err);
+        }
+    }
+    ~TSourceRows() { Close(); }
+    void Close()
+    {
+        Query.reset();
+        FFile.Close();
+    }
+    // The source's own file (a local table), else none.
+    TSqliteFile& File() { return FFile; }
+    std::optional<QSqlQuery> Query;
+
+private:
+    TSqliteFile FFile;
+};
+
+void Exec(QSqlDatabase& db, const QString& sql, const QString& context)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        RaiseSqlError(context, q.lastError());
+}
+
+// ---- local folder: files ---------------------------------------------------
+
+void DetachLocal(TCustomConnection* conn, const QString& table)
+{
+    if (auto* db = qobject_cast<TDatabase*>(conn))
+        db->LocalSql()->Detach(LocalTableFile::BaseName(table));
+}
+
+// The source's rows into the new file; a source in its natural order (a local
+// table) keeps its rows' rowids and that order.
+void FillLocal(QSqlDatabase& into, TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d,
+               const QString& target)
+{
+    const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
+    const bool keepRowid = Session().OpenDatabase(SourceDatabaseOf(r))->Dialect().HasNaturalOrder();
+    const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, SqlDialect::QuoteSqlite(target), keepRowid);
+    if (plan.TargetColumns.isEmpty())
+        return;
+    TSourceRows rows(r, source, true);
+    if (!into.transaction())
+        RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
+    try {
+        CopyRows(*rows.Query, into, plan, r.Progress);
+        FaultPoint("restructure-rows-copied");
+        if (keepRowid)
+            LocalTableOrder::Copy(rows.File().Db(), into, target);
+        if (!into.commit())
+            RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
+    } catch (...) {
+        into.rollback();
+        throw;
+    }
+}
+
+// The new table is built aside in a work file; a new name gets the file with one
+// rename, an existing table the file's content in one transaction. A table it
+// replaces is locked first: no one writes to it until the new content is in, and
+// where it is also the source every row written before the lock is copied.
+void RestructureLocal(TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d)
+{
+    const QString folder = conn->LocalFolder();
+    const QString target = LocalTableFile::BaseName(r.TargetTable);
+    DetachLocal(conn, r.TargetTable);
+    TReplaceFile work(folder, LocalTableFile::FileNameFor(folder, target));
+    std::optional<TTableFileWrite> lock;
+    if (LocalTableFile::Exists(folder, target))
+        lock.emplace(folder, target, work.WorkPath());
+    {
+        TSqliteFile into(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
+        LocalTableFile::CreateInDb(into.Db(), target, d.Fields, d.Indexes);
+        if (!r.SourceTable.isEmpty())
+            FillLocal(into.Db(), conn, r, d, target);
+        into.Checkpoint();
+    }
+    FaultPoint("restructured-table-built");
+    LocalTableFile::PutInPlace(work, folder, target, lock ? &*lock : nullptr);
+}
+
+// ---- server database: one transaction -------------------------------------
+
+// The name as the server lists it (a name typed in another case finds the table).
+QString ServerName(TCustomConnection* conn, const QString& name)
+{
+    for (const QString& t : conn->Db().tables(QSql::Tables))
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    return name;
+}
+
+QString ColumnList(TCustomConnection* conn, const TFieldDefs& fields)
+{
+    QStringList cols;
+    for (const TFieldDef& f : fields)
+        cols << SqlDialect::Quote(conn, f.Name) + u' ' + SqlDialect::ServerColumnType(conn, f.DataType, f.Size)
+                    + (f.Required ? QStringLiteral(" NOT NULL") : QString());
+    return cols.join(QStringLiteral(", "));
+}
+
+QStringList IndexStatements(TCustomConnection* conn, const TDefinition& d, const QString& table)
+{
+    const TEngineDialect& dialect = conn->Dialect();
+    QStringList sql;
+    const QString bare = table.section(u'.', -1);
+    for (const TIndexDef& ix : d.Indexes) {
+        QStringList keys;
+        for (const QString& k : ix.FieldList())
+            keys << dialect.Quote(k);
+        const bool primary = ix.Options & ixPrimary;
+        if (primary && dialect.PrimaryKeyInline())
+            continue;  // in CREATE TABLE
+        if (primary) {
+            sql << QStringLiteral("ALTER TABLE %1 ADD %2PRIMARY KEY (%3)")
+                       .arg(dialect.QualifiedName(table),
+                            ix.Name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(dialect.Quote(ix.Name)),
+                            keys.join(QStringLiteral(", ")));
+            continue;
+        }
+        const QString name = ix.Name.isEmpty() ? bare + QStringLiteral("_IX") : ix.Name;
+        sql << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg((ix.Options & (ixUnique | ixPrimary)) ? QStringLiteral("UNIQUE ") : QString(),
+                        dialect.Quote(name), dialect.QualifiedName(table), keys.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d)
+{
+    QSqlDatabase& db = conn->Db();
+    const TEngineDialect& dialect = conn->Dialect();
+    const QString owner = r.TargetTable.contains(u'.') ? r.TargetTable.section(u'.', 0, -2) + u'.' : QString();
+    const QString work = owner + FreeTemporaryTableName(r.DatabaseName);
+    const QString context = QStringLiteral("创建表 [%1] 时出错").arg(r.TargetTable);
+    if (!db.transaction())
+        RaiseSqlError(context, db.lastError());
+    try {
+        if (dialect.PrimaryKeyInline()) {
+            // The key's name is its constraint's only, so the table being replaced
+            // may still hold it.
+            TIndexDefs inlinePrimary;
+            for (const TIndexDef& ix : d.Indexes)
+                if (ix.Options & ixPrimary)
+                    inlinePrimary << ix;
+            dialect.CreateTable(db, work, d.Fields, inlinePrimary);
+        } else {
+            Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect.QualifiedName(work), ColumnList(conn, d.Fields)), context);
+        }
+        if (!r.SourceTable.isEmpty()) {
+            const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
+            const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, dialect.QualifiedName(work));
+            if (!plan.TargetColumns.isEmpty()) {
+                const bool sameConnection = Session().OpenDatabase(SourceDatabaseOf(r)) == conn;
+                TSourceRows rows(r, source, !sameConnection);
+                CopyRows(*rows.Query, db, plan, r.Progress);
+            }
+        }
+        if (TableExists(r.DatabaseName, r.TargetTable))
+            Exec(db, QStringLiteral("DROP TABLE %1").arg(dialect.QualifiedName(ServerName(conn, r.TargetTable))), context);
+        Exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                     .arg(dialect.QualifiedName(work), dialect.Quote(r.TargetTable.section(u'.', -1))),
+             context);
+        for (const QString& sql : IndexStatements(conn, d, r.TargetTable))
+            Exec(db, sql, context);
+        if (!db.commit())
+            RaiseSqlError(context, db.lastError());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+}
+
+QString FreeTemporaryTableName(const QString& databaseName)
+{
+    const QString stamp = QStringLiteral("QM") + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmss"));
+    for (int i = 0;; ++i) {
+        const QString name = stamp + QString::number(i);
+        if (!TableExists(databaseName, name))
+            return name;
+    }
+}
+
+void RestructureTable(const TRestructureRequest& request)
+{
+    if (request.TargetTable.trimmed().isEmpty())
+        throw Exception(QStringLiteral("表名不能为空."));
+    TCustomConnection* conn = Session().OpenDatabase(request.DatabaseName);
+    // A folder's table files take any field name and keep their own index rules.
+    const bool local = conn->Dialect().HasTableFiles();
+    const TDefinition d = DefinitionOf(request.Parts, local);
+    if (local) {
+        LocalTableFile::Validate(d.Fields, d.Indexes);
+        RestructureLocal(conn, request, d);
+    } else {
+        RestructureServer(conn, request, d);
+    }
+}

@@ -1,0 +1,87 @@
+#include "desktop/query/spreadsheet/DataSetRows.h"
+#include "core/common/db/TaskService.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+namespace {
+
+bool IsDateType(TFieldType type)
+{
+    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}
+
+} // namespace
+
+TDataSetRows::TDataSetRows(TDataSet* dataSet, int skipColumns, int skipLines)
+    : FDataSet(dataSet)
+    , FSkipLines(qMax(0, skipLines))
+{
+    int visible = 0;
+    for (TField* field : dataSet->FieldList())
+        if (field->Visible && visible++ >= skipColumns)
+            FFields.append(field);
+}
+
+TDataSetRows::~TDataSetRows()
+{
+    if (FTaskBegun)
+        EndTask(QString());
+}
+
+TXlsxValue TDataSetRows::FieldValue(const TField* field)
+{
+    if (field->IsNull())
+        return {};
+    const TFieldType type = field->DataType();
+    if (type == ftMemo || type == ftFmtMemo)
+        return TXlsxValue::OfText(field->AsString());
+    if (field->IsBlob())
+        return {};
+    if (IsDateType(type)) {
+        TXlsxValue value = TXlsxValue::OfDateTime(field->AsFloat());
+        value.TimeOnly = type == ftTime;
+        return value;
+    }
+    const QString text = field->DisplayText();
+    if (field->IsNumeric()) {
+        // The number as its display format rounds it; a code list may show it as a
+        // word, and the cell then shows what the grid shows.
+        bool number = false;
+        const double value = QString(text).remove(QLatin1Char(',')).toDouble(&number);
+        if (number)
+            return TXlsxValue::OfNumber(value);
+    }
+    return TXlsxValue::OfText(text);
+}
+
+bool TDataSetRows::NextRow(QList<TXlsxValue>& cells)
+{
+    if (!FStarted) {
+        FStarted = true;
+        FDataSet->First();
+        if (FSkipLines == 0) {
+            for (const TField* field : std::as_const(FFields))
+                cells.append(TXlsxValue::OfText(field->DisplayLabel()));
+            return true;
+        }
+    } else if (FRecordGiven) {
+        FDataSet->Next();
+        ++FLine;
+    }
+    for (; FLine < FSkipLines && !FDataSet->Eof(); ++FLine)
+        FDataSet->Next();
+    if (FDataSet->Eof())
+        return false;
+    FRecordGiven = true;
+    if (FLine % 10000 == 0) {
+        if (!FTaskBegun) {
+            BeginTask(-1, QStringLiteral("正在写入 Excel 文件..."));
+            FTaskBegun = true;
+        }
+        StepTask(-1, QStringLiteral("已写入记录 %1 万条...").arg(FLine / 10000));
+    }
+    cells.reserve(FFields.size());
+    for (const TField* field : std::as_const(FFields))
+        cells.append(FieldValue(field));
+    return true;
+}

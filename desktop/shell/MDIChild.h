@@ -1,0 +1,58 @@
+#pragma once
+#include "desktop/shell/BaseForm.h"
+
+#include <memory>
+
+class QMdiSubWindow;
+class TDatabaseTreeFrame;
+
+// The base of every MDI window: it lives in the main window's MDI area, is destroyed
+// when closed, makes the main window rebuild its context commands when activated,
+// and gives the window the back, forward and up commands of its first database tree
+// frame.
+class TFmMDIChild : public TFmBaseForm {
+    Q_OBJECT
+public:
+    explicit TFmMDIChild(QWidget* parent = nullptr);
+
+    QMdiSubWindow* SubWindow() const { return FSubWindow; }
+    // The first database tree frame among the window's parts, or none.
+    TDatabaseTreeFrame* FindTreeFrame() const;
+
+    Q_INVOKABLE void FormActivate();
+
+    // Back, forward and up run the tree frame's commands of the same names; without
+    // a tree frame they are disabled. The properties command is disabled unless the
+    // window or its focused frame answers it.
+    void PriorMethod();
+    bool GetPriorMethodEnabled();
+    void NextMethod();
+    bool GetNextMethodEnabled();
+    void PriorLevelMethod();
+    bool GetPriorLevelMethodEnabled();
+
+protected:
+    // A window that learns only later whether it lives among the MDI windows (a
+    // defined form runs as a dialog unless its document asks for a window): it stays
+    // out of the MDI area until PlaceInMdiArea.
+    struct TDeferMdi {};
+    TFmMDIChild(QWidget* parent, TDeferMdi);
+    // Puts the window into the main window's MDI area, to be destroyed when closed.
+    void PlaceInMdiArea();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool TreeEnabled(const QString& command) const;
+    void TreeRun(const QString& command);
+    QMdiSubWindow* FSubWindow = nullptr;
+};
+
+// A window being made: unless it is released once filled and shown, it is freed with
+// its MDI frame, so a failure halfway leaves no empty frame behind.
+struct TDiscardMDIChild {
+    void operator()(TFmMDIChild* window) const;
+};
+template <class T>
+using TNewMDIChild = std::unique_ptr<T, TDiscardMDIChild>;

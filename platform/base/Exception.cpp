@@ -1,0 +1,6 @@
+#include "platform/base/Exception.h"
+
+Exception::Exception(QString message)
+    : FMessage(std::move(message)), FUtf8(FMessage.toUtf8())
+{
+}

@@ -1,6 +1,0 @@
-#include "platform/ui/Exception.h"
-
-Exception::Exception(QString message)
-    : FMessage(std::move(message)), FUtf8(FMessage.toUtf8())
-{
-}

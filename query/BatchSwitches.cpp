@@ -1,7 +1,0 @@
-#include "query/BatchSwitches.h"
-
-TBatchSwitches& BatchSwitches()
-{
-    static TBatchSwitches switches;
-    return switches;
-}

@@ -1,0 +1,360 @@
+#include "core/schema/designer/TableRestructure.h"
+#include "core/common/db/TableCreation.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/Table.h"
+#include "platform/base/Exception.h"
+#include "support/TestPg.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Restructuring keeps every row, and a failure at any step leaves the original
+// table and its rows as they were: on a local folder, a SQLite file and PostgreSQL.
+class TstRestructure : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void restructureKeepsRows_data();
+    void restructureKeepsRows();
+    void failureLeavesOriginalIntact_data();
+    void failureLeavesOriginalIntact();
+    void renameKeepsTheOldTable_data();
+    void renameKeepsTheOldTable();
+    void olderLocalKeyIndexBecomesTheKey();
+
+private:
+    void Databases();
+    void MakeFilled(const QString& db, const QString& table, int rows);
+    QString Fingerprint(const QString& db, const QString& table);
+    QStringList TableNames(const QString& db);
+    TTestProgramFolder Folder;
+    QTemporaryDir Dir;
+    TDatabase* Pg = nullptr;
+    TDatabase* Odbc = nullptr;
+    bool HavePg = false;
+};
+
+namespace {
+constexpr int Rows = 10000;
+
+// ID, NAME, QTY, PRICE, DAY with a primary key on ID and an index on NAME.
+QString OriginalSpec(bool local, const QString& table)
+{
+    return QStringLiteral("ID,NAME,QTY,PRICE,DAY|3,1,3,6,9|,20,,,|1,0,0,0,0|%1,%2|ID,NAME|0,2")
+        .arg(local ? QStringLiteral(" ") : table + QStringLiteral("_PK"), local ? QStringLiteral("IXNAME") : table + QStringLiteral("_IXNAME"));
+}
+}
+
+void TstRestructure::initTestCase()
+{
+    QVERIFY(Folder.IsValid());
+    TAliasRegistry reg;
+    QDir(Dir.path()).mkdir(QStringLiteral("local"));
+    reg.AddStandardAlias(QStringLiteral("RLOCAL"), Dir.filePath(QStringLiteral("local")));
+    TConnectionParams p;
+    p.Driver = QStringLiteral("SQLITE");
+    p.Set(QStringLiteral("Path"), Dir.filePath(QStringLiteral("one.sqlite")));
+    reg.Add(QStringLiteral("RSQLITE"), p);
+    if (const auto pg = TTestPg::Read()) {
+        reg.Add(QStringLiteral("RPG"), pg->AliasParams());
+        Pg = new TDatabase(this);
+        Pg->SetDatabaseName(QStringLiteral("RPG"));
+        Pg->Params << QStringLiteral("user name=") + pg->User << QStringLiteral("Password=") + pg->Password;
+        Pg->Open();
+        HavePg = true;
+        // A SQLite file of its own behind ODBC (the fixture registers the driver).
+        p = TConnectionParams();
+        p.Driver = QStringLiteral("ODBC");
+        p.Set(QStringLiteral("ConnectionString"), QStringLiteral("Driver={SQLite3};Database=%1").arg(Dir.filePath(QStringLiteral("odbc.sqlite"))));
+        reg.Add(QStringLiteral("RODBC"), p);
+        Odbc = new TDatabase(this);
+        Odbc->SetDatabaseName(QStringLiteral("RODBC"));
+        Odbc->Params << QStringLiteral("user name=user") << QStringLiteral("Password=any");
+        Odbc->Open();
+    }
+}
+
+void TstRestructure::cleanupTestCase()
+{
+    if (!HavePg)
+        return;
+    for (const QString& t : TableNames(QStringLiteral("RPG")))
+        QSqlQuery(Pg->Db()).exec(QStringLiteral("DROP TABLE \"%1\"").arg(t));
+}
+
+void TstRestructure::Databases()
+{
+    QTest::addColumn<QString>("db");
+    QTest::newRow("local folder") << QStringLiteral("RLOCAL");
+    QTest::newRow("sqlite file") << QStringLiteral("RSQLITE");
+    QTest::newRow("postgresql") << QStringLiteral("RPG");
+}
+
+// Rows i = 1..n: ID i, NAME "名字i", QTY i % 97, PRICE i / 4, DAY 2020-01-01 + i % 365.
+void TstRestructure::MakeFilled(const QString& db, const QString& table, int rows)
+{
+    TTable t;
+    t.SetDatabaseName(db);
+    t.SetTableName(table);
+    CreateTableFromSpec(&t, OriginalSpec(t.IsLocal(), table), true);
+    t.Close();
+    TCustomConnection* conn = t.ResolveConnection();
+    const bool local = conn->Engine() == TEngineKind::Standard;
+    QSqlDatabase sql = local ? OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), table), false, QStringLiteral("表文件")) : conn->Db();
+    {
+        QVERIFY(sql.transaction());
+        QSqlQuery q(sql);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO %1 (ID,NAME,QTY,PRICE,DAY) VALUES (?,?,?,?,?)").arg(table)));
+        for (int i = 1; i <= rows; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("名字%1").arg(i));
+            q.addBindValue(i % 97);
+            q.addBindValue(i / 4.0);
+            const QDate day = QDate(2020, 1, 1).addDays(i % 365);
+            q.addBindValue(conn->Dialect().BindValue(day));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QVERIFY(sql.commit());
+    }
+    if (local)
+        CloseSqlite(sql);
+}
+
+// Every row of the table as text, in ID order, read back through the engine's own
+// client: the sqlite3 shell on the file, or the server's connection.
+QString TstRestructure::Fingerprint(const QString& db, const QString& table)
+{
+    TTable t;
+    t.SetDatabaseName(db);
+    t.SetTableName(table);
+    t.UpdateDefs();
+    QStringList cols;
+    for (const TFieldDef& f : t.FieldDefs())
+        cols << f.Name;
+    TCustomConnection* conn = t.ResolveConnection();
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(cols.join(u','), table);
+    if (conn->Engine() != TEngineKind::Postgres) {
+        const QString file = conn->Engine() == TEngineKind::Standard ? LocalTableFile::PathOf(conn->LocalFolder(), table)
+                             : Dir.filePath(db == u"RODBC" ? QStringLiteral("odbc.sqlite") : QStringLiteral("one.sqlite"));
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
+        p.waitForFinished(60000);
+        return cols.join(u',') + u'\n' + QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QSqlQuery q(conn->Db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return q.lastError().text();
+    QString out = cols.join(u',') + u'\n';
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < cols.size(); ++c)
+            row << q.value(c).toString();
+        out += row.join(u'|') + u'\n';
+    }
+    return out;
+}
+
+QStringList TstRestructure::TableNames(const QString& db)
+{
+    // Other test programs share the PostgreSQL database (and name their temporary
+    // tables the same way): there only this program's own tables count.
+    TDatabase* d = Session().OpenDatabase(db);
+    const QString mine = db == u"RPG" ? QStringLiteral("^(t1$|f_|o_|r_old$|r_new$)") : QStringLiteral(".");
+    QStringList names = d->TableNames().filter(QRegularExpression(mine, QRegularExpression::CaseInsensitiveOption));
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+void TstRestructure::restructureKeepsRows_data()
+{
+    Databases();
+    // The key goes into CREATE TABLE there too: SQLite adds none to a table.
+    QTest::newRow("odbc to a sqlite file") << QStringLiteral("RODBC");
+}
+
+void TstRestructure::restructureKeepsRows()
+{
+    QFETCH(QString, db);
+    if ((db == u"RPG" || db == u"RODBC") && !HavePg)
+        QFAIL("the PostgreSQL fixture (with the ODBC drivers) is not running");
+    const QString table = QStringLiteral("t1");
+    MakeFilled(db, table, Rows);
+    TTable t;
+    t.SetDatabaseName(db);
+    t.SetTableName(table);
+    const bool local = t.IsLocal();
+
+    // Reorder (DAY moves up to second place), retype QTY from integer to string, drop
+    // PRICE, add NOTE, and add an index on QTY.
+    TRestructureRequest r;
+    r.DatabaseName = db;
+    r.SourceTable = table;
+    r.TargetTable = table;
+    r.Parts = QStringLiteral("ID,DAY,NAME,QTY,NOTE|3,9,1,1,1|,,20,10,30|1,0,0,0,0|%1,%2,%3|ID,NAME,QTY|0,2,2")
+                  .arg(local ? QStringLiteral(" ") : QStringLiteral("T1_PK"), local ? QStringLiteral("IXNAME") : QStringLiteral("T1_IXNAME"),
+                       local ? QStringLiteral("IXQTY") : QStringLiteral("T1_IXQTY"))
+                  .split(u'|');
+    r.Origins = {1, 5, 2, 3, 0};
+    qint64 lastProgress = 0;
+    r.Progress = [&](qint64 copied) { lastProgress = copied; };
+    RestructureTable(r);
+    QCOMPARE(lastProgress, qint64(Rows));
+
+    t.UpdateDefs();
+    QStringList defs;
+    for (const TFieldDef& f : t.FieldDefs())
+        defs << QStringLiteral("%1:%2").arg(f.Name.toUpper()).arg(int(f.DataType));
+    QCOMPARE(defs, (QStringList{"ID:3", "DAY:9", "NAME:1", "QTY:1", "NOTE:1"}));
+    if (local || db == u"RSQLITE") {
+        QVERIFY(t.IndexDefs().Find(local ? QStringLiteral("IXQTY") : QStringLiteral("T1_IXQTY")));
+        QVERIFY(t.IndexDefs().Primary());
+    }
+
+    t.Open();
+    QCOMPARE(t.RecordCount(), Rows);
+    t.Close();
+    const QString print = Fingerprint(db, table);
+    const QStringList lines = print.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), Rows + 1);
+    for (int i : {1, 2, 97, 5000, Rows}) {
+        const QDate day = QDate(2020, 1, 1).addDays(i % 365);
+        QCOMPARE(lines.at(i), QStringLiteral("%1|%3|名字%1|%2|").arg(i).arg(i % 97).arg(day.toString(Qt::ISODate)));
+    }
+    QCOMPARE(TableNames(db).filter(QRegularExpression(QStringLiteral("^QM"), QRegularExpression::CaseInsensitiveOption)), QStringList());
+}
+
+void TstRestructure::failureLeavesOriginalIntact_data()
+{
+    QTest::addColumn<QString>("db");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    for (const char* db : {"RLOCAL", "RSQLITE", "RPG"}) {
+        const QString d = QString::fromLatin1(db);
+        QTest::newRow(qPrintable(d + QStringLiteral(" cancel mid-copy"))) << d << QStringLiteral("cancel") << QStringLiteral("用户取消");
+        QTest::newRow(qPrintable(d + QStringLiteral(" value does not convert"))) << d << QStringLiteral("retype") << QStringLiteral("NAME");
+        QTest::newRow(qPrintable(d + QStringLiteral(" unique index over duplicates"))) << d << QStringLiteral("unique") << QString();
+        QTest::newRow(qPrintable(d + QStringLiteral(" overwrite another table, cancelled"))) << d << QStringLiteral("overwrite") << QStringLiteral("用户取消");
+    }
+}
+
+void TstRestructure::failureLeavesOriginalIntact()
+{
+    QFETCH(QString, db);
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    if (db == u"RPG" && !HavePg)
+        QFAIL("the PostgreSQL fixture is not running");
+    const QString table = QStringLiteral("f_") + failure;
+    const QString other = QStringLiteral("o_") + failure;
+    MakeFilled(db, table, Rows);
+    MakeFilled(db, other, 50);
+    const QString before = Fingerprint(db, table);
+    const QString otherBefore = Fingerprint(db, other);
+    const QStringList tablesBefore = TableNames(db);
+    TTable t;
+    t.SetDatabaseName(db);
+    const bool local = [&] { t.SetTableName(table); return t.IsLocal(); }();
+
+    TRestructureRequest r;
+    r.DatabaseName = db;
+    r.SourceTable = table;
+    r.TargetTable = failure == u"overwrite" ? other : table;
+    QString spec = QStringLiteral("ID,NAME,QTY|3,1,3|,20,|1,0,0|%1|ID|0").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_") + failure);
+    if (failure == u"retype")
+        spec = QStringLiteral("ID,NAME,QTY|3,3,3|,,|1,0,0|%1|ID|0").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_R"));
+    if (failure == u"unique")
+        spec = QStringLiteral("ID,NAME,QTY|3,1,3|,20,|1,0,0|%1,UQ_%2|ID,QTY|0,1").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_U"), table);
+    r.Parts = spec.split(u'|');
+    r.Origins = {1, 2, 3};
+    if (failure == u"cancel" || failure == u"overwrite")
+        r.Progress = [](qint64 copied) {
+            if (copied == 5000)
+                throw Exception(QStringLiteral("用户取消了操作."));
+        };
+    try {
+        RestructureTable(r);
+        QFAIL("the restructure did not fail");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().contains(message, Qt::CaseInsensitive), qPrintable(e.Message()));
+    }
+    QCOMPARE(Fingerprint(db, table), before);
+    QCOMPARE(Fingerprint(db, other), otherBefore);
+    QCOMPARE(TableNames(db), tablesBefore);
+    t.Open();
+    QCOMPARE(t.RecordCount(), Rows);
+}
+
+void TstRestructure::renameKeepsTheOldTable_data()
+{
+    Databases();
+}
+
+void TstRestructure::renameKeepsTheOldTable()
+{
+    QFETCH(QString, db);
+    if (db == u"RPG" && !HavePg)
+        QFAIL("the PostgreSQL fixture is not running");
+    MakeFilled(db, QStringLiteral("r_old"), 300);
+    const QString before = Fingerprint(db, QStringLiteral("r_old"));
+    TRestructureRequest r;
+    r.DatabaseName = db;
+    r.SourceTable = QStringLiteral("r_old");
+    r.TargetTable = QStringLiteral("r_new");
+    r.Parts = QStringLiteral("ID,NAME|3,1|,20|1,0|||").split(u'|');
+    r.Origins = {1, 2};
+    RestructureTable(r);
+    QCOMPARE(Fingerprint(db, QStringLiteral("r_old")), before);
+    const QStringList lines = Fingerprint(db, QStringLiteral("r_new")).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 301);
+    QCOMPARE(lines.at(300), QStringLiteral("300|名字300"));
+}
+
+// A local file made while named primary indexes were kept as unique indexes gets
+// the key, under the index's name, when it is restructured.
+void TstRestructure::olderLocalKeyIndexBecomesTheKey()
+{
+    const QString path = Dir.filePath(QStringLiteral("local/OLDKEY.db"));
+    {
+        QSqlDatabase file = OpenSqliteFile(path, true, QStringLiteral("表文件"));
+        QSqlQuery q(file);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE OLDKEY (ID %1 NOT NULL, NAME %2)")
+                           .arg(SqlDialect::SqliteDeclType(ftInteger, 0), SqlDialect::SqliteDeclType(ftString, 20))));
+        QVERIFY(q.exec(QStringLiteral("CREATE UNIQUE INDEX OLDKEY_PK ON OLDKEY (ID)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO OLDKEY VALUES (1, 'a'), (2, 'b')")));
+        q = QSqlQuery();
+        CloseSqlite(file);
+    }
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("RLOCAL"));
+    t.SetTableName(QStringLiteral("OLDKEY"));
+    TRestructureRequest r;
+    r.DatabaseName = QStringLiteral("RLOCAL");
+    r.SourceTable = r.TargetTable = QStringLiteral("OLDKEY");
+    r.Parts = BuildTableSpec(&t, nullptr, QString(), QString()).split(u'|');
+    QCOMPARE(r.Parts.join(u'|'), QStringLiteral("ID,NAME|3,1|,20|1,0|OLDKEY_PK|ID|0"));
+    r.Origins = {1, 2};
+    RestructureTable(r);
+    QCOMPARE(Fingerprint(QStringLiteral("RLOCAL"), QStringLiteral("OLDKEY")), QStringLiteral("ID,NAME\n1|a\n2|b\n"));
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path,
+                                        QStringLiteral("SELECT name FROM pragma_table_info('OLDKEY') WHERE pk > 0 "
+                                                       "UNION ALL SELECT name FROM sqlite_master WHERE sql LIKE 'CREATE%INDEX%'")});
+    p.waitForFinished(60000);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("ID\n"));
+    t.UpdateDefs();
+    QCOMPARE(t.IndexDefs().Primary()->Name, QStringLiteral("OLDKEY_PK"));
+}
+
+QTEST_GUILESS_MAIN(TstRestructure)
+#include "tst_restructure.moc"

@@ -1,0 +1,191 @@
+#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/Table.h"
+#include "platform/base/Exception.h"
+#include "support/TestProgramFolder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The dataset filter language, evaluated on the rows of a local table and compared
+// with what SQLite's WHERE selects from the same file: operators, like, the case
+// and partial-compare options, 并且/或者, null and parentheses. Where the filter's
+// null rules differ from SQL's (a null is unequal to every value), the WHERE of the
+// case says so explicitly.
+class TstFilterExpression : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void matchesSqliteWhere_data();
+    void matchesSqliteWhere();
+    void badFilterLeavesTheDataSetUnfiltered_data();
+    void badFilterLeavesTheDataSetUnfiltered();
+
+private:
+    QStringList Filtered(const QString& filter, int options);
+    QStringList Selected(const QString& where);
+    TTestProgramFolder Folder;
+    QTemporaryDir Dir;
+};
+
+void TstFilterExpression::initTestCase()
+{
+    TFieldDefs fields;
+    fields.Add(QStringLiteral("ID"), ftInteger);
+    fields.Add(QStringLiteral("NAME"), ftString, 20);
+    fields.Add(QStringLiteral("QTY"), ftInteger);
+    fields.Add(QStringLiteral("PRICE"), ftFloat);
+    fields.Add(QStringLiteral("DAY"), ftDate);
+    fields.Add(QStringLiteral("NOTE"), ftString, 20);
+    LocalTableFile::Create(Dir.path(), QStringLiteral("ROWS"), fields, TIndexDefs());
+    TTable t;
+    t.SetDatabaseName(Dir.path());
+    t.SetTableName(QStringLiteral("ROWS"));
+    t.Open();
+    struct TRow {
+        const char* Name;
+        QVariant Qty, Price;
+        const char* Day;
+        const char* Note;
+    };
+    const QList<TRow> rows = {
+        {"apple", 5, 1.5, "2024-01-05", "红"},       {"Apple pie", 12, 8.0, "2024-02-01", nullptr},
+        {"梨", 7, 2.5, "2024-03-01", "黄"},          {"O'Neil", QVariant(), 3.0, "2024-02-15", "x"},
+        {"apricot", 2, 0.5, nullptr, "APPLE"},       {nullptr, 0, QVariant(), "2023-12-31", nullptr},
+        {"Banana", 30, 2.5, "2024-01-31", "b_n"},    {"ap", 5, 5.0, "2024-02-01", "ap"},
+    };
+    int id = 0;
+    for (const TRow& r : rows) {
+        t.Append();
+        t.FieldByName(QStringLiteral("ID"))->SetAsInteger(++id);
+        if (r.Name)
+            t.FieldByName(QStringLiteral("NAME"))->SetAsString(QString::fromUtf8(r.Name));
+        t.FieldByName(QStringLiteral("QTY"))->SetValue(r.Qty);
+        t.FieldByName(QStringLiteral("PRICE"))->SetValue(r.Price);
+        if (r.Day)
+            t.FieldByName(QStringLiteral("DAY"))->SetValue(QDate::fromString(QString::fromLatin1(r.Day), Qt::ISODate));
+        if (r.Note)
+            t.FieldByName(QStringLiteral("NOTE"))->SetAsString(QString::fromUtf8(r.Note));
+        t.Post();
+    }
+}
+
+QStringList TstFilterExpression::Filtered(const QString& filter, int options)
+{
+    TTable t;
+    t.SetDatabaseName(Dir.path());
+    t.SetTableName(QStringLiteral("ROWS"));
+    t.Open();
+    t.SetFilterOptions(options);
+    t.SetFilter(filter);
+    t.SetFiltered(true);
+    QStringList ids;
+    for (t.First(); !t.Eof(); t.Next())
+        ids << t.FieldByName(QStringLiteral("ID"))->AsString();
+    return ids;
+}
+
+QStringList TstFilterExpression::Selected(const QString& where)
+{
+    QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(Dir.path(), QStringLiteral("ROWS")), false, QStringLiteral("表"));
+    QStringList ids;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT ID FROM ROWS WHERE %1 ORDER BY ID").arg(where)))
+            qWarning() << q.lastError().text();
+        while (q.next())
+            ids << q.value(0).toString();
+    }
+    CloseSqlite(db);
+    return ids;
+}
+
+void TstFilterExpression::matchesSqliteWhere_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("where");
+    const int exact = foNoPartialCompare;
+    const int ci = foNoPartialCompare | foCaseInsensitive;
+    QTest::newRow("=") << "QTY = 5" << exact << "QTY = 5";
+    QTest::newRow("<> keeps nulls") << "QTY <> 5" << exact << "QTY <> 5 OR QTY IS NULL";
+    QTest::newRow("> < >= <=") << "QTY > 2 and QTY < 30 and PRICE >= 1.5 and PRICE <= 5"
+                               << exact << "QTY > 2 AND QTY < 30 AND PRICE >= 1.5 AND PRICE <= 5";
+    QTest::newRow("并且 as and") << "PRICE >= 2.5 并且 QTY < 10" << exact << "PRICE >= 2.5 AND QTY < 10";
+    QTest::newRow("或者 as or") << "NAME = 'apple' 或者 NAME = '梨'" << exact << "NAME = 'apple' OR NAME = '梨'";
+    QTest::newRow("typed and/or still work, any case") << "QTY = 5 OR QTY = 7 AND PRICE > 2" << exact
+                                                        << "QTY = 5 OR (QTY = 7 AND PRICE > 2)";
+    QTest::newRow("text compares with case") << "NAME = 'apple' or NAME = 'APPLE PIE'" << exact << "NAME = 'apple'";
+    QTest::newRow("case option off") << "NAME = 'APPLE'" << ci << "NAME = 'APPLE' COLLATE NOCASE";
+    QTest::newRow("text order") << "NAME >= 'an' and NAME < 'b'" << exact << "NAME >= 'an' AND NAME < 'b'";
+    QTest::newRow("like %, case kept") << "NAME like 'ap%'" << exact << "NAME GLOB 'ap*'";
+    QTest::newRow("like %, case ignored") << "NAME like 'AP%'" << ci << "NAME LIKE 'AP%'";
+    QTest::newRow("like _") << "NAME like '_pple'" << exact << "NAME GLOB '?pple'";
+    QTest::newRow("not like") << "NAME not like '%p%'" << exact << "NAME NOT GLOB '*p*'";
+    QTest::newRow("like in the middle") << "NOTE like 'b_n'" << exact << "NOTE GLOB 'b?n'";
+    QTest::newRow("is null") << "NOTE is null" << exact << "NOTE IS NULL";
+    QTest::newRow("is not null") << "NAME is not null" << exact << "NAME IS NOT NULL";
+    QTest::newRow("= null") << "PRICE = null" << exact << "PRICE IS NULL";
+    QTest::newRow("not and parentheses") << "not (QTY > 5) and (PRICE < 2 or NAME = 'ap')" << exact
+                                         << "(NOT (QTY > 5) OR QTY IS NULL) AND (PRICE < 2 OR NAME = 'ap')";
+    QTest::newRow("partial compare with *") << "NAME = 'ap*'" << 0 << "NAME GLOB 'ap*'";
+    QTest::newRow("partial compare ignoring case") << "NAME = 'AP*'" << int(foCaseInsensitive) << "NAME LIKE 'AP%'";
+    QTest::newRow("no partial compare: * is a character") << "NAME = 'ap*'" << exact << "NAME = 'ap*'";
+    QTest::newRow("dates") << "DAY >= '2024-02-01' and DAY < '2024-03-01'" << exact
+                           << "DAY >= '2024-02-01' AND DAY < '2024-03-01'";
+    QTest::newRow("doubled quote") << "NAME = 'O''Neil'" << exact << "NAME = 'O''Neil'";
+    QTest::newRow("double-quoted text") << "NOTE = \"APPLE\"" << exact << "NOTE = 'APPLE'";
+    QTest::newRow("field against field") << "QTY > PRICE" << exact << "QTY > PRICE";
+    QTest::newRow("bracketed names, constant first") << "5 = [QTY] or 8 < [PRICE]" << exact << "5 = QTY OR 8 < PRICE";
+    QTest::newRow("number against text") << "QTY = '7'" << exact << "QTY = 7";
+    QTest::newRow("empty filter keeps every row") << "" << exact << "1";
+}
+
+void TstFilterExpression::matchesSqliteWhere()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, options);
+    QFETCH(QString, where);
+    const QStringList expected = Selected(where);
+    QVERIFY(!expected.isEmpty() || where == u"NAME = 'ap*'");
+    QCOMPARE(Filtered(filter, options), expected);
+}
+
+void TstFilterExpression::badFilterLeavesTheDataSetUnfiltered_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("operand missing") << "QTY >" << "条件不完整";
+    QTest::newRow("open quote") << "NAME = 'x" << "引号不配对";
+    QTest::newRow("open parenthesis") << "(QTY > 1" << "括号不配对";
+    QTest::newRow("unknown field") << "NOPE = 1" << "字段 [NOPE] 没有找到";
+    QTest::newRow("no operator") << "QTY 5" << "不认识的运算符 [5]";
+    QTest::newRow("connector without condition") << "QTY = 1 并且" << "条件不完整";
+    QTest::newRow("stray symbol") << "QTY = 1 ; drop" << "不认识的符号 [;]";
+}
+
+void TstFilterExpression::badFilterLeavesTheDataSetUnfiltered()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, reason);
+    TTable t;
+    t.SetDatabaseName(Dir.path());
+    t.SetTableName(QStringLiteral("ROWS"));
+    t.Open();
+    t.SetFilter(filter);
+    QString message;
+    try {
+        t.SetFiltered(true);
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, QStringLiteral("筛选条件 [%1] 无效: %2.").arg(filter, reason));
+    QVERIFY(!t.Filtered());
+    QCOMPARE(t.RecordCount(), 8);
+}
+
+QTEST_GUILESS_MAIN(TstFilterExpression)
+#include "tst_filterexpression.moc"

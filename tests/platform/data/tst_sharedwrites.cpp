@@ -1,0 +1,240 @@
+#include "platform/data/Database.h"
+#include "platform/data/Field.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/Table.h"
+#include "platform/base/Exception.h"
+#include "core/schema/designer/TableRestructure.h"
+#include "support/TestProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+// Processes writing one local table: posts while the table is restructured, and
+// two processes inserting (also between rows) and editing at once. Every post a
+// process was told succeeded is in the table, no edit lands on another row, and
+// almost none is refused.
+class TstSharedWrites : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void postsSurviveRestructures();
+    void twoProcessesInsertAndEdit_data();
+    void twoProcessesInsertAndEdit();
+
+private:
+    TTestProgramFolder Folder;
+};
+
+namespace {
+
+void MakeTable(const QString& folder, bool primaryKey)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(QStringLiteral("S"));
+    t.FieldDefs().Add(QStringLiteral("K"), ftString, 20, primaryKey);
+    t.FieldDefs().Add(QStringLiteral("V"), ftInteger);
+    if (primaryKey)
+        t.IndexDefs().Add(QString(), QStringLiteral("K"), ixPrimary);
+    t.CreateTable();
+}
+
+void Say(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Writes rows for `seconds`, or until the folder holds a file "stop": appends,
+// inserts before a random row and edits one of its own rows; says each write that
+// succeeded ("ins K", "edit K V") and each one refused ("refused ...").
+int Writer(const QString& folder, const QString& tag, int seconds, bool edits)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(QStringLiteral("S"));
+    t.Open();
+    QMap<QString, int> mine;
+    QRandomGenerator random(quint32(qHash(tag)));
+    const QDeadlineTimer deadline(seconds * 1000);
+    const QString stop = QDir(folder).filePath(QStringLiteral("stop"));
+    for (int n = 0; !deadline.hasExpired() && !QFileInfo::exists(stop); ++n) {
+        const int dice = int(random.bounded(10));
+        try {
+            if (!edits || dice < 6 || mine.isEmpty()) {
+                const QString key = QStringLiteral("%1-%2").arg(tag).arg(n);
+                if (edits && dice >= 3 && t.RecordCount() > 0) {
+                    t.SetRecNo(1 + int(random.bounded(t.RecordCount())));
+                    t.Insert();
+                } else {
+                    t.Append();
+                }
+                t.Fields(0)->SetAsString(key);
+                t.Fields(1)->SetAsInteger(0);
+                t.Post();
+                mine.insert(key, 0);
+                Say(QStringLiteral("ins ") + key);
+            } else {
+                const QString key = mine.keys().at(int(random.bounded(mine.size())));
+                if (!t.Locate(QStringLiteral("K"), {key}))
+                    return Say(QStringLiteral("lost ") + key), 3;
+                t.Edit();
+                t.Fields(1)->SetAsInteger(mine[key] + 1);
+                t.Post();
+                mine[key] += 1;
+                Say(QStringLiteral("edit %1 %2").arg(key).arg(mine[key]));
+            }
+        } catch (const Exception& e) {
+            t.Cancel();
+            Say(QStringLiteral("refused ") + e.Message());
+            // The table was rebuilt with other fields: open it again.
+            if (e.Message().contains(QStringLiteral("请重新打开"))) {
+                t.Close();
+                t.Open();
+            }
+        }
+    }
+    return 0;
+}
+
+QProcess* StartWriter(QObject* owner, const QString& folder, const QString& tag, int seconds, bool edits)
+{
+    auto* p = new QProcess(owner);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--child"), folder, tag, QString::number(seconds), edits ? QStringLiteral("1") : QStringLiteral("0")});
+    return p;
+}
+
+QStringList Lines(QProcess* p)
+{
+    p->waitForFinished(60000);
+    return QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QMap<QString, int> TableRows(const QString& folder, int* duplicates)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(QStringLiteral("S"));
+    t.Open();
+    QMap<QString, int> rows;
+    *duplicates = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const QString k = t.Fields(0)->AsString();
+        *duplicates += rows.contains(k) ? 1 : 0;
+        rows.insert(k, t.Fields(1)->AsInteger());
+    }
+    return rows;
+}
+
+} // namespace
+
+void TstSharedWrites::postsSurviveRestructures()
+{
+    QTemporaryDir dir;
+    MakeTable(dir.path(), true);
+    QProcess* poster = StartWriter(this, dir.path(), QStringLiteral("p"), 60, false);
+    QVERIFY(poster->waitForReadyRead(10000));
+    // The table is rebuilt again and again under the poster: with its fields as
+    // they are, then with a field more and back.
+    TRestructureRequest r;
+    r.DatabaseName = dir.path();
+    r.SourceTable = QStringLiteral("S");
+    r.TargetTable = QStringLiteral("S");
+    int rebuilt = 0;
+    for (int i = 0; i < 8; ++i) {
+        const bool extra = i % 4 == 1;
+        r.Parts = QStringList{extra ? QStringLiteral("K,V,X") : QStringLiteral("K,V"), extra ? QStringLiteral("1,3,3") : QStringLiteral("1,3"),
+                              extra ? QStringLiteral("20,,") : QStringLiteral("20,"), extra ? QStringLiteral("1,0,0") : QStringLiteral("1,0"),
+                              QStringLiteral(" "), QStringLiteral("K"), QStringLiteral("0")};
+        r.Origins = extra ? QList<int>{1, 2, 0} : QList<int>{1, 2};
+        try {
+            RestructureTable(r);
+            ++rebuilt;
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("正被另一用户使用")), qPrintable(e.Message()));
+        }
+        QTest::qWait(50);
+    }
+    QVERIFY(poster->state() == QProcess::Running);
+    QFile(dir.filePath(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
+    const QStringList lines = Lines(poster);
+    QVERIFY(rebuilt >= 4);
+    QCOMPARE(poster->exitCode(), 0);
+    int duplicates = 0;
+    const QMap<QString, int> rows = TableRows(dir.path(), &duplicates);
+    int acknowledged = 0;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("ins "))) {
+            ++acknowledged;
+            QVERIFY2(rows.contains(line.mid(4)), qPrintable(line + QStringLiteral(" is lost")));
+        }
+    QVERIFY(acknowledged > 20);
+    QCOMPARE(duplicates, 0);
+}
+
+void TstSharedWrites::twoProcessesInsertAndEdit_data()
+{
+    QTest::addColumn<bool>("primaryKey");
+    QTest::newRow("rows known by rowid and values") << false;
+    QTest::newRow("rows known by key") << true;
+}
+
+void TstSharedWrites::twoProcessesInsertAndEdit()
+{
+    QFETCH(bool, primaryKey);
+    QTemporaryDir dir;
+    MakeTable(dir.path(), primaryKey);
+    QProcess* a = StartWriter(this, dir.path(), QStringLiteral("a"), 3, true);
+    QProcess* b = StartWriter(this, dir.path(), QStringLiteral("b"), 3, true);
+    const QStringList lines = Lines(a) + Lines(b);
+    QCOMPARE(a->exitCode(), 0);
+    QCOMPARE(b->exitCode(), 0);
+    int duplicates = 0;
+    const QMap<QString, int> rows = TableRows(dir.path(), &duplicates);
+    QMap<QString, int> expected;
+    int posts = 0, refused = 0;
+    for (const QString& line : lines) {
+        const QStringList w = line.split(u' ');
+        if (w[0] == u"ins")
+            expected.insert(w[1], 0);
+        else if (w[0] == u"edit")
+            expected.insert(w[1], w[2].toInt());
+        else
+            ++refused;
+        ++posts;
+    }
+    QCOMPARE(duplicates, 0);
+    // Every acknowledged insert is there, and every row holds its own last edit.
+    QCOMPARE(rows, expected);
+    QVERIFY2(posts > 100, qPrintable(QString::number(posts)));
+    QVERIFY2(refused * 100 < posts, qPrintable(QStringLiteral("%1 of %2 refused").arg(refused).arg(posts)));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    // The child works in the program folder of the test that started it.
+    if (args.value(0) == u"--child") {
+        try {
+            Session().OpenDatabase(args.value(1));
+            return Writer(args.value(1), args.value(2), args.value(3).toInt(), args.value(4) == u"1");
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    TstSharedWrites test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sharedwrites.moc"

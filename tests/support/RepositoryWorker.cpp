@@ -1,0 +1,94 @@
+// A second program on the same repository, for the tests: another user working at
+// the same time, or a program killed in the middle of its work. It reports every
+// finished step on its own line, so the test knows what was acknowledged.
+//
+//   repository_worker users <alias> <tag> <rounds> <shared folder path>
+//   repository_worker stores <folder path>
+//   repository_worker rename <document path> <new name>
+//   repository_worker delete <path>
+#include "core/repository/store/DeleteItems.h"
+#include "core/repository/store/RepositoryStore.h"
+#include "platform/base/Exception.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+void Say(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+void Users(TRepositoryStore& store, const QString& tag, int rounds, const QString& sharedPath)
+{
+    const TRepositoryStore::TLocation shared = store.LocateFolder(sharedPath);
+    TRepository& repository = *shared.Repository;
+    for (int i = 0; i < rounds; ++i) {
+        const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
+        const TRepositoryId folder = repository.NewFolder(shared.Folder, name);
+        Say(QStringLiteral("folder ") + name);
+        repository.StoreDocument(folder, QStringLiteral("doc.txt"), name.toUtf8(), false);
+        Say(QStringLiteral("doc ") + name + QStringLiteral("\\doc.txt"));
+        repository.StoreDocument(shared.Folder, name + QStringLiteral(".txt"), name.toUtf8(), false);
+        Say(QStringLiteral("doc ") + name + QStringLiteral(".txt"));
+        repository.StoreDocument(shared.Folder, QStringLiteral("common.txt"), name.toUtf8(), false);
+        const TDocumentEntry added = repository.StoreDocument(shared.Folder, QString(), name.toUtf8(), true);
+        Say(QStringLiteral("new ") + added.Name);
+        if (i % 3 == 1) {
+            repository.RenameFolder(folder, name + QStringLiteral("r"));
+            Say(QStringLiteral("renamed ") + name);
+        } else if (i % 3 == 2) {
+            const QString early = QStringLiteral("%1-%2").arg(tag).arg(i - 2);
+            DeleteItems(store, {sharedPath + QLatin1Char('\\') + early});
+            Say(QStringLiteral("deleted ") + early);
+        }
+    }
+}
+
+void Stores(TRepositoryStore& store, const QString& folderPath)
+{
+    const TRepositoryStore::TLocation at = store.LocateFolder(folderPath);
+    for (int i = 0; i < 100000; ++i) {
+        const QString name = QStringLiteral("k-%1.bin").arg(i);
+        at.Repository->StoreDocument(at.Folder, name, QByteArray(256 * 1024, char('a' + i % 26)), false);
+        Say(QStringLiteral("doc ") + name);
+        if (i % 3 == 0) {
+            const QString folder = QStringLiteral("kf-%1").arg(i);
+            at.Repository->NewFolder(at.Folder, folder);
+            Say(QStringLiteral("folder ") + folder);
+        }
+    }
+}
+
+void RenameDocument(TRepositoryStore& store, const QString& path, const QString& name)
+{
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    const TRepositoryStore::TLocation at = store.LocateFolder(path.left(cut));
+    at.Repository->RenameDocument(at.Folder, path.mid(cut + 1), name);
+    Say(QStringLiteral("renamed ") + path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    TRepositoryStore store;
+    try {
+        if (args.value(1) == QLatin1String("users"))
+            Users(store, args.value(3), args.value(4).toInt(), args.value(5));
+        else if (args.value(1) == QLatin1String("rename"))
+            RenameDocument(store, args.value(2), args.value(3));
+        else if (args.value(1) == QLatin1String("delete"))
+            DeleteItems(store, {args.value(2)});
+        else
+            Stores(store, args.value(2));
+    } catch (const Exception& e) {
+        Say(QStringLiteral("error ") + e.Message());
+        return 1;
+    }
+    return 0;
+}
