@@ -67,8 +67,8 @@ bench_start_xvfb() {
 bench_start_pg() {
   local state
   state=$(mktemp -d /tmp/qm-bench-pg.XXXXXX)
-  bench_cleanups+=("'$root/tests/pg/pg-fixture.sh' stop '$state' >/dev/null 2>&1; rm -rf '$state'")
-  "$root/tests/pg/pg-fixture.sh" start "$state" >&2 || { echo "bench: the test PostgreSQL did not start" >&2; exit 1; }
+  bench_cleanups+=("'$root/tests/support/pg-fixture.sh' stop '$state' >/dev/null 2>&1; rm -rf '$state'")
+  "$root/tests/support/pg-fixture.sh" start "$state" >&2 || { echo "bench: the test PostgreSQL did not start" >&2; exit 1; }
   export QM_TEST_PG_ENV=$state/pg.env
 }
 

@@ -12,9 +12,18 @@ function(qm_headless_library name)
   qm_use_core_pch(${name})
 endfunction()
 
-# A library of windows and widgets.
+# The top-level folders whose libraries are all headless: the web extension links
+# nothing else.
+set(QM_HEADLESS_ROOTS platform core web)
+
+# A library of windows and widgets: only outside the headless folders.
 function(qm_widgets_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" here_root "${here}")
+  if(here_root IN_LIST QM_HEADLESS_ROOTS)
+    message(FATAL_ERROR "${name}: a widgets library in ${here}; everything under ${here_root}/ is headless (windows go under desktop/).")
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} PUBLIC Qt6::Widgets Qt6::Sql ${ARG_PUBLIC_LIBS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -61,9 +70,33 @@ function(_qm_collect_links target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Fails the configuration when a headless library reaches Qt Widgets.
+# The library targets made in a folder and the folders under it.
+function(_qm_libraries_under dir out)
+  set(found ${${out}})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "LIBRARY$")
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _qm_libraries_under(${sub} found)
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a headless library, or any library under the headless
+# folders, reaches Qt Widgets.
 function(qm_check_headless)
   get_property(targets GLOBAL PROPERTY QM_HEADLESS_TARGETS)
+  foreach(root IN LISTS QM_HEADLESS_ROOTS)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${root}/CMakeLists.txt)
+      _qm_libraries_under(${PROJECT_SOURCE_DIR}/${root} targets)
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES targets)
   get_target_property(widgets Qt6::Widgets ALIASED_TARGET)
   if(NOT widgets)
     set(widgets Qt6::Widgets)

@@ -2,7 +2,10 @@
 # LAYERS file at its root (lowest first), and a source, header or form of one layer
 # includes only headers of its own layer or of a lower one. A folder takes the layer
 # of the longest listed path it lies in, so a new folder under a listed one joins
-# that layer until it is given a line of its own.
+# that layer until it is given a line of its own. A line "A beside B" places A like
+# any other line and also declares the two trees beside each other: nothing in one
+# includes anything in the other, whichever comes first (the desktop and the web
+# extension both stand on the cores and never on each other).
 #
 # Runs at configure time (qm_check_layers) and as a test, so an include added
 # after the last configure is caught by the suite too:
@@ -16,6 +19,7 @@ endif()
 function(_qm_read_layers source_dir prefix)
   file(STRINGS ${source_dir}/LAYERS lines)
   set(folders "")
+  set(pairs "")
   set(number 0)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "#.*" "" line "${line}")
@@ -23,7 +27,18 @@ function(_qm_read_layers source_dir prefix)
     if(line STREQUAL "")
       continue()
     endif()
+    set(beside "")
+    if(line MATCHES "^([^ \t]+)[ \t]+beside[ \t]+([^ \t]+)$")
+      set(line "${CMAKE_MATCH_1}")
+      set(beside "${CMAKE_MATCH_2}")
+      string(REGEX REPLACE "/+$" "" beside "${beside}")
+    elseif(line MATCHES "[ \t]")
+      message(FATAL_ERROR "LAYERS: \"${line}\" is neither a folder nor \"<folder> beside <folder>\".")
+    endif()
     string(REGEX REPLACE "/+$" "" line "${line}")
+    if(NOT beside STREQUAL "")
+      list(APPEND pairs "${line}|${beside}" "${beside}|${line}")
+    endif()
     if(line IN_LIST folders)
       message(FATAL_ERROR "LAYERS lists ${line} twice.")
     endif()
@@ -32,6 +47,21 @@ function(_qm_read_layers source_dir prefix)
     set(${prefix}_LAYER_${line} ${number} PARENT_SCOPE)
   endforeach()
   set(${prefix}_FOLDERS ${folders} PARENT_SCOPE)
+  set(${prefix}_BESIDE ${pairs} PARENT_SCOPE)
+endfunction()
+
+# The tree of a "beside" pair a path lies in (the pair's folder itself or a folder
+# under it), or empty.
+function(_qm_beside_tree path pairs out)
+  set(found "")
+  foreach(pair IN LISTS pairs)
+    string(REGEX REPLACE "\\|.*" "" tree "${pair}")
+    if(path STREQUAL tree OR path MATCHES "^${tree}/")
+      set(found ${tree})
+      break()
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 # The listed folder a folder belongs to (the longest listed path it lies in), or
@@ -72,12 +102,20 @@ endfunction()
 function(qm_check_layers source_dir)
   _qm_read_layers(${source_dir} QM)
 
-  # Every top-level folder that is part of the build must be placed.
+  # Every top-level folder that is part of the build or named in LAYERS must be placed.
   set(problems "")
+  set(listed_roots "")
+  foreach(listed IN LISTS QM_FOLDERS)
+    string(REGEX REPLACE "/.*" "" listed_root "${listed}")
+    list(APPEND listed_roots ${listed_root})
+  endforeach()
   file(GLOB entries LIST_DIRECTORIES true RELATIVE ${source_dir} ${source_dir}/*)
   set(roots "")
   foreach(entry IN LISTS entries)
-    if(NOT IS_DIRECTORY ${source_dir}/${entry} OR NOT EXISTS ${source_dir}/${entry}/CMakeLists.txt)
+    if(NOT IS_DIRECTORY ${source_dir}/${entry})
+      continue()
+    endif()
+    if(NOT EXISTS ${source_dir}/${entry}/CMakeLists.txt AND NOT entry IN_LIST listed_roots)
       continue()
     endif()
     list(APPEND roots ${entry})
@@ -130,7 +168,13 @@ function(qm_check_layers source_dir)
         continue()  # reported as unplaced where it lies
       endif()
       set(to_layer ${QM_LAYER_${to}})
-      if(to_layer GREATER from_layer)
+      _qm_beside_tree("${from}" "${QM_BESIDE}" from_tree)
+      _qm_beside_tree("${to}" "${QM_BESIDE}" to_tree)
+      if(NOT from_tree STREQUAL "" AND NOT to_tree STREQUAL "" AND "${from_tree}|${to_tree}" IN_LIST QM_BESIDE)
+        _qm_line_of(${source_dir}/${file} "${include}" line)
+        string(APPEND problems
+          "  ${file}:${line}: includes ${target}, but ${from_tree} and ${to_tree} lie beside each other: neither includes the other\n")
+      elseif(to_layer GREATER from_layer)
         _qm_line_of(${source_dir}/${file} "${include}" line)
         string(APPEND problems
           "  ${file}:${line}: includes ${target}, but ${from} (layer ${from_layer}) lies below ${to} (layer ${to_layer})\n")
@@ -141,8 +185,8 @@ function(qm_check_layers source_dir)
   if(NOT problems STREQUAL "")
     message(FATAL_ERROR
       "The layer order of LAYERS (lowest first) is broken:\n${problems}"
-      "A folder includes only from its own layer or a lower one; reach a higher one through an "
-      "interface it installs at start-up.")
+      "A folder includes only from its own layer or a lower one, and never from a tree beside its own; "
+      "reach a higher one, or one beside it, through an interface it installs at start-up.")
   endif()
 endfunction()
 

@@ -1,7 +1,7 @@
 // Pastes a 1,000,000-row local table (5 columns) into PostgreSQL with its rows, as
 // the tree's Paste command does, and times psql's \copy of the same rows as CSV into
 // a table of the same structure. Needs the test PostgreSQL (QM_TEST_PG_ENV, as
-// tests/pg/pg-fixture.sh start writes it) and QM_PROGRAM_DIR pointing at a writable
+// tests/support/pg-fixture.sh start writes it) and QM_PROGRAM_DIR pointing at a writable
 // program folder. The last line is the ratio of our time to psql's.
 #include "core/schema/tablecommands/PasteTable.h"
 #include "platform/data/AliasRegistry.h"

@@ -10,7 +10,7 @@
 struct TFontSpec {
     QString Name = QStringLiteral("宋体");
     int Size = 9;         // points
-    int Color = 0;        // colour value (platform/ui/Colors.h)
+    int Color = 0;        // colour value (platform/base/Colors.h)
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;

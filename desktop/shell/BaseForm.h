@@ -12,7 +12,7 @@ class TDataSet;
 // window's kind and help topic and which control the user works in (the active
 // control getters, which a window may override), and offers the generic Edit, View
 // and Tool commands the main window routes to the active window by name (its command
-// table, shell/CommandTable.h). A window (or a frame in it) replaces a command by
+// table, desktop/shell/CommandTable.h). A window (or a frame in it) replaces a command by
 // registering one of the same name for its class.
 //
 // The most derived constructor ends with RunCreateHandler(), which runs the most

@@ -1,6 +1,6 @@
 #pragma once
 // SharedHeaderConstants: the texts every module shares, exactly as the design writes
-// them. "%s" and "%d" are filled with Format (platform/ui/Format.h), never with arg().
+// them. "%s" and "%d" are filled with Format (platform/base/Format.h), never with arg().
 #include <QString>
 #include <array>
 

@@ -14,8 +14,8 @@ public:
     TFmDualBox* FmDualBox;
 
     // Shows the dialog over the caller's lists (see ChooseListItems in
-    // common/ui/ListChoice.h). Items offered twice, or nothing to offer at all, are
-    // refused with a warning before anything changes.
+    // desktop/common/ui/ListChoice.h). Items offered twice, or nothing to offer at
+    // all, are refused with a warning before anything changes.
     static bool Execute(TStringItems& available, TStringItems& chosen, const QString& caption, bool sorted);
 
 protected:

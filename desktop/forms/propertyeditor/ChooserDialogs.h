@@ -4,7 +4,7 @@
 #include <QString>
 
 // The dialogs of other parts of the program behind the property editor's "..."
-// buttons besides the list choice (common/ui/ListChoice.h). Each part installs its
+// buttons besides the list choice (desktop/common/ui/ListChoice.h). Each part installs its
 // dialog; until it does, the button says plainly that the dialog is not available yet.
 
 // The expression editor with its keyword palette.

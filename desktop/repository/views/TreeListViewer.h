@@ -11,7 +11,7 @@ class TFmCustomView;
 class TListView;
 
 // The base of the Explorer-style MDI windows: the database tree on the left (made by
-// the tree the schema subsystem installs, see shell/DatabaseTreeFrame.h), the list
+// the tree the schema subsystem installs, see desktop/shell/DatabaseTreeFrame.h), the list
 // frame on the right and a context menu of the main window's commands.
 //
 // Several windows of one kind (WindowKeyOf) may be open at once, each with its own
