@@ -71,8 +71,10 @@ TChartDocument ReadChartDocument(const QStringList& lines, const TComponentTextL
         sourceIds.append(id);
     }
     document.LayerIds = IdsOfLine(lines.value(0));
+    // 0 stands for a layer without a source (unless a source line carries 0, as
+    // documents whose unreadable sources were written with 0 have it).
     for (const int id : document.LayerIds)
-        if (!sourceIds.contains(id))
+        if (id != 0 && !sourceIds.contains(id))
             throw Exception(QStringLiteral("图表文档的图层数据源 [%1] 没有对应的数据源行.").arg(id));
     if (document.LayerIds.size() > chart->SeriesCount())
         throw Exception(QStringLiteral("图表文档的第一行有 %1 个数据源,多于图表的 %2 个图层.")

@@ -26,7 +26,8 @@ struct TChartDocument {
 // error of the first fault: a line 1 that is no number, component text that cannot
 // be read or whose root is no chart, a source line whose id or kind is no number
 // or whose kind is not 0, 1 or 2, an id on line 0 that is no number or that no
-// source line carries, more ids on line 0 than the chart has layers.
+// source line carries (0, a layer without a source, needs none), more ids on line
+// 0 than the chart has layers.
 TChartDocument ReadChartDocument(const QStringList& lines, const TComponentTextLimits& limits = {});
 
 // Binds the k-th layer to the data set of the first entry carrying the k-th id of

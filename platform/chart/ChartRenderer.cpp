@@ -851,11 +851,12 @@ TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& re
                 && !range.Empty()) {
                 for (const TSeriesPlace& place : c.Places)
                     if (OnAxis(*place.Series, TChartAxis::TKind(k)) && scale.Horizontal() != RowsAreVertical(*place.Series)) {
-                        const int shown = place.Last - place.First;
-                        if (shown > 1) {
-                            const double step = (range.Max - range.Min) / (shown - (place.Series->UsesAxes() ? 1 : 0));
-                            range.Add(range.Max + step * (chart.MaxPointsPerPage() - shown));
-                        }
+                        const TChartSeries& s = *place.Series;
+                        TSeriesPlace whole = place;
+                        whole.First = 0;
+                        whole.Last = s.Count();
+                        const double step = PointSpacing(whole, scale.Horizontal() ? s.XValues() : s.YValues());
+                        range.Add(range.Min + step * (chart.MaxPointsPerPage() - 1));
                         break;
                     }
             }

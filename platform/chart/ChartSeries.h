@@ -102,10 +102,10 @@ protected:
     void SortPoints();
 
 private:
+    QList<TChartValueList*> FValueLists;  // first: the lists below are added to it
     TSeriesMarks* FMarks;
     TChartValueList* FXValues;
     TChartValueList* FYValues;
-    QList<TChartValueList*> FValueLists;
     QPointer<TDataSet> FDataSource;
     QStringList FLabels;
     QVector<TColor> FColors;

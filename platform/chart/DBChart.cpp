@@ -54,7 +54,14 @@ void TDBChart::SetBackImage(const QByteArray& data)
 
 void TDBChart::LoadBackImage(const QByteArray& fileBytes)
 {
-    SetBackImage(fileBytes.isEmpty() ? QByteArray() : PictureDataOfFile(fileBytes));
+    if (fileBytes.isEmpty()) {
+        SetBackImage(QByteArray());
+        return;
+    }
+    const QByteArray data = PictureDataOfFile(fileBytes);
+    if (data.isEmpty())
+        throw Exception(QStringLiteral("图片数据无效."));
+    SetBackImage(data);
 }
 
 int TDBChart::SeriesIndex(const TChartSeries* series) const
