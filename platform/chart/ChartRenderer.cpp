@@ -334,6 +334,7 @@ struct TRange {
     double Min = std::numeric_limits<double>::infinity();
     double Max = -std::numeric_limits<double>::infinity();
     bool DateTime = false;
+    bool MarkRoom = false;  // marks stand beyond the largest values
     void Add(double v)
     {
         if (!std::isfinite(v))
@@ -351,6 +352,7 @@ void AddSeriesRange(const TSeriesPlace& place, bool horizontal, TRange& range)
     const TChartValueList* list = horizontal ? s.XValues() : s.YValues();
     range.DateTime = range.DateTime || list->DateTime();
     const auto* bar = qobject_cast<const TCustomBarSeries*>(&s);
+    range.MarkRoom = range.MarkRoom || (!rows && s.Marks()->Visible());
     for (int i = place.First; i < place.Last; ++i) {
         if (s.IsNull(i))
             continue;
@@ -373,8 +375,9 @@ void AddSeriesRange(const TSeriesPlace& place, bool horizontal, TRange& range)
         range.Add(horizontal ? shape->X0() : shape->Y0());
         range.Add(horizontal ? shape->X1() : shape->Y1());
     }
-    // Bars and Gantt rows get half a step of room on each side of the numbered axis.
-    const bool margins = (bar && bar->SideMargins()) || qobject_cast<const TGanttSeries*>(&s);
+    // Bars, Gantt rows and bubbles get half a step of room on each side of the
+    // numbered axis.
+    const bool margins = (bar && bar->SideMargins()) || qobject_cast<const TGanttSeries*>(&s) || qobject_cast<const TBubbleSeries*>(&s);
     if (rows && margins && !range.Empty()) {
         const double spacing = PointSpacing(place, list);
         range.Add(range.Min - spacing / 2);
@@ -399,6 +402,13 @@ void SetRange(TAxisScale& scale, const TDBChart& chart, TRange range)
     }
     if (max < min)
         std::swap(min, max);
+    if (range.MarkRoom && !range.Empty() && !chart.ZoomedRange(axis.Kind()) && max > min) {
+        const double room = (max - min) / 10;
+        if (axis.MaximumIsAutomatic() && range.Max > 0)
+            max += room;
+        if (axis.MinimumIsAutomatic() && range.Min < 0)
+            min -= room;
+    }
     if (max == min) {
         const double pad = min == 0 ? 1 : std::abs(min) * 0.1;
         if (axis.MinimumIsAutomatic())
@@ -613,7 +623,8 @@ void DrawAxis(TChartPaint& c, int kind)
     const QColor textColor = ChartColor(axis.LabelsFont()->Color());
     QRectF band(point(a, 0), point(b, out * (axis.TickLength() + 3)));
     int farthest = axis.TickLength() + 3;
-    double lastEnd = -1e18;
+    double lastFrom = 0, lastTo = 0;
+    bool drawnOne = false;
     for (const TAxisLabel& label : scale.Labels) {
         const double at = scale.ToPixel(label.Value);
         if (at < a - 0.5 || at > b + 0.5)
@@ -632,10 +643,12 @@ void DrawAxis(TChartPaint& c, int kind)
         // Text labels that would overlap the one before are left out.
         const double start = at - (horizontal ? size.width() : size.height()) / 2;
         const double end = start + (horizontal ? size.width() : size.height());
-        const double from = std::min(start, end), to = std::max(start, end);
-        if (from < lastEnd)
+        const double from = std::min(start, end) - 1, to = std::max(start, end) + 1;
+        if (drawnOne && from < lastTo && to > lastFrom)
             continue;
-        lastEnd = to + 2;
+        drawnOne = true;
+        lastFrom = from;
+        lastTo = to;
         const double gap = axis.TickLength() + 3;
         Qt::Alignment anchor = horizontal ? (other ? Qt::AlignBottom : Qt::AlignTop) | Qt::AlignHCenter
                                           : (other ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
