@@ -22,7 +22,9 @@ struct TChartDocument {
     TChartSourceList Sources;  // the source lines: keys and ids, no objects yet
 };
 
-// Reads a document's lines (split at CR LF, a lone CR or a lone LF). Raises the
+// Reads a document's lines (split at CR LF, a lone CR or a lone LF, as
+// DocumentContentLines in core/query/QueryRunners.h splits stored content, UTF-8 or
+// GBK). Raises the
 // error of the first fault: a line 1 that is no number, component text that cannot
 // be read or whose root is no chart, a source line whose id or kind is no number
 // or whose kind is not 0, 1 or 2, an id on line 0 that is no number or that no

@@ -83,8 +83,7 @@ void TChartLayout::ScrollBy(TDBChart& chart, const QPoint& pixels) const
         if (move == 0)
             continue;
         // Dragging the picture right shows smaller values on a horizontal axis.
-        const double origin = horizontal ? s.StartPixel : s.StartPixel;
-        const double delta = s.FromPixel(origin) - s.FromPixel(origin + move);
+        const double delta = s.FromPixel(s.StartPixel) - s.FromPixel(s.StartPixel + move);
         chart.SetZoomedRange(TChartAxis::TKind(k), TDBChart::TAxisRange{s.Minimum + delta, s.Maximum + delta});
     }
 }

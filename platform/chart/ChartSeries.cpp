@@ -46,7 +46,32 @@ void TChartSeries::SetDataSource(TDataSet* dataSet)
     if (FDataSource == dataSet)
         return;
     FDataSource = dataSet;
+    CheckDataSource();
     NotifyChanged();
+}
+
+void TChartSeries::SetColorSource(const QString& field)
+{
+    if (FColorSource == field)
+        return;
+    FColorSource = field;
+    FieldsChanged();
+    NotifyChanged();
+}
+
+void TChartSeries::SetXLabelsSource(const QString& field)
+{
+    if (FXLabelsSource == field)
+        return;
+    FXLabelsSource = field;
+    FieldsChanged();
+    NotifyChanged();
+}
+
+void TChartSeries::FieldsChanged()
+{
+    if (FDataSource)
+        CheckDataSource();
 }
 
 void TChartSeries::Clear()

@@ -62,6 +62,9 @@ public:
     // row stays where it was. Without a data set, or without a field for the
     // mandatory list, the layer has no points.
     void CheckDataSource();
+    // A field name changed (a value list's, the labels' or the colours'): with a
+    // data set, the points are read again.
+    void FieldsChanged();
 
     int Count() const { return int(FXValues->Values.size()); }
     void Clear();
@@ -85,7 +88,9 @@ public:
 
     QM_CHART_VALUE(bool, Active) = true;
     QM_CHART_VALUE(bool, ColorEachPoint) = false;
-    QM_CHART_VALUE(QString, ColorSource);
+public:
+    QString ColorSource() const { return FColorSource; }
+    void SetColorSource(const QString& field);
     QM_CHART_VALUE(ChartKit::THorizAxis, HorizAxis) = aBottomAxis;
     QM_CHART_VALUE(QString, PercentFormat) = QStringLiteral("##0.## %");
     QM_CHART_VALUE(TColor, SeriesColor) = clDefault;
@@ -93,7 +98,9 @@ public:
     QM_CHART_VALUE(QString, Title);
     QM_CHART_VALUE(QString, ValueFormat) = QStringLiteral("#,##0.###");
     QM_CHART_VALUE(ChartKit::TVertAxis, VertAxis) = aLeftAxis;
-    QM_CHART_VALUE(QString, XLabelsSource);
+public:
+    QString XLabelsSource() const { return FXLabelsSource; }
+    void SetXLabelsSource(const QString& field);
 
 protected:
     // A further value list of the kind (end values, radii, ...).
@@ -107,6 +114,8 @@ private:
     TChartValueList* FXValues;
     TChartValueList* FYValues;
     QPointer<TDataSet> FDataSource;
+    QString FColorSource;
+    QString FXLabelsSource;
     QStringList FLabels;
     QVector<TColor> FColors;
     QVector<bool> FNull;

@@ -24,5 +24,11 @@ public:
     QM_CHART_VALUE(double, Multiplier) = 1;
     QM_CHART_VALUE(QString, Name);
     QM_CHART_VALUE(ChartKit::TChartListOrder, Order);
-    QM_CHART_VALUE(QString, ValueSource);
+public:
+    QString ValueSource() const { return FValueSource; }
+    // A new field makes the layer read its data set again.
+    void SetValueSource(const QString& field);
+
+private:
+    QString FValueSource;
 };

@@ -79,6 +79,20 @@ double PointSpacing(const TSeriesPlace& place, const TChartValueList* list)
 
 namespace {
 
+// The band six pixels wide around a segment, where a click finds it.
+QPainterPath SegmentBand(const QPointF& a, const QPointF& b)
+{
+    QPainterPath band;
+    const QLineF line(a, b);
+    if (line.length() <= 0) {
+        band.addRect(QRectF(a.x() - 3, a.y() - 3, 6, 6));
+        return band;
+    }
+    const QPointF normal = QPointF(-(b.y() - a.y()), b.x() - a.x()) / line.length() * 3;
+    band.addPolygon(QPolygonF({a + normal, b + normal, b - normal, a - normal, a + normal}));
+    return band;
+}
+
 QColor Dark(const QColor& color, bool dark, int step = 1)
 {
     return dark ? DarkerSide(color, step) : color;
@@ -286,14 +300,8 @@ void PaintCustom(TChartPaint& c, const TSeriesPlace& place, const TCustomSeries&
                 p.drawPolyline(line);
             }
             // Clicking the line near a segment finds the segment's first point.
-            for (qsizetype k = 0; k + 1 < run.size(); ++k) {
-                QPainterPath segment;
-                segment.moveTo(c.At(xOf(run[k]), yOf(run[k]), z0));
-                segment.lineTo(c.At(xOf(run[k + 1]), yOf(run[k + 1]), z0));
-                QPainterPathStroker stroker;
-                stroker.setWidth(6);
-                c.AddShape(stroker.createStroke(segment), &s, run[k]);
-            }
+            for (qsizetype k = 0; k + 1 < run.size(); ++k)
+                c.AddShape(SegmentBand(c.At(xOf(run[k]), yOf(run[k]), z0), c.At(xOf(run[k + 1]), yOf(run[k + 1]), z0)), &s, run[k]);
         }
         p.restore();
     }
@@ -491,12 +499,7 @@ void PaintArrows(TChartPaint& c, const TSeriesPlace& place, const TArrowSeries& 
             p.setBrush(color);
             p.drawPolygon(head);
         }
-        QPainterPath path;
-        path.moveTo(a);
-        path.lineTo(b);
-        QPainterPathStroker stroker;
-        stroker.setWidth(6);
-        c.AddShape(stroker.createStroke(path), &s, i);
+        c.AddShape(SegmentBand(a, b), &s, i);
         AddMark(c, s, i, b, QPointF(0, -1));
     }
     p.restore();

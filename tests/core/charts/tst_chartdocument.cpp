@@ -17,9 +17,15 @@
 #include "platform/chart/LineSeries.h"
 #include "platform/chart/PieSeries.h"
 #include "platform/chart/PointSeries.h"
+#include "platform/chart/ChartRenderer.h"
+#include "platform/data/AliasRegistry.h"
+#include "platform/data/Database.h"
 #include "platform/data/Query.h"
+#include "support/TestProgramFolder.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QTest>
 
@@ -44,6 +50,11 @@ private Q_SLOTS:
     void badTextFromOutside_data();
     void badTextFromOutside();
     void pictureRoundTripsAndNoPictureFails();
+    void documentDrawsTheRowsOfItsSqlSource();
+
+private:
+    TTestProgramFolder Folder;
+    QTemporaryDir Dir;
 };
 
 namespace {
@@ -501,5 +512,64 @@ void TstChartDocument::pictureRoundTripsAndNoPictureFails()
     QCOMPARE(chart.BackPicture().size(), QSize(4, 3));
 }
 
-QTEST_GUILESS_MAIN(TstChartDocument)
+void TstChartDocument::documentDrawsTheRowsOfItsSqlSource()
+{
+    // A document as the designer stores it, opened on a database: its statement
+    // runs there, the layers take the rows and the chart draws them.
+    TConnectionParams p;
+    p.Driver = QStringLiteral("SQLITE");
+    p.Set(QStringLiteral("Path"), Dir.filePath(QStringLiteral("sales.sqlite")));
+    TAliasRegistry().Add(QStringLiteral("SALESDB"), p);
+    TDatabase db;
+    db.SetDatabaseName(QStringLiteral("SALESDB"));
+    db.Open();
+    TQuery make;
+    make.SetDatabaseName(QStringLiteral("SALESDB"));
+    make.SetSQL(QStringLiteral("CREATE TABLE SALES (NAME VARCHAR(10), AMOUNT FLOAT, COST FLOAT)"));
+    make.ExecSQL();
+    make.SetSQL(QStringLiteral("INSERT INTO SALES VALUES ('一月', 12, 8), ('二月', 19, 11), ('三月', 7, 6), ('四月', 15, 9)"));
+    make.ExecSQL();
+    const QStringList document = QStringList{QStringLiteral("41,41"), QStringLiteral("1"), QStringLiteral("41|0| select NAME, AMOUNT, COST from SALES ")}
+                                 + Lines(QStringLiteral(
+                                     "object DBChart1: TDBChart\n"
+                                     "  Title.Font.Name = '宋体'\n"
+                                     "  Title.Text.Strings = (\n"
+                                     "    '各月'#38144'售')\n"
+                                     "  Color = clWhite\n"
+                                     "  Tag = 30\n"
+                                     "  object Series1: TBarSeries\n"
+                                     "    SeriesColor = clTeal\n"
+                                     "    Title = '销售额'\n"
+                                     "    XLabelsSource = 'NAME'\n"
+                                     "    YValues.ValueSource = 'AMOUNT'\n"
+                                     "  end\n"
+                                     "  object Series2: TLineSeries\n"
+                                     "    SeriesColor = clRed\n"
+                                     "    Title = '成本'\n"
+                                     "    YValues.ValueSource = 'COST'\n"
+                                     "  end\n"
+                                     "end"));
+    TChartDocument read = ReadChartDocument(document);
+    QCOMPARE(read.Chart->Title()->Text(), QStringList{QStringLiteral("各月销售")});
+    QCOMPARE(read.Chart->Tag(), 30);
+    QCOMPARE(read.Sources.Entries.value(0).Key.Text, QStringLiteral("select NAME, AMOUNT, COST from SALES"));
+    TQuery data;
+    data.SetDatabaseName(QStringLiteral("SALESDB"));
+    data.SetSQL(read.Sources.Entries[0].Key.Text);
+    data.Open();
+    read.Sources.Entries[0].Object = read.Sources.Entries[0].DataSet = &data;
+    BindChartLayers(*read.Chart, read.LayerIds, read.Sources);
+    QCOMPARE(read.Chart->Series(0)->Count(), 4);
+    QCOMPARE(read.Chart->Series(0)->XLabel(1), QStringLiteral("二月"));
+    QCOMPARE(read.Chart->Series(1)->YValues()->Values, (QVector<double>{8, 11, 6, 9}));
+    TChartLayout layout;
+    const QImage image = RenderChart(*read.Chart, QSize(600, 480), &layout);
+    QCOMPARE(layout.Scales[TChartAxis::akBottom].Labels.value(2).Text, QStringLiteral("三月"));
+    const TAxisScale& left = layout.Scales[TChartAxis::akLeft];
+    const TAxisScale& bottom = layout.Scales[TChartAxis::akBottom];
+    QCOMPARE(image.pixelColor(int(bottom.ToPixel(1)) - 2, int(left.ToPixel(15))), QColor(0, 128, 128));
+    image.save(QDir::temp().filePath(QStringLiteral("document-chart.png")));
+}
+
+QTEST_MAIN(TstChartDocument)
 #include "tst_chartdocument.moc"
