@@ -768,18 +768,17 @@ void TstConnectionEditors::screenshots()
     ado.SetConnection(QStringLiteral("DSN=qmtest_pg;UID=qm;PWD=secret"));
     ado.show();
     QVERIFY(ado.grab().save(dir + QStringLiteral("/adoeditor.png")));
-    TFmOdbcStringEditor odbc;
-    odbc.SetConnectionString(QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432;DATABASE=qm;UID=qm;PWD=secret"));
-    odbc.show();
-    QVERIFY(odbc.grab().save(dir + QStringLiteral("/odbcstringeditor.png")));
-    TFmOdbcStringEditor dsnServer;
-    dsnServer.SetConnectionString(QStringLiteral("DSN=qm;SERVER=otherhost;PORT=5433;UID=u;PWD=secret;SSLmode=require"));
-    dsnServer.show();
-    QVERIFY(dsnServer.grab().save(dir + QStringLiteral("/odbcstringeditor-dsnserver.png")));
-    TFmOdbcStringEditor broken;
-    broken.SetConnectionString(QStringLiteral("DSN=a;DRIVER={PostgreSQL;UID=u;PWD=secret"));
-    broken.show();
-    QVERIFY(broken.grab().save(dir + QStringLiteral("/odbcstringeditor-broken.png")));
+    // A driver string, a server beside a data source, and a string that does not parse.
+    const QList<QPair<const char*, const char*>> odbcStrings{
+        {"odbcstringeditor", "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432;DATABASE=qm;UID=qm;PWD=secret"},
+        {"odbcstringeditor-dsnserver", "DSN=qm;SERVER=otherhost;PORT=5433;UID=u;PWD=secret;SSLmode=require"},
+        {"odbcstringeditor-broken", "DSN=a;DRIVER={PostgreSQL;UID=u;PWD=secret"}};
+    for (const auto& [name, text] : odbcStrings) {
+        TFmOdbcStringEditor odbc;
+        odbc.SetConnectionString(QString::fromUtf8(text));
+        odbc.show();
+        QVERIFY(odbc.grab().save(dir + u'/' + QString::fromUtf8(name) + QStringLiteral(".png")));
+    }
 }
 
 QTEST_MAIN(TstConnectionEditors)
