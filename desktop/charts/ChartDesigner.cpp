@@ -4,6 +4,7 @@
 #include "desktop/charts/ChartView.h"
 #include "desktop/charts/LayerClipboard.h"
 #include "core/charts/ChartDocument.h"
+#include "core/common/NotAvailableError.h"
 #include "core/common/constants/SharedConstants.h"
 #include "core/common/db/TaskScope.h"
 #include "core/query/QueryRunners.h"
@@ -377,7 +378,13 @@ void TFmChartDesigner::SeriesAdded(TChartSeries* series)
     MakeCurrent(series);
     UpdateCaption();
     Modified = true;
-    Dialogs().ShowSeriesProperties(series, 2);
+    try {
+        Dialogs().ShowSeriesProperties(series, 2);
+    } catch (const ENotAvailable& e) {
+        // The layer is added all the same: the message names the sheet alone, not
+        // the command that added the layer.
+        ShowMsgBox(e.Message(), mbInformation);
+    }
 }
 
 void TFmChartDesigner::AddSeries()

@@ -45,9 +45,12 @@ TFmChartPenEditor::TFmChartPenEditor(QWidget* parent) : TFmDialog(parent)
     Button1 = new QPushButton(QStringLiteral("颜色(&L)..."), ClientArea());
     Button1->setObjectName(QStringLiteral("Button1"));
     Shape1 = new TColorSwatch(ClientArea());
+    Shape1->setFixedSize(40, 22);
     auto* colorRow = new QHBoxLayout;
+    colorRow->addSpacing(16);
     colorRow->addWidget(Button1);
     colorRow->addWidget(Shape1);
+    colorRow->addStretch(1);
     grid->addLayout(colorRow, 1, 2, 1, 2);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("样式(&S)"), ClientArea());
