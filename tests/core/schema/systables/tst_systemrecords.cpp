@@ -55,17 +55,13 @@ public:
     QMap<QString, QString> Shown;
 };
 
-void Exec(const QString& alias, const QString& sql, const QStringList& values = {})
+// The users' and the groups' tables as their definitions make them, without rows.
+void EmptyUserTables(const QString& alias)
 {
-    TQuery q;
-    q.SetDatabaseName(alias);
-    q.SetSQL(sql);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        TParam& param = q.ParamByName(QString::number(i + 1));
-        param.DataType = ftString;
-        param.Value = values.at(i);
-    }
-    q.ExecSQL();
+    ReadSystemListing(alias, QStringLiteral("UserGroup.XML"));
+    ReadSystemListing(alias, QStringLiteral("User.XML"));
+    ExecWithValues(alias, QStringLiteral("delete from QM__USER"));
+    ExecWithValues(alias, QStringLiteral("delete from QM__GROUP"));
 }
 
 // The key of the listed row with that caption.
@@ -323,9 +319,8 @@ void TstSystemRecords::typedPasswordsAreAlwaysHashed()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     const QString file = QStringLiteral("User.XML");
-    ReadSystemListing(alias, file);
-    Exec(alias, QStringLiteral("delete from QM__USER"));
-    Exec(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('王五', :1, '来宾')"), {stored});
+    EmptyUserTables(alias);
+    ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('王五', :1, '来宾')"), {stored});
     Editor.Typed = {{QStringLiteral("A4"), QStringLiteral("改过")}};
     if (!typed.isEmpty())
         Editor.Typed.insert(QStringLiteral("A2"), typed);
@@ -354,10 +349,7 @@ void TstSystemRecords::deletedUserLeavesEveryGroup()
     QFETCH(QString, alias);
     const QString users = QStringLiteral("User.XML");
     const QString groups = QStringLiteral("UserGroup.XML");
-    ReadSystemListing(alias, groups);
-    ReadSystemListing(alias, users);
-    Exec(alias, QStringLiteral("delete from QM__USER"));
-    Exec(alias, QStringLiteral("delete from QM__GROUP"));
+    EmptyUserTables(alias);
     for (const char* user : {"甲", "乙", "丙"}) {
         Editor.Typed = {{QStringLiteral("A1"), QString::fromUtf8(user)}, {QStringLiteral("A3"), QStringLiteral("来宾")}};
         QVERIFY(EditSystemRecord(alias, users, nullptr, QStringLiteral("新建")));
@@ -403,13 +395,10 @@ void TstSystemRecords::refusedWriteLeavesUsersAndGroupsAsTheyWere()
     QFETCH(QString, alias);
     QFETCH(QString, refuse);
     const QString users = QStringLiteral("User.XML");
-    ReadSystemListing(alias, QStringLiteral("UserGroup.XML"));
-    ReadSystemListing(alias, users);
-    Exec(alias, QStringLiteral("delete from QM__USER"));
-    Exec(alias, QStringLiteral("delete from QM__GROUP"));
+    EmptyUserTables(alias);
     const QString hash = HashPassword(QStringLiteral("secret"));
-    Exec(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('甲', :1, '来宾')"), {hash});
-    Exec(alias, QStringLiteral("insert into QM__GROUP (A1, A2) values ('财务', '乙;甲')"));
+    ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('甲', :1, '来宾')"), {hash});
+    ExecWithValues(alias, QStringLiteral("insert into QM__GROUP (A1, A2) values ('财务', '乙;甲')"));
     // The user's own row is refused when deleting; when renaming, the member list's
     // write after it is, so the user's row written first must be undone.
     const bool deleting = refuse == u"delete";
@@ -423,7 +412,7 @@ void TstSystemRecords::refusedWriteLeavesUsersAndGroupsAsTheyWere()
         QVERIFY2(Scratch->Exec(QStringLiteral("CREATE TRIGGER qm_refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION qm_refuse()")
                                    .arg(event, table), &why), qPrintable(why));
     } else {
-        Exec(alias, QStringLiteral("CREATE TRIGGER qm_refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        ExecWithValues(alias, QStringLiteral("CREATE TRIGGER qm_refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'refused'); END")
                         .arg(event, table));
     }
     const auto unchanged = [&] {
@@ -435,7 +424,7 @@ void TstSystemRecords::refusedWriteLeavesUsersAndGroupsAsTheyWere()
         if (pg)
             QVERIFY(Scratch->Exec(QStringLiteral("DROP TRIGGER qm_refuse ON %1").arg(table)));
         else
-            Exec(alias, QStringLiteral("DROP TRIGGER qm_refuse"));
+            ExecWithValues(alias, QStringLiteral("DROP TRIGGER qm_refuse"));
     };
     const TBookmark key = KeyOf(alias, users, QStringLiteral("甲"));
     if (deleting) {
@@ -476,9 +465,7 @@ void TstSystemRecords::namesRightsCannotHoldAreRefused()
     QFETCH(QString, column);
     QFETCH(QString, name);
     const QString alias = QStringLiteral("LOCALSYS");
-    ReadSystemListing(alias, file);
-    Exec(alias, QStringLiteral("delete from QM__USER"));
-    Exec(alias, QStringLiteral("delete from QM__GROUP"));
+    EmptyUserTables(alias);
     Editor.Typed = {{QStringLiteral("A1"), QStringLiteral("某")}, {QStringLiteral("A3"), QStringLiteral("来宾")}};
     if (file == u"UserGroup.XML")
         Editor.Typed.remove(QStringLiteral("A3"));

@@ -15,20 +15,6 @@ namespace {
 const QString UserSpec = QStringLiteral("A1,A2,A3,A4|1,1,1,1|255,255,255,255|1,,1,|QM__USERPK|A1|0");
 const QString GroupSpec = QStringLiteral("A1,A2,A3|1,16,1|255,,255|1,,|QM__GROUPPK|A1|0");
 
-// A statement with its values bound to ":1", ":2", ... (a null variant binds NULL).
-void Exec(const QString& alias, const QString& sql, const QVariantList& values = {})
-{
-    TQuery q;
-    q.SetDatabaseName(alias);
-    q.SetSQL(sql);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        TParam& param = q.ParamByName(QString::number(i + 1));
-        param.DataType = ftString;
-        param.Value = values.at(i);
-    }
-    q.ExecSQL();
-}
-
 QStringList Column(const QString& alias, const QString& sql)
 {
     TQuery q;
@@ -46,8 +32,8 @@ void FreshTables(const QString& alias)
 {
     EnsureSystemTable(alias, SUserTable, UserSpec, false);
     EnsureSystemTable(alias, SGroupTable, GroupSpec, false);
-    Exec(alias, QStringLiteral("delete from QM__USER"));
-    Exec(alias, QStringLiteral("delete from QM__GROUP"));
+    ExecWithValues(alias, QStringLiteral("delete from QM__USER"));
+    ExecWithValues(alias, QStringLiteral("delete from QM__GROUP"));
 }
 
 }  // namespace
@@ -136,9 +122,9 @@ void TstUserAccounts::login()
     QFETCH(QString, message);
     QFETCH(bool, upgraded);
     FreshTables(alias);
-    Exec(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values (:1, :2, :3)"),
+    ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values (:1, :2, :3)"),
          {QStringLiteral("张三"), stored, QStringLiteral("操作员")});
-    Exec(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('李四', 'secret', '来宾')"));
+    ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('李四', 'secret', '来宾')"));
     try {
         const TUserAccount account = LoginUser(alias, QStringLiteral("张三"), typed);
         QVERIFY2(message.isEmpty(), "let in");
@@ -165,7 +151,7 @@ void TstUserAccounts::unknownUserIsRefused()
 {
     for (const QString& alias : Aliases) {
         FreshTables(alias);
-        Exec(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('Admin', '', '管理员')"));
+        ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('Admin', '', '管理员')"));
         // Names are matched exactly: another case is another user.
         for (const QString& name : {QStringLiteral("admin"), QStringLiteral("nobody"), QString()}) {
             try {
@@ -214,9 +200,9 @@ void TstUserAccounts::memberLists()
     QFETCH(QStringList, after);
     FreshTables(alias);
     for (const QString& user : users)
-        Exec(alias, QStringLiteral("insert into QM__USER (A1, A3) values (:1, '来宾')"), {user});
+        ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A3) values (:1, '来宾')"), {user});
     for (qsizetype i = 0; i < before.size(); ++i)
-        Exec(alias, QStringLiteral("insert into QM__GROUP (A1, A2) values (:1, :2)"),
+        ExecWithValues(alias, QStringLiteral("insert into QM__GROUP (A1, A2) values (:1, :2)"),
              {QStringLiteral("G%1").arg(i), before.at(i) == u"<null>" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(before.at(i))});
     RenameGroupMember(Session().OpenDatabase(alias), name, newName);
     QCOMPARE(Column(alias, QStringLiteral("select A2 from QM__GROUP order by A1")), after);
