@@ -11,8 +11,8 @@
 
 namespace {
 
-// A look-up or a write tries this often when another user changes a member list
-// between its read and its write.
+// How often a member list is read and written again when another user keeps
+// changing it between the read and the write.
 constexpr int MemberListAttempts = 5;
 
 bool IsTable(const QString& table, const QString& wanted)
@@ -38,7 +38,7 @@ void Prepare(TQuery& query, const QString& sql, const QStringList& values)
 // out when newName is empty; a list left empty is null, as a new group's.
 QString RenamedMemberList(const QString& members, const QString& name, const QString& newName)
 {
-    QStringList pieces = SplitText(members, QStringLiteral(";"), false);
+    const QStringList pieces = SplitText(members, QStringLiteral(";"), false);
     QStringList kept;
     for (const QString& piece : pieces) {
         if (piece.compare(name, Qt::CaseInsensitive) != 0)
