@@ -114,18 +114,18 @@ void TSessionsService::Rename(TWebSession& session, const QString& newId)
 
 void TSessionsService::End(TWebSession& session)
 {
-    const TSessionValues values = session.FValues;
-    bool ended = false;
     if (session.FRow) {
-        // Another request may have changed it meanwhile: it ends all the same, once.
+        // Another request may have changed it meanwhile: it ends all the same, once,
+        // and the hook sees the values it ended with.
         std::optional<TStoredSession> row = session.FRow;
+        bool ended = false;
         for (int attempt = 0; row && attempt < MergeAttempts && !ended; ++attempt) {
             ended = FStore->Remove(session.FHash, row->Version);
             if (!ended)
                 row = FStore->Load(session.FHash);
         }
         if (ended)
-            RunEndHook(values);
+            RunEndHook(SessionValuesFromText(row->Values));
     }
     session.FRow.reset();
     session.FValues.clear();
