@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -30,7 +31,8 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        if (!LayOutProgramFolder(args[1], ProgramFolder()))
+        QDir().mkpath(qEnvironmentVariable("QM_PROGRAM_DIR"));
+        if (!LayOutProgramFolder(QFileInfo(args[1]).absoluteFilePath(), ProgramFolder()))
             throw Exception(QStringLiteral("cannot lay out the program folder"));
         TOptionSet options(ConfigFileName());
         OptionSet = &options;
