@@ -12,7 +12,6 @@ public:
     TTrustedProxies() = default;
     explicit TTrustedProxies(const QStringList& entries);
     bool Contains(const QString& address) const;
-    bool IsEmpty() const { return FNetworks.isEmpty(); }
 
 private:
     QList<QPair<QHostAddress, int>> FNetworks;

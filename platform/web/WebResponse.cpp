@@ -13,7 +13,6 @@ void CheckHeaderText(const QString& text)
 void TWebResponse::SetHtml(const QString& html)
 {
     FIsHtml = true;
-    FHasContent = true;
     FHtml = html;
     FContent.clear();
     FContentType = QStringLiteral("text/html; charset=utf-8");
@@ -23,7 +22,6 @@ void TWebResponse::SetContent(const QByteArray& content, const QString& contentT
 {
     CheckHeaderText(contentType);
     FIsHtml = false;
-    FHasContent = true;
     FHtml.clear();
     FContent = content;
     FContentType = contentType;
@@ -39,13 +37,6 @@ void TWebResponse::SetCustomHeader(const QString& name, const QString& value)
     CheckHeaderText(name);
     CheckHeaderText(value);
     FHeaders.removeIf([&](const QPair<QString, QString>& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
-    FHeaders.append({name, value});
-}
-
-void TWebResponse::AddCustomHeader(const QString& name, const QString& value)
-{
-    CheckHeaderText(name);
-    CheckHeaderText(value);
     FHeaders.append({name, value});
 }
 

@@ -17,20 +17,16 @@ public:
     const QString& Html() const { return FHtml; }
     QByteArray Content() const;
     QString ContentType() const { return FContentType; }
-    // Whether a page has answered yet.
-    bool HasContent() const { return FHasContent; }
 
     // Replaces a header of that name. Names and values with control characters
     // raise Exception: nothing from a request can split the answer.
     void SetCustomHeader(const QString& name, const QString& value);
-    void AddCustomHeader(const QString& name, const QString& value);
     const QList<QPair<QString, QString>>& CustomHeaders() const { return FHeaders; }
     // 302 to a path of this site.
     void SendRedirect(const QString& location);
 
 private:
     bool FIsHtml = true;
-    bool FHasContent = false;
     QString FHtml;
     QByteArray FContent;
     QString FContentType = QStringLiteral("text/html; charset=utf-8");

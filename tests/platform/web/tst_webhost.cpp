@@ -255,6 +255,11 @@ void TstWebHost::postsWithoutTheRightTokenAreRefusedBeforeAnyPage()
 
 void TstWebHost::multipartPostsGiveFieldsAndFiles()
 {
+    // Content in place of a page goes as it is: no token is put into it.
+    const TWebReply text = TWebBrowser(Host->Port).Get(QStringLiteral("/qmweb/echo?as=text&x=%E4%B8%AD"));
+    QCOMPARE(text.Header("Content-Type"), QStringLiteral("text/plain; charset=utf-8"));
+    QCOMPARE(text.Body, QStringLiteral("as=text\nx=中\n<form method=\"post\"></form>\n"));
+
     TWebBrowser browser(Host->Port);
     browser.Get(QStringLiteral("/qmweb/echo"));
     const QByteArray body = "--XyZ\r\nContent-Disposition: form-data; name=\"__qmcsrf\"\r\n\r\n" + browser.Token.toLatin1()

@@ -6,7 +6,7 @@
 //   test    published, login required: posted "set.NAME" fields become session values;
 //           lists the session's values; the page the benchmark asks
 //   echo    not logged in: lists the posted fields and files, the client and the host's
-//           process, and notes each post it ran
+//           process, and notes each post it ran; ?as=text answers with a text file
 //   loop    a template whose script never ends
 //   sleep   waits ?ms= milliseconds (at most 5000), for the worker pool's checks
 //   logout  ends the session
@@ -123,6 +123,20 @@ private:
 };
 
 class TEchoPage : public TWebPageModule {
+public:
+    void HandleRequest(TWebContext& context) override
+    {
+        // ?as=text: the fields as a text file in place of the page.
+        if (context.Request.QueryFields.Value(QStringLiteral("as")) != u"text") {
+            TWebPageModule::HandleRequest(context);
+            return;
+        }
+        QString text;
+        for (const auto& [name, value] : context.Request.QueryFields.Items())
+            text += name + u'=' + value + u'\n';
+        context.Response.SetContent(text.toUtf8() + "<form method=\"post\"></form>\n", QStringLiteral("text/plain; charset=utf-8"));
+    }
+
 protected:
     QString PageBody(TWebContext& context) override
     {
