@@ -125,11 +125,8 @@ uint32_t TWebApplication::HandleRequest(TExtensionControlBlock& block)
         TWebSession session = FSessions->Begin(request.Cookie(SessionCookieName));
         Dispatch(request, response, session);
         FSessions->Commit(session);
-        if (response.IsHtml()) {
-            const int status = response.StatusCode;
+        if (response.IsHtml())
             response.SetHtml(InsertCsrfField(response.Html(), CsrfToken(FSessions->SharedKey(), session.Id())));
-            response.StatusCode = status;
-        }
         if (session.IdChanged())
             cookie = SessionCookie(session.Id(), request.Origin.Secure);
     } catch (const EWebHttpError& e) {
@@ -138,8 +135,9 @@ uint32_t TWebApplication::HandleRequest(TExtensionControlBlock& block)
         WebLog(QStringLiteral("页面 [%1] 出错: %2").arg(QString::fromUtf8(block.PathInfo), e.Message()));
         response = ErrorResponse(500, WebMessages::ServerError.arg(e.Message()));
     } catch (const std::exception& e) {
+        // Not one of ours: its text is for the log, not for the visitor.
         WebLog(QStringLiteral("页面 [%1] 出错: %2").arg(QString::fromUtf8(block.PathInfo), QString::fromUtf8(e.what())));
-        response = ErrorResponse(500, WebMessages::ServerError.arg(QString::fromUtf8(e.what())));
+        response = ErrorResponse(500, WebMessages::ServerError.arg(QStringLiteral("内部错误")));
     }
     const uint32_t status = Send(block, response, cookie);
     // Sessions that timed out end once a minute per host, on whichever request comes.
