@@ -83,6 +83,15 @@ const char* StatusText(int status)
     }
 }
 
+// cpp-httplib 0.11 as Debian builds it listens with a backlog of 5: a burst of new
+// connections (a hundred clients reconnecting at once) overflows it and waits a
+// second for the SYN to be sent again. The listening socket is taken up again with
+// the system's largest backlog.
+class TBacklogServer : public httplib::Server {
+public:
+    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 } // namespace
 
 bool IsExtensionPath(const std::string& path)
@@ -93,7 +102,7 @@ bool IsExtensionPath(const std::string& path)
 THttpHost::THttpHost(const QString& publishFolder, const QString& extensionFolder, TExtensionLibrary& extension,
                      const TExtensionVersion& version)
     : FExtension(extension), FFiles(publishFolder, extensionFolder), FWorkers(int(version.WorkerThreads)),
-      FMaxBodyBytes(version.MaxRequestBytes), FServer(std::make_unique<httplib::Server>())
+      FMaxBodyBytes(version.MaxRequestBytes), FServer(std::make_unique<TBacklogServer>())
 {
     httplib::Server& server = *FServer;
     const size_t connectionThreads = size_t(ConnectionThreadsPerWorker) * version.WorkerThreads;
@@ -201,9 +210,10 @@ THttpHost::~THttpHost()
 
 int THttpHost::Bind(const std::string& host, int port)
 {
-    if (port == 0)
-        return FServer->bind_to_any_port(host);
-    return FServer->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? FServer->bind_to_any_port(host) : (FServer->bind_to_port(host, port) ? port : -1);
+    if (bound > 0)
+        static_cast<TBacklogServer&>(*FServer).WidenBacklog();
+    return bound;
 }
 
 bool THttpHost::Listen()

@@ -26,8 +26,9 @@ public:
     bool Listen();
     void Stop();
 
-    // Keep-alive connections: requests per connection and seconds of idleness.
-    static constexpr size_t KeepAliveRequests = 100;
+    // Keep-alive connections: requests per connection (as nginx allows) and seconds of
+    // idleness.
+    static constexpr size_t KeepAliveRequests = 1000;
     static constexpr int KeepAliveSeconds = 5;
     // Threads for connections, per worker.
     static constexpr int ConnectionThreadsPerWorker = 4;
