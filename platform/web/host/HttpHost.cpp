@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -105,7 +106,8 @@ THttpHost::THttpHost(const QString& publishFolder, const QString& extensionFolde
       FMaxBodyBytes(version.MaxRequestBytes), FServer(std::make_unique<TBacklogServer>())
 {
     httplib::Server& server = *FServer;
-    const size_t connectionThreads = size_t(ConnectionThreadsPerWorker) * version.WorkerThreads;
+    const size_t connectionThreads =
+        std::max(size_t(MinConnectionThreads), size_t(ConnectionThreadsPerWorker) * version.WorkerThreads);
     server.new_task_queue = [connectionThreads] { return new httplib::ThreadPool(connectionThreads); };
     // Without it small answers on a kept-alive connection wait for the delayed ACK.
     server.set_tcp_nodelay(true);

@@ -30,8 +30,10 @@ public:
     // idleness.
     static constexpr size_t KeepAliveRequests = 1000;
     static constexpr int KeepAliveSeconds = 5;
-    // Threads for connections, per worker.
+    // Threads for connections, per worker and at the least: a kept-alive connection
+    // holds one while it idles.
     static constexpr int ConnectionThreadsPerWorker = 4;
+    static constexpr int MinConnectionThreads = 64;
 
 private:
     void ServeExtension(const httplib::Request& request, httplib::Response& response, const std::string& body);
