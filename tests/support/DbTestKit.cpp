@@ -161,3 +161,20 @@ void WriteDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg)
     drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("VendorLib"), QStringLiteral("libpq.so.5"));
     pg.WriteDbExpressConnection(folder.Path(QStringLiteral("dbxconnections.ini")), QStringLiteral("PGDBX"));
 }
+
+QString IndexSummary(const QString& alias, const QString& table)
+{
+    TTable t;
+    t.SetDatabaseName(alias);
+    t.SetTableName(table);
+    t.UpdateDefs();
+    QStringList lines;
+    for (const TIndexDef& ix : t.IndexDefs())
+        lines << QStringLiteral("%1 %2%3%4%5")
+                     .arg((ix.Options & ixPrimary) ? QStringLiteral("KEY") : ix.Name.toUpper(), ix.Fields.toUpper(),
+                          (ix.Options & ixUnique) ? QStringLiteral(" unique") : QString(),
+                          (ix.Options & ixDescending) ? QStringLiteral(" desc") : QString(),
+                          (ix.Options & ixExpression) ? QStringLiteral(" own") : QString());
+    lines.sort();
+    return lines.join(u'\n');
+}

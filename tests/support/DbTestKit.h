@@ -57,3 +57,8 @@ private:
 
 // Runs a statement on a SQLite file outside the engine.
 bool ExecSqlite(const QString& file, const QString& sql);
+
+// A table's indexes as the engine reads them back, one sorted line each: "KEY" for
+// the primary index, else the name upper-cased; the fields upper-cased; " unique",
+// " desc" and " own" (an index the fields do not describe) where they hold.
+QString IndexSummary(const QString& alias, const QString& table);
