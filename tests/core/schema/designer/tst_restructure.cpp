@@ -417,14 +417,10 @@ void TstRestructure::narrowingIsRefusedWithTheValue()
     Exec(db, table, bad.arg(table));
     const QString before = Fingerprint(db, table);
     const QStringList tablesBefore = TableNames(db);
-    TTable t;
-    t.SetDatabaseName(db);
-    t.SetTableName(table);
-    const bool local = t.IsLocal();
     TRestructureRequest r;
     r.DatabaseName = db;
     r.SourceTable = r.TargetTable = table;
-    r.Parts = QString(narrowed + QStringLiteral("|%1|ID|0").arg(local ? QStringLiteral(" ") : table + QStringLiteral("_PK"))).split(u'|');
+    r.Parts = QString(narrowed + QStringLiteral("|%1_PK|ID|0").arg(table)).split(u'|');
     r.Origins = {1, 2, 3};
     if (named.isEmpty()) {
         RestructureTable(r);
@@ -479,13 +475,9 @@ void TstRestructure::indexesSurviveARestructure()
     r.Origins = {1, 2, 3, 4, 0};
     RestructureTable(r);
     QCOMPARE(IndexSummary(db, table), expected);
+    QVERIFY(NewRowIsRefused(db, table, 2, QStringLiteral("a")));
     t.Open();
     QCOMPARE(t.RecordCount(), 1);
-    t.Append();
-    t.Fields(0)->SetAsInteger(2);
-    t.Fields(1)->SetAsString(QStringLiteral("a"));
-    QVERIFY_THROWS_EXCEPTION(Exception, t.Post());
-    t.Cancel();
     t.Close();
     t.DeleteTable();
 }

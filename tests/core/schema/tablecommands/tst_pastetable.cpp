@@ -513,16 +513,7 @@ void TstPasteTable::postgresIndexesGoWithTheCopy()
     QCOMPARE(notCopied, leftOut);
     QCOMPARE(Rows(target, name), (QStringList{"1|a|x|3", "2|b|y|4"}));
     // The engine holds the unique index.
-    TTable t;
-    t.SetDatabaseName(target);
-    t.SetTableName(name);
-    t.Open();
-    t.Append();
-    t.Fields(0)->SetAsInteger(3);
-    t.Fields(1)->SetAsString(QStringLiteral("a"));
-    QVERIFY_THROWS_EXCEPTION(Exception, t.Post());
-    t.Cancel();
-    t.Close();
+    QVERIFY(NewRowIsRefused(target, name, 3, QStringLiteral("a")));
 }
 
 void TstPasteTable::keylessPostgresTableIsRefusedByALocalFolder()
