@@ -57,13 +57,15 @@ private:
     SQLHSTMT FHandle = SQL_NULL_HSTMT;
 };
 
+// A text column of the fetched row; a longer one is cut at the buffer's end.
 QString WideText(SQLHSTMT stmt, SQLUSMALLINT column)
 {
     SQLWCHAR buffer[1024] = {};
     SQLLEN length = 0;
     if (!SQL_SUCCEEDED(SQLGetData(stmt, column, SQL_C_WCHAR, buffer, sizeof buffer, &length)) || length == SQL_NULL_DATA)
         return QString();
-    const SQLLEN bytes = length == SQL_NO_TOTAL || length > SQLLEN(sizeof buffer) - SQLLEN(sizeof(SQLWCHAR)) ? SQLLEN(sizeof buffer) - SQLLEN(sizeof(SQLWCHAR)) : length;
+    const SQLLEN room = SQLLEN(sizeof buffer) - SQLLEN(sizeof(SQLWCHAR));
+    const SQLLEN bytes = length == SQL_NO_TOTAL || length > room ? room : length;
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), qsizetype(bytes / SQLLEN(sizeof(SQLWCHAR))));
 }
 
@@ -74,11 +76,6 @@ int SmallInt(SQLHSTMT stmt, SQLUSMALLINT column)
     if (!SQL_SUCCEEDED(SQLGetData(stmt, column, SQL_C_SSHORT, &value, 0, &length)) || length == SQL_NULL_DATA)
         return 0;
     return value;
-}
-
-std::u16string Wide(const QString& text)
-{
-    return text.toStdU16String();
 }
 
 SQLWCHAR* WideArg(std::u16string& text)
@@ -110,7 +107,7 @@ void TOdbcDialect::ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDef
     if (stmt.Handle() == SQL_NULL_HSTMT)
         return;
     const QString owner = table.contains(u'.') ? table.section(u'.', 0, -2) : QString();
-    std::u16string schema = Wide(owner), name = Wide(table.section(u'.', -1));
+    std::u16string schema = owner.toStdU16String(), name = table.section(u'.', -1).toStdU16String();
     if (!SQL_SUCCEEDED(SQLStatisticsW(stmt.Handle(), nullptr, 0, WideArg(schema), SQLSMALLINT(schema.size()), WideArg(name),
                                       SQLSMALLINT(name.size()), SQL_INDEX_ALL, SQL_QUICK)))
         return;

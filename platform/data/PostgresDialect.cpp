@@ -62,8 +62,10 @@ struct TPgIndex {
     QString Head;           // what the definition starts with up to the table's name
 };
 
-// The index as TIndexDef: plain fields in one direction with the nulls where that
-// direction puts them unless told (btree, nothing more), else the definition's rest.
+// The index as TIndexDef: as fields in order when the server's definition reads
+// exactly as one made of them would (a btree over plain columns, all ascending or
+// all descending, nulls where that order puts them, nothing more); else as
+// ixExpression with the definition's rest after the table's name.
 TIndexDef PgIndexDef(TPgIndex& ix)
 {
     TIndexDef& d = ix.Def;

@@ -359,7 +359,7 @@ void RestructureTable(const TRestructureRequest& request)
     TDefinition d = DefinitionOf(request.Parts, local);
     if (local) {
         if (!request.KeptIndexes.isEmpty())
-            throw Exception(QStringLiteral("本地表不能建立索引 [%1].").arg(request.KeptIndexes.first().Name));
+            throw Exception(QStringLiteral("索引 [%1] 建立在表达式或条件上,本地表不能建立它.").arg(request.KeptIndexes.first().Name));
         LocalTableFile::Validate(d.Fields, d.Indexes);
         RestructureLocal(conn, request, d);
         return;

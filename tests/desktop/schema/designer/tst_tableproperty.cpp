@@ -103,7 +103,7 @@ void TstTableProperty::initTestCase()
 void TstTableProperty::validation_data()
 {
     QTest::addColumn<QString>("fields");   // name:type:required/...
-    QTest::addColumn<QString>("indexes");  // name:fields:kind/...
+    QTest::addColumn<QString>("indexes");  // name:fields:kind[:descending]/...
     QTest::addColumn<bool>("local");
     QTest::addColumn<int>("code");
     QTest::newRow("names differing in case are distinct") << "A:整数:是/a:整数:否" << "" << false << 0;
@@ -118,6 +118,8 @@ void TstTableProperty::validation_data()
     QTest::newRow("field name with comma") << "A,B:整数:否" << "" << false << 7;
     QTest::newRow("index name with bar") << "A:整数:是" << "I|J:A:常规" << false << 7;
     QTest::newRow("index field list may hold semicolons") << "A:整数:是/B:整数:是" << "I:A;B:常规" << false << 0;
+    QTest::newRow("descending primary index") << "A:整数:是" << "PK:A:主键:是" << false << 8;
+    QTest::newRow("descending unique index passes") << "A:整数:是/B:整数:否" << "PK:A:主键:否/U:B:唯一性:是" << false << 0;
 }
 
 void TstTableProperty::validation()
@@ -134,7 +136,7 @@ void TstTableProperty::validation()
     QList<TDesignIndex> ix;
     for (const QString& row : indexes.split(u'/', Qt::SkipEmptyParts)) {
         const QStringList p = row.split(u':');
-        ix << TDesignIndex{p[0], p[1], p[2]};
+        ix << TDesignIndex{p[0], p[1], p[2], p.value(3)};
     }
     const TDefinitionCheck check = ValidateDefinition(f, ix, local);
     QCOMPARE(check.Code, code);
