@@ -81,7 +81,7 @@ private:
             forms.emplace();
             for (qsizetype i = 0; i < FList.Size(); ++i) {
                 const TMacroEntry& entry = FList.At(i);
-                forms->Add(i, entry.Name());
+                forms->Add(i, entry.Name(), entry.NameAnyCase);
                 forms->Add(i, positionPrefix + QString::number(i + 1));
             }
         }
