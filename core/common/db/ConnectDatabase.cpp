@@ -7,6 +7,7 @@
 #include "core/common/db/TableCreation.h"
 #include "core/common/db/TaskService.h"
 #include "core/common/db/SqlMonitor.h"
+#include "core/common/db/SystemTableKeys.h"
 #include "core/common/db/StatementRunner.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
@@ -28,14 +29,25 @@ namespace {
 // whose system tables could not be made tries again on its next request.
 const char* const systemTablesReady = "qmSystemTablesReady";
 
+struct TSystemTable {
+    const QString& Name;
+    const QString& Spec;
+    bool OneRow;
+};
+
+// The system tables every database carries, in the order they are made.
+const TSystemTable systemTables[] = {
+    {SFieldTable, SFieldSpec, false}, {STableTable, STableSpec, false}, {SOrganTable, SOrganSpec, false},
+    {SOrderTable, SOrderSpec, false}, {SDualTable, SDualSpec, true},
+};
+
 void ensureSystemTables(TDatabase* database)
 {
     const QString alias = database->DatabaseName();
-    EnsureSystemTable(alias, SFieldTable, SFieldSpec, false);
-    EnsureSystemTable(alias, STableTable, STableSpec, false);
-    EnsureSystemTable(alias, SOrganTable, SOrganSpec, false);
-    EnsureSystemTable(alias, SOrderTable, SOrderSpec, false);
-    EnsureSystemTable(alias, SDualTable, SDualSpec, true);
+    for (const TSystemTable& table : systemTables)
+        EnsureSystemTable(alias, table.Name, table.Spec, table.OneRow);
+    for (const TSystemTable& table : systemTables)
+        GiveSystemTableItsKey(database, table.Name, table.Spec);
     database->setProperty(systemTablesReady, true);
 }
 

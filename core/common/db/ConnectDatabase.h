@@ -10,9 +10,10 @@ class TDatabase;
 // in as DecideLogin rules: without a login on a local folder or a SQLite file, else
 // silently with the saved login of its mapping, else through the login prompt until
 // a login succeeds or the user cancels (nullptr then). It opens the ADO or dbExpress
-// route the mapping names and makes sure the system tables exist. Later requests
-// return the same object; when the system tables could not be made, a later request
-// tries again and reports again.
+// route the mapping names and makes sure the system tables exist, giving those an
+// older program made in a SQLite database their primary keys
+// (GiveSystemTableItsKey). Later requests return the same object; when the system
+// tables could not be made, a later request tries again and reports again.
 TDatabase* ConnectDatabase(const QString& alias);
 
 // The second route of a database: its ADO (ODBC connection string) or dbExpress

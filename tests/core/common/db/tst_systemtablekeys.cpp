@@ -1,0 +1,184 @@
+#include "support/DbTestKit.h"
+#include "core/common/constants/SharedConstants.h"
+#include "core/common/db/ConnectDatabase.h"
+#include "core/common/db/TableCreation.h"
+#include "core/schema/tablecommands/PasteTable.h"
+#include "platform/data/Table.h"
+#include "platform/base/Exception.h"
+#include "support/ScriptedAnswers.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QUuid>
+
+// A copy of a SQLite database whose system tables an older program made (each named
+// primary index a unique index) gets the keys on its first connection that may
+// write, its rows as they were, and then copies into a local folder; a connection
+// that may not write leaves the tables as they are and works, and one that meets
+// another writer's lock changes nothing until it can have the lock.
+class TstSystemTableKeys : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void olderSqliteTablesGetTheirKeys_data();
+    void olderSqliteTablesGetTheirKeys();
+};
+
+namespace {
+
+const QList<QPair<QString, QString>> systemTables{{SFieldTable, SFieldSpec}, {STableTable, STableSpec},
+                                                  {SOrganTable, SOrganSpec}, {SOrderTable, SOrderSpec},
+                                                  {SDualTable, SDualSpec}};
+
+// The index parts of a definition text: names, fields and options.
+QStringList indexParts(const QString& spec)
+{
+    return spec.split(QLatin1Char('|')).mid(4);
+}
+
+// The definition as an older program made it in a SQLite file: the named primary
+// index a unique index of that name.
+QString olderSpec(const QString& spec)
+{
+    QStringList parts = spec.split(QLatin1Char('|'));
+    QStringList options = parts.value(6).split(QLatin1Char(','));
+    for (QString& option : options)
+        option = option == u"0" ? QStringLiteral("1") : option;
+    parts[6] = options.join(QLatin1Char(','));
+    return parts.join(QLatin1Char('|'));
+}
+
+// The indexes of a table as the program reads them.
+QStringList indexesOf(const QString& alias, const QString& table)
+{
+    TTable t;
+    t.SetDatabaseName(alias);
+    t.SetTableName(table);
+    return indexParts(BuildTableSpec(&t, nullptr, QString(), QString()));
+}
+
+// Every row of a table with its rowid, in rowid order, read outside the engine.
+QStringList rowsOf(const QString& file, const QString& table)
+{
+    QStringList rows;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << (q.isNull(i) ? QStringLiteral("\\N") : q.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+void TstSystemTableKeys::olderSqliteTablesGetTheirKeys_data()
+{
+    QTest::addColumn<QString>("access");
+    QTest::newRow("writable") << "writable";
+    QTest::newRow("another writer first") << "locked";
+    QTest::newRow("read-only file") << "read-only";
+}
+
+void TstSystemTableKeys::olderSqliteTablesGetTheirKeys()
+{
+    QFETCH(QString, access);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    const QString data = folder.MakeFolder(QStringLiteral("data"));
+    const QString made = data + QStringLiteral("/made.sqlite");
+    AddSqliteAlias(QStringLiteral("MADE"), made);
+    for (const auto& [table, spec] : systemTables)
+        EnsureSystemTable(QStringLiteral("MADE"), table, olderSpec(spec), table == SDualTable);
+    CloseAllDatabases();
+    // Rows with a gap in their rowids, which must stay.
+    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__TABLE VALUES ('T1', '表一', 1, 3), ('T2', '表二', NULL, 1), "
+                                            "('T3', '表三', 0, NULL)")));
+    QVERIFY(ExecSqlite(made, QStringLiteral("DELETE FROM QM__TABLE WHERE A1 = 'T2'")));
+    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__ORGAN VALUES ('QM__ORDER', X'31'), ('文档', NULL)")));
+    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__FIELD (A1, A2, A3) VALUES ('T1', 'A', '甲')")));
+    const QString copy = data + QStringLiteral("/copy.sqlite");
+    QVERIFY(QFile::copy(made, copy));
+    QMap<QString, QStringList> rows;
+    for (const auto& [table, spec] : systemTables)
+        rows.insert(table, rowsOf(copy, table));
+    AddSqliteAlias(QStringLiteral("OLD"), copy);
+    const auto indexesAre = [](const QString& which) {
+        for (const auto& [table, spec] : systemTables) {
+            const QStringList expected = indexParts(which == u"old" ? olderSpec(spec) : spec);
+            if (indexesOf(QStringLiteral("OLD"), table) != expected)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(indexesAre(QStringLiteral("old")));
+    CloseAllDatabases();
+
+    const auto writable = qScopeGuard([copy] { QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    if (access == u"read-only") {
+        QFile::setPermissions(copy, QFileDevice::ReadOwner);
+        if (QFileInfo(copy).isWritable())
+            QSKIP("this user writes to any file");
+    }
+    if (access == u"locked") {
+        const QString holder = QUuid::createUuid().toString();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+            other.setDatabaseName(copy);
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            try {
+                ConnectDatabase(QStringLiteral("OLD"));
+                QFAIL("the tables were changed under another writer's lock");
+            } catch (const Exception& e) {
+                QVERIFY2(e.Message().contains(QStringLiteral("正被另一用户使用")), qPrintable(e.Message()));
+            }
+            QVERIFY(indexesAre(QStringLiteral("old")));
+            lock.exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(holder);
+    }
+
+    QVERIFY(ConnectDatabase(QStringLiteral("OLD")));
+    QVERIFY(answers.Asked.isEmpty());
+    QVERIFY(indexesAre(access == u"read-only" ? QStringLiteral("old") : QStringLiteral("keyed")));
+    for (const auto& [table, spec] : systemTables)
+        QCOMPARE(rowsOf(copy, table), rows.value(table));
+    if (access == u"read-only")
+        return;
+
+    // Once keyed, a later connection changes nothing, and the table copies into a
+    // local folder, which requires a key, with its rows.
+    CloseAllDatabases();
+    QVERIFY(ConnectDatabase(QStringLiteral("OLD")));
+    QVERIFY(indexesAre(QStringLiteral("keyed")));
+    const QString local = folder.MakeFolder(QStringLiteral("local"));
+    AddStandardAlias(QStringLiteral("LOCAL"), local);
+    QVERIFY(ConnectDatabase(QStringLiteral("LOCAL")));
+    const QString pasted = PasteTable({QStringLiteral("OLD"), STableTable}, QStringLiteral("LOCAL"), true).section(QLatin1Char('.'), 0, 0);
+    QStringList copied = rowsOf(local + QLatin1Char('/') + pasted + QStringLiteral(".db"), pasted);
+    QStringList expected = rows.value(STableTable);
+    for (QStringList* list : {&copied, &expected})
+        for (QString& row : *list)
+            row = row.section(QLatin1Char('|'), 1);  // a copy numbers its rows anew
+    QCOMPARE(copied, expected);
+    QVERIFY(answers.Asked.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstSystemTableKeys)
+#include "tst_systemtablekeys.moc"
