@@ -57,3 +57,6 @@ private:
 
 // Runs a statement on a SQLite file outside the engine.
 bool ExecSqlite(const QString& file, const QString& sql);
+// The rows a select on a SQLite file gives outside the engine: its values joined by
+// "|", NULL as "\N".
+QStringList SqliteRows(const QString& file, const QString& sql);

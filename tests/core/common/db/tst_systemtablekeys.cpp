@@ -11,7 +11,6 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QUuid>
 
@@ -63,24 +62,7 @@ QStringList indexesOf(const QString& alias, const QString& table)
 // Every row of a table with its rowid, in rowid order, read outside the engine.
 QStringList rowsOf(const QString& file, const QString& table)
 {
-    QStringList rows;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table));
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.isNull(i) ? QStringLiteral("\\N") : q.value(i).toString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    return SqliteRows(file, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table));
 }
 
 } // namespace
