@@ -19,8 +19,9 @@ QString Checked(std::optional<QString> text)
     return *std::move(text);
 }
 
-// Where pattern (a "$$" macro) stands at `at` and no longer given name stands in
-// its place: "$$a" never takes the front of "$$ab" while an item "ab" is given.
+// Whether the pattern (a "$$" macro) found at `at` has that place: no longer given
+// name or position form stands there ("$$a" never takes the front of "$$ab" while
+// an item "ab" is given).
 using TOwnsPlace = std::function<bool(qsizetype at)>;
 
 // Replaces every occurrence of pattern that owns its place in one linear pass

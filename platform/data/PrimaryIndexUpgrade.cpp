@@ -4,10 +4,10 @@
 #include "platform/data/FaultPoint.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteFile.h"
+#include "platform/data/WriteTransaction.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
@@ -175,14 +175,12 @@ bool MakeUniqueIndexThePrimaryKey(TCustomConnection* conn, const QString& table,
     QSqlDatabase& db = conn->Db();
     if (!MayWrite(db) || !OldKeyedTable(db, table, index))
         return false;
-    BeginSqliteWrite(db, table);
-    auto rollback = qScopeGuard([&db] { RollbackSqliteWrite(db); });
+    TWriteTransaction write(conn, table);
     // Another connection may have made the key meanwhile.
     const std::optional<TOldKeyedTable> old = OldKeyedTable(db, table, index);
     if (!old)
         return false;
     MakeAgainWithKey(db, *old);
-    CommitSqliteWrite(db, table);
-    rollback.dismiss();
+    write.Commit();
     return true;
 }
