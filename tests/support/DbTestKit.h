@@ -64,3 +64,12 @@ bool ExecSqlite(const QString& file, const QString& sql);
 // The rows a select on a SQLite file gives outside the engine: its values joined by
 // "|", NULL as "\N".
 QStringList SqliteRows(const QString& file, const QString& sql);
+
+// A table's indexes as the engine reads them back, one sorted line each: "KEY" for
+// the primary index, else the name upper-cased; the fields upper-cased; " unique",
+// " desc" and " own" (an index the fields do not describe) where they hold.
+QString IndexSummary(const QString& alias, const QString& table);
+
+// Whether the engine refuses a new row of the table whose first field is id and
+// second text (a key or a unique index it holds); nothing is added either way.
+bool NewRowIsRefused(const QString& alias, const QString& table, int id, const QString& text);
