@@ -36,6 +36,3 @@ private:
     };
     QList<TForm> FForms;
 };
-
-// Whether name is the asked name: exactly, or with anyCase up to the case of Latin letters.
-bool SameMacroName(QStringView name, QStringView asked, bool anyCase);
