@@ -2,28 +2,34 @@
 #include "core/common/constants/SharedConstants.h"
 #include "core/common/db/ConnectDatabase.h"
 #include "core/common/db/TableCreation.h"
+#include "core/common/settings/OptionSet.h"
 #include "core/schema/tablecommands/PasteTable.h"
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include "support/ScriptedAnswers.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
+#include <cstdio>
 
 // A copy of a SQLite database whose system tables an older program made (each named
 // primary index a unique index) gets the keys on its first connection that may
 // write, its rows as they were, and then copies into a local folder; a connection
 // that may not write leaves the tables as they are and works, and one that meets
-// another writer's lock changes nothing until it can have the lock.
+// another writer's lock changes nothing until it can have the lock, nor one killed
+// before it commits.
 class TstSystemTableKeys : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void olderSqliteTablesGetTheirKeys_data();
     void olderSqliteTablesGetTheirKeys();
+    void killedBeforeTheCommitLeavesTheOldTables();
 };
 
 namespace {
@@ -65,6 +71,61 @@ QStringList rowsOf(const QString& file, const QString& table)
     return SqliteRows(file, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table));
 }
 
+// The rows of every system table, by table.
+QMap<QString, QStringList> systemRows(const QString& file)
+{
+    QMap<QString, QStringList> rows;
+    for (const auto& [table, spec] : systemTables)
+        rows.insert(table, rowsOf(file, table));
+    return rows;
+}
+
+// Whether the system tables of the alias OLD have their indexes as an older program
+// made them ("old") or as they are made now.
+bool indexesAre(const QString& which)
+{
+    for (const auto& [table, spec] : systemTables) {
+        const QStringList expected = indexParts(which == u"old" ? olderSpec(spec) : spec);
+        if (indexesOf(QStringLiteral("OLD"), table) != expected)
+            return false;
+    }
+    return true;
+}
+
+// Makes the system tables in `file` as an older program made them, with rows, one
+// of which left a gap in the rowids that must stay; made by way of a work file in
+// folder under the alias MADE.
+void makeOlderDatabase(const QString& folder, const QString& file)
+{
+    const QString made = folder + QStringLiteral("/made.sqlite");
+    AddSqliteAlias(QStringLiteral("MADE"), made);
+    for (const auto& [table, spec] : systemTables)
+        EnsureSystemTable(QStringLiteral("MADE"), table, olderSpec(spec), table == SDualTable);
+    CloseAllDatabases();
+    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__TABLE VALUES ('T1', '表一', 1, 3), ('T2', '表二', NULL, 1), "
+                                            "('T3', '表三', 0, NULL)")));
+    QVERIFY(ExecSqlite(made, QStringLiteral("DELETE FROM QM__TABLE WHERE A1 = 'T2'")));
+    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__ORGAN VALUES ('QM__ORDER', X'31'), ('文档', NULL)")));
+    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__FIELD (A1, A2, A3) VALUES ('T1', 'A', '甲')")));
+    QVERIFY(QFile::copy(made, file));
+}
+
+// The child process of the crash case: connects the alias OLD of the program
+// folder it inherits.
+int connectAsChild()
+{
+    TOptionSet options(ConfigFileName());
+    OptionSet = &options;
+    TScriptedAnswers answers;
+    try {
+        ConnectDatabase(QStringLiteral("OLD"));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 void TstSystemTableKeys::olderSqliteTablesGetTheirKeys_data()
@@ -81,31 +142,10 @@ void TstSystemTableKeys::olderSqliteTablesGetTheirKeys()
     TDbTestFolder folder;
     TScriptedAnswers answers;
     const QString data = folder.MakeFolder(QStringLiteral("data"));
-    const QString made = data + QStringLiteral("/made.sqlite");
-    AddSqliteAlias(QStringLiteral("MADE"), made);
-    for (const auto& [table, spec] : systemTables)
-        EnsureSystemTable(QStringLiteral("MADE"), table, olderSpec(spec), table == SDualTable);
-    CloseAllDatabases();
-    // Rows with a gap in their rowids, which must stay.
-    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__TABLE VALUES ('T1', '表一', 1, 3), ('T2', '表二', NULL, 1), "
-                                            "('T3', '表三', 0, NULL)")));
-    QVERIFY(ExecSqlite(made, QStringLiteral("DELETE FROM QM__TABLE WHERE A1 = 'T2'")));
-    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__ORGAN VALUES ('QM__ORDER', X'31'), ('文档', NULL)")));
-    QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__FIELD (A1, A2, A3) VALUES ('T1', 'A', '甲')")));
     const QString copy = data + QStringLiteral("/copy.sqlite");
-    QVERIFY(QFile::copy(made, copy));
-    QMap<QString, QStringList> rows;
-    for (const auto& [table, spec] : systemTables)
-        rows.insert(table, rowsOf(copy, table));
+    makeOlderDatabase(data, copy);
+    QMap<QString, QStringList> rows = systemRows(copy);
     AddSqliteAlias(QStringLiteral("OLD"), copy);
-    const auto indexesAre = [](const QString& which) {
-        for (const auto& [table, spec] : systemTables) {
-            const QStringList expected = indexParts(which == u"old" ? olderSpec(spec) : spec);
-            if (indexesOf(QStringLiteral("OLD"), table) != expected)
-                return false;
-        }
-        return true;
-    };
     QVERIFY(indexesAre(QStringLiteral("old")));
     CloseAllDatabases();
 
@@ -139,8 +179,7 @@ void TstSystemTableKeys::olderSqliteTablesGetTheirKeys()
     QVERIFY(ConnectDatabase(QStringLiteral("OLD")));
     QVERIFY(answers.Asked.isEmpty());
     QVERIFY(indexesAre(access == u"read-only" ? QStringLiteral("old") : QStringLiteral("keyed")));
-    for (const auto& [table, spec] : systemTables)
-        QCOMPARE(rowsOf(copy, table), rows.value(table));
+    QCOMPARE(systemRows(copy), rows);
     if (access == u"read-only")
         return;
 
@@ -162,5 +201,45 @@ void TstSystemTableKeys::olderSqliteTablesGetTheirKeys()
     QVERIFY(answers.Asked.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstSystemTableKeys)
+// A connection killed after it made a table again with its key, before the commit,
+// leaves every table as the older program made it with every row and no work table
+// beside it; the next connection gives them their keys.
+void TstSystemTableKeys::killedBeforeTheCommitLeavesTheOldTables()
+{
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    const QString data = folder.MakeFolder(QStringLiteral("data"));
+    const QString copy = data + QStringLiteral("/copy.sqlite");
+    makeOlderDatabase(data, copy);
+    const QMap<QString, QStringList> rows = systemRows(copy);
+    const QString tablesSql = QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY type, name");
+    const QStringList tables = SqliteRows(copy, tablesSql);
+    AddSqliteAlias(QStringLiteral("OLD"), copy);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_FAULT_STEP"), QStringLiteral("primary-key-made"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+    QVERIFY(child.waitForFinished(30000));
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(QString::fromUtf8(child.readAllStandardError())));
+
+    QCOMPARE(SqliteRows(copy, tablesSql), tables);
+    QCOMPARE(systemRows(copy), rows);
+    QVERIFY(indexesAre(QStringLiteral("old")));
+    CloseAllDatabases();
+    QVERIFY(ConnectDatabase(QStringLiteral("OLD")));
+    QVERIFY(indexesAre(QStringLiteral("keyed")));
+    QCOMPARE(systemRows(copy), rows);
+    QVERIFY(answers.Asked.isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == u"--child")
+        return connectAsChild();
+    TstSystemTableKeys test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_systemtablekeys.moc"
