@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
@@ -148,6 +149,14 @@ void MakeAgainWithKey(QSqlDatabase& db, const TOldKeyedTable& old)
     s.Run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM main.%3")
               .arg(QuoteSqlite(work), columns.join(u','), QuoteSqlite(old.Table)));
     s.Run(QStringLiteral("DROP TABLE main.%1").arg(QuoteSqlite(old.Table)));
+    // A rename checks every view and trigger of the file against the tables there
+    // are, and a view over the table, gone for this moment, would refuse it: the
+    // older rule renames the table alone, and the view reads it again afterwards.
+    const bool legacy = s.Run(QStringLiteral("PRAGMA legacy_alter_table")).next() && q.value(0).toInt() != 0;
+    s.Run(QStringLiteral("PRAGMA legacy_alter_table=ON"));
+    const auto restore = qScopeGuard([&db, legacy] {
+        QSqlQuery(db).exec(legacy ? QStringLiteral("PRAGMA legacy_alter_table=ON") : QStringLiteral("PRAGMA legacy_alter_table=OFF"));
+    });
     s.Run(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2").arg(QuoteSqlite(work), QuoteSqlite(old.Table)));
     for (const QString& sql : std::as_const(later))
         s.Run(sql);

@@ -10,7 +10,7 @@ class TCustomConnection;
 // Makes the unique index `index` the primary key of `table` under the index's name:
 // in one write transaction, taken as every writer of the file takes it, the table is
 // made again with the key and gets back every row with its rowid, its other indexes
-// and its triggers. Returns whether the table changed. Nothing changes where the
+// and its triggers; views over it read it as before. Returns whether the table changed. Nothing changes where the
 // table is missing, has a key already or holds no unique index of that name, where
 // the connection may not write (a read-only file or folder), and on every other
 // engine: a local folder reads such an index as its key and a server made keys.

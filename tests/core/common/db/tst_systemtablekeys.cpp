@@ -107,6 +107,8 @@ void makeOlderDatabase(const QString& folder, const QString& file)
     QVERIFY(ExecSqlite(made, QStringLiteral("DELETE FROM QM__TABLE WHERE A1 = 'T2'")));
     QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__ORGAN VALUES ('QM__ORDER', X'31'), ('文档', NULL)")));
     QVERIFY(ExecSqlite(made, QStringLiteral("INSERT INTO QM__FIELD (A1, A2, A3) VALUES ('T1', 'A', '甲')")));
+    // A view of the user's over a system table, which must keep reading it.
+    QVERIFY(ExecSqlite(made, QStringLiteral("CREATE VIEW TABLE_TITLES AS SELECT A1, A2 FROM QM__TABLE")));
     QVERIFY(QFile::copy(made, file));
 }
 
@@ -180,6 +182,7 @@ void TstSystemTableKeys::olderSqliteTablesGetTheirKeys()
     QVERIFY(answers.Asked.isEmpty());
     QVERIFY(indexesAre(access == u"read-only" ? QStringLiteral("old") : QStringLiteral("keyed")));
     QCOMPARE(systemRows(copy), rows);
+    QCOMPARE(SqliteRows(copy, QStringLiteral("SELECT * FROM TABLE_TITLES")), QStringList({"T1|表一", "T3|表三"}));
     if (access == u"read-only")
         return;
 
