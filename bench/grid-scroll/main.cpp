@@ -8,11 +8,13 @@
 //  - resident memory of the program once the screen has settled after that.
 // A modal question of the peer that blocks the run ("the database is busy") is
 // answered No (go on waiting) when it holds things up; the time it takes counts.
-// Each figure is the median of several rounds, the programs taking turns. Screens of
-// each phase are kept for a look. The last line is the worse of the two time ratios.
+// Each figure is printed with the spread of its rounds, the programs taking turns.
+// Screens of each phase are kept for a look. The last line is the worse of the two
+// time ratios of medians.
 // Started with --show FOLDER MODE the program is our side (OursWindows.h): the bare
 // frame, the database browser, or the snapshot browser (MODE "snapshot", which
 // times the opening only: its last line is the first-rows ratio).
+#include "BenchProgram.h"
 #include "BigTable.h"
 #include "OursWindows.h"
 #include "platform/data/LocalTableFile.h"
@@ -260,12 +262,6 @@ TRound RunRound(const QString& name, const QString& program, const QStringList& 
     return result;
 }
 
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -293,7 +289,7 @@ int main(int argc, char** argv)
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
         const QString shots = folder + QStringLiteral("/shots");
         QDir().mkpath(shots);
-        QList<double> oursFirst, oursLast, peerFirst, peerLast;
+        std::vector<double> oursFirst, oursLast, peerFirst, peerLast;
         qint64 oursRss = 0, peerRss = 0;
         for (int r = 1; r <= rounds; ++r) {
             const TRound ours = RunRound(QStringLiteral("ours"), app.applicationFilePath(),
@@ -316,16 +312,23 @@ int main(int argc, char** argv)
                              qPrintable(shots));
                 return 1;
             }
-            oursFirst << ours.First;
-            oursLast << ours.Last;
-            peerFirst << theirs.First;
-            peerLast << theirs.Last;
+            oursFirst.push_back(ours.First);
+            oursLast.push_back(ours.Last);
+            peerFirst.push_back(theirs.First);
+            peerLast.push_back(theirs.Last);
             oursRss = qMax(oursRss, ours.RssKb);
             peerRss = qMax(peerRss, theirs.RssKb);
         }
-        const double of = Median(oursFirst), ol = Median(oursLast), pf = Median(peerFirst), pl = Median(peerLast);
-        std::printf("first painted rows: ours %.0f ms, peer %.0f ms, ratio %.2f\n", of, pf, of / pf);
-        std::printf("last row after Ctrl+End: ours %.0f ms, peer %.0f ms, ratio %.2f\n", ol, pl, ol / pl);
+        const double of = SpreadOf(oursFirst).Median, ol = SpreadOf(oursLast).Median;
+        const double pf = SpreadOf(peerFirst).Median, pl = SpreadOf(peerLast).Median;
+        std::printf("first painted rows: ratio %.2f\n", of / pf);
+        PrintSpread("  ours", oursFirst);
+        PrintSpread("  peer", peerFirst);
+        if (mode != u"snapshot") {
+            std::printf("last row after Ctrl+End: ratio %.2f\n", ol / pl);
+            PrintSpread("  ours", oursLast);
+            PrintSpread("  peer", peerLast);
+        }
         std::printf("resident memory: ours %lld kB, peer %lld kB, ratio %.2f\n", oursRss, peerRss,
                     double(oursRss) / double(peerRss));
         std::printf("screens: %s\n", qPrintable(shots));
