@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -262,6 +263,54 @@ TRound RunRound(const QString& name, const QString& program, const QStringList& 
     return result;
 }
 
+// Saving the table as a snapshot (our program's save, a process of its own each
+// round) against the sqlite3 shell's ".backup" of the same file, taking turns: time
+// and peak resident size of each. The last of our saves stays for the opening rounds.
+bool SaveRounds(const QString& self, const QString& folder, int rounds)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    if (shell.isEmpty() || time.isEmpty()) {
+        std::fprintf(stderr, "sqlite3 and /usr/bin/time are needed (run.sh installs them)\n");
+        return false;
+    }
+    const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
+    const QString copy = folder + QStringLiteral("/backup.db");
+    std::vector<double> ours, peer, oursPeak, peerPeak;
+    for (int r = 0; r < rounds; ++r) {
+        QProcess save;
+        save.start(self, {QStringLiteral("--save"), folder});
+        if (!save.waitForFinished(600000) || save.exitCode() != 0) {
+            std::fprintf(stderr, "the save failed: %s\n", save.readAllStandardError().constData());
+            return false;
+        }
+        const QByteArray out = save.readAllStandardOutput();
+        const QList<QByteArray> saved = out.mid(out.indexOf("SAVED ")).split('\n').value(0).split(' ');
+        ours.push_back(saved.value(1).toDouble());
+        oursPeak.push_back(saved.value(2).toDouble() / 1024);
+
+        QFile::remove(copy);
+        QProcess backup;
+        QElapsedTimer timer;
+        timer.start();
+        backup.start(time, {QStringLiteral("-f"), QStringLiteral("PEAK %M"), shell, file, QStringLiteral(".backup '%1'").arg(copy)});
+        if (!backup.waitForFinished(600000) || backup.exitCode() != 0)
+            return false;
+        peer.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const QByteArray err = backup.readAllStandardError();
+        peerPeak.push_back(err.mid(err.lastIndexOf("PEAK ") + 5).trimmed().toDouble() / 1024);
+    }
+    const qint64 size = QFileInfo(file).size();
+    std::printf("save as a snapshot (%lld MB table file): ratio %.2f\n", size >> 20,
+                SpreadOf(ours).Median / SpreadOf(peer).Median);
+    PrintSpread("  ours, time", ours);
+    PrintSpread("  sqlite3 .backup, time", peer);
+    PrintSpread("  ours, peak resident", oursPeak, "MB");
+    PrintSpread("  sqlite3 .backup, peak resident", peerPeak, "MB");
+    std::fflush(stdout);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -271,6 +320,8 @@ int main(int argc, char** argv)
         const QStringList args = app.arguments();
         if (args.value(1) == QStringLiteral("--show"))
             return ShowOurs(app, args.value(2), args.value(3));
+        if (args.value(1) == QStringLiteral("--save"))
+            return SaveSnapshot(args.value(2));
         const int rounds = qMax(1, args.value(1).toInt());
         const QString mode = args.value(2, QStringLiteral("grid"));
         const QString peer = QStandardPaths::findExecutable(QStringLiteral("sqlitebrowser"));
@@ -282,8 +333,8 @@ int main(int argc, char** argv)
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("QM_BENCH_KEEP"));
         const QString folder = dir.path();
         MakeBigTable(folder, Rows);
-        if (mode == u"snapshot")
-            MakeSnapshot(folder);
+        if (mode == u"snapshot" && !SaveRounds(app.applicationFilePath(), folder, rounds))
+            return 1;
         if (mode == u"dbexplore")
             UseProgramFolder(folder);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));

@@ -166,12 +166,17 @@ void TTempTable::AppendSubtotals(const QString& groupFields, const QList<int>& k
 void TTempTable::SaveAsDataFile(const QString& fileName)
 {
     TTempTable work(nullptr, QString(), QString());
-    CreateTableFromSpec(&work, DataSetStructureSpec(this, false), false);
-    // The rows go over in one transaction: a row-by-row copy would commit each one.
+    // The rows go over in one transaction (a row-by-row copy would commit each one);
+    // a table whose fields are all columns is copied anew with them, which lets the
+    // engine copy an unfiltered table's file itself.
     TBatchMove move;
     move.Source = this;
     move.Destination = &work;
-    move.Mode = batAppend;
+    move.Mode = batCopy;
+    if (FieldDefs().size() != FieldCount()) {
+        CreateTableFromSpec(&work, DataSetStructureSpec(this, false), false);
+        move.Mode = batAppend;
+    }
     move.Execute();
     work.Close();
 
