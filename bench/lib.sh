@@ -79,3 +79,18 @@ bench_temp_dir() {
   bench_cleanups+=("rm -rf '$dir'")
   printf -v "$1" '%s' "$dir"
 }
+
+# The median of numbers (the upper one of an even count, as the C++ kit takes it).
+bench_median() {
+  printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int(NR / 2) + 1]}'
+}
+
+# A figure with the spread of its rounds:
+#   LABEL: median M UNIT (min A, max B, N rounds)
+# Usage: bench_spread LABEL UNIT VALUE...
+bench_spread() {
+  local label=$1 unit=$2
+  shift 2
+  printf '%s\n' "$@" | sort -g | awk -v label="$label" -v unit="$unit" \
+    '{a[NR] = $1} END {printf "%s: median %.3f %s (min %.3f, max %.3f, %d rounds)\n", label, a[int(NR / 2) + 1], unit, a[1], a[NR], NR}'
+}

@@ -2,7 +2,9 @@
 // the tree's Paste command does, and times psql's \copy of the same rows as CSV into
 // a table of the same structure. Needs the test PostgreSQL (QM_TEST_PG_ENV, as
 // tests/support/pg-fixture.sh start writes it) and QM_PROGRAM_DIR pointing at a writable
-// program folder. The last line is the ratio of our time to psql's.
+// program folder. The two take turns (after a round of each to warm up); each figure
+// is printed with the spread of its rounds, the ratio of the medians last.
+#include "BenchProgram.h"
 #include "core/schema/tablecommands/PasteTable.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
@@ -23,6 +25,7 @@
 
 namespace {
 constexpr int Rows = 1000000;
+constexpr int Rounds = 3;
 
 void Fill(const QString& folder)
 {
@@ -89,34 +92,42 @@ int main(int argc, char** argv)
         Fill(dir.path());
         const QString csv = WriteCsv(dir.path());
 
-        QElapsedTimer ours;
-        ours.start();
-        PasteTable({QStringLiteral("BENCHLOCAL"), QStringLiteral("BIG.db")}, QStringLiteral("BENCHPG"), true);
-        const double oursMs = ours.nsecsElapsed() / 1e6;
-
         QSqlQuery(target.Db()).exec(QStringLiteral("CREATE TABLE big_psql (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), QTY INTEGER, PRICE DOUBLE PRECISION, DAY DATE)"));
-        QProcess psql;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), pg->Password);
-        psql.setProcessEnvironment(env);
-        QElapsedTimer peer;
-        peer.start();
-        psql.start(QStringLiteral("psql"), {QStringLiteral("-h"), pg->Host, QStringLiteral("-p"), QString::number(pg->Port),
-                                            QStringLiteral("-U"), pg->User, QStringLiteral("-d"), pg->Database, QStringLiteral("-c"),
-                                            QStringLiteral("\\copy big_psql FROM '%1' WITH (FORMAT csv)").arg(csv)});
-        psql.waitForFinished(-1);
-        const double peerMs = peer.nsecsElapsed() / 1e6;
-        if (psql.exitCode() != 0) {
-            std::fprintf(stderr, "psql failed: %s\n", psql.readAllStandardError().constData());
-            return 1;
-        }
-        QSqlQuery count(target.Db());
-        count.exec(QStringLiteral("SELECT COUNT(*) FROM big"));
-        count.next();
-        std::printf("rows pasted: %lld\n", count.value(0).toLongLong());
-        std::printf("paste with rows: %.0f ms\npsql \\copy:      %.0f ms\n", oursMs, peerMs);
-        std::printf("ratio: %.2f\n", oursMs / peerMs);
-        QSqlQuery(target.Db()).exec(QStringLiteral("DROP TABLE big"));
+        qint64 pasted = 0;
+        const auto ours = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const QString table = PasteTable({QStringLiteral("BENCHLOCAL"), QStringLiteral("BIG.db")}, QStringLiteral("BENCHPG"), true);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            QSqlQuery count(target.Db());
+            count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+            count.next();
+            pasted = count.value(0).toLongLong();
+            QSqlQuery(target.Db()).exec(QStringLiteral("DROP TABLE %1").arg(table));
+            return ms;
+        };
+        const auto peer = [&] {
+            QSqlQuery(target.Db()).exec(QStringLiteral("TRUNCATE big_psql"));
+            QProcess psql;
+            psql.setProcessEnvironment(env);
+            QElapsedTimer timer;
+            timer.start();
+            psql.start(QStringLiteral("psql"), {QStringLiteral("-h"), pg->Host, QStringLiteral("-p"), QString::number(pg->Port),
+                                                QStringLiteral("-U"), pg->User, QStringLiteral("-d"), pg->Database, QStringLiteral("-c"),
+                                                QStringLiteral("\\copy big_psql FROM '%1' WITH (FORMAT csv)").arg(csv)});
+            psql.waitForFinished(-1);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (psql.exitCode() != 0) {
+                std::fprintf(stderr, "psql failed: %s\n", psql.readAllStandardError().constData());
+                std::exit(1);
+            }
+            return ms;
+        };
+        const TRounds rounds = AlternateRounds(Rounds, ours, peer);
+        std::printf("rows pasted: %lld\n", pasted);
+        PrintRounds(rounds, "paste with rows", "psql \\copy");
         QSqlQuery(target.Db()).exec(QStringLiteral("DROP TABLE big_psql"));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

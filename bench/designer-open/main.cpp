@@ -109,13 +109,13 @@ int main(int argc, char** argv)
             QFile::copy(QStringLiteral(QM_XML_SOURCE "/") + name, ProgramFile(QStringLiteral("XML/") + name));
         const QStringList lines = Document();
         int ourNodes = 0, peerNodes = 0;
-        const TMedians medians = MedianRounds(Rounds, [&] { return Ours(lines, &ourNodes); }, [&] { return Peer(lines, &peerNodes); });
+        const TRounds rounds = AlternateRounds(Rounds, [&] { return Ours(lines, &ourNodes); }, [&] { return Peer(lines, &peerNodes); });
         if (ourNodes != peerNodes) {
             std::fprintf(stderr, "the trees differ: %d nodes against %d\n", ourNodes, peerNodes);
             return 1;
         }
         std::printf("elements: %d\n", ourNodes);
-        PrintMedians(medians, "XML designer opening the document", "pugixml and a plain tree widget");
+        PrintRounds(rounds, "XML designer opening the document", "pugixml and a plain tree widget");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

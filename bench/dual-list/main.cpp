@@ -8,9 +8,10 @@
 // Then Escape during a move of 100,000 items: another thread presses it at moments
 // spread over the move, and the time until the program takes the key is measured; a
 // move the key cancels must leave both lists as they were.
-// Each time is the median of several rounds. The last line is the worse of the two
+// Each time is printed with the spread of its rounds. The last line is the worse of the two
 // time ratios, ours / floor.
 // Usage: bench-dual-list PROGRAM-FOLDER [rounds]
+#include "BenchProgram.h"
 #include "desktop/forms/dualbox/DualBox.h"
 #include "desktop/forms/dualbox/DualListBox.h"
 #include "desktop/shell/Application.h"
@@ -34,12 +35,6 @@ constexpr int MoveCount = 100000;
 constexpr int ReorderCount = 10000;
 
 using TClock = std::chrono::steady_clock;
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 TStringItems Items(int count)
 {
@@ -195,22 +190,24 @@ int main(int argc, char* argv[])
 
     const TStringItems moved = Items(MoveCount);
     const TStringItems reordered = Items(ReorderCount);
-    QList<double> floorMove, ours, floorReorder, reorder;
+    std::vector<double> floorMove, ours, floorReorder, reorder;
     for (int round = 0; round < rounds; ++round) {
-        floorMove << FloorMs(moved);
-        ours << MoveMs(moved);
-        floorReorder << FloorMs(reordered);
-        reorder << ReorderMs(reordered);
+        floorMove.push_back(FloorMs(moved));
+        ours.push_back(MoveMs(moved));
+        floorReorder.push_back(FloorMs(reordered));
+        reorder.push_back(ReorderMs(reordered));
     }
-    const double moveRatio = Median(ours) / Median(floorMove);
-    const double reorderRatio = Median(reorder) / Median(floorReorder);
-    std::printf("move %d items:      ours %8.1f ms   floor %8.1f ms   ratio %.2f\n", MoveCount, Median(ours),
-                Median(floorMove), moveRatio);
-    std::printf("reorder %d items:    ours %8.1f ms   floor %8.1f ms   ratio %.2f\n", ReorderCount, Median(reorder),
-                Median(floorReorder), reorderRatio);
+    const double moveRatio = SpreadOf(ours).Median / SpreadOf(floorMove).Median;
+    const double reorderRatio = SpreadOf(reorder).Median / SpreadOf(floorReorder).Median;
+    std::printf("move %d items: ratio %.2f\n", MoveCount, moveRatio);
+    PrintSpread("  ours", ours);
+    PrintSpread("  floor", floorMove);
+    std::printf("reorder %d items: ratio %.2f\n", ReorderCount, reorderRatio);
+    PrintSpread("  ours", reorder);
+    PrintSpread("  floor", floorReorder);
 
     // Escape pressed at moments spread over a move.
-    const int span = std::max(10, int(Median(ours)));
+    const int span = std::max(10, int(SpreadOf(ours).Median));
     double worst = 0;
     int cancelled = 0, tries = 0;
     bool kept = true;

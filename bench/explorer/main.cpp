@@ -2,8 +2,8 @@
 // selecting the folder in the tree until the list has painted itself, against the
 // sqlite3 shell selecting the same columns of the same rows from the same file. Then
 // sorts that list by name and by size, as a click on the column header does. The two
-// sides take turns; each figure is the median of several rounds. The last line is
-// ours over the shell's.
+// sides take turns; each figure is printed with the spread of its rounds. The last
+// line is the ratio of the medians, ours over the shell's.
 #include "BenchProgram.h"
 #include "BigTable.h"
 #include "desktop/repository/explorer/OrganEditor.h"
@@ -119,11 +119,11 @@ int main(int argc, char** argv)
             }
         }
         std::printf("documents: %d\n", Documents);
-        std::printf("explorer, folder listed and painted: %.1f ms\n", Median(ours));
-        std::printf("sqlite3 shell, same columns: %.1f ms\n", Median(shell));
-        std::printf("sort by size: %.1f ms\n", Median(bySize));
-        std::printf("sort by name: %.1f ms\n", Median(byName));
-        std::printf("ratio: %.3f\n", Median(ours) / Median(shell));
+        PrintSpread("explorer, folder listed and painted", ours);
+        PrintSpread("sqlite3 shell, same columns", shell);
+        PrintSpread("sort by size", bySize);
+        PrintSpread("sort by name", byName);
+        std::printf("ratio: %.3f\n", SpreadOf(ours).Median / SpreadOf(shell).Median);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;

@@ -2,8 +2,9 @@
 // two-condition filter (a number range and a like on a text, case ignored), against
 // the sqlite3 shell running the same WHERE on the file. Ours: from setting the filter
 // until the grid has painted its first filtered rows; the peer: the whole shell run
-// printing the matching rows. Each figure is the median of several runs; the last
-// line is the ratio.
+// printing the matching rows. The two take turns; each figure is printed with the
+// spread of its rounds, the ratio of the medians last.
+#include "BenchProgram.h"
 #include "BigTable.h"
 #include "desktop/dataviews/gridframe/GridEditor.h"
 #include "platform/data/LocalTableFile.h"
@@ -11,6 +12,7 @@
 #include "platform/base/Exception.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -47,17 +49,21 @@ int main(int argc, char** argv)
         frame.show();
         frame.grab();
         int shown = 0;
-        const double ours = MedianMs(Runs, [&] {
+        qint64 printed = 0;
+        const auto ours = [&] {
+            QElapsedTimer timer;
+            timer.start();
             table.SetFiltered(false);
             table.SetFilterOptions(foNoPartialCompare | foCaseInsensitive);
             table.SetFilter(Filter);
             table.SetFiltered(true);
             frame.grab();  // the grid paints its first filtered rows
             shown = frame.DBGrid2()->model()->rowCount();
-        });
-
-        qint64 printed = 0;
-        const double peer = MedianMs(Runs, [&] {
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        const auto peer = [&] {
+            QElapsedTimer timer;
+            timer.start();
             QProcess p;
             p.start(sqlite3, {file, QStringLiteral("SELECT * FROM BIG WHERE %1").arg(Where)});
             printed = 0;
@@ -69,14 +75,15 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
                 std::exit(1);
             }
-        });
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        const TRounds rounds = AlternateRounds(Runs, ours, peer);
         if (shown != printed) {
             std::fprintf(stderr, "the grid shows %d rows, the shell printed %lld\n", shown, printed);
             return 1;
         }
         std::printf("filter [%s] on %d rows: %d rows match\n", qPrintable(Filter), Rows, shown);
-        std::printf("ours (grid, first rows painted): %.0f ms; sqlite3 shell WHERE: %.0f ms\n", ours, peer);
-        std::printf("ratio: %.2f\n", ours / peer);
+        PrintRounds(rounds, "ours (grid, first rows painted)", "sqlite3 shell WHERE");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -118,9 +118,9 @@ int main(int argc, char** argv)
         InstallInputFrames();
         if (!ConnectDatabase(QStringLiteral("BENCH")))
             return 1;
-        const TMedians medians = MedianRounds(Rounds, [&] { return Ours(); }, [&] { return Peer(file); });
+        const TRounds rounds = AlternateRounds(Rounds, [&] { return Ours(); }, [&] { return Peer(file); });
         std::printf("items per control: %d\n", Items);
-        PrintMedians(medians, "defined form, built and shown", "bare dialog, filled and shown");
+        PrintRounds(rounds, "defined form, built and shown", "bare dialog, filled and shown");
         DialogSet = nullptr;
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

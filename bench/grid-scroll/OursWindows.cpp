@@ -1,5 +1,6 @@
 #include "OursWindows.h"
-#include "core/common/db/DataSnapshotFile.h"
+#include "core/common/db/TempTable.h"
+#include "core/dataviews/snapshot/TableFileCopy.h"
 #include "core/common/db/DocumentStore.h"
 #include "core/common/settings/OptionSet.h"
 #include "desktop/dataviews/browser/DataBrowser.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTableView>
 #include <QTimer>
@@ -120,24 +122,31 @@ int ShowOurs(QApplication& app, const QString& folder, const QString& mode)
     return ShowFrame(app, folder);
 }
 
-void MakeSnapshot(const QString& folder)
+int SaveSnapshot(const QString& folder)
 {
-    TTable table;
-    table.SetDatabaseName(folder);
-    table.SetTableName(QStringLiteral("BIG"));
-    table.Open();
-    TDataSnapshot snapshot;
-    for (int i = 0; i < table.FieldCount(); ++i) {
-        TSnapshotField line;
-        line.Label = table.Fields(i)->DisplayLabel();
-        line.Width = table.Fields(i)->DisplayWidth();
-        snapshot.Fields << line;
-    }
-    table.Close();
-    QFile db(LocalTableFile::PathOf(folder, QStringLiteral("BIG")));
-    db.open(QIODevice::ReadOnly);
-    snapshot.Table = db.readAll();
     UseProgramFolder(folder);
     TRepositoryStore store;
-    store.StoreDocumentStream(DataSnapshotFile(snapshot), SnapshotPath, false);
+    SetDocumentStore(&store);
+    // The big table as a query result holds it: a work table of its own.
+    std::unique_ptr<TTempTable> table(OpenTableFileCopy(LocalTableFile::PathOf(folder, QStringLiteral("BIG")), nullptr));
+    for (TField* field : table->FieldList())
+        field->SetDisplayLabel(field->FieldName().toLower());
+    // The peak counts from here ("5" resets it): what the save itself holds.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    QElapsedTimer timer;
+    timer.start();
+    table->SaveAsDataFile(SnapshotPath);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peak = -1;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).simplified().split(' ').value(0).toLongLong();
+    std::printf("SAVED %.1f %lld\n", ms, peak);
+    SetDocumentStore(nullptr);
+    return 0;
 }

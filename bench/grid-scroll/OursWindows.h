@@ -18,6 +18,9 @@ int ShowOurs(QApplication& app, const QString& folder, const QString& mode);
 // already holds; ours then finds it laid out.
 void UseProgramFolder(const QString& folder);
 
-// Stores SNAPSHOT.DBD, the snapshot of FOLDER/BIG.db as our writer makes it, on disk C
-// of the repository of BENCH (laying out the program folder first).
-void MakeSnapshot(const QString& folder);
+// Saves SNAPSHOT.DBD, the snapshot of a work copy of FOLDER/BIG.db, on disk C of the
+// repository of BENCH as the program saves a result as a snapshot (laying out the
+// program folder first), and prints "SAVED <ms> <peak kB>": the time of the save
+// and this process's peak resident size while it ran. Run as a program of its own
+// (--save FOLDER), so that the peak is the save's alone.
+int SaveSnapshot(const QString& folder);

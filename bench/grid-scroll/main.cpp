@@ -8,11 +8,13 @@
 //  - resident memory of the program once the screen has settled after that.
 // A modal question of the peer that blocks the run ("the database is busy") is
 // answered No (go on waiting) when it holds things up; the time it takes counts.
-// Each figure is the median of several rounds, the programs taking turns. Screens of
-// each phase are kept for a look. The last line is the worse of the two time ratios.
+// Each figure is printed with the spread of its rounds, the programs taking turns.
+// Screens of each phase are kept for a look. The last line is the worse of the two
+// time ratios of medians.
 // Started with --show FOLDER MODE the program is our side (OursWindows.h): the bare
 // frame, the database browser, or the snapshot browser (MODE "snapshot", which
 // times the opening only: its last line is the first-rows ratio).
+#include "BenchProgram.h"
 #include "BigTable.h"
 #include "OursWindows.h"
 #include "platform/data/LocalTableFile.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -260,10 +263,52 @@ TRound RunRound(const QString& name, const QString& program, const QStringList& 
     return result;
 }
 
-double Median(QList<double> values)
+// Saving the table as a snapshot (our program's save, a process of its own each
+// round) against the sqlite3 shell's ".backup" of the same file, taking turns: time
+// and peak resident size of each. The last of our saves stays for the opening rounds.
+bool SaveRounds(const QString& self, const QString& folder, int rounds)
 {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values[values.size() / 2];
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    if (shell.isEmpty() || time.isEmpty()) {
+        std::fprintf(stderr, "sqlite3 and /usr/bin/time are needed (run.sh installs them)\n");
+        return false;
+    }
+    const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
+    const QString copy = folder + QStringLiteral("/backup.db");
+    std::vector<double> ours, peer, oursPeak, peerPeak;
+    for (int r = 0; r < rounds; ++r) {
+        QProcess save;
+        save.start(self, {QStringLiteral("--save"), folder});
+        if (!save.waitForFinished(600000) || save.exitCode() != 0) {
+            std::fprintf(stderr, "the save failed: %s\n", save.readAllStandardError().constData());
+            return false;
+        }
+        const QByteArray out = save.readAllStandardOutput();
+        const QList<QByteArray> saved = out.mid(out.indexOf("SAVED ")).split('\n').value(0).split(' ');
+        ours.push_back(saved.value(1).toDouble());
+        oursPeak.push_back(saved.value(2).toDouble() / 1024);
+
+        QFile::remove(copy);
+        QProcess backup;
+        QElapsedTimer timer;
+        timer.start();
+        backup.start(time, {QStringLiteral("-f"), QStringLiteral("PEAK %M"), shell, file, QStringLiteral(".backup '%1'").arg(copy)});
+        if (!backup.waitForFinished(600000) || backup.exitCode() != 0)
+            return false;
+        peer.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const QByteArray err = backup.readAllStandardError();
+        peerPeak.push_back(err.mid(err.lastIndexOf("PEAK ") + 5).trimmed().toDouble() / 1024);
+    }
+    const qint64 size = QFileInfo(file).size();
+    std::printf("save as a snapshot (%lld MB table file): ratio %.2f\n", size >> 20,
+                SpreadOf(ours).Median / SpreadOf(peer).Median);
+    PrintSpread("  ours, time", ours);
+    PrintSpread("  sqlite3 .backup, time", peer);
+    PrintSpread("  ours, peak resident", oursPeak, "MB");
+    PrintSpread("  sqlite3 .backup, peak resident", peerPeak, "MB");
+    std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -275,6 +320,8 @@ int main(int argc, char** argv)
         const QStringList args = app.arguments();
         if (args.value(1) == QStringLiteral("--show"))
             return ShowOurs(app, args.value(2), args.value(3));
+        if (args.value(1) == QStringLiteral("--save"))
+            return SaveSnapshot(args.value(2));
         const int rounds = qMax(1, args.value(1).toInt());
         const QString mode = args.value(2, QStringLiteral("grid"));
         const QString peer = QStandardPaths::findExecutable(QStringLiteral("sqlitebrowser"));
@@ -286,14 +333,14 @@ int main(int argc, char** argv)
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("QM_BENCH_KEEP"));
         const QString folder = dir.path();
         MakeBigTable(folder, Rows);
-        if (mode == u"snapshot")
-            MakeSnapshot(folder);
+        if (mode == u"snapshot" && !SaveRounds(app.applicationFilePath(), folder, rounds))
+            return 1;
         if (mode == u"dbexplore")
             UseProgramFolder(folder);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
         const QString shots = folder + QStringLiteral("/shots");
         QDir().mkpath(shots);
-        QList<double> oursFirst, oursLast, peerFirst, peerLast;
+        std::vector<double> oursFirst, oursLast, peerFirst, peerLast;
         qint64 oursRss = 0, peerRss = 0;
         for (int r = 1; r <= rounds; ++r) {
             const TRound ours = RunRound(QStringLiteral("ours"), app.applicationFilePath(),
@@ -316,16 +363,23 @@ int main(int argc, char** argv)
                              qPrintable(shots));
                 return 1;
             }
-            oursFirst << ours.First;
-            oursLast << ours.Last;
-            peerFirst << theirs.First;
-            peerLast << theirs.Last;
+            oursFirst.push_back(ours.First);
+            oursLast.push_back(ours.Last);
+            peerFirst.push_back(theirs.First);
+            peerLast.push_back(theirs.Last);
             oursRss = qMax(oursRss, ours.RssKb);
             peerRss = qMax(peerRss, theirs.RssKb);
         }
-        const double of = Median(oursFirst), ol = Median(oursLast), pf = Median(peerFirst), pl = Median(peerLast);
-        std::printf("first painted rows: ours %.0f ms, peer %.0f ms, ratio %.2f\n", of, pf, of / pf);
-        std::printf("last row after Ctrl+End: ours %.0f ms, peer %.0f ms, ratio %.2f\n", ol, pl, ol / pl);
+        const double of = SpreadOf(oursFirst).Median, ol = SpreadOf(oursLast).Median;
+        const double pf = SpreadOf(peerFirst).Median, pl = SpreadOf(peerLast).Median;
+        std::printf("first painted rows: ratio %.2f\n", of / pf);
+        PrintSpread("  ours", oursFirst);
+        PrintSpread("  peer", peerFirst);
+        if (mode != u"snapshot") {
+            std::printf("last row after Ctrl+End: ratio %.2f\n", ol / pl);
+            PrintSpread("  ours", oursLast);
+            PrintSpread("  peer", peerLast);
+        }
         std::printf("resident memory: ours %lld kB, peer %lld kB, ratio %.2f\n", oursRss, peerRss,
                     double(oursRss) / double(peerRss));
         std::printf("screens: %s\n", qPrintable(shots));

@@ -7,6 +7,7 @@
 #include "platform/base/ProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -61,29 +62,64 @@ void InstallQuietMessages()
     qInstallMessageHandler(QuietPlatform);
 }
 
-double Median(std::vector<double> ms)
+TSpread SpreadOf(std::vector<double> values)
 {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
 }
 
-TMedians MedianRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer)
+QString SpreadText(const TSpread& spread, int rounds, const char* unit)
+{
+    const QString u = QString::fromLatin1(unit);
+    return QStringLiteral("median %1 %4 (min %2, max %3, %5 rounds)")
+        .arg(spread.Median, 0, 'f', 1)
+        .arg(spread.Min, 0, 'f', 1)
+        .arg(spread.Max, 0, 'f', 1)
+        .arg(u)
+        .arg(rounds);
+}
+
+std::vector<double> TimeRuns(int runs, const std::function<void()>& run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
+double TRounds::Ratio() const
+{
+    return SpreadOf(Ours).Median / SpreadOf(Peer).Median;
+}
+
+TRounds AlternateRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer)
 {
     ours();
     peer();
-    std::vector<double> o, p;
+    TRounds r;
     for (int i = 0; i < rounds; ++i) {
-        o.push_back(ours());
-        p.push_back(peer());
+        r.Ours.push_back(ours());
+        r.Peer.push_back(peer());
     }
-    return {Median(o), Median(p)};
+    return r;
 }
 
-void PrintMedians(const TMedians& medians, const char* oursLabel, const char* peerLabel)
+void PrintSpread(const char* label, const std::vector<double>& ms, const char* unit)
 {
-    std::printf("%s: %.1f ms\n", oursLabel, medians.Ours);
-    std::printf("%s: %.1f ms\n", peerLabel, medians.Peer);
-    std::printf("ratio: %.2f\n", medians.Ours / medians.Peer);
+    std::printf("%s: %s\n", label, qPrintable(SpreadText(SpreadOf(ms), int(ms.size()), unit)));
+}
+
+void PrintRounds(const TRounds& rounds, const char* oursLabel, const char* peerLabel)
+{
+    PrintSpread(oursLabel, rounds.Ours);
+    PrintSpread(peerLabel, rounds.Peer);
+    std::printf("ratio: %.2f\n", rounds.Ratio());
 }
 
 long PeakRssKb()

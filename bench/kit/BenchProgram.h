@@ -7,7 +7,7 @@
 
 // What the benchmarks share: a program folder of their own (with the mapping table
 // that connecting a database reads), a SQLite database in it under an alias, the
-// platform's chatter kept off the figures, and the median of the rounds.
+// platform's chatter kept off the figures, and the spread of the rounds.
 class TBenchProgram {
 public:
     // Makes the folder and points the program at it.
@@ -24,17 +24,34 @@ private:
 // runtime folder); everything else goes to standard error.
 void InstallQuietMessages();
 
-double Median(std::vector<double> ms);
+// The spread of a figure over a benchmark's rounds: under load the median alone
+// hides how far the rounds lay apart, so every figure is printed with its least and
+// its greatest round.
+struct TSpread {
+    double Min = 0;
+    double Median = 0;
+    double Max = 0;
+};
+TSpread SpreadOf(std::vector<double> values);
+// "median X ms (min A, max B, N rounds)", in the unit given.
+QString SpreadText(const TSpread& spread, int rounds, const char* unit = "ms");
+
+// The time of each of `runs` runs, in milliseconds.
+std::vector<double> TimeRuns(int runs, const std::function<void()>& run);
 
 // One round of each first (caches and fonts warm for both), then the rounds taken in
-// turns; the median milliseconds of ours and of the peer.
-struct TMedians {
-    double Ours;
-    double Peer;
+// turns, so that the load other programs put on the machine meets both alike; the
+// milliseconds of each round.
+struct TRounds {
+    std::vector<double> Ours;
+    std::vector<double> Peer;
+    double Ratio() const;  // the medians', ours over the peer's
 };
-TMedians MedianRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer);
-// Prints both medians under their labels, then "ratio: X" (ours over the peer's).
-void PrintMedians(const TMedians& medians, const char* oursLabel, const char* peerLabel);
+TRounds AlternateRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer);
+// Prints the spread of both sides under their labels, then "ratio: X".
+void PrintRounds(const TRounds& rounds, const char* oursLabel, const char* peerLabel);
+// One side's spread under its label.
+void PrintSpread(const char* label, const std::vector<double>& ms, const char* unit = "ms");
 
 // The peak resident memory of this process so far, in kilobytes (0 when unknown).
 long PeakRssKb();

@@ -5,7 +5,6 @@
 
 #include "BenchProgram.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <cstdio>
@@ -31,18 +30,6 @@ void MakeBigTable(const QString& folder, int rows)
         q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     CloseSqlite(db);
-}
-
-double MedianMs(int runs, const std::function<void()>& run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return Median(std::move(ms));
 }
 
 QString Sqlite3Shell()

@@ -1,14 +1,10 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 // The million-row table the benchmarks measure on: the local table file
 // FOLDER/BIG.db of ID (key), NAME ("名称 " and the row number), AMOUNT (1.5 times the
 // number), WHEN_ and NOTE (a memo), written by the engine in one statement.
 void MakeBigTable(const QString& folder, int rows);
-
-// The median time of several runs, in milliseconds.
-double MedianMs(int runs, const std::function<void()>& run);
 
 // The sqlite3 shell the peers run; empty, said on standard error, when it is not
 // installed.

@@ -2,9 +2,10 @@
 // (labels, a code list, a highlight condition), then times, side by side:
 // (a) OpenQuery without mappings and reading every row's display texts,
 // (b) the same with mappings, (c) the sqlite3 shell printing every row of the file.
-// Each figure is the median of several runs. It prints the cost of the mappings as
-// a ratio (goal: under 1.10) and, on the last line, mapped reading against the shell
-// (goal: under 2).
+// The three take turns; each figure is printed with the spread of its runs, then the
+// cost of the mappings as a ratio of medians (goal: under 1.10) and, on the last
+// line, mapped reading against the shell (goal: under 2).
+#include "BenchProgram.h"
 #include "BigTable.h"
 #include "core/common/constants/SharedConstants.h"
 #include "core/common/db/ConnectDatabase.h"
@@ -110,21 +111,25 @@ int main(int argc, char** argv)
         const qint64 mappedChars = ReadAll(true);
         if (plainChars <= 0 || mappedChars <= 0)
             return 2;
-        const double plain = MedianMs(Runs, [] { ReadAll(false); });
-        const double mapped = MedianMs(Runs, [] { ReadAll(true); });
-        const double shell = MedianMs(Runs, [&] {
-            QProcess p;
-            p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(sqlite3, {empFile, QStringLiteral("SELECT * FROM EMP")});
-            if (!p.waitForFinished(600000) || p.exitCode() != 0)
-                std::exit(1);
-        });
+        // The three take turns, so that the load of the machine meets them alike.
+        std::vector<double> plain, mapped, shell;
+        for (int run = 0; run < Runs; ++run) {
+            plain.push_back(TimeRuns(1, [] { ReadAll(false); }).front());
+            mapped.push_back(TimeRuns(1, [] { ReadAll(true); }).front());
+            shell.push_back(TimeRuns(1, [&] {
+                QProcess p;
+                p.setStandardOutputFile(QProcess::nullDevice());
+                p.start(sqlite3, {empFile, QStringLiteral("SELECT * FROM EMP")});
+                if (!p.waitForFinished(600000) || p.exitCode() != 0)
+                    std::exit(1);
+            }).front());
+        }
         std::printf("rows: %d\n", Rows);
-        std::printf("without mappings: %.1f ms\n", plain);
-        std::printf("with mappings:    %.1f ms\n", mapped);
-        std::printf("sqlite3 shell:    %.1f ms\n", shell);
-        std::printf("mapping cost: %.3f\n", mapped / plain);
-        std::printf("ratio: %.3f\n", mapped / shell);
+        PrintSpread("without mappings", plain);
+        PrintSpread("with mappings", mapped);
+        PrintSpread("sqlite3 shell", shell);
+        std::printf("mapping cost: %.3f\n", SpreadOf(mapped).Median / SpreadOf(plain).Median);
+        std::printf("ratio: %.3f\n", SpreadOf(mapped).Median / SpreadOf(shell).Median);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

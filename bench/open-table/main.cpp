@@ -1,7 +1,9 @@
 // Makes a 1,000,000-row local table (5 columns) and times, side by side, our layer
 // and the sqlite3 shell on the same file: (a) open and read the first 50 rows,
 // (b) jump to the last row and read 50 rows, (c) copy all rows to a new table file.
-// Each figure is the median of several runs. The last line is the worst ratio.
+// Ours and the shell take turns; each figure is printed with the spread of its
+// runs. The last line is the worst ratio of medians.
+#include "BenchProgram.h"
 #include "BigTable.h"
 #include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
@@ -23,6 +25,12 @@
 namespace {
 constexpr int Rows = 1000000;
 constexpr int Runs = 5;
+
+// A run as a round of its own: its milliseconds.
+std::function<double()> Timed(std::function<void()> run)
+{
+    return [run = std::move(run)] { return TimeRuns(1, run).front(); };
+}
 
 void Shell(const QString& sqlite3, const QString& file, const QString& sql)
 {
@@ -81,26 +89,27 @@ int main(int argc, char** argv)
         }
         int counter = 0;
 
-        const double oursA = MedianMs(Runs, [&] {
+        const TRounds a = AlternateRounds(Runs, Timed([&] {
             TTable t;
             t.SetDatabaseName(folder);
             t.SetTableName(QStringLiteral("BIG"));
             t.Open();
             if (ReadRows(t, 50, false) != 50) std::exit(2);
-        });
-        const double peerA = MedianMs(Runs, [&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG LIMIT 50")); });
+        }), Timed([&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG LIMIT 50")); }));
 
-        const double oursB = MedianMs(Runs, [&] {
+        const TRounds b = AlternateRounds(Runs, Timed([&] {
             TTable t;
             t.SetDatabaseName(folder);
             t.SetTableName(QStringLiteral("BIG"));
             t.Open();
             t.Last();
             if (ReadRows(t, 50, true) != 50) std::exit(2);
-        });
-        const double peerB = MedianMs(Runs, [&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG ORDER BY rowid DESC LIMIT 50")); });
+        }), Timed([&] { Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG ORDER BY rowid DESC LIMIT 50")); }));
 
-        const double oursC = MedianMs(Runs, [&] {
+        QStringList decl;
+        for (const TFieldDef& f : fields)
+            decl << QStringLiteral("\"%1\" %2").arg(f.Name, SqlDialect::SqliteDeclType(f.DataType, f.Size));
+        const TRounds c = AlternateRounds(Runs, Timed([&] {
             TTable src, dst;
             src.SetDatabaseName(folder);
             src.SetTableName(QStringLiteral("BIG"));
@@ -112,23 +121,23 @@ int main(int argc, char** argv)
             move.Mode = batCopy;
             move.Execute();
             if (move.MovedCount() != Rows) std::exit(2);
-        });
-        QStringList decl;
-        for (const TFieldDef& f : fields)
-            decl << QStringLiteral("\"%1\" %2").arg(f.Name, SqlDialect::SqliteDeclType(f.DataType, f.Size));
-        const double peerC = MedianMs(Runs, [&] {
+        }), Timed([&] {
             const QString target = QDir(folder).filePath(QStringLiteral("PEER%1.db").arg(counter++));
             Shell(sqlite3, file, QStringLiteral("ATTACH '%1' AS c; CREATE TABLE c.PEER (%2, PRIMARY KEY (\"ID\")); "
                                                 "INSERT INTO c.PEER SELECT * FROM BIG ORDER BY rowid;")
                                      .arg(target, decl.join(QStringLiteral(", "))));
-        });
+        }));
 
-        const double ra = oursA / peerA, rb = oursB / peerB, rc = oursC / peerC;
-        std::printf("open + first 50 rows: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", oursA, peerA, ra);
-        std::printf("last row + 50 rows: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", oursB, peerB, rb);
-        std::printf("copy %d rows to a new table file: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", Rows, oursC, peerC, rc);
+        const auto print = [](const char* what, const TRounds& r) {
+            std::printf("%s: ratio %.2f\n", what, r.Ratio());
+            PrintSpread("  ours", r.Ours);
+            PrintSpread("  sqlite3", r.Peer);
+        };
+        print("open + first 50 rows", a);
+        print("last row + 50 rows", b);
+        print(qPrintable(QStringLiteral("copy %1 rows to a new table file").arg(Rows)), c);
         std::printf("peak resident: %s\n", qPrintable(PeakResident()));
-        std::printf("ratio: %.2f\n", std::max({ra, rb, rc}));
+        std::printf("ratio: %.2f\n", std::max({a.Ratio(), b.Ratio(), c.Ratio()}));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 // Then times the reload and merge of a 5,000-folder tree that another program
 // changed, into a model that two views (two open windows) show. The last line is the
 // ratio of our store-and-load time to the shell's.
+#include "BenchProgram.h"
 #include "core/repository/store/FolderTreeText.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "platform/data/AliasRegistry.h"
@@ -22,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <numeric>
 
 namespace {
 
@@ -52,9 +54,14 @@ QList<QByteArray> MakeBlobs()
 constexpr int Rounds = 10;
 constexpr int PerRound = Documents / Rounds;
 
+// The milliseconds of each round.
 struct TTimes {
-    double Store = 0;
-    double Load = 0;
+    std::vector<double> Store;
+    std::vector<double> Load;
+    double Total() const
+    {
+        return std::accumulate(Store.begin(), Store.end(), 0.0) + std::accumulate(Load.begin(), Load.end(), 0.0);
+    }
 };
 
 class TOurs {
@@ -70,7 +77,7 @@ public:
         timer.start();
         for (int i = from; i < from + PerRound; ++i)
             FStore.StoreDocumentStream(blobs[i], Path(i), false);
-        times.Store += double(timer.nsecsElapsed()) / 1e6;
+        times.Store.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     void Load(const QList<QByteArray>& blobs, int from, TTimes& times)
     {
@@ -82,7 +89,7 @@ public:
             FStore.LoadDocumentStream(content, Path(i));
             loaded << content;
         }
-        times.Load += double(timer.nsecsElapsed()) / 1e6;
+        times.Load.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (loaded != blobs.mid(from, PerRound))
             throw Exception(QStringLiteral("loaded documents differ from the stored ones"));
     }
@@ -112,14 +119,14 @@ public:
         for (int i = from; i < from + PerRound; ++i)
             inserts += QStringLiteral("INSERT INTO QM__ORDER VALUES (739000, %1, 'doc-%1.bin', %2, NULL, NULL, 738000, 7, readfile('%3/blob-%1'));\n")
                            .arg(i).arg(Size).arg(FWork).toUtf8();
-        times.Store += Run(inserts);
+        times.Store.push_back(Run(inserts));
     }
     void Load(int from, TTimes& times)
     {
         QByteArray selects = ".output /dev/null\n";
         for (int i = from; i < from + PerRound; ++i)
             selects += QStringLiteral("SELECT A9 FROM QM__ORDER WHERE A7=738000 AND A8=7 AND A3='doc-%1.bin';\n").arg(i).toUtf8();
-        times.Load += Run(selects);
+        times.Load.push_back(Run(selects));
     }
 
 private:
@@ -210,13 +217,17 @@ int main(int argc, char** argv)
             peer.Load(round * PerRound, their);
         }
         const auto line = [](const QString& who, const TTimes& t) {
-            return QStringLiteral("%1 store %2 ms, load %3 ms, total %4 ms").arg(who).arg(t.Store, 0, 'f', 0).arg(t.Load, 0, 'f', 0).arg(t.Store + t.Load, 0, 'f', 0);
+            Say(QStringLiteral("%1 total %2 ms; a round of %3 stores: %4; of %3 loads: %5")
+                    .arg(who)
+                    .arg(t.Total(), 0, 'f', 0)
+                    .arg(PerRound)
+                    .arg(SpreadText(SpreadOf(t.Store), Rounds), SpreadText(SpreadOf(t.Load), Rounds)));
         };
         Say(QStringLiteral("documents: %1 of %2 bytes, one by one, in %3 alternating rounds").arg(Documents).arg(Size).arg(Rounds));
-        Say(line(QStringLiteral("ours:   "), our));
-        Say(line(QStringLiteral("sqlite3:"), their));
+        line(QStringLiteral("ours:   "), our);
+        line(QStringLiteral("sqlite3:"), their);
         Say(QStringLiteral("reload and merge of a %1-folder tree into two open trees: %2 ms").arg(Folders).arg(ReloadAndMerge(), 0, 'f', 1));
-        Say(QStringLiteral("ratio: %1").arg((our.Store + our.Load) / (their.Store + their.Load), 0, 'f', 2));
+        Say(QStringLiteral("ratio: %1").arg(our.Total() / their.Total(), 0, 'f', 2));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;

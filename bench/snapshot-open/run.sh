@@ -9,6 +9,6 @@ source "$(dirname "$0")/../lib.sh"
 bench_init "${1:-}"
 rounds=${2:-3}
 bench_need_built bench/bench-grid-scroll
-bench_need_packages sqlitebrowser xdotool
+bench_need_packages sqlitebrowser xdotool sqlite3 time
 bench_start_xvfb
 "$build/bench/bench-grid-scroll" "$rounds" snapshot

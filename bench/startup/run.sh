@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up to a shown main window: QM on a fresh program folder with 50 aliases against the
 # sqlite3-based peer sqlitebrowser on an empty home, both started the same way on one
-# Xvfb display, alternately, several rounds. Prints both medians and, last, the ratio
-# ours / peer (below 1.0: ours is faster).
+# Xvfb display, alternately, several rounds. Prints both sides' spread (median, least
+# and greatest round) and, last, the ratio of the medians ours / peer (below 1.0: ours
+# is faster).
 # Usage: bench/startup/run.sh [build folder] [rounds]
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
@@ -47,9 +48,8 @@ for i in $(seq "$rounds"); do
   theirs+=("$(HOME=$home XDG_CONFIG_HOME=$home/.config "$probe" "DB Browser for SQLite" "$peer")")
 done
 
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-m_ours=$(median "${ours[@]}")
-m_peer=$(median "${theirs[@]}")
-echo "QM start-up to shown main window with 50 aliases (local, SQLite, a PostgreSQL server down), median of $rounds: $m_ours ms (${ours[*]})"
-echo "sqlitebrowser start-up to shown main window, median of $rounds: $m_peer ms (${theirs[*]})"
+m_ours=$(bench_median "${ours[@]}")
+m_peer=$(bench_median "${theirs[@]}")
+bench_spread "QM start-up to shown main window with 50 aliases (local, SQLite, a PostgreSQL server down)" ms "${ours[@]}"
+bench_spread "sqlitebrowser start-up to shown main window" ms "${theirs[@]}"
 awk -v a="$m_ours" -v b="$m_peer" 'BEGIN {printf "ratio: %.2f\n", a / b}'

@@ -115,13 +115,13 @@ int main(int argc, char** argv)
         if (!ConnectDatabase(QStringLiteral("BENCH")))
             return 1;
         int ourNodes = 0, peerNodes = 0;
-        const TMedians medians = MedianRounds(Rounds, [&] { return Ours(&ourNodes); }, [&] { return Peer(file, &peerNodes); });
+        const TRounds rounds = AlternateRounds(Rounds, [&] { return Ours(&ourNodes); }, [&] { return Peer(file, &peerNodes); });
         if (ourNodes != peerNodes) {
             std::fprintf(stderr, "the trees differ: %d nodes against %d\n", ourNodes, peerNodes);
             return 1;
         }
         std::printf("rows: 100000, nodes: %d\n", ourNodes);
-        PrintMedians(medians, "tree frame from the statement", "plain tree widget from the statement");
+        PrintRounds(rounds, "tree frame from the statement", "plain tree widget from the statement");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

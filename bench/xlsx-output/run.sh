@@ -2,10 +2,11 @@
 # A million rows of a query written into a workbook template by our export, against
 # libxlsxwriter's constant-memory writer (a small C program) writing the same cells
 # from the same SQLite table; both workbooks are read back and compared.
-# Usage: bench/xlsx-output/run.sh [build folder]
+# The two take turns; both sides' spread, then the ratio of the medians.
+# Usage: bench/xlsx-output/run.sh [build folder] [rounds]
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
-bench_init "$@"
+bench_init "${1:-}"
 bench_need_built bench/bench-xlsx-output-ours bench/bench-xlsx-output-peer
 bench_need_packages sqlite3 bc
 bench_temp_dir work
@@ -18,19 +19,32 @@ with recursive c(i) as (select 1 union all select i + 1 from c where i < 1000000
 insert into T select i, '客户' || (i % 5000), '城市' || (i % 100), (i % 997) * 1.5, i % 13 from c;
 SQL
 
-"$build/bench/bench-xlsx-output-ours" "$data" "$work/ours.xlsx" > "$work/ours.txt"
-cat "$work/ours.txt"
+rounds=${2:-3}
+peer_run() {
+  local start end
+  start=$(date +%s.%N)
+  "$build/bench/bench-xlsx-output-peer" "$data" "$work/peer.xlsx"
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
 
-start=$(date +%s.%N)
-"$build/bench/bench-xlsx-output-peer" "$data" "$work/peer.xlsx"
-end=$(date +%s.%N)
-peer=$(echo "$end - $start" | bc -l)
-printf 'libxlsxwriter (constant memory): %.3f s\n' "$peer"
+# A round of each to warm up, then the rounds in turns.
+"$build/bench/bench-xlsx-output-ours" "$data" "$work/ours.xlsx" > "$work/ours.txt"
+peer_run > /dev/null
+ours=()
+theirs=()
+for _ in $(seq "$rounds"); do
+  "$build/bench/bench-xlsx-output-ours" "$data" "$work/ours.xlsx" > "$work/ours.txt"
+  ours+=("$(sed -n 's/^ours: \([0-9.]*\) s$/\1/p' "$work/ours.txt")")
+  theirs+=("$(peer_run)")
+done
+grep -v '^ours:' "$work/ours.txt"
 
 "$build/bench/bench-xlsx-output-ours" check "$work/ours.xlsx" > "$work/ours-check.txt"
 "$build/bench/bench-xlsx-output-ours" check "$work/peer.xlsx" > "$work/peer-check.txt"
 cat "$work/ours-check.txt"
 echo "file sizes: ours $(stat -c %s "$work/ours.xlsx") bytes, peer $(stat -c %s "$work/peer.xlsx") bytes"
 cmp -s "$work/ours-check.txt" "$work/peer-check.txt" || { echo "the workbooks differ:"; cat "$work/peer-check.txt"; exit 1; }
-ours=$(sed -n 's/^ours: \([0-9.]*\) s$/\1/p' "$work/ours.txt")
-printf 'ratio: %.2f\n' "$(echo "$ours / $peer" | bc -l)"
+bench_spread ours s "${ours[@]}"
+bench_spread "libxlsxwriter (constant memory)" s "${theirs[@]}"
+printf 'ratio: %.2f\n' "$(echo "$(bench_median "${ours[@]}") / $(bench_median "${theirs[@]}")" | bc -l)"

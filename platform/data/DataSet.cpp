@@ -66,9 +66,21 @@ void TDataSet::Open()
         types << d.DataType;
     for (int i = 0; i < FHiddenColumns; ++i)
         types << ftLargeint;
+    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types);
+    if (types.contains(ftUnknown)) {
+        try {
+            types = FSource->TypeFromFirstRow();
+        } catch (...) {
+            FSource.reset();
+            CloseCursor();
+            FConn = nullptr;
+            throw;
+        }
+        for (int i = 0; i < FFieldDefs.size(); ++i)
+            FFieldDefs[i].DataType = types[i];
+    }
     MakeFields(types);
     FRowTypes = types;
-    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types);
     if (!FUpdateTable.isEmpty()) {
         TRowTarget target;
         target.Conn = FConn;

@@ -100,7 +100,8 @@ public:
     // when the engine reads from the start (and the reader skips to `from`).
     virtual QString Page(qint64 from, int n, qint64* end) const;
     // The columns of a select's result, without reading its rows where the engine
-    // can tell them so.
+    // can tell them so. A column whose type only its values tell is ftUnknown; the
+    // rows' reader types it from the first row (TRowSource::TypeFromFirstRow).
     virtual QList<TResultColumn> DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList& binds) const;
     // The column names of a table.
     virtual QStringList TableColumns(QSqlDatabase& db, const QString& table) const;

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
+#include <utility>
 #include <sqlite3.h>
 
 namespace {
@@ -86,6 +87,8 @@ void TRowSource::PrepareSqlite(Stream& s, const QString& sql)
 
 bool TRowSource::StepRow(Stream& s)
 {
+    if (std::exchange(s.Stepped, false))
+        return true;
     if (!s.Stmt)
         return s.Query->next();
     const int rc = sqlite3_step(s.Stmt.get());
@@ -143,6 +146,26 @@ TRecord TRowSource::ReadRow(Stream& s) const
         }
     }
     return row;
+}
+
+QList<TFieldType> TRowSource::TypeFromFirstRow()
+{
+    if (!FTypes.contains(ftUnknown))
+        return FTypes;
+    Stream& s = FStreams[0];
+    Restart(s, false, 0, 1);
+    const bool row = StepRow(s);
+    s.Stepped = row;
+    s.Done = !row;
+    for (int c = 0; c < FTypes.size(); ++c) {
+        if (FTypes[c] != ftUnknown)
+            continue;
+        const int stored = !row || !s.Stmt ? SQLITE_TEXT : sqlite3_column_type(s.Stmt.get(), c);
+        FTypes[c] = stored == SQLITE_INTEGER ? ftLargeint : stored == SQLITE_FLOAT ? ftFloat : stored == SQLITE_BLOB ? ftBlob : ftMemo;
+    }
+    if (!row)
+        FCount = 0;
+    return FTypes;
 }
 
 void TRowSource::Reset()

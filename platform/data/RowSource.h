@@ -30,6 +30,12 @@ public:
     void SetKnownCount(std::optional<qint64> count) { FCount = count; }
     // Up to n rows from position `from` (counted from the end with `reverse`).
     QList<TRecord> Fetch(bool reverse, qint64 from, int n);
+    // Columns of type ftUnknown (a computed column, whose type a SQLite statement
+    // does not declare) take the type of their value in the first row: an integer
+    // ftLargeint, a float ftFloat, bytes ftBlob, anything else ftMemo. The statement
+    // that reads that row goes on giving the rows from the first, so it runs once.
+    // Gives every column's type.
+    QList<TFieldType> TypeFromFirstRow();
     // Only these columns are read into rows (the others stay NULL); empty: all. A
     // pass that looks at a few columns of every row reads no more than it needs.
     void SetWantedColumns(const QList<bool>& wanted) { FWanted = wanted; }
@@ -46,6 +52,7 @@ private:
         qint64 Next = 0;
         qint64 End = 0;  // the chunk of a paged engine ends here
         bool Done = false;
+        bool Stepped = false;  // the row at Next is stepped to already
     };
     void Restart(Stream& s, bool reverse, qint64 from, int n);
     bool NearerTheEnd(const Stream& s, qint64 from) const;

@@ -68,8 +68,9 @@ QString TSqliteDialect::DescribeStatement(const QString& sql) const
 }
 
 // The declared type of each column as the statement tells it; a computed column
-// has none and is typed by its value in the first row.
-QList<TResultColumn> TSqliteDialect::DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList& binds) const
+// has none and stays ftUnknown, typed by its value in the first row when the rows
+// are read (TRowSource::TypeFromFirstRow), so the statement is not run for it here.
+QList<TResultColumn> TSqliteDialect::DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList&) const
 {
     QSqlQuery meta(db);
     meta.setForwardOnly(true);
@@ -80,27 +81,12 @@ QList<TResultColumn> TSqliteDialect::DescribeResult(QSqlDatabase& db, const QStr
                                                                           : nullptr;
     const int n = stmt ? sqlite3_column_count(stmt) : 0;
     QList<TResultColumn> columns;
-    bool needRow = false;
     for (int i = 0; i < n; ++i) {
         TResultColumn c;
         c.Name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         const char* decl = sqlite3_column_decltype(stmt, i);
         c.Type = decl ? SqlDialect::FieldTypeOfDecl(QString::fromUtf8(decl), &c.Size) : ftUnknown;
-        needRow |= !decl;
         columns << c;
-    }
-    if (!needRow)
-        return columns;
-    for (int i = 0; i < binds.size(); ++i)
-        meta.bindValue(i, binds[i]);
-    if (!meta.exec())
-        RaiseSqlError(QStringLiteral("执行SQL语句时出错"), meta.lastError());
-    const bool row = meta.next();
-    for (int i = 0; i < n; ++i) {
-        if (columns[i].Type != ftUnknown)
-            continue;
-        const int st = row ? sqlite3_column_type(stmt, i) : SQLITE_TEXT;
-        columns[i].Type = st == SQLITE_INTEGER ? ftLargeint : st == SQLITE_FLOAT ? ftFloat : st == SQLITE_BLOB ? ftBlob : ftMemo;
     }
     return columns;
 }

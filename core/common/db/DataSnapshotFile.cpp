@@ -30,19 +30,24 @@ QString ByteToText(int value)
     return QString::number(value & 0xff);
 }
 
-QByteArray DataSnapshotFile(const TDataSnapshot& snapshot)
+QByteArray DataSnapshotHeader(const QList<TSnapshotField>& fields, qint64 tableLength, qint64 memoLength)
 {
     QString header;
-    for (const TSnapshotField& f : snapshot.Fields) {
+    for (const TSnapshotField& f : fields) {
         QString origin = f.Origin;
         origin.replace(QLatin1Char('\r'), QStringLiteral("&$$WS")).replace(QLatin1Char('\n'), QStringLiteral("&$$WD"));
         const QStringList items{ByteToText(f.Visible ? 1 : 0), f.Label, QString::number(f.Width), origin,
                                 QString::number(f.Tag), QString::number(f.Alignment), f.DisplayFormat};
         header += items.join(itemSeparator) + QStringLiteral("\r\n");
     }
-    header += QString::number(snapshot.Table.size()) + QStringLiteral("\r\n");
-    header += QString::number(snapshot.Memo.size()) + QStringLiteral("\r\n");
-    QByteArray bytes = header.toUtf8() + endLine;
+    header += QString::number(tableLength) + QStringLiteral("\r\n");
+    header += QString::number(memoLength) + QStringLiteral("\r\n");
+    return header.toUtf8() + endLine;
+}
+
+QByteArray DataSnapshotFile(const TDataSnapshot& snapshot)
+{
+    QByteArray bytes = DataSnapshotHeader(snapshot.Fields, snapshot.Table.size(), snapshot.Memo.size());
     bytes += snapshot.Table;
     bytes += snapshot.Memo;
     return bytes;

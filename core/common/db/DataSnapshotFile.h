@@ -29,6 +29,9 @@ struct TDataSnapshot {
 // The low byte of value in decimal.
 QString ByteToText(int value);
 
+// The header of a snapshot whose parts are that long, its end line included: the
+// parts follow it (see TDataSnapshotDevice for a snapshot written from a file).
+QByteArray DataSnapshotHeader(const QList<TSnapshotField>& fields, qint64 tableLength, qint64 memoLength);
 QByteArray DataSnapshotFile(const TDataSnapshot& snapshot);
 
 // Where the parts of a snapshot lie: its field lines and the byte ranges of the

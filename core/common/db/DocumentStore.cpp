@@ -21,6 +21,15 @@ TDocumentStore& Store(const QString& path)
 
 } // namespace
 
+void TDocumentStore::StoreDocumentDevice(QIODevice& content, const QString& path, bool newName)
+{
+    const qint64 expected = content.isSequential() ? -1 : content.size() - content.pos();
+    const QByteArray bytes = content.readAll();
+    if (expected >= 0 && bytes.size() != expected)
+        throw Exception(QStringLiteral("不能读取文档 [%1] 的内容: %2.").arg(path, content.errorString()));
+    StoreDocumentStream(bytes, path, newName);
+}
+
 void TDocumentStore::StoreLocalFile(const QString&, const QString& path)
 {
     RaiseNoStore(path);
@@ -74,6 +83,11 @@ bool HasDocumentStore()
 void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName)
 {
     Store(path).StoreDocumentStream(stream, path, newName);
+}
+
+void StoreDocumentDevice(QIODevice& content, const QString& path, bool newName)
+{
+    Store(path).StoreDocumentDevice(content, path, newName);
 }
 
 void StoreLocalFile(const QString& fileName, const QString& path)

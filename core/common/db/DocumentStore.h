@@ -16,6 +16,10 @@ public:
     // Stores the bytes as the document of that path; with newName false an existing
     // document of the same name is overwritten. Failures raise Exception.
     virtual void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName) = 0;
+    // Stores the bytes a device gives from its start to its end, read in pieces
+    // where the store can write them so: a large document is never held whole. A
+    // read that fails stores nothing. This base reads the device whole.
+    virtual void StoreDocumentDevice(QIODevice& content, const QString& path, bool newName);
     // Stores a local file's bytes under the path.
     virtual void StoreLocalFile(const QString& fileName, const QString& path);
     // Appends the document's bytes to stream; "[%s] 没有找到." for a missing document.
@@ -41,6 +45,7 @@ void SetDocumentStore(TDocumentStore* store);
 bool HasDocumentStore();
 
 void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName);
+void StoreDocumentDevice(QIODevice& content, const QString& path, bool newName);
 void StoreLocalFile(const QString& fileName, const QString& path);
 void LoadDocumentStream(QByteArray& stream, const QString& path);
 std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path);

@@ -1,17 +1,20 @@
 #include "core/common/db/TempTable.h"
 #include "core/common/constants/SharedConstants.h"
+#include "core/common/db/DataSnapshotDevice.h"
 #include "core/common/db/DataSnapshotFile.h"
 #include "core/common/db/DocumentStore.h"
 #include "core/common/db/Subtotals.h"
 #include "core/common/db/TableCreation.h"
 #include "core/common/db/TaskService.h"
 #include "core/common/db/TempFiles.h"
+#include "platform/data/BatchMove.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -163,11 +166,21 @@ void TTempTable::AppendSubtotals(const QString& groupFields, const QList<int>& k
 void TTempTable::SaveAsDataFile(const QString& fileName)
 {
     TTempTable work(nullptr, QString(), QString());
-    CreateTableFromSpec(&work, DataSetStructureSpec(this, false), false);
-    CopyRowsTo(&work, -1, false);
+    // The rows go over in one transaction (a row-by-row copy would commit each one);
+    // a table whose fields are all columns is copied anew with them, which lets the
+    // engine copy an unfiltered table's file itself.
+    TBatchMove move;
+    move.Source = this;
+    move.Destination = &work;
+    move.Mode = batCopy;
+    if (FieldDefs().size() != FieldCount()) {
+        CreateTableFromSpec(&work, DataSetStructureSpec(this, false), false);
+        move.Mode = batAppend;
+    }
+    move.Execute();
     work.Close();
 
-    TDataSnapshot snapshot;
+    QList<TSnapshotField> fields;
     for (int i = 0; i < FieldCount(); ++i) {
         const TField* field = Fields(i);
         TSnapshotField line;
@@ -179,16 +192,15 @@ void TTempTable::SaveAsDataFile(const QString& fileName)
         line.Alignment = int(field->Alignment);
         if (field->IsNumeric() || IsDateTimeType(field->DataType()))
             line.DisplayFormat = field->DisplayFormat;
-        snapshot.Fields.append(line);
+        fields.append(line);
     }
-    QFile data(LocalTableFile::PathOf(work.DatabaseName(), work.TableName()));
-    if (!data.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("不能读取表文件 [%1].").arg(data.fileName()));
-    snapshot.Table = data.readAll();
-    data.close();
+    // The table file goes to the store in pieces behind the header: a snapshot of a
+    // large table is never held whole.
+    const QString table = LocalTableFile::PathOf(work.DatabaseName(), work.TableName());
+    TDataSnapshotDevice content(DataSnapshotHeader(fields, QFileInfo(table).size(), 0), table);
 
     QString path = fileName;
     if (!path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1).contains(QLatin1Char('.')))
         path += QStringLiteral(".DBD");
-    StoreDocumentStream(DataSnapshotFile(snapshot), path, false);
+    StoreDocumentDevice(content, path, false);
 }

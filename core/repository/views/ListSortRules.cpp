@@ -42,8 +42,9 @@ int CompareTexts(const TListSortKey& ka, const TListSortKey& kb)
 {
     const QString& a = ka.Text;
     const QString& b = kb.Text;
-    const QByteArray x = ka.Bytes.isEmpty() ? UnicodeToGbk(a) : ka.Bytes;
-    const QByteArray y = kb.Bytes.isEmpty() ? UnicodeToGbk(b) : kb.Bytes;
+    QByteArray encodedA, encodedB;
+    const QByteArray& x = ka.Bytes.isEmpty() && !a.isEmpty() ? (encodedA = UnicodeToGbk(a)) : ka.Bytes;
+    const QByteArray& y = kb.Bytes.isEmpty() && !b.isEmpty() ? (encodedB = UnicodeToGbk(b)) : kb.Bytes;
     const qsizetype n = qMin(x.size(), y.size());
     for (qsizetype i = 0; i < n; ++i) {
         const uchar c = uchar(x.at(i)), d = uchar(y.at(i));
@@ -59,13 +60,16 @@ int CompareTexts(const TListSortKey& ka, const TListSortKey& kb)
 
 // Numbers in ascending order; a text that is no number goes after every number,
 // such texts among themselves as texts; equal numbers written differently by text.
+double NumberOf(const QString& text, bool sizes, bool* ok)
+{
+    return (sizes ? SizeTextToNumber(text) : text).trimmed().toDouble(ok);
+}
+
 int CompareNumbers(const TListSortKey& ka, const TListSortKey& kb, bool sizes)
 {
-    const QString& a = ka.Text;
-    const QString& b = kb.Text;
-    bool okA = false, okB = false;
-    const double x = (sizes ? SizeTextToNumber(a) : a).trimmed().toDouble(&okA);
-    const double y = (sizes ? SizeTextToNumber(b) : b).trimmed().toDouble(&okB);
+    bool okA = ka.NumberState == 1, okB = kb.NumberState == 1;
+    const double x = ka.NumberState < 0 ? NumberOf(ka.Text, sizes, &okA) : ka.Number;
+    const double y = kb.NumberState < 0 ? NumberOf(kb.Text, sizes, &okB) : kb.Number;
     if (okA != okB)
         return okA ? -1 : 1;
     if (okA && x != y)
@@ -75,9 +79,15 @@ int CompareNumbers(const TListSortKey& ka, const TListSortKey& kb, bool sizes)
 
 }  // namespace
 
-TListSortKey MakeListSortKey(const QString& text, const QString& type)
+TListSortKey MakeListSortKey(const QString& text, const QString& type, bool numeric, bool sizes)
 {
-    return {text, type, UnicodeToGbk(text)};
+    TListSortKey key{text, type, UnicodeToGbk(text)};
+    if (numeric) {
+        bool ok = false;
+        key.Number = NumberOf(text, sizes, &ok);
+        key.NumberState = ok ? 1 : 0;
+    }
+    return key;
 }
 
 int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, bool fileListMode, bool sizeColumn,

@@ -23,8 +23,13 @@ struct TListSortKey {
     QString Text;      // the sort column's text
     QString Type;      // the type column's text (file-list mode)
     QByteArray Bytes = {};  // Text in GBK, when made by MakeListSortKey
+    // Text read as a number once, when made for a numeric column: -1 not read,
+    // 0 no number, 1 Number holds it.
+    int NumberState = -1;
+    double Number = 0;
 };
-// A key whose text is encoded once, for sorting many rows.
-TListSortKey MakeListSortKey(const QString& text, const QString& type);
+// A key whose text is encoded once, for sorting many rows; for a numeric column
+// (sizes: a size column of a file list) its number is read once too.
+TListSortKey MakeListSortKey(const QString& text, const QString& type, bool numeric = false, bool sizes = false);
 int CompareListRows(const TListSortKey& a, const TListSortKey& b, bool numeric, bool fileListMode, bool sizeColumn,
                     bool descending);

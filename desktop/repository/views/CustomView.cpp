@@ -190,7 +190,7 @@ bool TFmCustomView::IsRightAligned(int column) const
 
 TListSortKey TFmCustomView::SortKeyOf(const QTreeWidgetItem* item) const
 {
-    return MakeListSortKey(item->text(SortColumn), item->text(2));
+    return MakeListSortKey(item->text(SortColumn), item->text(2), SortNumeric, FileListMode && SortColumn > 0);
 }
 
 int TFmCustomView::ListViewCompare(QTreeWidgetItem* item1, QTreeWidgetItem* item2) const

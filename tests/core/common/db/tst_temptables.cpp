@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 // Temporary tables in the private temporary folder, rows copied between them,
 // subtotal rows, and data snapshots written from them and read back.
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void subtotalsFitAnyTable();
     void snapshotReadsBackAsWritten();
     void snapshotStoreFailures();
+    void largeSnapshotIsStoredInPieces();
+    void snapshotThatCannotBeWrittenStoresNothing();
 
 private:
     QTemporaryDir Tmp;
@@ -78,7 +82,67 @@ struct TCapturedStore : TDocumentStore {
     }
 };
 
+// A store that takes the document in pieces, as the repository writes one.
+struct TPiecewiseStore : TDocumentStore {
+    QString Path;
+    qint64 Size = 0;
+    QByteArray Head;
+    void StoreDocumentStream(const QByteArray& stream, const QString& path, bool) override
+    {
+        Path = path;
+        Size = stream.size();
+        Head = stream.left(4096);
+    }
+    void StoreDocumentDevice(QIODevice& content, const QString& path, bool) override
+    {
+        Path = path;
+        Size = 0;
+        Head.clear();
+        for (;;) {
+            const QByteArray piece = content.read(256 * 1024);
+            if (piece.isEmpty())
+                break;
+            if (Head.size() < 4096)
+                Head += piece.left(4096 - Head.size());
+            Size += piece.size();
+        }
+        if (Size != content.size())
+            throw Exception(content.errorString());
+    }
+};
+
+// A status figure of this process from /proc/self/status, in kB.
+qint64 StatusKb(const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(name + ':')))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
+
+// A table of `rows` rows of about 300 bytes each, written straight into its file.
+void FillWide(TTempTable& table, int rows)
+{
+    CreateTableFromSpec(&table, QStringLiteral("ID,NAME,NOTE|3,1,1|,40,250|1,0,0|||"), false);
+    table.Close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wide"));
+        db.setDatabaseName(LocalTableFile::PathOf(table.DatabaseName(), table.TableName()));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO \"%2\" SELECT i, printf('名称%08d', i), hex(randomblob(125)) FROM n")
+                           .arg(rows)
+                           .arg(table.TableName())));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wide"));
+    table.Open();
+}
+
+} // namespace
 
 void TstTempTables::init()
 {
@@ -298,6 +362,61 @@ void TstTempTables::snapshotStoreFailures()
     store.Fail = true;
     SetDocumentStore(&store);
     QVERIFY_THROWS_EXCEPTION(Exception, source.SaveAsDataFile(QStringLiteral("盘1\\快照")));
+    QCOMPARE(tempFiles(), filesBefore);
+}
+
+void TstTempTables::largeSnapshotIsStoredInPieces()
+{
+    TPiecewiseStore store;
+    SetDocumentStore(&store);
+    TTempTable source(nullptr, QString(), QString());
+    FillWide(source, 200000);
+    QCOMPARE(source.RecordCount(), 200000);
+    // The peak resident size counts from here ("5" resets it), so it shows what the
+    // save itself held.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        QSKIP("this system cannot reset the peak resident size");
+    clear.close();
+    const qint64 before = StatusKb("VmRSS");
+    source.SaveAsDataFile(QStringLiteral("盘1\\大快照"));
+    const qint64 peak = StatusKb("VmHWM");
+    QCOMPARE(store.Path, QStringLiteral("盘1\\大快照.DBD"));
+    QVERIFY2(store.Size > 50 * 1024 * 1024, qPrintable(QString::number(store.Size)));
+    // Held whole, the snapshot would raise the peak by its size at least.
+    QVERIFY2(peak - before < store.Size / 1024 / 4,
+             qPrintable(QStringLiteral("peak grew by %1 kB for %2 kB").arg(peak - before).arg(store.Size / 1024)));
+    const TDataSnapshotLayout layout = ReadDataSnapshotLayout(store.Head + QByteArray(store.Size - store.Head.size(), 0));
+    QCOMPARE(layout.TableStart + layout.TableLength, store.Size);
+    QCOMPARE(layout.Fields.size(), 3);
+}
+
+void TstTempTables::snapshotThatCannotBeWrittenStoresNothing()
+{
+    // A file size limit stops the work copy halfway: the save says why, nothing is
+    // stored and no work file stays behind.
+    TCapturedStore store;
+    SetDocumentStore(&store);
+    TTempTable source(nullptr, QString(), QString());
+    FillWide(source, 20000);
+    const QStringList filesBefore = tempFiles();
+    struct rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 1024 * 1024;
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        source.SaveAsDataFile(QStringLiteral("盘1\\快照"));
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    QVERIFY2(!message.isEmpty(), "a save beyond the file size limit reported success");
+    QVERIFY2(message.contains(QStringLiteral("出错")), qPrintable(message));
+    QVERIFY(store.Path.isEmpty());
     QCOMPARE(tempFiles(), filesBefore);
 }
 

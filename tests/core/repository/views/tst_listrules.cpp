@@ -88,9 +88,12 @@ void TstListRules::rowOrder()
     const auto signOf = [](int r) { return r > 0 ? 1 : r < 0 ? -1 : 0; };
     QCOMPARE(signOf(CompareListRows({a, aType}, {b, bType}, numeric, files, true, descending)), sign);
     QCOMPARE(signOf(CompareListRows({b, bType}, {a, aType}, numeric, files, true, descending)), -sign);
-    // Keys encoded once for a sort order the same way.
+    // Keys encoded once (their numbers read once) for a sort order the same way.
     QCOMPARE(signOf(CompareListRows(MakeListSortKey(a, aType), MakeListSortKey(b, bType), numeric, files, true,
                                     descending)),
+             sign);
+    QCOMPARE(signOf(CompareListRows(MakeListSortKey(a, aType, numeric, files), MakeListSortKey(b, bType, numeric, files),
+                                    numeric, files, true, descending)),
              sign);
 }
 
