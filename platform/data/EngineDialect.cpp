@@ -33,6 +33,26 @@ QString TEngineDialect::QualifiedName(const QString& table) const
     return quoted.join(u'.');
 }
 
+bool TEngineDialect::HoldsName(const QString& name, TNameKind) const
+{
+    if (name.isEmpty() || name.trimmed() != name)
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+void TEngineDialect::CheckName(const QString& name, TNameKind kind) const
+{
+    if (!HoldsName(name, kind))
+        throw Exception(QStringLiteral("名称 [%1] 非法.").arg(name));
+}
+
+void TEngineDialect::CheckTableNames(const QString& table, const TFieldDefs& fields) const
+{
+    CheckName(table, TNameKind::Table);
+    for (const TFieldDef& f : fields)
+        CheckName(f.Name, TNameKind::Field);
+}
+
 QString TEngineDialect::ColumnType(TFieldType type, int size) const
 {
     const int n = size > 0 ? size : 255;
@@ -151,6 +171,7 @@ void TEngineDialect::ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs
 
 void TEngineDialect::CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const
 {
+    CheckTableNames(table, fields);
     const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
     const QString qualified = QualifiedName(table);
     QStringList cols;
@@ -209,6 +230,7 @@ void TEngineDialect::MakeTable(TCustomConnection* conn, const QString& table, co
 {
     if (fields.isEmpty())
         throw Exception(QStringLiteral("字段定义不能为空."));
+    CheckTableNames(table, fields);
     const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
     QSqlDatabase& db = conn->Db();
     if (ownTransaction && !db.transaction())
@@ -238,6 +260,7 @@ void TEngineDialect::DropTable(TCustomConnection* conn, const QString& table) co
 
 void TEngineDialect::RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const
 {
+    CheckName(newName, TNameKind::Table);
     Exec(conn->Db(), QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QualifiedName(table), Quote(newName)),
          QStringLiteral("表 [%1] 改名时出错").arg(table));
 }

@@ -13,6 +13,11 @@ QString TLocalFolderDialect::QualifiedName(const QString& table) const
     return Quote(LocalTableFile::BaseName(table));
 }
 
+bool TLocalFolderDialect::HoldsName(const QString& name, TNameKind kind) const
+{
+    return TSqliteDialect::HoldsName(name, kind) && (kind != TNameKind::Table || LocalTableFile::IsValidName(name));
+}
+
 bool TLocalFolderDialect::TableExists(TCustomConnection* conn, const QString& table) const
 {
     return LocalTableFile::Exists(conn->LocalFolder(), table);
@@ -31,6 +36,7 @@ QString TLocalFolderDialect::SqliteFileOf(TCustomConnection* conn, const QString
 void TLocalFolderDialect::MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
                                     const TIndexDefs& indexes, bool) const
 {
+    CheckTableNames(table, fields);
     LocalTableFile::Create(conn->LocalFolder(), table, fields, indexes);
 }
 
@@ -56,6 +62,7 @@ void TLocalFolderDialect::DropTable(TCustomConnection* conn, const QString& tabl
 
 void TLocalFolderDialect::RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const
 {
+    CheckName(newName, TNameKind::Table);
     LocalTableFile::Rename(conn->LocalFolder(), table, newName);
 }
 

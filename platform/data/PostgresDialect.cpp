@@ -1,6 +1,7 @@
 #include "platform/data/PostgresDialect.h"
 
 #include <QSqlField>
+#include <algorithm>
 
 QString TPostgresDialect::ColumnType(TFieldType type, int size) const
 {
@@ -56,4 +57,15 @@ QString TPostgresDialect::Page(qint64 from, int n, qint64* end) const
 QString TPostgresDialect::DescribeStatement(const QString& sql) const
 {
     return QStringLiteral("SELECT * FROM (%1) qm_meta LIMIT 0").arg(sql);
+}
+
+bool TPostgresDialect::HoldsName(const QString& name, TNameKind kind) const
+{
+    if (!TEngineDialect::HoldsName(name, kind))
+        return false;
+    constexpr int MostBytes = 63;
+    const QStringList parts = kind == TNameKind::Table ? name.split(u'.') : QStringList{name};
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return !part.isEmpty() && part.toUtf8().size() <= MostBytes;
+    });
 }

@@ -117,6 +117,7 @@ QStringList TSqliteDialect::TableColumns(QSqlDatabase& db, const QString& table)
 
 void TSqliteDialect::CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const
 {
+    CheckTableNames(table, fields);
     LocalTableFile::CreateInDb(db, table, fields, indexes);
 }
 

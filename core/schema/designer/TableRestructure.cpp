@@ -343,6 +343,9 @@ void RestructureTable(const TRestructureRequest& request)
     // A folder's table files take any field name and keep their own index rules.
     const bool local = conn->Dialect().HasTableFiles();
     const TDefinition d = DefinitionOf(request.Parts, local);
+    // The engine's rule on names, before anything is made: a name it cannot hold
+    // is refused, never turned into another table or path.
+    conn->Dialect().CheckTableNames(request.TargetTable, d.Fields);
     if (local) {
         LocalTableFile::Validate(d.Fields, d.Indexes);
         RestructureLocal(conn, request, d);
