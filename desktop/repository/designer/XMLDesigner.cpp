@@ -25,6 +25,8 @@
 #include "desktop/shell/Guarded.h"
 #include "desktop/shell/ImageList.h"
 #include "desktop/shell/dialogset/DialogSet.h"
+#include "desktop/shell/dialogset/DocumentVersionSave.h"
+#include "core/common/db/DocumentStore.h"
 
 #include <QColorDialog>
 #include <QDragMoveEvent>
@@ -190,6 +192,7 @@ void TFmXMLDesigner::LoadDocument(const QString& databaseName, const QStringList
 {
     DatabaseName = databaseName;
     DocumentPath = path;
+    FVersion = LoadedDocumentVersion(path);
     DocumentKind = ExtensionOf(path);
     LoadSchema();
     SetCaption(path);
@@ -692,6 +695,22 @@ bool TFmXMLDesigner::SaveDocument(bool prompt)
     TDialogSet& dialogs = Dialogs();
     dialogs.DefaultExt = DocumentKind;
     const QByteArray stream = XmlText::Bytes(XMLDocument1);
+    if (!prompt && !DocumentPath.isEmpty()) {
+        switch (SaveDocumentAtVersion(stream, DocumentPath, FVersion)) {
+        case TDocumentSave::Stored:
+            Modified = false;
+            return true;
+        case TDocumentSave::Reload: {
+            QStringList lines;
+            LoadDocumentLines(lines, DocumentPath);
+            Modified = false;
+            LoadDocument(DatabaseName, lines, DocumentPath);
+            return true;
+        }
+        case TDocumentSave::Cancelled:
+            return false;
+        }
+    }
     if (!dialogs.SaveStreamToRepository(stream, DocumentPath, prompt))
         return false;
     if (prompt) {
@@ -700,6 +719,7 @@ bool TFmXMLDesigner::SaveDocument(bool prompt)
         DocumentKind = ExtensionOf(DocumentPath);
         SetCaption(DocumentPath);
     }
+    FVersion = LoadedDocumentVersion(DocumentPath);
     Modified = false;
     return true;
 }
