@@ -13,8 +13,9 @@
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // No display name: the window system would add it to every title, and the main
+    // window's title already is the program's name (twice, with a maximised window).
     setApplicationName(QStringLiteral("Valtorin Quillmere"));
-    setApplicationDisplayName(QStringLiteral("Valtorin Quillmere"));
     // The program speaks Chinese whatever language the desktop is set to; the names
     // the desktop gives file types follow.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
