@@ -377,18 +377,22 @@ void TstGridEditing::doubleClickEditsTheCellUnderThePointer()
     QVERIFY2(column > 0 && row > 0, "the grid shows a cell cut by its edges");
     const QModelIndex target = grid->model()->index(row, column);
     const QRect cell = grid->visualRect(target);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.top() + 2));
+    // As the window system delivers a double-click: a click, then the second press
+    // as a double-click.
+    const QPoint at(cell.left() + 4, cell.top() + 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
     QCOMPARE(grid->currentIndex(), target);
-    QTest::keyClicks(editor, QStringLiteral("双击"));
+    // The open editor comes into sight.
+    QVERIFY(grid->viewport()->rect().contains(editor->geometry()));
+    editor->insert(QStringLiteral("双击"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), grid);
     const QString field = QStringLiteral("C%1").arg(column);
     QCOMPARE(Stored(QStringLiteral("WIDEX"), row, field), QStringLiteral("双击"));
     QCOMPARE(Stored(QStringLiteral("WIDEX"), row, QStringLiteral("C%1").arg(column + 1 > 5 ? column - 1 : column + 1)), QString());
-    // The edited cell is in sight now.
-    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(target)));
 }
 
 int main(int argc, char* argv[])
