@@ -33,9 +33,12 @@ QString TEngineDialect::QualifiedName(const QString& table) const
     return quoted.join(u'.');
 }
 
-bool TEngineDialect::HoldsName(const QString& name, TNameKind) const
+bool TEngineDialect::HoldsName(const QString& name, TNameKind kind) const
 {
     if (name.isEmpty() || name.trimmed() != name)
+        return false;
+    // Statements name a table's owner before a dot: no part of it may be empty.
+    if (kind == TNameKind::Table && name.split(u'.').contains(QString()))
         return false;
     return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }

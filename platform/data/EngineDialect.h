@@ -42,7 +42,8 @@ public:
     virtual QString QualifiedName(const QString& table) const;
     // Whether the engine holds the name of a table or field as it is given, so that
     // it names that object and nothing else. Every engine refuses an empty name, one
-    // with blanks at its ends and one with control characters (NUL among them).
+    // with blanks at its ends and one with control characters (NUL among them), and
+    // a table's name with an empty part around a dot.
     virtual bool HoldsName(const QString& name, TNameKind kind) const;
     // The same as a check before anything is created or renamed: "名称 [%s] 非法.".
     void CheckName(const QString& name, TNameKind kind) const;

@@ -15,7 +15,8 @@ QString TLocalFolderDialect::QualifiedName(const QString& table) const
 
 bool TLocalFolderDialect::HoldsName(const QString& name, TNameKind kind) const
 {
-    return TSqliteDialect::HoldsName(name, kind) && (kind != TNameKind::Table || LocalTableFile::IsValidName(name));
+    // The file's extension may follow a dot; the file's name rules the rest.
+    return TEngineDialect::HoldsName(name, kind) && (kind != TNameKind::Table || LocalTableFile::IsValidName(name));
 }
 
 bool TLocalFolderDialect::TableExists(TCustomConnection* conn, const QString& table) const

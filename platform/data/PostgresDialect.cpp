@@ -63,9 +63,13 @@ bool TPostgresDialect::HoldsName(const QString& name, TNameKind kind) const
 {
     if (!TEngineDialect::HoldsName(name, kind))
         return false;
+    // The driver looks tables up in the catalogue with their names as string
+    // literals: a table whose name holds a quote could not be read back or edited.
+    if (kind == TNameKind::Table && name.contains(u'\''))
+        return false;
     constexpr int MostBytes = 63;
     const QStringList parts = kind == TNameKind::Table ? name.split(u'.') : QStringList{name};
     return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) {
-        return !part.isEmpty() && part.toUtf8().size() <= MostBytes;
+        return part.toUtf8().size() <= MostBytes;
     });
 }

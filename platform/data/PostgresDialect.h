@@ -10,7 +10,7 @@ public:
     TFieldType FieldTypeOf(const QSqlField& field, int* size) const override;
     QString LookupName(QSqlDatabase& db, const QString& name) const override;
     // An identifier holds 63 bytes; the server would cut a longer one short and name
-    // another object.
+    // another object. A table's name holds no single quote.
     bool HoldsName(const QString& name, TNameKind kind) const override;
     QVariant FieldValue(const QVariant& value, TFieldType) const override { return value; }
     bool ReturnsInsertedKey() const override { return true; }
