@@ -181,9 +181,14 @@ void TFmMDIChild::RestorePlacement()
     const int width = parts.value(0).toInt(&wide), height = parts.value(1).toInt(&high);
     if (parts.size() < 3 || !wide || !high || width < 80 || height < 60)
         return;
+    // The area maximises a new window while the active one is: the size is the one
+    // it returns to.
+    const bool maximized = FSubWindow->isMaximized() || parts.value(2).trimmed() == u"1";
+    if (FSubWindow->isMaximized())
+        FSubWindow->showNormal();
     FSubWindow->resize(width, height);
     CascadeInto(FmMain->MDIClient(), FSubWindow);
-    if (parts.value(2).trimmed() == u"1")
+    if (maximized)
         FSubWindow->showMaximized();
 }
 
