@@ -12,6 +12,10 @@ public:
     // An identifier holds 63 bytes; the server would cut a longer one short and name
     // another object. A table's name holds no single quote.
     bool HoldsName(const QString& name, TNameKind kind) const override;
+    // Every index from the server's catalog; one the fields do not describe keeps the
+    // rest of its CREATE INDEX (method, keys, INCLUDE, WHERE) as its engine text.
+    void ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const override;
+    bool ReadsIndexCatalog() const override { return true; }
     QVariant FieldValue(const QVariant& value, TFieldType) const override { return value; }
     bool ReturnsInsertedKey() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Postgres; }
