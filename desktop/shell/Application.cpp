@@ -3,6 +3,7 @@
 #include "desktop/common/ui/MsgBox.h"
 #include "core/common/MessageText.h"
 #include "core/common/NotAvailableError.h"
+#include "core/common/db/CloseDataSets.h"
 
 #include "desktop/shell/ProgramIcon.h"
 
@@ -20,6 +21,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // the desktop gives file types follow.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     setApplicationVersion(QStringLiteral(QM_VERSION));
+    // The datasets the program's own changes concern (a table altered, rows changed
+    // by a statement) lie in the windows: below every top-level window.
+    SetFormRootsProvider([] {
+        QList<QObject*> roots;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            roots << window;
+        return roots;
+    });
     setWindowIcon(ProgramIcon());
     // The toolkit's own texts (standard buttons, file dialogs) in Chinese, as the
     // program's; without the translations package they stay English.
