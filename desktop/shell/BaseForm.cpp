@@ -38,6 +38,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -638,6 +639,23 @@ bool TFmBaseForm::SaveSheetAs(const TXlsxSheetText& sheet)
     const QString work = MakeUniqueFileName(QFileInfo(path).absolutePath() + QStringLiteral("/.qm-workbook.xlsx"), false);
     auto drop = qScopeGuard([&work] { QFile::remove(work); });
     WriteXlsxWorkbook(work, sheet);
+    // The work name was taken private; the workbook gets the modes of the file it
+    // replaces, or those the user's mask gives a new file.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+        mode = old.st_mode & 0777;
+    } else {
+        // Read, not set and put back: another thread may be making a file meanwhile.
+        mode_t mask = 022;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    mask = mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(work).constData(), mode);
     if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) != 0)
         throw Exception(QStringLiteral("不能写入文件 [%1].").arg(QDir::toNativeSeparators(path)));
     drop.dismiss();

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Editing in the data grid frame as a user does it, with keys and the mouse on the
@@ -42,6 +43,8 @@ private:
     // EDITX (ID key, NAME, AMOUNT float) with rows 1..3; DEPTX (DEPTNO key, DNAME) with
     // `rows` rows, made anew.
     void MakeDepartments(int rows);
+    // Makes the table anew from its spec, with `rows` rows each filled by `fill`.
+    void MakeTable(const QString& name, const QString& spec, int rows, const std::function<void(TTable&, int)>& fill);
     QString Stored(const QString& table, int row, const QString& field);
     // Opens the editor of the grid's current cell and types the text into it.
     QLineEdit* TypeIntoCell(QTableView* grid, const QString& text);
@@ -71,37 +74,37 @@ void TstGridEditing::cleanupTestCase()
     ResetProgramFolder();
 }
 
-void TstGridEditing::init()
+void TstGridEditing::MakeTable(const QString& name, const QString& spec, int rows,
+                               const std::function<void(TTable&, int)>& fill)
 {
     TTable t;
     t.SetDatabaseName(Alias);
-    t.SetTableName(QStringLiteral("EDITX"));
-    CreateTableFromSpec(&t, QStringLiteral("ID,NAME,AMOUNT|3,1,6|,20,|1,0,0| |ID|0"), true);
-    if (!t.Active())
-        t.Open();
-    for (int i = 1; i <= 3; ++i) {
-        t.Append();
-        t.Fields(0)->SetAsInteger(i);
-        t.Fields(1)->SetAsString(QStringLiteral("名%1").arg(i));
-        t.Fields(2)->SetAsFloat(i * 1.5);
-        t.Post();
-    }
-}
-
-void TstGridEditing::MakeDepartments(int rows)
-{
-    TTable t;
-    t.SetDatabaseName(Alias);
-    t.SetTableName(QStringLiteral("DEPTX"));
-    CreateTableFromSpec(&t, QStringLiteral("DEPTNO,DNAME|3,1|,20|1,0| |DEPTNO|0"), true);
+    t.SetTableName(name);
+    CreateTableFromSpec(&t, spec, true);
     if (!t.Active())
         t.Open();
     for (int i = 1; i <= rows; ++i) {
         t.Append();
-        t.Fields(0)->SetAsInteger(i * 10);
-        t.Fields(1)->SetAsString(QStringLiteral("部门%1").arg(i));
+        fill(t, i);
         t.Post();
     }
+}
+
+void TstGridEditing::init()
+{
+    MakeTable(QStringLiteral("EDITX"), QStringLiteral("ID,NAME,AMOUNT|3,1,6|,20,|1,0,0| |ID|0"), 3, [](TTable& t, int i) {
+        t.Fields(0)->SetAsInteger(i);
+        t.Fields(1)->SetAsString(QStringLiteral("名%1").arg(i));
+        t.Fields(2)->SetAsFloat(i * 1.5);
+    });
+}
+
+void TstGridEditing::MakeDepartments(int rows)
+{
+    MakeTable(QStringLiteral("DEPTX"), QStringLiteral("DEPTNO,DNAME|3,1|,20|1,0| |DEPTNO|0"), rows, [](TTable& t, int i) {
+        t.Fields(0)->SetAsInteger(i * 10);
+        t.Fields(1)->SetAsString(QStringLiteral("部门%1").arg(i));
+    });
 }
 
 QString TstGridEditing::Stored(const QString& table, int row, const QString& field)
@@ -342,17 +345,8 @@ void TstGridEditing::twoNewRecordsOneAfterTheOther()
 
 void TstGridEditing::doubleClickEditsTheCellUnderThePointer()
 {
-    TTable t;
-    t.SetDatabaseName(Alias);
-    t.SetTableName(QStringLiteral("WIDEX"));
-    CreateTableFromSpec(&t, QStringLiteral("ID,C1,C2,C3,C4,C5|3,1,1,1,1,1|,30,30,30,30,30|1,0,0,0,0,0| |ID|0"), true);
-    if (!t.Active())
-        t.Open();
-    for (int i = 1; i <= 40; ++i) {
-        t.Append();
-        t.Fields(0)->SetAsInteger(i);
-        t.Post();
-    }
+    MakeTable(QStringLiteral("WIDEX"), QStringLiteral("ID,C1,C2,C3,C4,C5|3,1,1,1,1,1|,30,30,30,30,30|1,0,0,0,0,0| |ID|0"), 40,
+              [](TTable& t, int i) { t.Fields(0)->SetAsInteger(i); });
     TFmGridEditor frame;
     frame.resize(360, 200);
     frame.DatabaseName = Alias;
@@ -390,6 +384,8 @@ void TstGridEditing::doubleClickEditsTheCellUnderThePointer()
     editor->insert(QStringLiteral("双击"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), grid);
+    // The grid stays on the record it edited.
+    QCOMPARE(grid->currentIndex().row(), row);
     const QString field = QStringLiteral("C%1").arg(column);
     QCOMPARE(Stored(QStringLiteral("WIDEX"), row, field), QStringLiteral("双击"));
     QCOMPARE(Stored(QStringLiteral("WIDEX"), row, QStringLiteral("C%1").arg(column + 1 > 5 ? column - 1 : column + 1)), QString());
