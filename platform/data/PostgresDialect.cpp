@@ -106,7 +106,9 @@ void TPostgresDialect::ReadIndexes(QSqlDatabase& db, const QString& table, TInde
         " LEFT JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum"
         " WHERE ix.indrelid = to_regclass(?)"
         " ORDER BY ix.indisprimary DESC, ix.indexrelid, k.ord"));
-    q.addBindValue(table);
+    // The server reads the name as in a statement: one that is not a plain
+    // identifier goes quoted (a name looked up already comes quoted).
+    q.addBindValue(table.startsWith(u'"') ? table : QualifiedName(table));
     if (!q.exec())
         RaiseSqlError(QStringLiteral("读取表 [%1] 的索引时出错").arg(table), q.lastError());
     QList<TPgIndex> read;

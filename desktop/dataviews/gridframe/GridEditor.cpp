@@ -187,7 +187,10 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
         // Bound to the grid, not the frame: a dataset the frame owns closes (and resets
         // the model) after the grids are gone, while the frame is being destroyed.
         connect(FModel, &QAbstractItemModel::modelAboutToBeReset, ui->DBGrid2,
-                [this] { FResetColumn = ui->DBGrid2->currentIndex().column(); });
+                [this] {
+                    FResetColumn = ui->DBGrid2->currentIndex().column();
+                    FResetRecNo = FShown && FShown->Active() ? FShown->RecNo() : 0;
+                });
         connect(FModel, &QAbstractItemModel::modelReset, ui->DBGrid2, [this] { RestoreCurrentCell(); });
         // A move made on the dataset (a record command, a picture window's keys) takes
         // the grid along.
@@ -340,6 +343,10 @@ void TFmGridEditor::RestoreCurrentCell()
     TDataSet* d = FShown;
     if (!d || !d->Active() || !FModel || FResetColumn < 0)
         return;
+    // Reading the rows again for the view may leave the dataset elsewhere: it goes
+    // back to the record it was on, where that row still is.
+    if (d->State() == dsBrowse && FResetRecNo > 0 && FResetRecNo <= FModel->rowCount() && d->RecNo() != FResetRecNo)
+        d->SetRecNo(FResetRecNo);
     const int row = d->RecNo() - 1;
     if (row < 0 || row >= FModel->rowCount() || FResetColumn >= FModel->columnCount())
         return;

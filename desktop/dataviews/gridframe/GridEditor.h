@@ -114,6 +114,7 @@ private:
     QVector<QString> FConditions;
     QVector<bool> FDateTimeButtons;
     int FResetColumn = -1;
+    int FResetRecNo = 0;  // the dataset's record when its rows were last read again
     bool FMovingGrid = false;  // the frame moves the grid itself
     QMetaObject::Connection FScrollLink;
 };
