@@ -3,6 +3,7 @@
 #include "desktop/common/ui/MsgBox.h"
 #include "core/common/MessageText.h"
 #include "core/common/NotAvailableError.h"
+#include "core/common/db/CloseDataSets.h"
 
 #include "desktop/shell/ProgramIcon.h"
 
@@ -13,12 +14,21 @@
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // No display name: the window system would add it to every title, and the main
+    // window's title already is the program's name (twice, with a maximised window).
     setApplicationName(QStringLiteral("Valtorin Quillmere"));
-    setApplicationDisplayName(QStringLiteral("Valtorin Quillmere"));
     // The program speaks Chinese whatever language the desktop is set to; the names
     // the desktop gives file types follow.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     setApplicationVersion(QStringLiteral(QM_VERSION));
+    // The datasets the program's own changes concern (a table altered, rows changed
+    // by a statement) lie in the windows: below every top-level window.
+    SetFormRootsProvider([] {
+        QList<QObject*> roots;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            roots << window;
+        return roots;
+    });
     setWindowIcon(ProgramIcon());
     // The toolkit's own texts (standard buttons, file dialogs) in Chinese, as the
     // program's; without the translations package they stay English.

@@ -2,6 +2,7 @@
 #include "desktop/shell/CommandTable.h"
 #include "desktop/shell/Guarded.h"
 #include "core/common/db/TempFiles.h"
+#include "core/common/UserUtil.h"
 #include "desktop/common/ui/CopyText.h"
 #include "desktop/common/ui/DataSetFilter.h"
 #include "desktop/common/ui/DataSetText.h"
@@ -14,7 +15,9 @@
 #include "desktop/common/ui/ListHelpers.h"
 #include "desktop/common/ui/ListView.h"
 #include "desktop/common/ui/MsgBox.h"
+#include "desktop/common/ui/SaveFileDialog.h"
 #include "desktop/common/ui/ShellOpen.h"
+#include "platform/base/Exception.h"
 #include "platform/base/ModalSeam.h"
 #include "platform/xlsx/XlsxWriter.h"
 
@@ -23,6 +26,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -33,6 +37,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +156,7 @@ using F = TFmBaseForm;
     {"FilterMethod", &F::FilterMethod, &F::GetFilterMethodEnabled},
     {"OrderMethod", &F::OrderMethod, &F::GetOrderMethodEnabled},
     {"ToExcel", &F::ToExcel, &F::GetToExcelEnabled},
+    {"SaveAsMethod", &F::SaveAsMethod, &F::GetSaveAsMethodEnabled},
     ListViewStyleCommand("ListViewIcon", TListView::vsIcon),
     ListViewStyleCommand("ListViewSmallIcon", TListView::vsSmallIcon),
     ListViewStyleCommand("ListViewList", TListView::vsList),
@@ -563,21 +570,33 @@ bool TFmBaseForm::IsRowsCopy() const
     return GetActiveDBGrid() != nullptr || GetActiveDataSet() != nullptr;
 }
 
-void TFmBaseForm::ToExcel()
+TXlsxSheetText TFmBaseForm::ActiveSheet(bool viaClipboard)
 {
     const bool rows = IsRowsCopy();
     QTableView* grid = IsEditFocused() ? nullptr : GetActiveDBGrid();
     TDataSet* dataset = nullptr;
     if (!IsEditFocused())
         dataset = grid && DataSetOfControl(grid) ? DataSetOfControl(grid) : GetActiveDataSet();
-    CopyAllData();
-    const QString text = QGuiApplication::clipboard()->text();
-
+    QString text;
+    if (viaClipboard) {
+        CopyAllData();
+        text = QGuiApplication::clipboard()->text();
+    } else if (dataset && dataset->Active()) {
+        text = DataSetText(dataset, true, 0, 0);
+    } else if (grid) {
+        text = GridRowsText(grid);
+    }
     TXlsxSheetText sheet = TXlsxSheetText::FromTabText(text);
     if (rows && dataset)
         sheet.TextColumns = DataSetTextColumns(dataset);
     else if (rows && grid)
         sheet.TextColumns = GridTextColumns(grid);
+    return sheet;
+}
+
+void TFmBaseForm::ToExcel()
+{
+    const TXlsxSheetText sheet = ActiveSheet(true);
     // In the user's own temporary folder under a name taken exclusively: nobody can
     // put a file or a link there first.
     const QString path = MakeUniqueFileName(
@@ -585,12 +604,63 @@ void TFmBaseForm::ToExcel()
         false);
     auto drop = qScopeGuard([&path] { QFile::remove(path); });
     WriteXlsxWorkbook(path, sheet);
-    if (!OpenWithDesktop(QUrl::fromLocalFile(path))) {
-        ShowMsgBox(QStringLiteral("不能打开 Microsoft Excel."), mbError);
+    if (OpenWithDesktop(QUrl::fromLocalFile(path))) {
+        // The spreadsheet program has the workbook now.
+        drop.dismiss();
         return;
     }
-    // The spreadsheet program has the workbook now.
+    if (!ConfirmAction(QStringLiteral("桌面上没有可以打开Excel工作簿(.xlsx)的程序.要把这些记录另存为工作簿文件吗?"), false, true))
+        return;
+    SaveSheetAs(sheet);
+}
+
+bool TFmBaseForm::GetSaveAsMethodEnabled()
+{
+    QTableView* grid = GetActiveDBGrid();
+    return grid && grid->model() && grid->model()->columnCount() > 0;
+}
+
+void TFmBaseForm::SaveAsMethod()
+{
+    SaveSheetAs(ActiveSheet(false));
+}
+
+bool TFmBaseForm::SaveSheetAs(const TXlsxSheetText& sheet)
+{
+    const QString title = StripCaptionSuffix(windowTitle());
+    const QString chosen = ChooseSaveFile(this, QStringLiteral("另存为Excel工作簿"),
+                                          (title.isEmpty() ? QStringLiteral("记录") : title) + QStringLiteral(".xlsx"),
+                                          {QStringLiteral("Excel工作簿 (*.xlsx)")}, QStringLiteral("xlsx"));
+    if (chosen.isEmpty())
+        return false;
+    const QString path = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".xlsx") : chosen;
+    // Written beside under another name and put in place whole: a file of that name
+    // stays as it was until the new one is complete.
+    const QString work = MakeUniqueFileName(QFileInfo(path).absolutePath() + QStringLiteral("/.qm-workbook.xlsx"), false);
+    auto drop = qScopeGuard([&work] { QFile::remove(work); });
+    WriteXlsxWorkbook(work, sheet);
+    // The work name was taken private; the workbook gets the modes of the file it
+    // replaces, or those the user's mask gives a new file.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+        mode = old.st_mode & 0777;
+    } else {
+        // Read, not set and put back: another thread may be making a file meanwhile.
+        mode_t mask = 022;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    mask = mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(work).constData(), mode);
+    if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) != 0)
+        throw Exception(QStringLiteral("不能写入文件 [%1].").arg(QDir::toNativeSeparators(path)));
     drop.dismiss();
+    ShowMsgBox(QStringLiteral("记录已经保存到工作簿 [%1].").arg(QDir::toNativeSeparators(path)), mbInformation);
+    return true;
 }
 
 bool TFmBaseForm::GetCustomRichEditWordWrapEnabled()

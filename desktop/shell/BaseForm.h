@@ -7,6 +7,7 @@ class QTextEdit;
 class QTreeWidget;
 class TListView;
 class TDataSet;
+struct TXlsxSheetText;
 
 // The root of every window of the program. It tells the rest of the program the
 // window's kind and help topic and which control the user works in (the active
@@ -80,6 +81,9 @@ public:
     bool GetOrderMethodEnabled();
     void ToExcel();
     bool GetToExcelEnabled();
+    // The rows of the active grid into an Excel workbook (.xlsx) the user names.
+    void SaveAsMethod();
+    bool GetSaveAsMethodEnabled();
     void CustomRichEditWordWrap();
     bool GetCustomRichEditWordWrapEnabled();
     bool GetCustomRichEditWordWrapChecked();
@@ -101,4 +105,9 @@ private:
     bool HasFocus(const QWidget* control) const;
     // The text the copy-all command puts on the clipboard, and whether it is rows.
     bool IsRowsCopy() const;
+    // What copy-all gives, as a workbook's sheet: through the clipboard as copy-all
+    // leaves it, or straight from the rows.
+    TXlsxSheetText ActiveSheet(bool viaClipboard);
+    // Asks for a file and writes the sheet there; false when cancelled.
+    bool SaveSheetAs(const TXlsxSheetText& sheet);
 };

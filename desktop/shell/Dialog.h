@@ -9,8 +9,8 @@ class QFrame;
 // lower right.
 void EngraveLabel(QLabel* label);
 
-// The base of every modal dialog: centred, a band at the bottom with the engraved
-// product name above a line, and the Help, OK and Cancel buttons. A dialog puts its
+// The base of every modal dialog: centred, a band at the bottom with the product
+// name engraved into its line, and the Help, OK and Cancel buttons. A dialog puts its
 // own controls into ClientArea(). Help shows the dialog's help topic.
 class TFmDialog : public TFmBaseForm {
     Q_OBJECT

@@ -3,13 +3,19 @@
 #include "desktop/shell/CommandTable.h"
 #include "desktop/shell/DatabaseTreeFrame.h"
 #include "desktop/shell/Frame.h"
+#include "desktop/shell/Guarded.h"
 #include "desktop/shell/Main.h"
+
+#include "core/common/settings/OptionSet.h"
+#include "core/common/settings/SettingsKeyTable.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -136,7 +142,68 @@ void TFmMDIChild::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SavePlacement();
     event->accept();
+}
+
+void TFmMDIChild::showEvent(QShowEvent* event)
+{
+    TFmBaseForm::showEvent(event);
+    if (!FSubWindow || FPlaced)
+        return;
+    FPlaced = true;
+    RestorePlacement();
+    BringToFront();
+    // Whatever opened the window (a double-click, a dialog that is closing) may
+    // still hand the focus back to its own window when its event is over.
+    QTimer::singleShot(0, this, [this] { BringToFront(); });
+}
+
+void TFmMDIChild::BringToFront()
+{
+    if (!FSubWindow || !FmMain || FSubWindow->isHidden())
+        return;
+    if (FSubWindow->isMinimized())
+        FSubWindow->showNormal();
+    FmMain->MDIClient()->setActiveSubWindow(FSubWindow);
+    FSubWindow->raise();
+    // The focus goes into the window even while a dialog is still in front, so that
+    // the main window gives it to this one when it is active again.
+    QWidget* focus = focusWidget() ? focusWidget() : nextInFocusChain();
+    if (focus && isAncestorOf(focus))
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TFmMDIChild::RestorePlacement()
+{
+    const QStringList parts = ReadOptionString(Settings::Windows, GetKindName(), QString()).split(u',');
+    bool wide = false, high = false;
+    const int width = parts.value(0).toInt(&wide), height = parts.value(1).toInt(&high);
+    if (parts.size() < 3 || !wide || !high || width < 80 || height < 60)
+        return;
+    // The area maximises a new window while the active one is: the size is the one
+    // it returns to.
+    const bool maximized = FSubWindow->isMaximized() || parts.value(2).trimmed() == u"1";
+    if (FSubWindow->isMaximized())
+        FSubWindow->showNormal();
+    FSubWindow->resize(width, height);
+    CascadeInto(FmMain->MDIClient(), FSubWindow);
+    if (maximized)
+        FSubWindow->showMaximized();
+}
+
+void TFmMDIChild::SavePlacement()
+{
+    if (!FSubWindow || !OptionSet || FSubWindow->isMinimized())
+        return;
+    const bool maximized = FSubWindow->isMaximized();
+    // A maximised window keeps the size it had before, as remembered last.
+    QString size = ReadOptionString(Settings::Windows, GetKindName(), QString()).section(u',', 0, 1);
+    if (!maximized || size.count(u',') != 1)
+        size = QStringLiteral("%1,%2").arg(FSubWindow->width()).arg(FSubWindow->height());
+    RunGuarded([&] {
+        OptionSet->WriteString(Settings::Windows, GetKindName(), size + (maximized ? QStringLiteral(",1") : QStringLiteral(",0")));
+    });
 }
 
 void TDiscardMDIChild::operator()(TFmMDIChild* window) const

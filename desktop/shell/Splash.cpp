@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QToolButton>
 
 namespace {
 
@@ -56,6 +57,21 @@ TFmSplash::TFmSplash(QWidget* parent) : TFmBaseForm(parent, Qt::Dialog | Qt::Fra
     setWindowTitle(QStringLiteral("关于 Valtorin Quillmere"));
     setFixedSize(502, 390);
     Image1->setPixmap(ProgramPicture(Image1->size(), font()));
+    // The addresses whole, right-aligned in the picture's lower band.
+    for (QLabel* link : {Label1, Label2}) {
+        link->adjustSize();
+        link->move(width() - 12 - link->width(), link->y());
+    }
+    CloseBtn = new QToolButton(this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->setText(QStringLiteral("关闭"));
+    CloseBtn->setToolTip(QStringLiteral("关闭(Esc)"));
+    CloseBtn->setAutoRaise(true);
+    CloseBtn->setStyleSheet(QStringLiteral("QToolButton { color: white; padding: 2px 6px; }"));
+    CloseBtn->adjustSize();
+    CloseBtn->move(width() - CloseBtn->width() - 6, 6);
+    CloseBtn->hide();
+    connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
     Image1->installEventFilter(this);
     Label1->installEventFilter(this);
     Label2->installEventFilter(this);
@@ -75,6 +91,14 @@ void TFmSplash::Label1Click()
 void TFmSplash::Label2Click()
 {
     ShellOpen(QStringLiteral("mailto:") + Label2->text());
+}
+
+void TFmSplash::showEvent(QShowEvent* event)
+{
+    // Only the about box waits for the user; the splash goes by itself.
+    CloseBtn->setVisible(isModal());
+    CloseBtn->raise();
+    TFmBaseForm::showEvent(event);
 }
 
 void TFmSplash::keyPressEvent(QKeyEvent* event)

@@ -2,9 +2,11 @@
 #include "desktop/shell/BaseForm.h"
 
 class QLabel;
+class QToolButton;
 
 // The borderless window with the program's picture and the maker's web and mail
-// addresses: shown while the program starts, and again as the about box.
+// addresses: shown while the program starts, and again as the about box, which
+// has a close button of its own (it has no frame to carry one).
 class TFmSplash : public TFmBaseForm {
     Q_OBJECT
 public:
@@ -13,6 +15,7 @@ public:
     QLabel* Image1;
     QLabel* Label1;
     QLabel* Label2;
+    QToolButton* CloseBtn;
 
     Q_INVOKABLE void Image1Click();
     Q_INVOKABLE void Label1Click();
@@ -20,5 +23,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

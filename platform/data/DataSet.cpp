@@ -493,12 +493,19 @@ void TDataSet::Edit()
 
 void TDataSet::Insert()
 {
+    BeginInsert(false);
+}
+
+// Where the new record goes is settled before anyone hears of it: a view shows it
+// in its place at once.
+void TDataSet::BeginInsert(bool atEnd)
+{
     CheckBrowse("Insert");
     if (!CanModify())
         throw Exception(QStringLiteral("数据集 [%1] 是只读的,不能插入记录.").arg(objectName()));
     FSaved = FCur;
     FSavedHas = FHasRecord;
-    FInsertAtEnd = !FHasRecord;
+    FInsertAtEnd = atEnd || !FHasRecord;
     FBuf = TRecord(FFieldDefs.size() + FHiddenColumns);
     FState = dsInsert;
     FModified = false;
@@ -509,8 +516,17 @@ void TDataSet::Insert()
 
 void TDataSet::Append()
 {
-    Insert();
-    FInsertAtEnd = true;
+    BeginInsert(true);
+}
+
+int TDataSet::InsertPosition()
+{
+    if (FState != dsInsert)
+        return -1;
+    if (FInsertAtEnd || !FSavedHas)
+        return RecordCount();
+    Normalize();
+    return int(FPos);
 }
 
 void TDataSet::Cancel()

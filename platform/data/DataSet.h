@@ -74,6 +74,9 @@ public:
     void Edit();
     void Insert();   // a new record before the current one
     void Append();   // a new record at the end
+    // While a new record is being inserted: the 0-based place it takes among the
+    // rows (that of the record it goes before, or after the last); -1 otherwise.
+    int InsertPosition();
     void Post();
     void Cancel();
     void Delete();
@@ -177,6 +180,7 @@ private:
     bool Load(bool fromEnd, qint64 pos, TRecord* out);
     void DropCache();
     void MoveTo(bool fromEnd, qint64 pos, bool scrolled = true);
+    void BeginInsert(bool atEnd);
     void Step(bool forward);
     void Normalize();  // turns an end-anchored position into one from the start
     void BuildFilter();

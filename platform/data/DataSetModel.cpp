@@ -15,11 +15,57 @@ void TDataSetModel::OnDataEvent(int event)
     if (event == deDataSetChange) {
         beginResetModel();
         FRows = -1;
+        FInsertRow = -1;
         endResetModel();
-    } else if ((event == deFieldChange || event == deUpdateState) && FDataSet && FDataSet->Active() && FDataSet->RecNo() > 0) {
-        const int row = FDataSet->RecNo() - 1;
-        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        // Posting resets the rows; a record still being inserted keeps its row.
+        FollowState();
+        return;
     }
+    if (event == deUpdateState)
+        FollowState();
+    if (event == deFieldChange || event == deUpdateState) {
+        const int row = EditingRow();
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
+void TDataSetModel::FollowState()
+{
+    const bool inserting = FDataSet && FDataSet->Active() && FDataSet->State() == dsInsert;
+    if (inserting == (FInsertRow >= 0))
+        return;
+    if (!inserting) {
+        // Posted or given up: the rows are read again (as after any post), and views
+        // put their current row back on the dataset's record.
+        beginResetModel();
+        FInsertRow = -1;
+        FRows = -1;
+        endResetModel();
+        return;
+    }
+    const int base = rowCount();
+    const int row = FDataSet->InsertPosition();
+    // A record appended to a big dataset goes after its last row: the rows not
+    // counted yet come first.
+    if (row > base) {
+        beginInsertRows(QModelIndex(), base, row - 1);
+        FRows = row;
+        endInsertRows();
+    }
+    const int at = qBound(0, row, FRows);
+    beginInsertRows(QModelIndex(), at, at);
+    FInsertRow = at;
+    endInsertRows();
+}
+
+int TDataSetModel::EditingRow() const
+{
+    if (!FDataSet || !FDataSet->Active())
+        return -1;
+    if (FInsertRow >= 0)
+        return FInsertRow;
+    return FDataSet->State() == dsEdit ? FDataSet->RecNo() - 1 : -1;
 }
 
 namespace {
@@ -32,7 +78,7 @@ int TDataSetModel::rowCount(const QModelIndex& parent) const
     if (parent.isValid() || !FDataSet || !FDataSet->Active())
         return 0;
     if (FRows >= 0)
-        return FRows;
+        return FRows + (FInsertRow >= 0 ? 1 : 0);
     if (const std::optional<int> known = FDataSet->KnownRecordCount()) {
         FRows = *known;
         return FRows;
@@ -64,7 +110,17 @@ void TDataSetModel::CountRows()
     const int all = FDataSet->RecordCount();
     if (all <= FRows)
         return;
-    beginInsertRows(QModelIndex(), FRows, all - 1);
+    // Rows counted while a record is being inserted come after it when it goes at
+    // the end, and otherwise after the last row shown.
+    if (FInsertRow >= 0 && FInsertRow >= FRows) {
+        beginInsertRows(QModelIndex(), FRows, all - 1);
+        FRows = all;
+        FInsertRow = all;
+        endInsertRows();
+        return;
+    }
+    const int shown = FRows + (FInsertRow >= 0 ? 1 : 0);
+    beginInsertRows(QModelIndex(), shown, shown + all - FRows - 1);
     FRows = all;
     endInsertRows();
 }
@@ -87,10 +143,10 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     TRecord record;
-    // The record being edited shows its unsaved values.
-    if ((FDataSet->State() == dsEdit || FDataSet->State() == dsInsert) && FDataSet->RecNo() == index.row() + 1)
+    // The record being edited or inserted shows its unsaved values.
+    if (index.row() == EditingRow())
         return role == Qt::DisplayRole ? field->DisplayText() : field->Text();
-    if (!FDataSet->RecordAt(index.row(), &record))
+    if (!FDataSet->RecordAt(SourceRow(index.row()), &record))
         return QVariant();
     return FDataSet->TextOf(field, record, role == Qt::DisplayRole);
 }
@@ -99,11 +155,26 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (!index.isValid() || role != Qt::EditRole || !FDataSet || !FDataSet->CanModify())
         return false;
+    TField* field = FDataSet->Fields(index.column());
+    // A value of the record being inserted waits in it until the record is posted.
+    if (index.row() == FInsertRow) {
+        field->SetText(value.toString());
+        return true;
+    }
+    // Any other cell is written at once. A record this edit began goes back to what
+    // it was when its value is refused, so that nothing half-done waits in it.
     if (FDataSet->RecNo() != index.row() + 1)
         FDataSet->SetRecNo(index.row() + 1);
+    const bool began = FDataSet->State() == dsBrowse;
     FDataSet->Edit();
-    FDataSet->Fields(index.column())->SetText(value.toString());
-    FDataSet->Post();
+    try {
+        field->SetText(value.toString());
+        FDataSet->Post();
+    } catch (...) {
+        if (began)
+            FDataSet->Cancel();
+        throw;
+    }
     return true;
 }
 
@@ -112,7 +183,7 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole || !FDataSet || !FDataSet->Active())
         return QVariant();
     if (orientation == Qt::Vertical)
-        return section + 1;
+        return section == FInsertRow ? QVariant(QStringLiteral("*")) : QVariant(SourceRow(section) + 1);
     return section < FDataSet->FieldCount() ? FDataSet->Fields(section)->DisplayLabel() : QVariant();
 }
 

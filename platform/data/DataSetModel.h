@@ -6,7 +6,9 @@ class TDataSet;
 
 // A table model over a dataset for grid views: the row count comes from the
 // dataset's count, rows are read in windows as the view asks for them, and edits
-// go through the dataset (edit, field text, post).
+// go through the dataset (edit, field text, post). A record being inserted is a row
+// of its own at the place it will take, shown from the moment it is begun; its
+// values wait in it until the record is posted.
 class TDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,7 +31,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The row of the record being inserted; -1 while none is.
+    int InsertRow() const { return FInsertRow; }
+    // The row of the record being edited or inserted; -1 in browse state.
+    int EditingRow() const;
+
 private:
+    // The dataset's row shown in a row of the model.
+    int SourceRow(int row) const { return FInsertRow >= 0 && row > FInsertRow ? row - 1 : row; }
+    void FollowState();
     void OnDataEvent(int event);
     // The whole count of a big dataset, taken once its first rows are shown.
     void CountRows();
@@ -38,4 +48,5 @@ private:
     bool FCountLater = false;
     bool FCountHeld = false;
     mutable bool FCountWaiting = false;
+    int FInsertRow = -1;
 };

@@ -33,6 +33,29 @@ QString TEngineDialect::QualifiedName(const QString& table) const
     return quoted.join(u'.');
 }
 
+bool TEngineDialect::HoldsName(const QString& name, TNameKind kind) const
+{
+    if (name.isEmpty() || name.trimmed() != name)
+        return false;
+    // Statements name a table's owner before a dot: no part of it may be empty.
+    if (kind == TNameKind::Table && name.split(u'.').contains(QString()))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+void TEngineDialect::CheckName(const QString& name, TNameKind kind) const
+{
+    if (!HoldsName(name, kind))
+        throw Exception(QStringLiteral("名称 [%1] 非法.").arg(name));
+}
+
+void TEngineDialect::CheckTableNames(const QString& table, const TFieldDefs& fields) const
+{
+    CheckName(table, TNameKind::Table);
+    for (const TFieldDef& f : fields)
+        CheckName(f.Name, TNameKind::Field);
+}
+
 QString TEngineDialect::ColumnType(TFieldType type, int size) const
 {
     const int n = size > 0 ? size : 255;
@@ -172,6 +195,7 @@ QString TEngineDialect::IndexStatement(const QString& table, const TIndexDef& in
 
 void TEngineDialect::CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const
 {
+    CheckTableNames(table, fields);
     const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
     const QString qualified = QualifiedName(table);
     QStringList cols;
@@ -227,6 +251,7 @@ void TEngineDialect::MakeTable(TCustomConnection* conn, const QString& table, co
 {
     if (fields.isEmpty())
         throw Exception(QStringLiteral("字段定义不能为空."));
+    CheckTableNames(table, fields);
     const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
     QSqlDatabase& db = conn->Db();
     if (ownTransaction && !db.transaction())
@@ -256,6 +281,7 @@ void TEngineDialect::DropTable(TCustomConnection* conn, const QString& table) co
 
 void TEngineDialect::RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const
 {
+    CheckName(newName, TNameKind::Table);
     Exec(conn->Db(), QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QualifiedName(table), Quote(newName)),
          QStringLiteral("表 [%1] 改名时出错").arg(table));
 }

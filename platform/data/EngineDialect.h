@@ -9,6 +9,9 @@ class QSqlField;
 class TCustomConnection;
 enum class TEngineKind;
 
+// What a name names, for the engine's rule on names.
+enum class TNameKind { Table, Field };
+
 // An engine's own client interface that the program uses beside Qt's driver (for
 // rows in bulk, fast reads and write locks): the SQLite library behind Qt's SQLite
 // driver, PostgreSQL's client library behind Qt's PostgreSQL driver. Through ODBC
@@ -37,6 +40,15 @@ public:
     virtual QString Quote(const QString& name) const;
     // A table's name in statements; an owner-qualified name stays qualified.
     virtual QString QualifiedName(const QString& table) const;
+    // Whether the engine holds the name of a table or field as it is given, so that
+    // it names that object and nothing else. Every engine refuses an empty name, one
+    // with blanks at its ends and one with control characters (NUL among them), and
+    // a table's name with an empty part around a dot.
+    virtual bool HoldsName(const QString& name, TNameKind kind) const;
+    // The same as a check before anything is created or renamed: "名称 [%s] 非法.".
+    void CheckName(const QString& name, TNameKind kind) const;
+    // CheckName for a table's name and the names of its fields.
+    void CheckTableNames(const QString& table, const TFieldDefs& fields) const;
     // The column type of a field in CREATE TABLE.
     virtual QString ColumnType(TFieldType type, int size) const;
     // The field type (and size) of a result column.

@@ -13,6 +13,12 @@ QString TLocalFolderDialect::QualifiedName(const QString& table) const
     return Quote(LocalTableFile::BaseName(table));
 }
 
+bool TLocalFolderDialect::HoldsName(const QString& name, TNameKind kind) const
+{
+    // The file's extension may follow a dot; the file's name rules the rest.
+    return TEngineDialect::HoldsName(name, kind) && (kind != TNameKind::Table || LocalTableFile::IsValidName(name));
+}
+
 bool TLocalFolderDialect::TableExists(TCustomConnection* conn, const QString& table) const
 {
     return LocalTableFile::Exists(conn->LocalFolder(), table);
@@ -31,6 +37,7 @@ QString TLocalFolderDialect::SqliteFileOf(TCustomConnection* conn, const QString
 void TLocalFolderDialect::MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
                                     const TIndexDefs& indexes, bool) const
 {
+    CheckTableNames(table, fields);
     LocalTableFile::Create(conn->LocalFolder(), table, fields, indexes);
 }
 
@@ -56,6 +63,7 @@ void TLocalFolderDialect::DropTable(TCustomConnection* conn, const QString& tabl
 
 void TLocalFolderDialect::RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const
 {
+    CheckName(newName, TNameKind::Table);
     LocalTableFile::Rename(conn->LocalFolder(), table, newName);
 }
 

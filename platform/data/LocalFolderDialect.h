@@ -12,6 +12,8 @@ public:
     bool CreatesIndexIfMissing() const override { return false; }
     // "ORDERS" for "orders.DB": the table inside the file.
     QString QualifiedName(const QString& table) const override;
+    // A table's name is its file's: it never names another path.
+    bool HoldsName(const QString& name, TNameKind kind) const override;
     void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const override;
     bool TableExists(TCustomConnection* conn, const QString& table) const override;
     // "NAME.db" for each table file.

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -187,14 +188,35 @@ void RecoverPutAside(const QDir& dir, const QString& name)
 
 QString BaseName(const QString& tableName)
 {
-    QString n = QFileInfo(tableName.trimmed()).fileName();
+    QString n = tableName.trimmed();
     if (n.endsWith(Ext, Qt::CaseInsensitive))
         n.chop(Ext.size());
     return n;
 }
 
+bool IsValidName(const QString& tableName)
+{
+    // The longest name whose file and journal ("-journal" after ".db") still fit
+    // the 255 bytes of a file name.
+    constexpr int MostBytes = 255 - 11;
+    const QString base = BaseName(tableName);
+    if (base.isEmpty() || tableName.trimmed() != tableName || base.trimmed() != base || base.startsWith(u'.')
+        || base.contains(QStringLiteral("..")) || base.toUtf8().size() > MostBytes)
+        return false;
+    return std::none_of(base.cbegin(), base.cend(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+    });
+}
+
+void CheckName(const QString& tableName)
+{
+    if (!IsValidName(tableName))
+        throw Exception(QStringLiteral("名称 [%1] 非法.").arg(tableName));
+}
+
 QString PathOf(const QString& folder, const QString& tableName)
 {
+    CheckName(tableName);
     const QString base = BaseName(tableName);
     QDir dir(folder);
     const QString exact = dir.filePath(base + Ext);
@@ -209,8 +231,7 @@ QString PathOf(const QString& folder, const QString& tableName)
 
 bool Exists(const QString& folder, const QString& tableName)
 {
-    const QString base = BaseName(tableName);
-    if (base.isEmpty() || base.startsWith(u'.'))
+    if (!IsValidName(tableName))
         return false;
     const QFileInfo info(PathOf(folder, tableName));
     return info.exists() || info.isSymLink();
@@ -319,9 +340,10 @@ void Create(const QString& folder, const QString& tableName, const TFieldDefs& f
     Validate(fields, indexes);
     if (!QFileInfo(folder).isDir())
         throw Exception(QStringLiteral("目录 [%1] 不存在.").arg(NativePath(folder)));
-    const QString base = BaseName(tableName);
-    if (base.isEmpty() || base.startsWith(u'.'))
+    if (BaseName(tableName).isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
+    CheckName(tableName);
+    const QString base = BaseName(tableName);
     TReplaceFile work(folder, FileNameFor(folder, base));
     {
         TSqliteFile db(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
@@ -454,8 +476,9 @@ void Delete(const QString& folder, const QString& tableName)
 void Rename(const QString& folder, const QString& tableName, const QString& newName)
 {
     const QString newBase = BaseName(newName);
-    if (newBase.isEmpty() || newBase.startsWith(u'.'))
+    if (newBase.isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
+    CheckName(newName);
     TTableFileWrite lock(folder, tableName);
     const QString path = lock.File().Path();
     const QString oldBase = BaseName(QFileInfo(path).fileName());
@@ -500,8 +523,9 @@ void Copy(const QString& folder, const QString& tableName, const QString& target
           const QString& targetName, bool replace)
 {
     const QString newBase = BaseName(targetName);
-    if (newBase.isEmpty() || newBase.startsWith(u'.'))
+    if (newBase.isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
+    CheckName(targetName);
     QString path, oldBase;
     {
         TSqliteFile source = Open(folder, tableName);

@@ -18,11 +18,18 @@ class TTableFileWrite;
 namespace LocalTableFile {
 // "ORDERS" for "orders.DB" and "ORDERS".
 QString BaseName(const QString& tableName);
+// Whether a table name names a file of the folder and never another path: no "/",
+// "\", "..", control characters or leading dot, no blanks at its ends, and short
+// enough for the file and its journal to be named.
+bool IsValidName(const QString& tableName);
+// Throws "名称 [%s] 非法." for a name IsValidName refuses. Every operation that
+// finds, makes, renames, copies or deletes a table file checks its names so.
+void CheckName(const QString& tableName);
 // The path of the table's file: the existing entry whose name matches without
 // regard to case, else folder/NAME.db.
 QString PathOf(const QString& folder, const QString& tableName);
 // Whether the folder lists the name (a table file, or something else under a
-// table file's name, which opening then reports).
+// table file's name, which opening then reports); never for an invalid name.
 bool Exists(const QString& folder, const QString& tableName);
 // Checks the local-table rules: fields named and distinct, a secondary index needs
 // a primary key, the primary key holds the first field. Throws the rule's message.

@@ -106,7 +106,9 @@ void TPostgresDialect::ReadIndexes(QSqlDatabase& db, const QString& table, TInde
         " LEFT JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum"
         " WHERE ix.indrelid = to_regclass(?)"
         " ORDER BY ix.indisprimary DESC, ix.indexrelid, k.ord"));
-    q.addBindValue(table);
+    // The server reads the name as in a statement: one that is not a plain
+    // identifier goes quoted (a name looked up already comes quoted).
+    q.addBindValue(table.startsWith(u'"') ? table : QualifiedName(table));
     if (!q.exec())
         RaiseSqlError(QStringLiteral("读取表 [%1] 的索引时出错").arg(table), q.lastError());
     QList<TPgIndex> read;
@@ -148,4 +150,19 @@ QString TPostgresDialect::Page(qint64 from, int n, qint64* end) const
 QString TPostgresDialect::DescribeStatement(const QString& sql) const
 {
     return QStringLiteral("SELECT * FROM (%1) qm_meta LIMIT 0").arg(sql);
+}
+
+bool TPostgresDialect::HoldsName(const QString& name, TNameKind kind) const
+{
+    if (!TEngineDialect::HoldsName(name, kind))
+        return false;
+    // The driver looks tables up in the catalogue with their names as string
+    // literals: a table whose name holds a quote could not be read back or edited.
+    if (kind == TNameKind::Table && name.contains(u'\''))
+        return false;
+    constexpr int MostBytes = 63;
+    const QStringList parts = kind == TNameKind::Table ? name.split(u'.') : QStringList{name};
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part.toUtf8().size() <= MostBytes;
+    });
 }

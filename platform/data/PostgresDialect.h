@@ -9,6 +9,9 @@ public:
     QString ColumnType(TFieldType type, int size) const override;
     TFieldType FieldTypeOf(const QSqlField& field, int* size) const override;
     QString LookupName(QSqlDatabase& db, const QString& name) const override;
+    // An identifier holds 63 bytes; the server would cut a longer one short and name
+    // another object. A table's name holds no single quote.
+    bool HoldsName(const QString& name, TNameKind kind) const override;
     // Every index from the server's catalog; one the fields do not describe keeps the
     // rest of its CREATE INDEX (method, keys, INCLUDE, WHERE) as its engine text.
     void ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const override;

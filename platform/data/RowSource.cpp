@@ -201,6 +201,7 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
     if (!page.isEmpty())
         sql += u' ' + page;
     const qint64 start = page.isEmpty() ? 0 : from;
+    s.Start = start;
     if (FDialect.NativeApi() == TNativeApi::Sqlite) {
         PrepareSqlite(s, sql);
         s.Next = start;
@@ -275,8 +276,11 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
                 s.Done = true;
             }
             if (s.Done) {
-                if (!FCount && s.Next >= 0)
-                    FCount = s.Next;  // the end was reached
+                // The end was reached: where it lies is known when the statement read
+                // from the first row or read a row at all; one that began past the
+                // end only says the end lies before its start.
+                if (!FCount && s.Next >= 0 && (s.Start == 0 || s.Next > s.Start))
+                    FCount = s.Next;
                 break;
             }
             continue;

@@ -50,6 +50,7 @@ private:
         std::unique_ptr<QSqlQuery> Query;
         std::unique_ptr<sqlite3_stmt, TStmtCloser> Stmt;
         qint64 Next = 0;
+        qint64 Start = 0;  // where the statement began reading
         qint64 End = 0;  // the chunk of a paged engine ends here
         bool Done = false;
         bool Stepped = false;  // the row at Next is stepped to already

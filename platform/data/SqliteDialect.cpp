@@ -101,8 +101,14 @@ QStringList TSqliteDialect::TableColumns(QSqlDatabase& db, const QString& table)
     return names;
 }
 
+bool TSqliteDialect::HoldsName(const QString& name, TNameKind kind) const
+{
+    return TEngineDialect::HoldsName(name, kind) && (kind != TNameKind::Table || !name.contains(u'.'));
+}
+
 void TSqliteDialect::CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const
 {
+    CheckTableNames(table, fields);
     LocalTableFile::CreateInDb(db, table, fields, indexes);
 }
 

@@ -7,6 +7,9 @@
 class TSqliteDialect : public TEngineDialect {
 public:
     QString Quote(const QString& name) const override;
+    // A table is made under its whole name, but statements name it part by part: a
+    // dot in it would name a table of another (attached) database.
+    bool HoldsName(const QString& name, TNameKind kind) const override;
     QString ColumnType(TFieldType type, int size) const override;
     QVariant BindValue(const QVariant& value) const override;
     QVariant FieldValue(const QVariant& value, TFieldType type) const override;

@@ -61,6 +61,50 @@ void CloseDataSetsInTree(QObject* root, bool reopen, QStringList& scratch, bool 
     }
 }
 
+namespace {
+
+void RefreshInTree(QObject* root, const QString& databaseName, bool structureChanged)
+{
+    for (QObject* child : root->children()) {
+        auto* dataset = qobject_cast<TDataSet*>(child);
+        const QString name = qobject_cast<TQuery*>(child) ? static_cast<TQuery*>(child)->DatabaseName()
+                           : qobject_cast<TTable*>(child) ? static_cast<TTable*>(child)->DatabaseName()
+                                                           : QString();
+        if (dataset && dataset->State() == dsBrowse && !name.isEmpty()
+            && name.compare(databaseName, Qt::CaseInsensitive) == 0) {
+            try {
+                if (structureChanged) {
+                    const TBookmark place = dataset->GetBookmark();
+                    dataset->Close();
+                    dataset->Open();
+                    try {
+                        dataset->GotoBookmark(place);
+                    } catch (const Exception&) {
+                        // The record is gone: the dataset stays on its first one.
+                    }
+                } else {
+                    dataset->Refresh();
+                }
+            } catch (const Exception&) {
+                // It shows what it showed (a client dataset with pending changes, a
+                // table that is gone): the user sees the reason when working with it.
+            }
+        }
+        RefreshInTree(child, databaseName, structureChanged);
+    }
+}
+
+} // namespace
+
+void RefreshDataSetsOnDatabase(const QString& databaseName, bool structureChanged)
+{
+    const QList<QObject*> roots = rootsProvider() ? rootsProvider()() : QList<QObject*>{QCoreApplication::instance()};
+    for (QObject* root : roots) {
+        if (root)
+            RefreshInTree(root, databaseName, structureChanged);
+    }
+}
+
 void SetFormRootsProvider(std::function<QList<QObject*>()> provider)
 {
     rootsProvider() = std::move(provider);

@@ -25,6 +25,13 @@ void SetFormRootsProvider(std::function<QList<QObject*>()> provider);
 // before a table is altered (reopen off) and after it (reopen on).
 void CloseDataSetsOnTable(TTable* table, bool reopen);
 
+// After a statement changed rows (or, with structureChanged, tables) of a database:
+// the open queries and tables on that database below every window read their rows
+// again, a table's columns too after a change of tables, each staying on its record
+// where that still exists. A dataset being edited keeps what the user typed and is
+// left as it is, as is one that cannot be read again.
+void RefreshDataSetsOnDatabase(const QString& databaseName, bool structureChanged);
+
 // Posts a pending edit of an open, modifiable dataset; a client dataset then writes
 // its pending changes, and when rows fail raises Exception naming how many were not
 // saved (they stay pending).

@@ -62,6 +62,22 @@ QString TDocumentStore::DatabaseOfPath(const QString& path)
     return path.section(QLatin1Char('\\'), 0, 0);
 }
 
+QString TDocumentStore::DocumentVersion(const QString&)
+{
+    return QString();
+}
+
+QString TDocumentStore::KnownVersion(const QString&)
+{
+    return QString();
+}
+
+std::optional<QString> TDocumentStore::StoreDocumentAt(const QByteArray& stream, const QString& path, const QString&)
+{
+    StoreDocumentStream(stream, path, false);
+    return QString();
+}
+
 std::unique_ptr<QIODevice> BytesDevice(const QByteArray& bytes)
 {
     auto device = std::make_unique<QBuffer>();
@@ -118,4 +134,19 @@ QString ExtractToTempFile(const QString& path)
 QString DatabaseOfPath(const QString& path)
 {
     return Store(path).DatabaseOfPath(path);
+}
+
+QString DocumentVersion(const QString& path)
+{
+    return Store(path).DocumentVersion(path);
+}
+
+QString KnownVersion(const QString& path)
+{
+    return Store(path).KnownVersion(path);
+}
+
+std::optional<QString> StoreDocumentAt(const QByteArray& stream, const QString& path, const QString& version)
+{
+    return Store(path).StoreDocumentAt(stream, path, version);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -35,6 +36,22 @@ public:
     // The alias of the database a path begins with (its first segment may be the
     // database's display name).
     virtual QString DatabaseOfPath(const QString& path);
+
+    // Versions tell a window whether the document it shows is still the one stored:
+    // a version is the identity of a store of the document, as text; empty stands
+    // for no document. A store without versions (this base) keeps none, and every
+    // document then counts as unchanged.
+    //
+    // The version of the document under the path now.
+    virtual QString DocumentVersion(const QString& path);
+    // The version of the document as this program last read it (whole, or as lines)
+    // or stored it: taken right after a window loaded its content, it is the version
+    // of that content.
+    virtual QString KnownVersion(const QString& path);
+    // Stores the bytes under the path only while the document there is still at
+    // `version` (an empty version: while there is none), in one step with the check;
+    // the new version, or nothing when another store came first (nothing is stored).
+    virtual std::optional<QString> StoreDocumentAt(const QByteArray& stream, const QString& path, const QString& version);
 };
 
 // Bytes held in memory as a device open for reading.
@@ -52,3 +69,6 @@ std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path);
 void LoadDocumentLines(QStringList& lines, const QString& path);
 QString ExtractToTempFile(const QString& path);
 QString DatabaseOfPath(const QString& path);
+QString DocumentVersion(const QString& path);
+QString KnownVersion(const QString& path);
+std::optional<QString> StoreDocumentAt(const QByteArray& stream, const QString& path, const QString& version);

@@ -38,6 +38,11 @@ inline const QString DB = QStringLiteral("DB");
 inline const QString View = QStringLiteral("View");
 inline const QString TSK = QStringLiteral("TSK");
 inline const QString Web = QStringLiteral("Web");
+// The size and state of each kind of window, one key per kind (its class name):
+// "width,height,maximised" (maximised "1" or "0"), written when a window of the
+// kind closes and read when the next one opens. The keys are the windows' own, so
+// the table above lists none of them.
+inline const QString Windows = QStringLiteral("Windows");
 
 // The key of the password scrambler ([DB] ScrambleKey); its default is the built-in
 // key (ScramblerKey of the shared constants), the same in both deliverables.

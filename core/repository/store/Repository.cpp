@@ -194,10 +194,34 @@ QList<TDocumentEntry> TRepository::ListDocuments(const TRepositoryId& folder) co
 
 QByteArray TRepository::LoadDocument(const TRepositoryId& folder, const QString& name, const QString& path) const
 {
-    std::optional<QByteArray> content = FRows.NamedContent(folder, name);
-    if (!content)
-        throw Exception(Format(SNotFound, path));
-    return *content;
+    // The row is read by the identity found for the name, so that content and
+    // identity belong together; a row replaced in between is looked up again.
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        const QList<TDocumentEntry> named = FRows.Named(folder, name);
+        if (named.isEmpty())
+            throw Exception(Format(SNotFound, path));
+        if (std::optional<TDocumentRow> row = FRows.Row(named.first().Id)) {
+            Know(folder, name, row->Id);
+            return row->Content;
+        }
+    }
+    RaiseBusy();
+}
+
+void TRepository::Know(const TRepositoryId& folder, const QString& name, const TRepositoryId& version) const
+{
+    FKnown.insert({folder, name.toUpper()}, version);
+}
+
+TRepositoryId TRepository::KnownVersion(const TRepositoryId& folder, const QString& name) const
+{
+    return FKnown.value({folder, name.toUpper()});
+}
+
+TRepositoryId TRepository::CurrentVersion(const TRepositoryId& folder, const QString& name) const
+{
+    const QList<TDocumentEntry> named = FRows.Named(folder, name);
+    return named.isEmpty() ? TRepositoryId() : named.first().Id;
 }
 
 std::unique_ptr<QIODevice> TRepository::OpenDocument(const TRepositoryId& folder, const QString& name, const QString& path) const
@@ -239,6 +263,20 @@ void TRepository::ConfirmFolder(const TRepositoryId& folder, const TRepositoryId
 TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QString& name, const QByteArray& content,
                                           bool newName)
 {
+    return *Put(folder, name, content, newName, nullptr);
+}
+
+std::optional<TDocumentEntry> TRepository::StoreDocumentAt(const TRepositoryId& folder, const QString& name,
+                                                           const QByteArray& content, const TRepositoryId& expected)
+{
+    return Put(folder, name, content, false, &expected);
+}
+
+// With `expected`, another writer that came first ends the store without writing;
+// without it, the store looks again and writes over what that writer left.
+std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, const QString& name, const QByteArray& content,
+                                               bool newName, const TRepositoryId* expected)
+{
     if (!newName || !name.isEmpty())
         CheckItemName(name);
     CheckDocumentSize(content.size(), name);
@@ -248,6 +286,8 @@ TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QSt
     for (TAttempts attempts; attempts.Left();) {
         const QString target = newName ? MakeUniqueName(folder, name) : name;
         const QList<TDocumentEntry> existing = newName ? QList<TDocumentEntry>() : FRows.Named(folder, target);
+        if (expected && (existing.isEmpty() ? expected->IsValid() : existing.first().Id != *expected))
+            return std::nullopt;
         const TRepositoryId id = NextRepositoryId();
         TDocumentEntry entry{id, target, content.size()};
         TRepositoryId replaced;
@@ -255,6 +295,8 @@ TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QSt
             // Another writer that replaced or deleted the row first leaves 0 rows
             // changed here: look again.
             const int changed = FRows.Replace(existing.first().Id, id, content);
+            if (changed == 0 && expected)
+                return std::nullopt;
             if (changed != 1) {
                 changed < 0 ? attempts.IdTaken() : attempts.Conflict();
                 continue;
@@ -273,11 +315,14 @@ TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QSt
             }
             if (YieldsToTwin(folder, target, id)) {
                 FRows.Delete(id);
+                if (expected)
+                    return std::nullopt;
                 attempts.Conflict();
                 continue;
             }
         }
         ConfirmFolder(folder, id);
+        Know(folder, entry.Name, id);
         Q_EMIT DocumentStored(folder, entry, replaced);
         return entry;
     }

@@ -2,8 +2,11 @@
 #include "core/repository/store/RepositoryRows.h"
 #include "core/repository/store/RepositoryTreeModel.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <functional>
+#include <optional>
 
 // The repository of one database: its folder tree model, shared by every window of
 // that database, and the operations on its disks, folders and documents. All of it
@@ -58,8 +61,14 @@ public:
     QString MakeUniqueName(const TRepositoryId& folder, const QString& name) const;
 
     QList<TDocumentEntry> ListDocuments(const TRepositoryId& folder) const;
-    // The content of the document; "[path] 没有找到." when the folder holds none.
+    // The content of the document; "[path] 没有找到." when the folder holds none. The
+    // identity of the store it came from is read with it, and known from then on.
     QByteArray LoadDocument(const TRepositoryId& folder, const QString& name, const QString& path) const;
+    // The identity of the document as this object last read or stored it; invalid
+    // when it has done neither.
+    TRepositoryId KnownVersion(const TRepositoryId& folder, const QString& name) const;
+    // The identity of the document of that name now; invalid when there is none.
+    TRepositoryId CurrentVersion(const TRepositoryId& folder, const QString& name) const;
     // The same content read in pieces as they are asked for (see
     // TRepositoryRows::NamedContentStream).
     std::unique_ptr<QIODevice> OpenDocument(const TRepositoryId& folder, const QString& name, const QString& path) const;
@@ -68,6 +77,11 @@ public:
     // spelling and its A5 and A6; with newName the document gets a free name made
     // from `name` instead. Returns what the lists show.
     TDocumentEntry StoreDocument(const TRepositoryId& folder, const QString& name, const QByteArray& content, bool newName);
+    // Stores the content as the document of that name only while the stored one is
+    // still the one of identity `expected` (invalid: while there is none), checked in
+    // the same step as the write; nothing when another store came first.
+    std::optional<TDocumentEntry> StoreDocumentAt(const TRepositoryId& folder, const QString& name,
+                                                  const QByteArray& content, const TRepositoryId& expected);
     // A copy of a row, as a new document of the folder with a fresh identity: under
     // its own name, or with `freeName` under the first free name made from it.
     TDocumentEntry AddDocumentCopy(const TDocumentRow& source, const TRepositoryId& folder, bool freeName);
@@ -94,6 +108,9 @@ Q_SIGNALS:
     void DocumentsRemoved(const TRepositoryId& folder, const QList<TDocumentEntry>& removed);
 
 private:
+    std::optional<TDocumentEntry> Put(const TRepositoryId& folder, const QString& name, const QByteArray& content,
+                                      bool newName, const TRepositoryId* expected);
+    void Know(const TRepositoryId& folder, const QString& name, const TRepositoryId& version) const;
     void Merge(const TRepositoryRows::TTreeRow& row, const TRepositoryId& standing);
     TRepositoryId ValidFolder(const TRepositoryId& folder) const;
     bool YieldsToTwin(const TRepositoryId& folder, const QString& name, const TRepositoryId& id) const;
@@ -102,4 +119,7 @@ private:
     TRepositoryRows FRows;
     TRepositoryTreeModel* FModel;
     TRepositoryRows::TTreeRow FStored;
+    // The identity of each document as last read or stored here, by folder and
+    // upper-cased name.
+    mutable QHash<QPair<TRepositoryId, QString>, TRepositoryId> FKnown;
 };

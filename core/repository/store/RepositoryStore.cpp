@@ -126,6 +126,50 @@ void TRepositoryStore::StoreDocumentStream(const QByteArray& stream, const QStri
     at.Repository->StoreDocument(at.Folder, at.Name, stream, newName);
 }
 
+namespace {
+
+// A version as text: the identity's day and milliseconds.
+QString VersionText(const TRepositoryId& id)
+{
+    return id.IsValid() ? QStringLiteral("%1:%2").arg(id.Date).arg(id.Time) : QString();
+}
+
+TRepositoryId VersionId(const QString& text)
+{
+    TRepositoryId id;
+    const QStringList parts = text.split(u':');
+    if (parts.size() == 2) {
+        id.Date = parts[0].toInt();
+        id.Time = parts[1].toInt();
+    }
+    return id.IsValid() ? id : TRepositoryId();
+}
+
+} // namespace
+
+QString TRepositoryStore::DocumentVersion(const QString& path)
+{
+    const TLocation at = LocateDocument(path);
+    return VersionText(at.Repository->CurrentVersion(at.Folder, at.Name));
+}
+
+QString TRepositoryStore::KnownVersion(const QString& path)
+{
+    const TLocation at = LocateDocument(path);
+    return VersionText(at.Repository->KnownVersion(at.Folder, at.Name));
+}
+
+std::optional<QString> TRepositoryStore::StoreDocumentAt(const QByteArray& stream, const QString& path, const QString& version)
+{
+    const TLocation at = LocateDocument(path);
+    if (at.Name.isEmpty())
+        throw Exception(Format(SInvalidName, at.Name));
+    const std::optional<TDocumentEntry> entry = at.Repository->StoreDocumentAt(at.Folder, at.Name, stream, VersionId(version));
+    if (!entry)
+        return std::nullopt;
+    return VersionText(entry->Id);
+}
+
 void TRepositoryStore::StoreLocalFile(const QString& fileName, const QString& path)
 {
     const TLocation at = LocateDocument(path);

@@ -50,6 +50,9 @@ public:
     void LoadDocumentLines(QStringList& lines, const QString& path) override;
     QString ExtractToTempFile(const QString& path) override;
     QString DatabaseOfPath(const QString& path) override;
+    QString DocumentVersion(const QString& path) override;
+    QString KnownVersion(const QString& path) override;
+    std::optional<QString> StoreDocumentAt(const QByteArray& stream, const QString& path, const QString& version) override;
 
 private:
     TLocation Open(const QString& path, QStringList& inside, const QString& messagePath);

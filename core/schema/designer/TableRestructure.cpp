@@ -357,6 +357,9 @@ void RestructureTable(const TRestructureRequest& request)
     // A folder's table files take any field name and keep their own index rules.
     const bool local = conn->Dialect().HasTableFiles();
     TDefinition d = DefinitionOf(request.Parts, local);
+    // The engine's rule on names, before anything is made: a name it cannot hold
+    // is refused, never turned into another table or path.
+    conn->Dialect().CheckTableNames(request.TargetTable, d.Fields);
     if (local) {
         if (!request.KeptIndexes.isEmpty())
             throw Exception(QStringLiteral("索引 [%1] 建立在表达式或条件上,本地表不能建立它.").arg(request.KeptIndexes.first().Name));

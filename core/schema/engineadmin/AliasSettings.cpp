@@ -85,8 +85,8 @@ void CheckAliasParams(const TConnectionParams& params)
     }
 }
 
-void TestAliasParams(const QString& name, const TConnectionParams& params, const QString& user,
-                     const QString& password)
+QString TestAliasParams(const QString& name, const TConnectionParams& params, const QString& user,
+                        const QString& password)
 {
     CheckAliasParams(params);
     const QString path = params.Value(QStringLiteral("Path"));
@@ -96,15 +96,25 @@ void TestAliasParams(const QString& name, const TConnectionParams& params, const
             throw Exception(QStringLiteral("目录 [%1] 不存在.").arg(Native(path)));
         if (!QFileInfo(path).isReadable())
             throw Exception(QStringLiteral("目录 [%1] 不能读取.").arg(Native(path)));
-        return;
-    case TEngineKind::Sqlite:
-        if (!QFileInfo(path).isFile())
-            throw Exception(QStringLiteral("数据库文件 [%1] 不存在,第一次打开时将新建它.").arg(Native(path)));
-        break;
+        return QString();
+    case TEngineKind::Sqlite: {
+        const QFileInfo file(path);
+        if (file.exists() && !file.isFile())
+            throw Exception(QStringLiteral("[%1] 不是数据库文件.").arg(Native(path)));
+        if (file.isFile())
+            break;
+        const QFileInfo folder(file.absolutePath());
+        if (!folder.isDir())
+            throw Exception(QStringLiteral("目录 [%1] 不存在.").arg(Native(folder.filePath())));
+        if (!folder.isWritable())
+            throw Exception(QStringLiteral("不能在目录 [%1] 中新建数据库文件.").arg(Native(folder.filePath())));
+        return QStringLiteral("数据库文件 [%1] 还不存在,第一次打开时将新建它.").arg(Native(path));
+    }
     default:
         break;
     }
     TAliasProbe probe(name);
     probe.Probe(params, user, password);
     probe.Close();
+    return QString();
 }

@@ -18,6 +18,8 @@ TConnectionParams StorableAliasParams(const TConnectionParams& params, bool* dro
 void CheckAliasParams(const TConnectionParams& params);
 
 // Opens the alias's engine once with the login and closes it again; throws the
-// engine's message. A missing local folder or SQLite file is reported, not made.
-void TestAliasParams(const QString& name, const TConnectionParams& params, const QString& user,
-                     const QString& password);
+// engine's message. A missing local folder is an error; a SQLite file that does
+// not exist yet is no error when its folder can take it (the first opening makes
+// it): nothing is made, and the returned note says so. Empty when the engine opened.
+QString TestAliasParams(const QString& name, const TConnectionParams& params, const QString& user,
+                        const QString& password);

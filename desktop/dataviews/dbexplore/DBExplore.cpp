@@ -1,5 +1,6 @@
 #include "desktop/dataviews/dbexplore/DBExplore.h"
 #include "core/common/SqlText.h"
+#include "core/common/db/CloseDataSets.h"
 #include "core/common/db/ConnectDatabase.h"
 #include "core/common/db/TaskService.h"
 #include "desktop/common/ui/ListHelpers.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -157,7 +159,18 @@ void TFmDBExplore::RunSQL()
     }
     ShowIndex();
     FmGridEditor2->DatabaseName = database;
-    count = FmGridEditor2->OpenDataSet(StripSqlComments(text), true, nullptr, !CheckBox1->isChecked());
+    const QString statement = StripSqlComments(text);
+    count = FmGridEditor2->OpenDataSet(statement, true, nullptr, !CheckBox1->isChecked());
+    // A statement that changed rows or tables: every grid on the database shows what
+    // it now holds.
+    if (count >= 0) {
+        static const QRegularExpression changesTables(QStringLiteral("^\\s*(create|alter|drop|rename)\\b"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+        const bool structure = changesTables.match(statement).hasMatch();
+        RefreshDataSetsOnDatabase(database, structure);
+        if (structure)
+            TFmDBTree::ReloadTablesEverywhere(database);
+    }
 }
 
 bool TFmDBExplore::GetSQLPageUpEnabled()

@@ -1,13 +1,26 @@
 #include "desktop/dataviews/gridframe/GridCellDelegate.h"
 #include "core/common/Conditions.h"
+#include "desktop/dataviews/gridframe/DBGrid.h"
 #include "desktop/dataviews/gridframe/GridEditor.h"
+#include "desktop/shell/Application.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/base/Colors.h"
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTableView>
+
+namespace {
+
+// The grid an editor lies in (its viewport's parent).
+TDBGrid* GridOf(QWidget* editor)
+{
+    return editor && editor->parentWidget() ? qobject_cast<TDBGrid*>(editor->parentWidget()->parentWidget()) : nullptr;
+}
+
+} // namespace
 
 TGridCellDelegate::TGridCellDelegate(TFmGridEditor* frame, QObject* parent)
     : QStyledItemDelegate(parent), FFrame(frame)
@@ -95,6 +108,12 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
 
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    // The view fills its editors again whenever their row changes: an editor whose
+    // value is being written, or was refused, keeps what the user typed.
+    if (editor == FCommitting)
+        return;
+    if (const auto* grid = GridOf(editor); grid && grid->IsRefusedEditor(editor))
+        return;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentText(index.data(Qt::DisplayRole).toString());
         return;
@@ -104,10 +123,19 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    // The display text goes through the field's text hook, which stores its code.
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, combo->currentText(), Qt::EditRole);
-        return;
+    // What the dataset refuses goes back to the grid, which keeps it in the editor;
+    // it must not unwind through the view's own commit.
+    const QScopedValueRollback<QWidget*> committing(FCommitting, editor);
+    try {
+        // The display text goes through the field's text hook, which stores its code.
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    } catch (...) {
+        if (TDBGrid* grid = GridOf(editor))
+            grid->Refuse(editor, index, std::current_exception());
+        else
+            ShowException(std::current_exception());
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
 }

@@ -23,4 +23,5 @@ public:
 
 private:
     TFmGridEditor* FFrame;
+    mutable QWidget* FCommitting = nullptr;  // the editor whose value is being written
 };

@@ -4,6 +4,7 @@
 #include "core/common/db/CloseDataSets.h"
 #include "core/common/db/DataSetFactory.h"
 #include "desktop/common/ui/FontText.h"
+#include "desktop/dataviews/gridframe/DBGrid.h"
 #include "desktop/dataviews/gridframe/DateTimePicking.h"
 #include "desktop/dataviews/gridframe/GridCellDelegate.h"
 #include "desktop/dataviews/gridframe/GridOrigin.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <utility>
 
@@ -80,18 +82,25 @@ TFmGridEditor::TFmGridEditor(QWidget* parent) : TFrame(parent), ui(new Ui::TFmGr
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FmGridEditor"));
-    FDelegate = new TGridCellDelegate(this, this);
+    // A delegate per grid: a view takes the commits and closes of every editor its
+    // delegate signals, and one shared by both grids would send each grid the other's.
     for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2}) {
         SetUpGrid(grid);
-        grid->setItemDelegate(FDelegate);
+        grid->setItemDelegate(new TGridCellDelegate(this, grid));
     }
     ui->DBGrid1->hide();
     ui->Splitter1->setSizes({100, 220});
     setFocusProxy(ui->DBGrid2);
-    for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2})
+    for (TDBGrid* grid : {ui->DBGrid1, ui->DBGrid2}) {
         connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex& index) {
             GridDoubleClicked(grid, index);
         });
+        // Escape on the grid gives up the record being inserted or edited.
+        connect(grid, &TDBGrid::EscapePressed, this, Guarded([this] {
+            if (TDataSet* d = FShown; d && d->Active() && (d->State() == dsInsert || d->State() == dsEdit))
+                d->Cancel();
+        }));
+    }
 }
 
 TFmGridEditor::~TFmGridEditor()
@@ -172,23 +181,23 @@ void TFmGridEditor::Bind(TDataSet* dataSet)
     if (FModel) {
         // The dataset's current record follows the grid's current row.
         connect(ui->DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                Guarded([this](const QModelIndex& current) {
-                    TDataSet* d = FShown;
-                    if (d && d->Active() && d->State() == dsBrowse && current.isValid() && d->RecNo() != current.row() + 1)
-                        d->SetRecNo(current.row() + 1);
-                    ui->DBGrid2->viewport()->update();
-                }));
+                Guarded([this](const QModelIndex& current) { GridRowChanged(current); }));
         // The dataset resets the model whenever it posts or refreshes; the grid then
         // stays on the dataset's record and the column it was in.
         // Bound to the grid, not the frame: a dataset the frame owns closes (and resets
         // the model) after the grids are gone, while the frame is being destroyed.
         connect(FModel, &QAbstractItemModel::modelAboutToBeReset, ui->DBGrid2,
-                [this] { FResetColumn = ui->DBGrid2->currentIndex().column(); });
+                [this] {
+                    FResetColumn = ui->DBGrid2->currentIndex().column();
+                    FResetRecNo = FShown && FShown->Active() ? FShown->RecNo() : 0;
+                });
         connect(FModel, &QAbstractItemModel::modelReset, ui->DBGrid2, [this] { RestoreCurrentCell(); });
         // A move made on the dataset (a record command, a picture window's keys) takes
         // the grid along.
         FScrollLink = connect(dataSet, &TDataSet::DataEvent, ui->DBGrid2, [this](int event, TField*) {
             TDataSet* d = FShown;
+            if (event == deUpdateState && d && d->State() == dsInsert && FModel)
+                ShowInsertRow();
             if (event != deDataSetScroll || !d || !d->Active() || !FModel)
                 return;
             const int row = d->RecNo() - 1;
@@ -241,20 +250,116 @@ void TFmGridEditor::GridDoubleClicked(QTableView* grid, const QModelIndex& index
     }
 }
 
+void TFmGridEditor::GridRowChanged(const QModelIndex& current)
+{
+    TDataSet* d = FShown;
+    if (FMovingGrid || !d || !d->Active() || !FModel || !current.isValid())
+        return;
+    // A refused value keeps the grid on its cell; the grid goes back there itself.
+    if (ui->DBGrid2->HoldsRefusedValue())
+        return;
+    const int editing = FModel->EditingRow();
+    if (editing >= 0 && current.row() != editing && !LeaveEditedRecord(current))
+        return;
+    if (d->State() == dsBrowse && d->RecNo() != current.row() + 1)
+        d->SetRecNo(current.row() + 1);
+    ui->DBGrid2->viewport()->update();
+}
+
+bool TFmGridEditor::LeaveEditedRecord(const QModelIndex& target)
+{
+    TDataSet* d = FShown;
+    const int editing = FModel->EditingRow();
+    const int column = qMax(0, target.column());
+    {
+        const QScopedValueRollback<bool> moving(FMovingGrid, true);
+        try {
+            // A new record the user typed nothing into goes again; any other is
+            // written, and rows keep their places, so the grid moves on to the row
+            // that was clicked.
+            if (d->State() == dsInsert && !d->Modified())
+                d->Cancel();
+            else
+                d->Post();
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            // Back to the record, at the field that is missing where one is: after
+            // the view has finished moving.
+            QMetaObject::invokeMethod(this, [this, editing, column, error] {
+                if (!FModel || editing >= FModel->rowCount())
+                    return;
+                TDataSet* shown = FShown;
+                int at = column;
+                for (int c = 0; shown && c < shown->FieldCount(); ++c) {
+                    const TField* f = shown->Fields(c);
+                    if (f->Required && f->IsNull() && !f->ReadOnly && f->DataType() != ftAutoInc) {
+                        at = c;
+                        break;
+                    }
+                }
+                {
+                    const QScopedValueRollback<bool> back(FMovingGrid, true);
+                    ui->DBGrid2->setCurrentIndex(FModel->index(editing, at));
+                }
+                ui->DBGrid2->setFocus();
+                ShowException(error);
+            }, Qt::QueuedConnection);
+            return false;
+        }
+    }
+    if (target.row() < FModel->rowCount()) {
+        d->SetRecNo(target.row() + 1);
+        const QScopedValueRollback<bool> moving(FMovingGrid, true);
+        ui->DBGrid2->setCurrentIndex(FModel->index(target.row(), column));
+    }
+    return true;
+}
+
+void TFmGridEditor::ShowInsertRow()
+{
+    const int row = FModel->InsertRow();
+    if (row < 0)
+        return;
+    // The new record is shown at once, its first field ready for typing.
+    int column = 0;
+    TDataSet* d = FShown;
+    for (int c = 0; d && c < d->FieldCount(); ++c) {
+        if (!ui->DBGrid2->isColumnHidden(c) && !d->Fields(c)->ReadOnly && d->Fields(c)->DataType() != ftAutoInc) {
+            column = c;
+            break;
+        }
+    }
+    const QModelIndex cell = FModel->index(row, column);
+    {
+        const QScopedValueRollback<bool> moving(FMovingGrid, true);
+        ui->DBGrid2->setCurrentIndex(cell);
+    }
+    ui->DBGrid2->scrollTo(cell);
+    ui->DBGrid2->setFocus();
+}
+
 void TFmGridEditor::RestoreCurrentCell()
 {
     TDataSet* d = FShown;
     if (!d || !d->Active() || !FModel || FResetColumn < 0)
         return;
+    // Reading the rows again for the view may leave the dataset elsewhere: it goes
+    // back to the record it was on, where that row still is.
+    if (d->State() == dsBrowse && FResetRecNo > 0 && FResetRecNo <= FModel->rowCount() && d->RecNo() != FResetRecNo)
+        d->SetRecNo(FResetRecNo);
     const int row = d->RecNo() - 1;
     if (row < 0 || row >= FModel->rowCount() || FResetColumn >= FModel->columnCount())
         return;
+    const QScopedValueRollback<bool> moving(FMovingGrid, true);
     ui->DBGrid2->selectionModel()->setCurrentIndex(FModel->index(row, FResetColumn),
                                                    QItemSelectionModel::ClearAndSelect);
 }
 
 void TFmGridEditor::DataSetBeforeClose(TDataSet* dataSet)
 {
+    // A new record nothing was typed into is no edit to keep.
+    if (dataSet->State() == dsInsert && !dataSet->Modified())
+        dataSet->Cancel();
     PostIfEditing(dataSet);
     CloseBlobEditors(dataSet);
 }
@@ -447,8 +552,6 @@ bool TFmGridEditor::GetRefreshMethodEnabled()
 void TFmGridEditor::NewMethod()
 {
     FShown->Append();
-    if (FModel && FModel->rowCount() > 0)
-        ui->DBGrid2->scrollToBottom();
 }
 
 bool TFmGridEditor::GetNewMethodEnabled()

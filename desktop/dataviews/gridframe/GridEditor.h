@@ -12,6 +12,7 @@ class TDataSetModel;
 class TField;
 class TParamList;
 class TGridCellDelegate;
+class TDBGrid;
 namespace Ui { class TFmGridEditor; }
 
 // The data grid frame: one dataset shown in two grids (the main grid and, in split
@@ -89,6 +90,13 @@ private:
     void SetPickLists();
     void SetDateTimeButtons();
     void RestoreCurrentCell();
+    // The grid's current row moved: the dataset follows; a record being edited or
+    // inserted is posted first (one nothing was typed into goes again), and when
+    // that fails the grid goes back to it with the reason.
+    void GridRowChanged(const QModelIndex& current);
+    bool LeaveEditedRecord(const QModelIndex& target);
+    // Puts the grid on the record just begun.
+    void ShowInsertRow();
     // The frame's grid that has the focus, else null.
     QTableView* FocusedGrid() const;
     void PasteRows(const QStringList& lines, const QString& whole, TField* selected);
@@ -101,11 +109,12 @@ private:
     QPointer<TDataSet> FOwnedDataSet;
     QPointer<TDataSet> FShown;
     TDataSetModel* FModel = nullptr;
-    TGridCellDelegate* FDelegate = nullptr;
     QStringList ConditionList, SqlList;
     QVector<QStringList> FPickLists;
     QVector<QString> FConditions;
     QVector<bool> FDateTimeButtons;
     int FResetColumn = -1;
+    int FResetRecNo = 0;  // the dataset's record when its rows were last read again
+    bool FMovingGrid = false;  // the frame moves the grid itself
     QMetaObject::Connection FScrollLink;
 };

@@ -11,6 +11,8 @@
 #include "desktop/shell/CommandTable.h"
 #include "desktop/shell/Main.h"
 #include "desktop/shell/dialogset/DialogSet.h"
+#include "desktop/shell/dialogset/DocumentVersionSave.h"
+#include "core/common/db/DocumentStore.h"
 #include "ui_TextEditor.h"
 
 #include <QMdiSubWindow>
@@ -93,6 +95,7 @@ void TFmTextEditor::SetDocumentSuffix()
 void TFmTextEditor::LoadDocument(const QByteArray* text, const QString& path)
 {
     DocumentPath = text ? path : QString();
+    FVersion = LoadedDocumentVersion(DocumentPath);
     RichEdit1->setPlainText(text ? DecodeText(*text) : QString());
     SetDocumentSuffix();
     RichEdit1->document()->setModified(false);
@@ -122,12 +125,28 @@ bool TFmTextEditor::SaveDocument(bool prompt)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     DialogSet->DefaultExt = dot < 0 ? QString() : name.mid(dot);
     const QByteArray bytes = RichEdit1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8();
+    if (!prompt && !DocumentPath.isEmpty()) {
+        switch (SaveDocumentAtVersion(bytes, DocumentPath, FVersion)) {
+        case TDocumentSave::Stored:
+            RichEdit1->document()->setModified(false);
+            return true;
+        case TDocumentSave::Reload: {
+            QByteArray stored;
+            LoadDocumentStream(stored, DocumentPath);
+            LoadDocument(&stored, DocumentPath);
+            return true;
+        }
+        case TDocumentSave::Cancelled:
+            return false;
+        }
+    }
     if (!DialogSet->SaveStreamToRepository(bytes, DocumentPath, prompt))
         return false;
     if (prompt) {
         DocumentPath = DialogSet->LastPath;
         SetDocumentSuffix();
     }
+    FVersion = LoadedDocumentVersion(DocumentPath);
     RichEdit1->document()->setModified(false);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/common/db/CloseDataSets.h"
+#include "desktop/shell/DocumentWindow.h"
 #include "desktop/shell/MDIChild.h"
 
 class QTextEdit;
@@ -11,8 +12,9 @@ class TDBMemoEdit;
 // dialog service's repository dialogs only. Memo mode edits one memo field of a
 // dataset's current record in place: the record enters edit state with the first
 // change, and the text is in the field when the window closes or the dataset is
-// about to close.
-class TFmTextEditor : public TFmMDIChild, public TBlobEditor {
+// about to close. A document's save checks that the stored document is still the
+// one the window loaded.
+class TFmTextEditor : public TFmMDIChild, public TBlobEditor, public TDocumentWindow {
     Q_OBJECT
 public:
     explicit TFmTextEditor(QWidget* parent = nullptr);
@@ -21,6 +23,7 @@ public:
     QTextEdit* RichEdit1;
     TDBMemoEdit* DBRichEdit1;
     QString DocumentPath;
+    QString EditedDocumentPath() const override { return IsMemoMode() ? QString() : DocumentPath; }
 
     // Document mode: the document's bytes (UTF-8, or GBK as older documents hold
     // them) under path; with no bytes a new document.
@@ -53,6 +56,7 @@ public:
 
 private:
     void SetDocumentSuffix();
+    QString FVersion;  // of the stored document the window shows, as loaded or stored
 };
 
 // A new document window (owned by the application) on the text under path, or a

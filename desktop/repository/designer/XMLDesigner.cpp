@@ -27,6 +27,8 @@
 #include "desktop/shell/Guarded.h"
 #include "desktop/shell/ImageList.h"
 #include "desktop/shell/dialogset/DialogSet.h"
+#include "desktop/shell/dialogset/DocumentVersionSave.h"
+#include "core/common/db/DocumentStore.h"
 
 #include <QColorDialog>
 #include <QDragMoveEvent>
@@ -192,6 +194,7 @@ void TFmXMLDesigner::LoadDocument(const QString& databaseName, const QStringList
 {
     DatabaseName = databaseName;
     DocumentPath = path;
+    FVersion = LoadedDocumentVersion(path);
     DocumentKind = ExtensionOf(path);
     LoadSchema();
     SetCaption(path);
@@ -688,6 +691,22 @@ bool TFmXMLDesigner::SaveDocument(bool prompt)
     TDialogSet& dialogs = Dialogs();
     dialogs.DefaultExt = DocumentKind;
     const QByteArray stream = XmlText::Bytes(XMLDocument1);
+    if (!prompt && !DocumentPath.isEmpty()) {
+        switch (SaveDocumentAtVersion(stream, DocumentPath, FVersion)) {
+        case TDocumentSave::Stored:
+            Modified = false;
+            return true;
+        case TDocumentSave::Reload: {
+            QStringList lines;
+            LoadDocumentLines(lines, DocumentPath);
+            Modified = false;
+            LoadDocument(DatabaseName, lines, DocumentPath);
+            return true;
+        }
+        case TDocumentSave::Cancelled:
+            return false;
+        }
+    }
     if (!dialogs.SaveStreamToRepository(stream, DocumentPath, prompt))
         return false;
     if (prompt) {
@@ -696,6 +715,7 @@ bool TFmXMLDesigner::SaveDocument(bool prompt)
         DocumentKind = ExtensionOf(DocumentPath);
         SetCaption(DocumentPath);
     }
+    FVersion = LoadedDocumentVersion(DocumentPath);
     Modified = false;
     // Work in progress is stored as it is; what it still needs before it can run
     // (a new task's query, folder and first time, say) is named at once.

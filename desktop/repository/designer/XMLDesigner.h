@@ -1,6 +1,7 @@
 #pragma once
 #include "core/repository/designercore/AttributeRow.h"
 #include "core/repository/designercore/DesignerSchema.h"
+#include "desktop/shell/DocumentWindow.h"
 #include "desktop/shell/MDIChild.h"
 
 #include <QHash>
@@ -20,8 +21,9 @@ namespace Ui { class TFmXMLDesigner; }
 // What an element may hold, its picture and how each attribute is edited and checked
 // come from the kind's schema; a new document starts from the kind's template. The
 // tree and the document change together, node by node; the document, saved as it
-// was read, is what the repository stores.
-class TFmXMLDesigner : public TFmMDIChild {
+// was read, is what the repository stores. A save checks that the stored document
+// is still the one the window loaded.
+class TFmXMLDesigner : public TFmMDIChild, public TDocumentWindow {
     Q_OBJECT
 public:
     explicit TFmXMLDesigner(QWidget* parent = nullptr);
@@ -35,6 +37,7 @@ public:
     int HintCharCount = 50;
 
     QString GetHelpTopic() const override;
+    QString EditedDocumentPath() const override { return DocumentPath; }
     void ApplyFormOptions() override;
     bool CloseQuery() override;
     Q_INVOKABLE void FormCreate();
@@ -122,6 +125,7 @@ private:
     QHash<QString, QIcon> FIcons; // the picture of each element name
     bool FBuildingRows = false;
     bool FReverting = false;
+    QString FVersion;  // of the stored document the window shows, as loaded or stored
 };
 
 // The element a tree node shows.

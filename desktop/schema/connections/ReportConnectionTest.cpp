@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 
-void ReportConnectionTest(const QString& connectionName, const std::function<void()>& test)
+void ReportConnectionTest(const QString& connectionName, const std::function<void()>& test, const QString* note)
 {
     QString failure;
     {
@@ -20,7 +20,7 @@ void ReportConnectionTest(const QString& connectionName, const std::function<voi
         }
     }
     if (failure.isEmpty())
-        ShowMsgBox(STestPassed, mbInformation);
+        ShowMsgBox(note && !note->isEmpty() ? *note : STestPassed, mbInformation);
     else
         ShowMsgBox(Format(SCannotLogin, connectionName, failure), mbError);
 }

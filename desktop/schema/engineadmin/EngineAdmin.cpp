@@ -6,7 +6,9 @@
 #include "core/common/db/LoginDecision.h"
 #include "core/common/db/LoginPrompt.h"
 #include "desktop/common/ui/MsgBox.h"
+#include "desktop/common/ui/SaveFileDialog.h"
 #include "platform/data/AliasRegistry.h"
+#include "desktop/schema/tree/DBTree.h"
 #include "platform/base/Exception.h"
 #include "platform/base/ModalSeam.h"
 #include "desktop/shell/Guarded.h"
@@ -101,7 +103,8 @@ void TFmEngineAdmin::LoadAliases(const QString& select)
     ui->AliasList->clear();
     QTreeWidgetItem* chosen = nullptr;
     for (const TAliasInfo& alias : TAliasRegistry().Aliases()) {
-        auto* item = new QTreeWidgetItem(ui->AliasList, {alias.Name, alias.Params.Driver.toUpper()});
+        // The local-table driver has two names; the list gives it one.
+        auto* item = new QTreeWidgetItem(ui->AliasList, {alias.Name, CanonicalDriver(alias.Params.Driver)});
         if (alias.Name.compare(select, Qt::CaseInsensitive) == 0 || (!chosen && select.isEmpty()))
             chosen = item;
     }
@@ -223,6 +226,8 @@ void TFmEngineAdmin::SaveBtnClick()
         registry.Modify(name, params);
     }
     LoadAliases(registry.Find(name) ? registry.Find(name)->Name : name);
+    // Every database tree of the program shows the alias as it now is.
+    TFmDBTree::ReloadDatabasesEverywhere();
     if (dropped)
         ShowMsgBox(QStringLiteral("连接字符串中的密码没有保存,连接时再输入."), mbInformation);
 }
@@ -234,6 +239,7 @@ void TFmEngineAdmin::DeleteBtnClick()
     TAliasRegistry().Delete(FCurrent);
     FCurrent.clear();
     LoadAliases(QString());
+    TFmDBTree::ReloadDatabasesEverywhere();
     if (ui->AliasList->topLevelItemCount() == 0)
         NewBtnClick();
 }
@@ -250,7 +256,8 @@ void TFmEngineAdmin::TestBtnClick()
     const TLoginFacts facts = LoginFactsOf(params.Driver, QString(), QString());
     if (DecideLogin(facts) == TLoginWay::Ask && !AskForLogin(name, user, password))
         return;
-    ReportConnectionTest(name, [&] { TestAliasParams(name, params, user, password); });
+    QString note;
+    ReportConnectionTest(name, [&] { note = TestAliasParams(name, params, user, password); }, &note);
 }
 
 void TFmEngineAdmin::FolderBtnClick()
@@ -272,18 +279,10 @@ void TFmEngineAdmin::FolderBtnClick()
 
 void TFmEngineAdmin::FileBtnClick()
 {
-    const QString current = ui->FileEdit->text();
-    const QString title = QStringLiteral("选择或新建SQLite数据库文件");
     const QStringList filters{QStringLiteral("SQLite数据库 (*.sqlite *.sqlite3 *.db *.db3)"), QStringLiteral("所有文件 (*)")};
-    QString chosen;
-    if (const auto answer = AnswerFromSeam({QStringLiteral("SaveFile"), title, QString(),
-                                            {{QStringLiteral("FileName"), current}, {QStringLiteral("Filters"), filters}}})) {
-        if (answer->Accepted)
-            chosen = answer->Values.value(QStringLiteral("FileName")).toString();
-    } else {
-        chosen = QFileDialog::getSaveFileName(this, title, current, filters.join(QStringLiteral(";;")), nullptr,
-                                              QFileDialog::DontConfirmOverwrite);
-    }
+    // An existing file is what an alias usually names: no question about replacing it.
+    const QString chosen = ChooseSaveFile(this, QStringLiteral("选择或新建SQLite数据库文件"), ui->FileEdit->text(), filters,
+                                          QString(), false);
     if (!chosen.isEmpty()) {
         ui->FileEdit->setText(QDir::toNativeSeparators(chosen));
         SetDirty();

@@ -204,6 +204,9 @@ void TFmMapMng::EditMapping(bool isNew)
     // move them is reported rather than leaving them silently under the old key.
     if (result->TableRenamed)
         MoveFieldMappings(scope.DatabaseName, result->OldTableKey, result->NewTableKey);
+    // A database's display name or visibility shows in every database tree.
+    if (scope.Level == mlDatabases)
+        TFmDBTree::ReloadDatabasesEverywhere();
 }
 
 void TFmMapMng::DeleteMethod()
@@ -228,6 +231,8 @@ void TFmMapMng::DeleteMethod()
         }
     }
     deletion.Finish();
+    if (SelectedScope().Level == mlDatabases)
+        TFmDBTree::ReloadDatabasesEverywhere();
 }
 
 void TFmMapMng::OrderMethod()

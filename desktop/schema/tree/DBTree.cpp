@@ -366,6 +366,99 @@ void TFmDBTree::LoadDatabases(int mode)
         root->setExpanded(true);
 }
 
+void TFmDBTree::ReloadDatabases()
+{
+    TDBMapper mapper(this, true);
+    const QList<TNamedNode> wanted = NamedNodes(Mode(), NamingRows(mapper), SortedNoCase(UserDatabaseNames()));
+    QList<QTreeWidgetItem*> gone;
+    QHash<QString, QTreeWidgetItem*> shown;
+    for (QTreeWidgetItem* node : DatabaseNodes()) {
+        const QString physical = node->data(0, PhysicalRole).toString();
+        const bool stays = std::any_of(wanted.cbegin(), wanted.cend(), [&](const TNamedNode& n) {
+            return n.PhysicalName.compare(physical, Qt::CaseInsensitive) == 0;
+        });
+        if (stays)
+            shown.insert(physical.toUpper(), node);
+        else
+            gone << node;
+    }
+    DeleteNodes(gone);
+    if (TreeView->topLevelItemCount() == 1 && TreeView->topLevelItem(0)->data(0, KindRole).toInt() == nkEmpty)
+        DeleteNodes({TreeView->topLevelItem(0)});
+    QTreeWidgetItem* root = nullptr;
+    int first = 0;
+    for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
+        const int kind = TreeView->topLevelItem(i)->data(0, KindRole).toInt();
+        if (kind == nkRoot)
+            root = TreeView->topLevelItem(i);
+        if (kind == nkOpenRoot)
+            first = i + 1;
+    }
+    if (FPhysicalNames && !root) {
+        root = NewNode(QStringLiteral("全部"), 143, nkRoot);
+        TreeView->addTopLevelItem(root);
+        root->setExpanded(true);
+    }
+    // Each database in the place the naming gives it, after those before it.
+    int at = root ? 0 : first;
+    for (const TNamedNode& n : wanted) {
+        QTreeWidgetItem* node = shown.value(n.PhysicalName.toUpper());
+        if (!node) {
+            node = NewNode(n.Text, GetDatabaseImage(n.PhysicalName), nkDatabase, n.PhysicalName);
+            node->addChild(NewNode(QString(), -1, nkPlaceholder));
+            const QSignalBlocker block(TreeView);
+            if (root)
+                root->insertChild(qMin(at, root->childCount()), node);
+            else
+                TreeView->insertTopLevelItem(qMin(at, TreeView->topLevelItemCount()), node);
+        } else {
+            node->setText(0, n.Text);
+        }
+        const int place = root ? root->indexOfChild(node) : TreeView->indexOfTopLevelItem(node);
+        at = place + 1;
+    }
+    if (!TreeView->currentItem() && TreeView->topLevelItemCount() > 0)
+        Select(TreeView->topLevelItem(0));
+}
+
+void TFmDBTree::ReloadDatabasesEverywhere()
+{
+    for (TFmDBTree* tree : OpenTrees())
+        RunGuarded([tree] { tree->ReloadDatabases(); });
+}
+
+void TFmDBTree::ReloadTables(const QString& databaseName)
+{
+    QTreeWidgetItem* db = FindTableNode(databaseName, QString(), false);
+    if (!db || (db->childCount() && db->child(0)->data(0, KindRole).toInt() == nkPlaceholder))
+        return;
+    QStringList tables;
+    ListTables(databaseName, tables);
+    QList<QTreeWidgetItem*> gone;
+    QStringList shown;
+    for (int i = 0; i < db->childCount(); ++i) {
+        QTreeWidgetItem* node = db->child(i);
+        if (node->data(0, KindRole).toInt() != nkTable)
+            continue;
+        const QString physical = node->data(0, PhysicalRole).toString();
+        if (tables.contains(physical, Qt::CaseInsensitive))
+            shown << physical;
+        else
+            gone << node;
+    }
+    DeleteNodes(gone);
+    for (const QString& table : std::as_const(tables))
+        if (!shown.contains(table, Qt::CaseInsensitive))
+            InsertTableNode(databaseName, table, false);
+}
+
+void TFmDBTree::ReloadTablesEverywhere(const QString& databaseName)
+{
+    for (TFmDBTree* tree : OpenTrees())
+        if (tree->Tag == 0)
+            RunGuarded([tree, &databaseName] { tree->ReloadTables(databaseName); });
+}
+
 bool TFmDBTree::LoadTables(QTreeWidgetItem* node, int mode)
 {
     const QString name = node->data(0, PhysicalRole).toString();

@@ -74,6 +74,17 @@ public:
 
     void RefreshMethod();
     bool GetRefreshMethodEnabled() { return true; }
+    // Brings the databases of the tree up to the engine's aliases and the mappings
+    // (new ones in their places, gone ones removed, captions renewed), leaving the
+    // rest of the tree as the user has it.
+    void ReloadDatabases();
+    // ReloadDatabases in every open tree: after an alias or a database's mapping
+    // was added, changed or removed.
+    static void ReloadDatabasesEverywhere();
+    // Brings the tables listed under a database (where they are listed already) up
+    // to what the database holds, in every open tree: after a statement that may
+    // have made or dropped tables.
+    static void ReloadTablesEverywhere(const QString& databaseName);
     void ReConnect();
     bool GetReConnectEnabled() { return GetSelectedDatabase() != nullptr; }
     void PriorMethod();
@@ -118,6 +129,7 @@ private:
     void ReopenRoute(TDatabase* database);
     void LoadDatabases(int mode);
     bool LoadTables(QTreeWidgetItem* node, int mode);
+    void ReloadTables(const QString& databaseName);
     int Mode() const;
     int DatabaseLevel() const { return FPhysicalNames ? 1 : 0; }
     QTreeWidgetItem* DatabaseNodeOf(QTreeWidgetItem* node) const;

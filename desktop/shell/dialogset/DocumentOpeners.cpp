@@ -4,21 +4,28 @@
 #include "core/common/db/TempFiles.h"
 #include "core/common/NotAvailable.h"
 #include "desktop/common/ui/ShellOpen.h"
+#include "desktop/shell/DocumentWindow.h"
+#include "desktop/shell/MDIChild.h"
 #include "desktop/shell/Main.h"
 
 #include <QHash>
 
 namespace {
 
+// When a kind's document opens in a window that edits it: always, only in edit mode
+// (else it runs), or never (a browser over a copy).
+enum TEdits { edAlways, edInEditMode, edNever };
+
 struct TKind {
     const char* Extension;
     const char* Window;  // what the message names while its opener is missing
+    TEdits Edits;
 };
 
 constexpr TKind Kinds[] = {
-    {"TXT", "文本编辑器"}, {"FRM", "自定义表单"}, {"CHT", "图表设计器"},
-    {"QRY", "查询文档"},   {"ANA", "分析文档"},   {"DBT", "批处理文档"},
-    {"TSK", "XML设计器"},  {"DB", "数据表浏览"},  {"DBD", "数据快照浏览"},
+    {"TXT", "文本编辑器", edAlways},      {"FRM", "自定义表单", edInEditMode}, {"CHT", "图表设计器", edAlways},
+    {"QRY", "查询文档", edInEditMode},    {"ANA", "分析文档", edInEditMode},   {"DBT", "批处理文档", edInEditMode},
+    {"TSK", "XML设计器", edAlways},       {"DB", "数据表浏览", edNever},       {"DBD", "数据快照浏览", edNever},
 };
 
 QHash<QString, TDocumentOpener>& Openers()
@@ -59,6 +66,13 @@ void OpenDocumentByKind(const TDocumentToOpen& document, bool asText)
     if (!kind) {
         OpenDocumentCopy(document.Path);
         return;
+    }
+    // A document that a window edits already is not opened a second time beside it.
+    if (kind->Edits == edAlways || (kind->Edits == edInEditMode && document.EditMode)) {
+        if (TFmMDIChild* window = FindDocumentWindow(document.Path)) {
+            window->BringToFront();
+            return;
+        }
     }
     const TDocumentOpener opener = Openers().value(QString::fromLatin1(kind->Extension));
     if (!opener)

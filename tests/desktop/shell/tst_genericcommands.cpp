@@ -55,7 +55,7 @@ private Q_SLOTS:
     void cleanup();
     void editCommandsFollowTheSelection();
     void copyAllOfAGridGivesItsRowsAsTabText();
-    void copyToExcelWritesAWorkbookOrSaysThereIsNoProgram();
+    void copyToExcelWritesAWorkbookOrOffersToSaveIt();
     void listViewStylesFollowTheActiveListView_data();
     void listViewStylesFollowTheActiveListView();
     void loginPromptOfTheDatabaseLayer();
@@ -146,7 +146,7 @@ void TstGenericCommands::copyAllOfAGridGivesItsRowsAsTabText()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("007"));
 }
 
-void TstGenericCommands::copyToExcelWritesAWorkbookOrSaysThereIsNoProgram()
+void TstGenericCommands::copyToExcelWritesAWorkbookOrOffersToSaveIt()
 {
     QList<QUrl> opened;
     SetDesktopOpener([&opened](const QUrl& url) {
@@ -162,19 +162,45 @@ void TstGenericCommands::copyToExcelWritesAWorkbookOrSaysThereIsNoProgram()
     QVERIFY(QFileInfo(opened[0].toLocalFile()).size() > 0);
     QFile::remove(opened[0].toLocalFile());
 
-    // A workbook nothing could open is not left behind.
+    // Without a program for workbooks the rows are offered as a file the user names;
+    // the temporary workbook is not left behind, and no message names a program the
+    // system does not have.
     const auto workbooks = [] { return QDir(GetTempDir()).entryList({QStringLiteral("QM*.xlsx")}, QDir::Files); };
     const QStringList before = workbooks();
     SetDesktopOpener([](const QUrl&) { return false; });
-    TScriptedAnswers answers;
-    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
-    Trigger("FileToExcel");
+    const QString saved = Dir->filePath(QStringLiteral("客户记录.xlsx"));
+    {
+        TScriptedAnswers answers;
+        answers.ExpectNo();
+        Trigger("FileToExcel");
+        QCOMPARE(answers.Asked.size(), 1);
+        QVERIFY(!answers.Asked[0].Text.contains(QStringLiteral("Microsoft")));
+        QVERIFY(answers.Asked[0].Text.contains(QStringLiteral("另存为")));
+        QVERIFY(!QFileInfo::exists(saved));
+    }
+    {
+        TScriptedAnswers answers;
+        answers.ExpectYes();
+        answers.Expect(QStringLiteral("SaveFile"), TModalAnswer{true, 0, {{QStringLiteral("FileName"), saved}}});
+        answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
+        Trigger("FileToExcel");
+        QCOMPARE(answers.Asked.size(), 3);
+        QVERIFY(answers.Unexpected.isEmpty());
+        QCOMPARE(answers.Asked[1].Values.value(QStringLiteral("Filters")).toStringList(),
+                 QStringList{QStringLiteral("Excel工作簿 (*.xlsx)")});
+        QVERIFY(answers.Asked[2].Text.contains(QDir::toNativeSeparators(saved)));
+    }
     QCOMPARE(workbooks(), before);
-    QCOMPARE(answers.Asked.size(), 1);
-    QCOMPARE(answers.Asked[0].Text, QStringLiteral("不能打开 Microsoft Excel."));
-    QCOMPARE(answers.Asked[0].Title, QStringLiteral("错误"));
+    QVERIFY(QFileInfo(saved).size() > 0);
     // The clipboard keeps the copied rows.
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("编号\t备注\r\n")));
+    // 另存为 writes the same rows straight away.
+    const QString again = Dir->filePath(QStringLiteral("再存.xlsx"));
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("SaveFile"), TModalAnswer{true, 0, {{QStringLiteral("FileName"), again}}});
+    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
+    Trigger("FileSaveAsMethod");
+    QCOMPARE(QFileInfo(again).size(), QFileInfo(saved).size());
 }
 
 void TstGenericCommands::listViewStylesFollowTheActiveListView_data()

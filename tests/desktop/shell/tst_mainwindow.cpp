@@ -3,6 +3,10 @@
 #include "desktop/shell/Frame.h"
 #include "desktop/shell/MDIChild.h"
 #include "desktop/shell/Main.h"
+#include "desktop/shell/DocumentWindow.h"
+#include "desktop/shell/dialogset/DocumentOpeners.h"
+#include "core/common/settings/SettingsKeyTable.h"
+#include <QScopeGuard>
 #include "core/common/settings/OptionSet.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/base/IniFile.h"
@@ -65,6 +69,15 @@ public:
     TFmDBExplore() { RunCreateHandler(); }
 };
 
+// A window that edits a repository document.
+class TFmNoteWindow : public TFmMDIChild, public TDocumentWindow {
+    Q_OBJECT
+public:
+    TFmNoteWindow() { RunCreateHandler(); }
+    QString Path;
+    QString EditedDocumentPath() const override { return Path; }
+};
+
 class TstMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -87,6 +100,7 @@ private Q_SLOTS:
     void windowMenuListsOpenWindowsOnce();
     void windowOfMissingSubsystemSaysSo();
     void aboutBoxIsShownModallyAndFreed();
+    void documentOpensInOneWindowInFrontAtItsKindsSize();
 
 private:
     void ActivateMain();
@@ -609,6 +623,54 @@ void TstMainWindow::aboutBoxIsShownModallyAndFreed()
     for (QWidget* w : QApplication::topLevelWidgets())
         splashes += w->inherits("TFmSplash") ? 1 : 0;
     QCOMPARE(splashes, 0);
+}
+
+// A document already open comes to the front instead of opening again; every new
+// window opens in front, at the size its kind had when one was closed last.
+void TstMainWindow::documentOpensInOneWindowInFrontAtItsKindsSize()
+{
+    ActivateMain();
+    int opened = 0;
+    SetDocumentOpener(QStringLiteral("TXT"), [&opened](const TDocumentToOpen& d) {
+        ++opened;
+        auto* w = new TFmNoteWindow;
+        w->Path = d.Path;
+        w->show();
+    });
+    auto forget = qScopeGuard([] { SetDocumentOpener(QStringLiteral("TXT"), {}); });
+    const auto active = [this] { return Main->MDIClient()->activeSubWindow() ? Main->MDIClient()->activeSubWindow()->widget() : nullptr; };
+    OpenDocumentByKind({QStringLiteral("库"), QStringLiteral("库\\C\\说明.TXT"), true}, false);
+    QCOMPARE(opened, 1);
+    auto* first = qobject_cast<TFmNoteWindow*>(active());
+    QVERIFY(first);
+    auto* other = new TFmDBExplore;
+    other->show();
+    QTRY_COMPARE(active(), other);  // a new window opens in front
+    OpenDocumentByKind({QStringLiteral("库"), QStringLiteral("库\\c\\说明.txt"), false}, false);
+    QCOMPARE(opened, 1);
+    QTRY_COMPARE(active(), first);
+    OpenDocumentByKind({QStringLiteral("库"), QStringLiteral("库\\C\\另一个.TXT"), true}, false);
+    QCOMPARE(opened, 2);
+    QTRY_VERIFY(active() != first);
+
+    first->SubWindow()->resize(520, 310);
+    QVERIFY(first->SubWindow()->close());
+    QCOMPARE(ReadOptionString(Settings::Windows, QStringLiteral("TFmNoteWindow"), QString()), QStringLiteral("520,310,0"));
+    OpenDocumentByKind({QStringLiteral("库"), QStringLiteral("库\\C\\第三.TXT"), true}, false);
+    QCOMPARE(opened, 3);
+    auto* third = qobject_cast<TFmNoteWindow*>(active());
+    QVERIFY(third);
+    QCOMPARE(third->SubWindow()->size(), QSize(520, 310));
+    // A maximised window is remembered so, and keeps the size it had before.
+    third->SubWindow()->showMaximized();
+    QVERIFY(third->SubWindow()->close());
+    QCOMPARE(ReadOptionString(Settings::Windows, QStringLiteral("TFmNoteWindow"), QString()), QStringLiteral("520,310,1"));
+    OpenDocumentByKind({QStringLiteral("库"), QStringLiteral("库\\C\\第四.TXT"), true}, false);
+    auto* fourth = qobject_cast<TFmNoteWindow*>(active());
+    QVERIFY(fourth);
+    QTRY_VERIFY(fourth->SubWindow()->isMaximized());
+    fourth->SubWindow()->showNormal();
+    QCOMPARE(fourth->SubWindow()->size(), QSize(520, 310));
 }
 
 QM_SHELL_TEST_MAIN(TstMainWindow)

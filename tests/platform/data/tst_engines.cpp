@@ -8,6 +8,9 @@
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include "support/TestPg.h"
+#include <QScopeGuard>
+#include <QDir>
+#include <QFileInfo>
 #include "support/TestProgramFolder.h"
 
 #include <QFile>
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void editThroughTableAndLiveQuery_data();
     void editThroughTableAndLiveQuery();
+    void tableNamesFollowTheEngineRule_data();
+    void tableNamesFollowTheEngineRule();
     void batchCopyKeepsNullsTextDatesAndBlobs();
     void failedBatchLeavesTargetAsItWas();
     void statementWithoutResultGivesRowsAffected();
@@ -197,6 +202,73 @@ void TstEngines::editThroughTableAndLiveQuery()
     check.Close();
     if (conn)
         Session().FindDatabase(QStringLiteral("PG1"))->SetRoute(nullptr);
+}
+
+void TstEngines::tableNamesFollowTheEngineRule_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("holds");
+    const QString wide(64, u'n');
+    for (const char* db : {"FILES", "SQLITE1", "PG1"}) {
+        const QString d = QString::fromLatin1(db);
+        QTest::addRow("%s: a path", db) << d << "a/b" << "ID" << (d != u"FILES");
+        QTest::addRow("%s: backslash and dots", db) << d << "..\\up" << "ID" << false;
+        QTest::addRow("%s: leading dot", db) << d << ".hidden" << "ID" << false;
+        QTest::addRow("%s: signs and blanks", db) << d << "bad name*?" << "ID" << true;
+        QTest::addRow("%s: quote and Chinese", db) << d << "客户\"表'" << "ID" << (d != u"PG1");
+        QTest::addRow("%s: control character", db) << d << "a\tb" << "ID" << false;
+        QTest::addRow("%s: blank at the end", db) << d << "ab " << "ID" << false;
+        QTest::addRow("%s: bad field", db) << d << "GOODNAME" << "I\nD" << false;
+        QTest::addRow("%s: 64 bytes", db) << d << wide << "ID" << (d != u"PG1");
+    }
+    // SQLite would name a table of an attached database.
+    QTest::addRow("SQLITE1: a dot") << "SQLITE1" << "T.X" << "ID" << false;
+}
+
+// A name is refused before anything is made ("名称 [%s] 非法."), or the table is made
+// under exactly that name; a folder database never makes a file anywhere else.
+void TstEngines::tableNamesFollowTheEngineRule()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(bool, holds);
+    const QStringList before = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    TTable t;
+    t.SetDatabaseName(database);
+    t.SetTableName(name);
+    t.FieldDefs().Add(field, ftInteger, 0, true);
+    t.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    t.IndexDefs().Add(QString(), field, ixPrimary);
+    QString refused;
+    try {
+        t.CreateTable();
+    } catch (const Exception& e) {
+        refused = e.Message();
+    }
+    if (!holds) {
+        QCOMPARE(refused, QStringLiteral("名称 [%1] 非法.").arg(field == u"ID" ? name : field));
+        QCOMPARE(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists(Dir.filePath(QStringLiteral("b.db"))));
+        return;
+    }
+    QCOMPARE(refused, QString());
+    auto drop = qScopeGuard([&t] { t.Close(); t.DeleteTable(); });
+    TDatabase* db = Session().OpenDatabase(database);
+    // A folder lists its tables by their files' names.
+    const QString listed = database == u"FILES" ? name + QStringLiteral(".db") : name;
+    QVERIFY2(db->TableNames().contains(listed, Qt::CaseInsensitive), qPrintable(db->TableNames().join(u',')));
+    t.Open();
+    t.Append();
+    t.Fields(0)->SetAsInteger(1);
+    t.Post();
+    QCOMPARE(t.RecordCount(), 1);
+    // A rename to a name the engine cannot hold leaves the table as it is.
+    t.Close();
+    QVERIFY_THROWS_EXCEPTION(Exception, t.RenameTable(QStringLiteral("x\ty")));
+    QVERIFY(t.Exists());
 }
 
 void TstEngines::batchCopyKeepsNullsTextDatesAndBlobs()

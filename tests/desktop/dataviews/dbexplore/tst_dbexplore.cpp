@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void historyNavigationAndComboBox();
     void emptyStatementIsRefused();
     void closingPostsTheTablePage();
+    void gridsFollowTheSqlPage();
 
 private:
     TFmDBExplore* OpenOn(const char* table);
@@ -211,6 +213,30 @@ void TstDBExplore::closingPostsTheTablePage()
     check.SetTableName(QStringLiteral("STAFF"));
     check.Open();
     QCOMPARE(check.Fields(1)->AsString(), QStringLiteral("未存"));
+}
+
+// What a statement of the SQL page changes shows in the grids on its database at
+// once, and a table it makes shows in the tree.
+void TstDBExplore::gridsFollowTheSqlPage()
+{
+    OpenOn("STAFF.db");
+    QPointer<TFmDBExplore> first = Window;
+    TFmGridEditor* grid = first->FmGridEditor1;
+    QCOMPARE(grid->DataSet()->RecordCount(), 4);
+    Window = ShowTableInDBExplore(QStringLiteral("EXPL"), QString());
+    auto closeFirst = qScopeGuard([&first] { delete first.data(); });
+    Window->PageControl1->setCurrentWidget(Window->TabSheet2);
+    Window->SQLEdit->setPlainText(QStringLiteral("insert into STAFF (ID, NAME) values (9, '新员工')"));
+    Window->RunSQL();
+    QCOMPARE(grid->DataSet()->RecordCount(), 5);
+    QCOMPARE(grid->DBGrid2()->model()->rowCount(), 5);
+    QCOMPARE(grid->DBGrid2()->model()->index(4, 1).data().toString(), QStringLiteral("新员工"));
+    Window->SQLEdit->setPlainText(QStringLiteral("delete from STAFF where ID = 9"));
+    Window->RunSQL();
+    QCOMPARE(grid->DBGrid2()->model()->rowCount(), 4);
+    Window->SQLEdit->setPlainText(QStringLiteral("create table NEWT (ID integer)"));
+    Window->RunSQL();
+    QVERIFY(first->FmDBTree1->FindTableNode(QStringLiteral("EXPL"), QStringLiteral("NEWT.db"), false));
 }
 
 QM_SHELL_TEST_MAIN(TstDBExplore)

@@ -403,7 +403,7 @@ void TstGridFrame::pickerSetsTheField()
 }
 
 // A click on the painted "..." button of the selected cell opens the picker for that
-// row, even while another row still waits in edit mode (that one is posted first).
+// row; a row still waiting in edit mode is posted as the grid leaves it.
 void TstGridFrame::buttonClickPicksForTheClickedRow()
 {
     SetSelectDateTime(1);
@@ -418,7 +418,9 @@ void TstGridFrame::buttonClickPicksForTheClickedRow()
     QTableView* grid = frame.DBGrid2();
     const QModelIndex cell = grid->model()->index(2, 3);
     grid->setCurrentIndex(cell);
-    QCOMPARE(t->RecNo(), 1);  // the grid moved on while row 1 is still being edited
+    // Leaving row 1 posted it; the dataset follows the grid.
+    QCOMPARE(t->State(), dsBrowse);
+    QCOMPARE(t->RecNo(), 3);
     int calls = 0;
     SetDateTimePicker([&](QDateTime& value, int) {
         ++calls;

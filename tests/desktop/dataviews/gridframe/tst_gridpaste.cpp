@@ -245,9 +245,10 @@ void TstGridPaste::pasteRowsIntoEmptyTableAddsNoBlankRecord()
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     table->Edit();  // on an empty dataset: a new, untouched record
     QCOMPARE(table->State(), dsInsert);
-    // A grid without rows has no current cell: its first column takes the paste.
+    // The new record is the grid's one row, and its first column takes the paste.
     frame.DBGrid2()->setFocus();
-    QVERIFY(!frame.DBGrid2()->currentIndex().isValid());
+    QCOMPARE(frame.DBGrid2()->model()->rowCount(), 1);
+    QCOMPARE(frame.DBGrid2()->currentIndex().row(), 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("ID\tNAME\r\n1\t甲\r\n"));
     frame.PasteMethod();
     QCOMPARE(Dump(), QStringList({"1|甲|<null>|<null>"}));

@@ -42,6 +42,8 @@ private slots:
     void newQueryIsSavedAsExpected();
     void documentsComeBackByteForByte_data();
     void documentsComeBackByteForByte();
+    void savingOverAnotherWindowsSaveAsks_data();
+    void savingOverAnotherWindowsSaveAsks();
     void brokenDocumentsOpenTheTemplate();
     void cloneRenamesOnlyInForms();
     void dragMovesAmongSiblings();
@@ -215,6 +217,58 @@ void TestXmlDesigner::documentsComeBackByteForByte()
     SetRow(w, QStringLiteral("值"), QStringLiteral("中文值"));
     w.SaveDocument(false);
     QCOMPARE(Stored(path), encode(QString(text).replace(QStringLiteral("a &lt; b"), QStringLiteral("中文值"))));
+}
+
+void TestXmlDesigner::savingOverAnotherWindowsSaveAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("stored");  // the title stored at the end
+    QTest::addColumn<QString>("shown");   // the title the second window shows
+    QTest::addColumn<bool>("modified");   // the second window still holds changes
+    QTest::newRow("keep mine") << "yes" << "二号" << "二号" << false;
+    QTest::newRow("reload") << "no" << "一号" << "一号" << false;
+    QTest::newRow("cancel") << "cancel" << "一号" << "二号" << true;
+}
+
+// Two windows on one document: the second save finds the first one's store and asks
+// before anything is overwritten.
+void TestXmlDesigner::savingOverAnotherWindowsSaveAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, modified);
+    const QString path = FDisk + QStringLiteral("两窗.QRY");
+    StoreDocumentStream(QStringLiteral("<查询 标题=\"原\"/>").toUtf8(), path, false);
+    QStringList lines;
+    LoadDocumentLines(lines, path);
+    TFmXMLDesigner first, second;
+    first.LoadDocument(QStringLiteral("DB"), lines, path);
+    second.LoadDocument(QStringLiteral("DB"), lines, path);
+    Select(first, {});
+    SetRow(first, QStringLiteral("标题"), QStringLiteral("一号"));
+    QVERIFY(first.SaveDocument(false));
+    Select(second, {});
+    SetRow(second, QStringLiteral("标题"), QStringLiteral("二号"));
+    TScriptedAnswers answers;
+    if (answer == u"yes")
+        answers.ExpectYes();
+    else if (answer == u"no")
+        answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{false, idNo, {}});
+    else
+        answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{false, 0, {}});
+    QCOMPARE(second.SaveDocument(false), answer != u"cancel");
+    QCOMPARE(answers.Asked.size(), 1);
+    QVERIFY2(answers.Asked[0].Text.contains(QStringLiteral("两窗.QRY")), qPrintable(answers.Asked[0].Text));
+    QVERIFY(QString::fromUtf8(Stored(path)).contains(QStringLiteral("标题=\"%1\"").arg(stored)));
+    QCOMPARE(Node(second, {})->text(0), QStringLiteral("查询 {%1}").arg(shown));
+    QCOMPARE(second.Modified, modified);
+    // The window that saved last saves again without a question; the other one asks.
+    if (answer != u"cancel") {
+        SetRow(second, QStringLiteral("标题"), QStringLiteral("三号"));
+        QVERIFY(second.SaveDocument(false));
+        QCOMPARE(answers.Asked.size(), 1);
+    }
 }
 
 void TestXmlDesigner::brokenDocumentsOpenTheTemplate()

@@ -4,6 +4,9 @@
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,6 +19,8 @@ private Q_SLOTS:
     void cleanup();
     void connectionStringBoxMasksPasswords();
     void storedPasswordOfAnOlderFileShowsMasked();
+    void sqliteTestTellsWhatTheFirstOpeningDoes_data();
+    void sqliteTestTellsWhatTheFirstOpeningDoes();
 
 private:
     std::unique_ptr<TTestProgramFolder> Folder;
@@ -76,6 +81,44 @@ void TstEngineAdmin::storedPasswordOfAnOlderFileShowsMasked()
     admin.ShowAlias(QStringLiteral("旧库"));
     QCOMPARE(admin.findChild<QLineEdit*>(QStringLiteral("StringEdit"))->text(), QStringLiteral("DSN=sales;PWD=********"));
     QCOMPARE(admin.EditedParams().Value(QStringLiteral("ConnectionString")), QStringLiteral("DSN=sales;PWD={a;b}"));
+}
+
+void TstEngineAdmin::sqliteTestTellsWhatTheFirstOpeningDoes_data()
+{
+    QTest::addColumn<QString>("file");      // below the program folder
+    QTest::addColumn<QString>("title");     // of the box
+    QTest::addColumn<QString>("message");   // what it says, in part
+    QTest::newRow("existing file") << "有.sqlite" << "信息" << "测试成功通过.";
+    QTest::newRow("file made on first open") << "新.sqlite" << "信息" << "还不存在,第一次打开时将新建它.";
+    QTest::newRow("folder missing") << "没有/新.sqlite" << "错误" << "不存在.";
+}
+
+// A file the first opening makes is no error: the test says so as information and
+// makes nothing; a folder that is not there is one.
+void TstEngineAdmin::sqliteTestTellsWhatTheFirstOpeningDoes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    const QString existing = Folder->File(QStringLiteral("有.sqlite"));
+    {
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString path = Folder->File(file);
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{true, 0, {}});
+    TFmEngineAdmin admin;
+    admin.NewBtnClick();
+    admin.findChild<QLineEdit*>(QStringLiteral("NameEdit"))->setText(QStringLiteral("测试库"));
+    auto* drivers = admin.findChild<QComboBox*>(QStringLiteral("DriverBox"));
+    drivers->setCurrentIndex(drivers->findData(QStringLiteral("SQLITE")));
+    admin.findChild<QLineEdit*>(QStringLiteral("FileEdit"))->setText(QDir::toNativeSeparators(path));
+    admin.TestBtnClick();
+    QCOMPARE(answers.Asked.size(), 1);
+    QCOMPARE(answers.Asked[0].Title, title);
+    QVERIFY2(answers.Asked[0].Text.contains(message), qPrintable(answers.Asked[0].Text));
+    QCOMPARE(QFileInfo::exists(path), file == u"有.sqlite");
 }
 
 QTEST_MAIN(TstEngineAdmin)

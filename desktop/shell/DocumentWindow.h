@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+class TFmMDIChild;
+
+// A window that edits a repository document. The program keeps one such window per
+// document: opening a document that one of them edits brings that window to the
+// front instead of opening a second one beside it.
+class TDocumentWindow {
+public:
+    virtual ~TDocumentWindow() = default;
+    // The repository path of the document the window edits; empty for a new one.
+    virtual QString EditedDocumentPath() const = 0;
+};
+
+// The open window that edits the document of that path (database, folders and name
+// compared without regard to case, the database by its alias or display name), or
+// none.
+TFmMDIChild* FindDocumentWindow(const QString& path);
