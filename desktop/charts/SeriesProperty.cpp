@@ -156,7 +156,7 @@ void TFmSeriesProperty::Load(TChartSeries* series, int page)
 
 void TFmSeriesProperty::Written(const QString& control)
 {
-    if (control == QLatin1String("Button8")) {
+    if (control == QLatin1String("Button8") && Child<QCheckBox>("CheckBox18")) {
         // A brush chosen by hand is no longer the automatic colour.
         QSignalBlocker block(Child<QCheckBox>("CheckBox18"));
         Child<QCheckBox>("CheckBox18")->setChecked(false);
@@ -167,9 +167,11 @@ void TFmSeriesProperty::Written(const QString& control)
 void TFmSeriesProperty::UpdateStates()
 {
     Child<QWidget>("Button3")->setEnabled(!Child<QCheckBox>("CheckBox1")->isChecked());
-    const bool origin = Child<QCheckBox>("CheckBox5")->isChecked();
-    Child<QWidget>("Edit3")->setEnabled(origin);
-    Child<QWidget>("Button5")->setEnabled(origin);
+    // The bar page is gone for other kinds.
+    if (auto* origin = Child<QCheckBox>("CheckBox5")) {
+        Child<QWidget>("Edit3")->setEnabled(origin->isChecked());
+        Child<QWidget>("Button5")->setEnabled(origin->isChecked());
+    }
 }
 
 bool TFmSeriesProperty::ShapeHasSize() const
