@@ -368,6 +368,11 @@ void TstChartProperty::sheetEdges_data()
         f.Sheet->PageControl1->setCurrentIndex(8);
         QCOMPARE(f.Sheet->PageControl1->tabText(8), QStringLiteral("图例"));
         QCOMPARE(f.Sheet->GetHelpTopic(), QStringLiteral("ChartProperty8"));
+        // Every page's topic has its help page.
+        for (int i = 0; i < f.Sheet->PageControl1->count(); ++i) {
+            f.Sheet->PageControl1->setCurrentIndex(i);
+            QVERIFY(QFile::exists(QStringLiteral(QM_HELP_PAGES "/") + f.Sheet->GetHelpTopic() + QStringLiteral(".htm")));
+        }
     });
     QTest::newRow("a colour dialog cancelled changes nothing") << TEdge([](TSheetFixture& f) {
         f.Open();

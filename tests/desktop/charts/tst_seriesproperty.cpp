@@ -28,6 +28,7 @@
 #include "support/TestProgramFolder.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,10 @@ void TstSeriesProperty::pagesAndPickersFitTheKind()
     // The label picker lists every field, the others the numeric ones.
     QCOMPARE(f.Child<QComboBox>("ComboBox2")->count(), 5);
     QCOMPARE(f.Child<QComboBox>("ComboBox3")->count(), 3);
+    for (int i = 0; i < f.Sheet->PageControl1->count(); ++i) {
+        f.Sheet->PageControl1->setCurrentIndex(i);
+        QVERIFY(QFile::exists(QStringLiteral(QM_HELP_PAGES "/") + f.Sheet->GetHelpTopic() + QStringLiteral(".htm")));
+    }
     // The last page's help topic is its own number, whatever its index.
     f.Sheet->PageControl1->setCurrentIndex(f.Sheet->PageControl1->count() - 1);
     const QString topic = f.Sheet->GetHelpTopic();
