@@ -138,9 +138,14 @@ void TFmSeriesProperty::Load(TChartSeries* series, int page)
             QSignalBlocker block(Child<QCheckBox>("CheckBox18"));
             Child<QCheckBox>("CheckBox18")->setChecked(brush.isValid() && brush.toInt() == clDefault);
         }
-        if (qobject_cast<TChartShape*>(series) && !ShapeHasSize())
+        // Without a Y field the shape has no size of its own: its boxes show 0 and
+        // their buttons are off (they would change nothing).
+        if (qobject_cast<TChartShape*>(series) && !ShapeHasSize()) {
             for (const char* name : {"Edit15", "Edit16", "Edit17", "Edit18"})
                 Child<QLineEdit>(name)->setText(QStringLiteral("0"));
+            for (const char* name : {"Button22", "Button23", "Button24", "Button25"})
+                Child<QWidget>(name)->setEnabled(false);
+        }
         UpdateStates();
     }
     // The pages of other kinds go, with their controls.

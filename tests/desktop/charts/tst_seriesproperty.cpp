@@ -327,7 +327,8 @@ void TstSeriesProperty::sheetEdges_data()
         for (const char* name : {"Edit15", "Edit16", "Edit17", "Edit18"})
             QCOMPARE(f.Child<QLineEdit>(name)->text(), QStringLiteral("0"));
         f.Child<QLineEdit>("Edit15")->setText(QStringLiteral("9"));
-        f.Child<QPushButton>("Button22")->click();
+        QVERIFY(!f.Child<QPushButton>("Button22")->isEnabled());
+        f.Sheet->Binder().Store(*f.Sheet->Binder().Find(QStringLiteral("Edit15")));
         QCOMPARE(shape->Y0(), 7.0);
     });
     QTest::newRow("黑三维边 on a pie and on a shape") << TLayerEdge([] {
