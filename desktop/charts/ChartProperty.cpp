@@ -40,16 +40,6 @@ TDialogSet& SheetDialogs()
     return *DialogSet;
 }
 
-template <class Ui>
-QWidget* AddPage(QTabWidget* pages, const QString& caption)
-{
-    auto* page = new QWidget(pages);
-    Ui ui;
-    ui.setupUi(page);
-    pages->addTab(page, caption);
-    return page;
-}
-
 // Each entry shows its layer's kind before its title, greyed while the layer is
 // hidden; entries are at least 20 pixels high.
 class TLayerEntryDelegate : public QStyledItemDelegate {
@@ -86,29 +76,18 @@ private:
 
 } // namespace
 
-TFmChartProperty::TFmChartProperty(QWidget* parent) : TFmDialog(parent)
+TFmChartProperty::TFmChartProperty(QWidget* parent)
+    : TFmPropertySheet(QStringLiteral("FmChartProperty"), QStringLiteral("图表属性"), parent)
 {
-    setObjectName(QStringLiteral("FmChartProperty"));
-    setWindowTitle(QStringLiteral("图表属性"));
-    OkBtn->hide();
-    CancelBtn->setText(QStringLiteral("关闭(&C)"));
-    auto* layout = new QVBoxLayout(ClientArea());
-    layout->setContentsMargins(8, 8, 8, 4);
-    PageControl1 = new QTabWidget(ClientArea());
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
-
-    QWidget* layers = AddPage<Ui::ChartPropertyLayers>(PageControl1, QStringLiteral("图层"));
-    AddPage<Ui::ChartPropertyGeneral>(PageControl1, QStringLiteral("常规"));
-    AddPage<Ui::ChartPropertyAxis>(PageControl1, QStringLiteral("轴"));
-    AddPage<Ui::ChartPropertyTitle>(PageControl1, QStringLiteral("标题"));
-    AddPage<Ui::ChartProperty3D>(PageControl1, QStringLiteral("三维"));
-    AddPage<Ui::ChartPropertyPanel>(PageControl1, QStringLiteral("面板"));
-    AddPage<Ui::ChartPropertyPaging>(PageControl1, QStringLiteral("分页"));
-    AddPage<Ui::ChartPropertyWalls>(PageControl1, QStringLiteral("图墙"));
-    AddPage<Ui::ChartPropertyLegend>(PageControl1, QStringLiteral("图例"));
-    for (int i = 0; i < PageControl1->count(); ++i)
-        PageControl1->widget(i)->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+    QWidget* layers = AddPage<Ui::ChartPropertyLayers>(QStringLiteral("图层"), QStringLiteral("TabSheet1"));
+    AddPage<Ui::ChartPropertyGeneral>(QStringLiteral("常规"), QStringLiteral("TabSheet2"));
+    AddPage<Ui::ChartPropertyAxis>(QStringLiteral("轴"), QStringLiteral("TabSheet3"));
+    AddPage<Ui::ChartPropertyTitle>(QStringLiteral("标题"), QStringLiteral("TabSheet4"));
+    AddPage<Ui::ChartProperty3D>(QStringLiteral("三维"), QStringLiteral("TabSheet5"));
+    AddPage<Ui::ChartPropertyPanel>(QStringLiteral("面板"), QStringLiteral("TabSheet6"));
+    AddPage<Ui::ChartPropertyPaging>(QStringLiteral("分页"), QStringLiteral("TabSheet7"));
+    AddPage<Ui::ChartPropertyWalls>(QStringLiteral("图墙"), QStringLiteral("TabSheet8"));
+    AddPage<Ui::ChartPropertyLegend>(QStringLiteral("图例"), QStringLiteral("TabSheet9"));
 
     // The layer list: the dual list frame's source list alone. Its own commands that
     // remove entries or move them to the second list are off, so that entries and
@@ -306,7 +285,7 @@ bool TFmChartProperty::eventFilter(QObject* watched, QEvent* event)
             && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return true;
     }
-    return TFmDialog::eventFilter(watched, event);
+    return TFmPropertySheet::eventFilter(watched, event);
 }
 
 // ---- pages ----

@@ -1,8 +1,7 @@
 #pragma once
-#include "desktop/shell/Dialog.h"
+#include "desktop/charts/PropertySheet.h"
 
 class QGroupBox;
-class QTabWidget;
 class TChartAxis;
 class TChartSeries;
 class TChartSourceList;
@@ -17,14 +16,13 @@ class TSheetBinder;
 // property into the chart at once and nothing is undone; the sheet only closes.
 // The layer list holds one entry per layer in the chart's layer order, and every
 // change to it (add, delete, hide, show, reorder) is made on the chart alike.
-class TFmChartProperty : public TFmDialog {
+class TFmChartProperty : public TFmPropertySheet {
     Q_OBJECT
 public:
     enum TPageIndex { pgLayers, pgGeneral, pgAxis, pgTitle, pg3D, pgPanel, pgPaging, pgWalls, pgLegend };
     explicit TFmChartProperty(QWidget* parent = nullptr);
     ~TFmChartProperty() override;
 
-    QTabWidget* PageControl1;
     TFmDualBox* ChartBox;
 
     // Shows the sheet on the chart; the current layer comes back as the sheet leaves it.

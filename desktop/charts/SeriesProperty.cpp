@@ -40,16 +40,6 @@
 
 namespace {
 
-template <class Ui>
-void AddSeriesPage(QTabWidget* pages, int number, const QString& caption)
-{
-    auto* page = new QWidget(pages);
-    Ui ui;
-    ui.setupUi(page);
-    page->setObjectName(QStringLiteral("TabSheet%1").arg(number));
-    pages->addTab(page, caption);
-}
-
 // The layer classes (subclasses included) that keep pages 4 to 11.
 const char* const PageClasses[] = {"TCustomBarSeries", "TLineSeries", "TCustomSeries", "TAreaSeries",
                                    "TPieSeries", "TFastLineSeries", "TChartShape", "TGanttSeries"};
@@ -58,28 +48,20 @@ const char* const Pickers[] = {"ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5
 
 } // namespace
 
-TFmSeriesProperty::TFmSeriesProperty(QWidget* parent) : TFmDialog(parent)
+TFmSeriesProperty::TFmSeriesProperty(QWidget* parent)
+    : TFmPropertySheet(QStringLiteral("FmSeriesProperty"), QStringLiteral("图层属性"), parent)
 {
-    setObjectName(QStringLiteral("FmSeriesProperty"));
-    setWindowTitle(QStringLiteral("图层属性"));
-    OkBtn->hide();
-    CancelBtn->setText(QStringLiteral("关闭(&C)"));
-    auto* layout = new QVBoxLayout(ClientArea());
-    layout->setContentsMargins(8, 8, 8, 4);
-    PageControl1 = new QTabWidget(ClientArea());
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
-    AddSeriesPage<Ui::SeriesProperty1>(PageControl1, 1, QStringLiteral("常规"));
-    AddSeriesPage<Ui::SeriesProperty2>(PageControl1, 2, QStringLiteral("标记"));
-    AddSeriesPage<Ui::SeriesProperty3>(PageControl1, 3, QStringLiteral("数据源"));
-    AddSeriesPage<Ui::SeriesProperty4>(PageControl1, 4, QStringLiteral("立方图"));
-    AddSeriesPage<Ui::SeriesProperty5>(PageControl1, 5, QStringLiteral("线图"));
-    AddSeriesPage<Ui::SeriesProperty6>(PageControl1, 6, QStringLiteral("点图"));
-    AddSeriesPage<Ui::SeriesProperty7>(PageControl1, 7, QStringLiteral("区域图"));
-    AddSeriesPage<Ui::SeriesProperty8>(PageControl1, 8, QStringLiteral("饼图\u3000"));
-    AddSeriesPage<Ui::SeriesProperty9>(PageControl1, 9, QStringLiteral("快速线图"));
-    AddSeriesPage<Ui::SeriesProperty10>(PageControl1, 10, QStringLiteral("形状图"));
-    AddSeriesPage<Ui::SeriesProperty11>(PageControl1, 11, QStringLiteral("甘特图"));
+    AddPage<Ui::SeriesProperty1>(QStringLiteral("常规"), QStringLiteral("TabSheet1"));
+    AddPage<Ui::SeriesProperty2>(QStringLiteral("标记"), QStringLiteral("TabSheet2"));
+    AddPage<Ui::SeriesProperty3>(QStringLiteral("数据源"), QStringLiteral("TabSheet3"));
+    AddPage<Ui::SeriesProperty4>(QStringLiteral("立方图"), QStringLiteral("TabSheet4"));
+    AddPage<Ui::SeriesProperty5>(QStringLiteral("线图"), QStringLiteral("TabSheet5"));
+    AddPage<Ui::SeriesProperty6>(QStringLiteral("点图"), QStringLiteral("TabSheet6"));
+    AddPage<Ui::SeriesProperty7>(QStringLiteral("区域图"), QStringLiteral("TabSheet7"));
+    AddPage<Ui::SeriesProperty8>(QStringLiteral("饼图\u3000"), QStringLiteral("TabSheet8"));
+    AddPage<Ui::SeriesProperty9>(QStringLiteral("快速线图"), QStringLiteral("TabSheet9"));
+    AddPage<Ui::SeriesProperty10>(QStringLiteral("形状图"), QStringLiteral("TabSheet10"));
+    AddPage<Ui::SeriesProperty11>(QStringLiteral("甘特图"), QStringLiteral("TabSheet11"));
     for (const char* name : {"Edit15", "Edit16", "Edit17", "Edit18"})
         Child<QLineEdit>(name)->setText(QStringLiteral("0"));
 

@@ -1,8 +1,7 @@
 #pragma once
-#include "desktop/shell/Dialog.h"
+#include "desktop/charts/PropertySheet.h"
 
 class QComboBox;
-class QTabWidget;
 class TChartSeries;
 class TChartValueList;
 class TDataSet;
@@ -14,13 +13,11 @@ class TSheetBinder;
 // its property into the layer at once; the sheet only closes. The data-source
 // pickers name the fields the layer's value lists, labels and colours come from;
 // their captions and targets fit the layer's kind.
-class TFmSeriesProperty : public TFmDialog {
+class TFmSeriesProperty : public TFmPropertySheet {
     Q_OBJECT
 public:
     explicit TFmSeriesProperty(QWidget* parent = nullptr);
     ~TFmSeriesProperty() override;
-
-    QTabWidget* PageControl1;
 
     void Execute(TChartSeries* series, int page);
     // Execute without the showing: fills the pages, removes those that do not apply
