@@ -59,22 +59,57 @@ struct TOurTimes {
     int PointsDrawn = 0;
 };
 
+// Counts the paint events the chart view has taken. A widget's repaint paints
+// nothing until the window system has shown its window, so the times below wait for
+// the view's own paint rather than trusting a repaint call.
+class TPaintCounter : public QObject
+{
+public:
+    int Paints = 0;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+
+    // Runs the event loop until the view has painted once more than `before`; the
+    // paint event is handled within the processEvents call that delivers it.
+    void WaitBeyond(int before) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (Paints <= before) {
+            if (waited.elapsed() > 30000)
+                throw Exception(QStringLiteral("the chart view never painted"));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+};
+
 TOurTimes Ours(const QByteArray& document)
 {
     TOurTimes times;
+    TPaintCounter painted;
     QElapsedTimer t;
     t.start();
     TFmChartDesigner* window = OpenChartDocument(document, QStringLiteral("BENCH"), QStringLiteral("BENCH\\盘\\曲线.CHT"));
+    window->ChartView()->installEventFilter(&painted);
     window->resize(PictureSize);
     window->show();
-    window->ChartView()->repaint();
+    painted.WaitBeyond(0);
     times.Open = t.nsecsElapsed() / 1e6;
     for (const TChartSeries* layer : window->GetActiveDBChart()->SeriesList())
         times.PointsDrawn += layer->Count();
+    // Whatever the window system still sends after the first paint (a late resize,
+    // exposures) is handled before the keys are timed.
+    QTest::qWait(50);
 
+    int before = painted.Paints;
     t.restart();
     QTest::keyClick(window->ChartView(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
-    window->ChartView()->repaint();
+    painted.WaitBeyond(before);
     times.Zoom = t.nsecsElapsed() / 1e6;
 
     window->UndoZoom();
@@ -93,12 +128,17 @@ TOurTimes Ours(const QByteArray& document)
     }
 
     window->GetActiveDBChart()->SetMaxPointsPerPage(Points / 4);
-    window->ChartView()->repaint();
+    before = painted.Paints;
+    painted.WaitBeyond(before);
+    before = painted.Paints;
     t.restart();
     QTest::keyClick(window->ChartView(), Qt::Key_Right);
-    window->ChartView()->repaint();
+    painted.WaitBeyond(before);
     times.Page = t.nsecsElapsed() / 1e6;
+    if (window->GetActiveDBChart()->Page() != 2)
+        throw Exception(QStringLiteral("the Right key did not turn the page"));
 
+    window->ChartView()->removeEventFilter(&painted);
     window->Modified = false;
     delete window;
     return times;
