@@ -112,18 +112,19 @@ TOurTimes Ours(const QByteArray& document)
     painted.WaitBeyond(before);
     times.Zoom = t.nsecsElapsed() / 1e6;
 
+    before = painted.Paints;
     window->UndoZoom();
-    window->ChartView()->repaint();
+    painted.WaitBeyond(before);
     {
         // One control of the sheet, as the user moves it: the chart takes the value
-        // and the designer behind paints all its points again (grab() runs the
-        // view's paint at once, whether or not the display has exposed it yet).
+        // and the designer behind paints all its points again.
         TFmChartProperty sheet;
         sheet.Load(window->GetActiveDBChart(), nullptr, nullptr);
         auto* top = sheet.findChild<QSlider*>(QStringLiteral("TrackBar1"));
+        before = painted.Paints;
         t.restart();
         top->setValue(top->value() + 5);
-        window->ChartView()->grab();
+        painted.WaitBeyond(before);
         times.Property = t.nsecsElapsed() / 1e6;
     }
 
