@@ -3,11 +3,13 @@
 // painted the chart; against gnuplot plotting the same four series from the same
 // rows (read through the sqlite3 shell) into a PNG of the same size. The two take
 // turns and each figure is the median of several rounds; the repaints after a zoom
-// key and after a page key are reported too. The last line is ours over the peer's.
+// key, after one property changed in the chart property sheet and after a page key
+// are reported too. The last line is ours over the peer's.
 //   bench-chart-designer
 #include "BenchProgram.h"
 #include "BigTable.h"
 #include "desktop/charts/ChartDesigner.h"
+#include "desktop/charts/ChartProperty.h"
 #include "desktop/charts/ChartView.h"
 #include "desktop/charts/InstallChartDesigner.h"
 #include "platform/base/Exception.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +54,7 @@ QByteArray Document()
 struct TOurTimes {
     double Open = 0;
     double Zoom = 0;
+    double Property = 0;
     double Page = 0;
     int PointsDrawn = 0;
 };
@@ -108,7 +112,22 @@ TOurTimes Ours(const QByteArray& document)
     painted.WaitBeyond(before);
     times.Zoom = t.nsecsElapsed() / 1e6;
 
+    before = painted.Paints;
     window->UndoZoom();
+    painted.WaitBeyond(before);
+    {
+        // One control of the sheet, as the user moves it: the chart takes the value
+        // and the designer behind paints all its points again.
+        TFmChartProperty sheet;
+        sheet.Load(window->GetActiveDBChart(), nullptr, nullptr);
+        auto* top = sheet.findChild<QSlider*>(QStringLiteral("TrackBar1"));
+        before = painted.Paints;
+        t.restart();
+        top->setValue(top->value() + 5);
+        painted.WaitBeyond(before);
+        times.Property = t.nsecsElapsed() / 1e6;
+    }
+
     window->GetActiveDBChart()->SetMaxPointsPerPage(Points / 4);
     before = painted.Paints;
     painted.WaitBeyond(before);
@@ -170,13 +189,14 @@ int main(int argc, char** argv)
         QTemporaryDir work;
         const QString png = work.filePath(QStringLiteral("peer.png"));
         const QByteArray document = Document();
-        std::vector<double> zooms, pages;
+        std::vector<double> zooms, properties, pages;
         int drawn = 0;
         const TMedians medians = MedianRounds(
             Rounds,
             [&] {
                 const TOurTimes times = Ours(document);
                 zooms.push_back(times.Zoom);
+                properties.push_back(times.Property);
                 pages.push_back(times.Page);
                 drawn = times.PointsDrawn;
                 return times.Open;
@@ -188,6 +208,8 @@ int main(int argc, char** argv)
         }
         std::printf("points: 4 layers x %d\n", Points);
         std::printf("repaint after Ctrl+keypad plus (zoom in): %.1f ms\n", Median(zooms));
+        std::printf("repaint after one property change in the chart property sheet (top margin): %.1f ms (goal: under 100 ms)\n",
+                    Median(properties));
         std::printf("repaint after the Right key (next page of %d points a layer): %.1f ms\n", Points / 4, Median(pages));
         PrintMedians(medians, "chart designer opening the document to its painted chart", "gnuplot plotting the same rows into a PNG");
     } catch (const Exception& e) {

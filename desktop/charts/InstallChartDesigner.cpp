@@ -1,7 +1,9 @@
 #include "desktop/charts/InstallChartDesigner.h"
 #include "desktop/charts/AddSeries.h"
 #include "desktop/charts/ChartDesigner.h"
-#include "core/common/NotAvailable.h"
+#include "desktop/charts/ChartProperty.h"
+#include "desktop/charts/SeriesProperty.h"
+#include "desktop/common/ui/ListHelpers.h"
 #include "core/common/db/DocumentStore.h"
 #include "desktop/shell/FormRegistry.h"
 #include "desktop/shell/dialogset/DocumentOpeners.h"
@@ -14,8 +16,7 @@
 
 namespace {
 
-// The chart dialogs the dialog service shows. The property sheets are not part of
-// this build yet.
+// The chart dialogs the dialog service shows.
 class TDesignerChartDialogs : public TChartDialogs {
 public:
     QObject* ShowAddSeriesDialog(QObject* chart, TChartSourceList& sources, TChartDialogPages& pages) override
@@ -47,14 +48,29 @@ public:
         return layer ? layer->Title() : QString();
     }
 
-    void ShowSeriesProperties(QObject*, const QString&, TChartDialogPages&) override
+    void ShowSeriesProperties(QObject* series, const QString& caption, TChartDialogPages& pages) override
     {
-        RaiseNotAvailable(QStringLiteral("图层属性"));
+        auto* layer = qobject_cast<TChartSeries*>(series);
+        if (!layer)
+            return;
+        TFmSeriesProperty sheet;
+        SetCaptionSuffix(&sheet, caption);
+        // Remembered however the sheet ends, an error included.
+        const auto keep = qScopeGuard([&] { pages.Page = sheet.PageControl1->currentIndex(); });
+        sheet.Execute(layer, pages.Page);
     }
 
-    void ShowChartProperties(QObject*, QObject*&, TChartSourceList&, TChartDialogPages&) override
+    void ShowChartProperties(QObject* chart, QObject*& currentSeries, TChartSourceList& sources,
+                             TChartDialogPages& pages) override
     {
-        RaiseNotAvailable(QStringLiteral("图表属性"));
+        auto* target = qobject_cast<TDBChart*>(chart);
+        if (!target)
+            return;
+        TFmChartProperty sheet;
+        if (pages.Page >= 0 && pages.Page < sheet.PageControl1->count())
+            sheet.PageControl1->setCurrentIndex(pages.Page);
+        const auto keep = qScopeGuard([&] { pages.Page = sheet.PageControl1->currentIndex(); });
+        sheet.Execute(target, currentSeries, &sources);
     }
 };
 

@@ -301,9 +301,12 @@ void TstChartDesigner::designerEdges()
         QCOMPARE(QSet<QString>({chart.Series(0)->objectName(), chart.Series(1)->objectName(), chart.Series(2)->objectName()}).size(), 3);
         QCOMPARE(w.CurrentSeries.data(), chart.Series(2));
         QVERIFY(w.Modified);
-        // Each paste asked for the layer sheet on its data source page, not there yet.
-        QCOMPARE(steps.Messages.size(), 2);
-        QVERIFY(steps.Messages[0].contains(QStringLiteral("图层属性")));
+        // Each paste opened the layer sheet on its data source page.
+        QCOMPARE(steps.Messages, QStringList());
+        QStringList sheets;
+        for (const TModalQuestion& question : std::as_const(steps.Asked))
+            sheets << question.Kind;
+        QCOMPARE(sheets.count(QStringLiteral("SeriesProperty3")), 2);
     } else if (scenario.startsWith(QStringLiteral("after Save As"))) {
         AddLayer(w, 3, QStringLiteral("销售"), Key(0, Sales), QStringLiteral("AMOUNT"));
         w.Modified = true;
