@@ -1,7 +1,9 @@
 // Makes a 1,000,000-row local table (5 columns) and times, side by side, our layer
 // and the sqlite3 shell on the same file: (a) open and read the first 50 rows,
 // (b) jump to the last row and read 50 rows, (c) copy all rows to a new table file.
-// Each figure is the median of several runs. The last line is the worst ratio.
+// Each figure is the median of several runs. The last line is the worst ratio. A side
+// figure without a peer: edits posted one at a time to the keyed table, each row
+// found by its key and the values it was read with.
 #include "BigTable.h"
 #include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
@@ -23,6 +25,7 @@
 namespace {
 constexpr int Rows = 1000000;
 constexpr int Runs = 5;
+constexpr int Posts = 2000;
 
 void Shell(const QString& sqlite3, const QString& file, const QString& sql)
 {
@@ -123,10 +126,26 @@ int main(int argc, char** argv)
                                      .arg(target, decl.join(QStringLiteral(", "))));
         });
 
+        const double oursPost = MedianMs(Runs, [&] {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(QStringLiteral("BIG"));
+            t.Open();
+            for (int i = 0; i < Posts; ++i) {
+                t.Edit();
+                t.FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(t.FieldByName(QStringLiteral("AMOUNT"))->AsFloat() + 1);
+                t.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("改 %1").arg(counter++));
+                t.Post();
+                t.Next();
+            }
+        });
+
         const double ra = oursA / peerA, rb = oursB / peerB, rc = oursC / peerC;
         std::printf("open + first 50 rows: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", oursA, peerA, ra);
         std::printf("last row + 50 rows: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", oursB, peerB, rb);
         std::printf("copy %d rows to a new table file: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", Rows, oursC, peerC, rc);
+        std::printf("post %d edits one at a time (side figure): ours %.1f ms, %.1f us a post\n", Posts, oursPost,
+                    oursPost * 1000 / Posts);
         std::printf("peak resident: %s\n", qPrintable(PeakResident()));
         std::printf("ratio: %.2f\n", std::max({ra, rb, rc}));
     } catch (const Exception& e) {

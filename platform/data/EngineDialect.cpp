@@ -90,6 +90,11 @@ QVariant TEngineDialect::FieldValue(const QVariant& value, TFieldType type) cons
     return value;
 }
 
+QString TEngineDialect::SameValue(TFieldType type) const
+{
+    return IsBlobType(type) ? QString() : QStringLiteral("%1 = ?");
+}
+
 QString TEngineDialect::Page(qint64, int, qint64* end) const
 {
     *end = std::numeric_limits<qint64>::max();

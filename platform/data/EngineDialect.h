@@ -49,6 +49,12 @@ public:
     // A field's value (not NULL) in the form its column stores it: the base keeps
     // booleans as 0 and 1.
     virtual QVariant FieldValue(const QVariant& value, TFieldType type) const;
+    // The condition that a column (%1) still holds a value of the type that a row
+    // was read with (not NULL, bound at each "?" in FieldValue's form), for writes
+    // that must not land on a row another user changed since. Empty where the engine
+    // cannot compare such values (the field is then left out): the base compares no
+    // large values, which some servers refuse to compare.
+    virtual QString SameValue(TFieldType type) const;
 
     // Each table is a file of its own in a folder, opened on a connection of its
     // own and replaced whole; its index and field-name rules are the table files'.

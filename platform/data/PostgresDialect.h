@@ -10,6 +10,7 @@ public:
     TFieldType FieldTypeOf(const QSqlField& field, int* size) const override;
     QString LookupName(QSqlDatabase& db, const QString& name) const override;
     QVariant FieldValue(const QVariant& value, TFieldType) const override { return value; }
+    QString SameValue(TFieldType type) const override;
     bool ReturnsInsertedKey() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Postgres; }
     bool CreatesIndexIfMissing() const override { return true; }

@@ -40,6 +40,17 @@ QVariant TSqliteDialect::FieldValue(const QVariant& value, TFieldType type) cons
     return TEngineDialect::FieldValue(value, type);
 }
 
+// Dates and times are text in the file, written by other programs perhaps in
+// another form than ours ("T" between date and time, fewer digits): they compare as
+// the moment they name. One stored as a number (a day count of another program) is
+// read as a moment of its own reckoning and is left out of the comparison.
+QString TSqliteDialect::SameValue(TFieldType type) const
+{
+    if (IsDateTimeType(type))
+        return QStringLiteral("(julianday(%1) IS julianday(?) OR typeof(%1) IN ('integer', 'real'))");
+    return QStringLiteral("%1 IS ?");
+}
+
 QString TSqliteDialect::StoredBytes(const QString& column) const
 {
     return QStringLiteral("CAST(%1 AS BLOB)").arg(column);

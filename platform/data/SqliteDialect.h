@@ -10,6 +10,7 @@ public:
     QString ColumnType(TFieldType type, int size) const override;
     QVariant BindValue(const QVariant& value) const override;
     QVariant FieldValue(const QVariant& value, TFieldType type) const override;
+    QString SameValue(TFieldType type) const override;
     bool HasRowid() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Sqlite; }
     bool TakesLogin() const override { return false; }
