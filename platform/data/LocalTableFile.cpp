@@ -15,8 +15,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cstddef>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 #include <unistd.h>
 
 using SqlDialect::QuoteSqlite;
@@ -67,13 +69,29 @@ QString PrimaryKeyName(QSqlDatabase& db, const QString& prefix, const QString& t
 }
 
 // A SQLite file starts with these 16 bytes; an empty file or anything else under a
-// table's name is refused before the engine would make it a database.
+// table's name is refused before the engine would make it a database. They are read
+// through SQLite's own file layer: a descriptor of ours on the file, once closed,
+// would drop every lock this process's connections hold on it (such locks belong to
+// the process, not to a descriptor), and another process would then take the file's
+// log for unused and remove it under those connections.
 bool HasSqliteHeader(const QString& path)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() < 16)
         return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    std::vector<std::max_align_t> storage(size_t(vfs->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    // The name stays valid until the file is closed; the layer may look past its end.
+    const QByteArray name = QFile::encodeName(path) + QByteArray(4, '\0');
+    int opened = 0;
+    const int rc = vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &opened);
+    char header[16] = {};
+    const bool ok = rc == SQLITE_OK && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK
+                    && QByteArray(header, sizeof header) == QByteArray("SQLite format 3\0", 16);
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    return ok;
 }
 
 // The name of the table the file holds as its own: the one whose name is base

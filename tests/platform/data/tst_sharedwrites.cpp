@@ -32,6 +32,7 @@ private Q_SLOTS:
     void postsSurviveRestructures();
     void twoProcessesInsertAndEdit_data();
     void twoProcessesInsertAndEdit();
+    void anotherProgramLeavesOurConnectionsWhole();
     void counterLosesNoIncrement_data();
     void counterLosesNoIncrement();
 
@@ -266,6 +267,35 @@ void TstSharedWrites::twoProcessesInsertAndEdit()
     QCOMPARE(rows, expected);
     QVERIFY2(posts > 100, qPrintable(QString::number(posts)));
     QVERIFY2(refused * 100 < posts, qPrintable(QStringLiteral("%1 of %2 refused").arg(refused).arg(posts)));
+}
+
+// Opening a table this process has open already looks at its file again; another
+// program that then opens and closes the table must still find it in use, and
+// leave this process's connections and their writes whole.
+void TstSharedWrites::anotherProgramLeavesOurConnectionsWhole()
+{
+    QTemporaryDir dir;
+    MakeTable(dir.path(), true);
+    TTable mine;
+    mine.SetDatabaseName(dir.path());
+    mine.SetTableName(QStringLiteral("S"));
+    mine.Open();
+    for (int i = 0; i < 3; ++i) {
+        TTable again;
+        again.SetDatabaseName(dir.path());
+        again.SetTableName(QStringLiteral("S"));
+        again.Open();
+        QProcess* other = StartWriter(this, dir.path(), QStringLiteral("o%1").arg(i), 0, false);
+        Lines(other);
+        QCOMPARE(other->exitCode(), 0);
+        mine.Append();
+        mine.Fields(0)->SetAsString(QStringLiteral("m%1").arg(i));
+        mine.Fields(1)->SetAsInteger(i);
+        mine.Post();
+    }
+    mine.Close();
+    int duplicates = 0;
+    QCOMPARE(TableRows(dir.path(), &duplicates).keys(), (QList<QString>{"m0", "m1", "m2"}));
 }
 
 void TstSharedWrites::counterLosesNoIncrement_data()
