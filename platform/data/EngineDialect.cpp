@@ -231,6 +231,28 @@ void TEngineDialect::MakeTable(TCustomConnection* conn, const QString& table, co
     }
 }
 
+bool TEngineDialect::MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
+                                  const TIndexDefs& indexes) const
+{
+    if (fields.isEmpty())
+        throw Exception(QStringLiteral("字段定义不能为空."));
+    const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
+    QSqlDatabase& db = conn->Db();
+    if (!db.transaction())
+        RaiseSqlError(context, db.lastError());
+    try {
+        CreateTable(db, table, fields, indexes);
+        if (!db.commit())
+            RaiseSqlError(context, db.lastError());
+    } catch (const Exception&) {
+        db.rollback();
+        if (TableExists(conn, table))
+            return false;
+        throw;
+    }
+    return true;
+}
+
 void TEngineDialect::EmptyTable(TCustomConnection* conn, const QString& table) const
 {
     Exec(conn->Db(), QStringLiteral("DELETE FROM %1").arg(QualifiedName(table)), QStringLiteral("清空表 [%1] 时出错").arg(table));

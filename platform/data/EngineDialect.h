@@ -123,6 +123,11 @@ public:
     // transaction of its own.
     virtual void MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                            bool ownTransaction) const;
+    // Makes the table in a transaction of its own unless one of the name exists
+    // (another process may have made it a moment ago): false then, and that table
+    // stays as it is.
+    virtual bool MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
+                              const TIndexDefs& indexes) const;
     virtual void EmptyTable(TCustomConnection* conn, const QString& table) const;
     virtual void DropTable(TCustomConnection* conn, const QString& table) const;
     virtual void RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const;

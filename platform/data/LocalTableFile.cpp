@@ -329,8 +329,10 @@ TSqliteFile Open(const QString& folder, const QString& tableName)
     return file;
 }
 
-void Create(const QString& folder, const QString& tableName, const TFieldDefs& fields,
-            const TIndexDefs& indexes)
+namespace {
+
+// The table's base name, after the rules and the folder are checked.
+QString CheckedBase(const QString& folder, const QString& tableName, const TFieldDefs& fields, const TIndexDefs& indexes)
 {
     Validate(fields, indexes);
     if (!QFileInfo(folder).isDir())
@@ -338,14 +340,46 @@ void Create(const QString& folder, const QString& tableName, const TFieldDefs& f
     const QString base = BaseName(tableName);
     if (base.isEmpty() || base.startsWith(u'.'))
         throw Exception(QStringLiteral("表名不能为空."));
-    TReplaceFile work(folder, FileNameFor(folder, base));
+    return base;
+}
+
+void BuildEmpty(TReplaceFile& work, const QString& base, const TFieldDefs& fields, const TIndexDefs& indexes)
+{
     {
         TSqliteFile db(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
         CreateInDb(db.Db(), base, fields, indexes);
         db.Checkpoint();
     }
     FaultPoint("table-built");
+}
+
+} // namespace
+
+void Create(const QString& folder, const QString& tableName, const TFieldDefs& fields,
+            const TIndexDefs& indexes)
+{
+    const QString base = CheckedBase(folder, tableName, fields, indexes);
+    TReplaceFile work(folder, FileNameFor(folder, base));
+    BuildEmpty(work, base, fields, indexes);
     PutInPlace(work, folder, base);
+}
+
+bool CreateNew(const QString& folder, const QString& tableName, const TFieldDefs& fields,
+               const TIndexDefs& indexes)
+{
+    const QString base = CheckedBase(folder, tableName, fields, indexes);
+    if (Exists(folder, base))
+        return false;
+    TReplaceFile work(folder, base + Ext);
+    BuildEmpty(work, base, fields, indexes);
+    try {
+        work.Commit(TReplaceFile::NoReplace);
+    } catch (const Exception&) {
+        if (Exists(folder, base))
+            return false;
+        throw;
+    }
+    return true;
 }
 
 QString FileNameFor(const QString& folder, const QString& tableName)

@@ -28,12 +28,11 @@ const char* const systemTablesReady = "qmSystemTablesReady";
 
 void ensureSystemTables(TDatabase* database)
 {
-    const QString alias = database->DatabaseName();
-    EnsureSystemTable(alias, SFieldTable, SFieldSpec, false);
-    EnsureSystemTable(alias, STableTable, STableSpec, false);
-    EnsureSystemTable(alias, SOrganTable, SOrganSpec, false);
-    EnsureSystemTable(alias, SOrderTable, SOrderSpec, false);
-    EnsureSystemTable(alias, SDualTable, SDualSpec, true);
+    EnsureSystemTables(database->DatabaseName(), {{SFieldTable, SFieldSpec},
+                                                  {STableTable, STableSpec},
+                                                  {SOrganTable, SOrganSpec},
+                                                  {SOrderTable, SOrderSpec},
+                                                  {SDualTable, SDualSpec, true}});
     database->setProperty(systemTablesReady, true);
 }
 

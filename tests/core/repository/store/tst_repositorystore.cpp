@@ -6,6 +6,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void pathsNameWhatIsMissing();
     void badInputWritesNothing_data();
     void badInputWritesNothing();
+    void damagedSystemTableCreatesNoOther();
     void brokenStoredTreeStopsTheLoad();
     void emptyStoredTreeMergesNothing();
     void identityTakenMovesOn();
@@ -234,6 +236,22 @@ void TstRepositoryStore::badInputWritesNothing()
     TRepositoryStore other;
     QCOMPARE(MessageOf([&] { other.Repository(db); }),
              QStringLiteral("数据库 [DB] 中没有资源库的系统表 QM__ORGAN,不能读写资源库."));
+}
+
+// A table file of the repository that is damaged stops the connection before any
+// system table is made: nothing is left half made.
+void TstRepositoryStore::damagedSystemTableCreatesNoOther()
+{
+    const QString db = MakeDatabase(QStringLiteral("local"), QStringLiteral("DB"));
+    const QString folder = Databases->Folder().Path(QStringLiteral("DB"));
+    QFile organ(folder + QStringLiteral("/QM__ORGAN.db"));
+    QVERIFY(organ.open(QIODevice::WriteOnly));
+    organ.write(QByteArray(4096, 'x'));
+    organ.close();
+    TRepositoryStore store;
+    QCOMPARE(MessageOf([&] { store.Repository(db); }),
+             QStringLiteral("表文件 [%1] 不是有效的表文件.").arg(QDir::toNativeSeparators(organ.fileName())));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files), QStringList{"QM__ORGAN.db"});
 }
 
 void TstRepositoryStore::brokenStoredTreeStopsTheLoad()
