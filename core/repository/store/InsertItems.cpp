@@ -64,7 +64,7 @@ private:
 // A document that is not in its folder (a folder that is not there raised already).
 void RaiseIfGone(const TRepositoryStore::TLocation& at)
 {
-    if (!at.Name.isEmpty() && at.Repository->Rows().Named(at.Folder, at.Name).isEmpty())
+    if (!at.Exists())
         throw Exception(Format(SNotFound, at.Name));
 }
 
@@ -87,6 +87,7 @@ TItemPlan TCopy::Plan(const QString& path, bool fromRepository)
         if (!at.Name.isEmpty()) {
             plan.Name = at.Name;
             plan.SourceFolder = at.Folder;
+            CheckItemName(plan.Name);
             return plan;
         }
         plan.Kind = TItemPlan::RepositoryFolder;
@@ -97,7 +98,11 @@ TItemPlan TCopy::Plan(const QString& path, bool fromRepository)
         for (const TRepositoryId& id : tree.SubtreeOf(at.Folder)) {
             index.insert(id, int(plan.Folders.size()));
             plan.Folders.append({tree.NameOf(id), index.value(tree.ParentOf(id), -1), id, {}, {}, {}});
-            plan.Count += at.Repository->Rows().Count(id);
+            // Another program may have stored a name ours refuse.
+            const QList<TDocumentEntry> documents = at.Repository->Rows().List(id);
+            for (const TDocumentEntry& document : documents)
+                CheckItemName(document.Name);
+            plan.Count += int(documents.size());
         }
         plan.Folders.first().Parent = -1;
         return plan;

@@ -286,6 +286,7 @@ TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QSt
 
 TDocumentEntry TRepository::AddDocumentCopy(const TDocumentRow& source, const TRepositoryId& folder, bool freeName)
 {
+    CheckItemName(source.Name);
     CheckDocumentSize(source.Content.size(), source.Name);
     TDocumentRow row = source;
     row.Folder = folder;

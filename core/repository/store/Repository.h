@@ -69,7 +69,9 @@ public:
     // from `name` instead. Returns what the lists show.
     TDocumentEntry StoreDocument(const TRepositoryId& folder, const QString& name, const QByteArray& content, bool newName);
     // A copy of a row, as a new document of the folder with a fresh identity: under
-    // its own name, or with `freeName` under the first free name made from it.
+    // its own name, or with `freeName` under the first free name made from it. A
+    // name the rules refuse raises "名称 [%s] 非法." (it may come from another
+    // program's database).
     TDocumentEntry AddDocumentCopy(const TDocumentRow& source, const TRepositoryId& folder, bool freeName);
     // A document's new name: its identity and content stay. "名称 [%s] 不能重复." when
     // a document or sub-folder of the folder has it.
