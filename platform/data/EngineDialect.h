@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/data/FieldDefs.h"
+#include "platform/data/TableLock.h"
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
@@ -92,6 +93,12 @@ public:
     // itself on a connection of its own (a large value in pieces); empty where the
     // engine is reached otherwise.
     virtual QString SqliteFileOf(TCustomConnection*, const QString&) const { return {}; }
+    // A lock of the program's own on a table; null where the engine has none, or
+    // where TryExclusive found it held.
+    virtual std::unique_ptr<TTableLock> LockTable(TCustomConnection*, const QString&, TTableLock::TMode) const
+    {
+        return nullptr;
+    }
     // A WHERE clause (" where ...") on `table` run so that the engine narrows the
     // rows down on an index before it reads them whole.
     virtual QString NarrowedByIndex(const QString&, const QString& where) const { return where; }

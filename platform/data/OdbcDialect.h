@@ -20,6 +20,11 @@ public:
     {
         return IsFloatType(type) ? QStringLiteral("abs(%1 - ?) <= 1e-14 * abs(%1)") : FBehind.SameValue(type);
     }
+    // Through the DBMS's own statements (a SQLite file's name is out of reach).
+    std::unique_ptr<TTableLock> LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const override
+    {
+        return FBehind.LockTable(conn, table, mode);
+    }
     bool ReturnsInsertedKey() const override { return FBehind.ReturnsInsertedKey(); }
     bool IsEngineTable(const QString& name) const override { return FBehind.IsEngineTable(name); }
     QString Page(qint64 from, int n, qint64* end) const override { return FBehind.Page(from, n, end); }

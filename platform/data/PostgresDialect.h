@@ -11,6 +11,10 @@ public:
     QString LookupName(QSqlDatabase& db, const QString& name) const override;
     QVariant FieldValue(const QVariant& value, TFieldType) const override { return value; }
     QString SameValue(TFieldType type) const override;
+    std::unique_ptr<TTableLock> LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const override
+    {
+        return TTableLock::Advisory(conn, table, mode);
+    }
     bool ReturnsInsertedKey() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Postgres; }
     bool CreatesIndexIfMissing() const override { return true; }

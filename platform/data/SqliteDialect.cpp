@@ -63,6 +63,11 @@ QString TSqliteDialect::SqliteFileOf(TCustomConnection* conn, const QString&) co
     return handle ? QString::fromUtf8(sqlite3_db_filename(handle, "main")) : QString();
 }
 
+std::unique_ptr<TTableLock> TSqliteDialect::LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const
+{
+    return TTableLock::OnFile(SqliteFileOf(conn, table), mode);
+}
+
 QString TSqliteDialect::NarrowedByIndex(const QString& table, const QString& where) const
 {
     return QStringLiteral(" where rowid in (select rowid from %1%2)").arg(table, where);

@@ -21,6 +21,8 @@ public:
     QString StoredBytes(const QString& column) const override;
     // The connection's database file.
     QString SqliteFileOf(TCustomConnection* conn, const QString& table) const override;
+    // A lock file beside the file of the table.
+    std::unique_ptr<TTableLock> LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const override;
     // The rowids from an index of the condition's columns, then only those rows:
     // a row's contents may run over many pages.
     QString NarrowedByIndex(const QString& table, const QString& where) const override;

@@ -32,7 +32,10 @@ public:
     const TRepositoryRows& Rows() const { return FRows; }
 
     // Reads the stored tree the first time; a database without one gets the three
-    // disks "虚拟磁盘(C)", "(D)" and "(E)", stored at once. Later calls do nothing.
+    // disks "虚拟磁盘(C)", "(D)" and "(E)", stored at once. Documents no disk or
+    // folder of a stored tree holds (left by a copy or folder delete that died in
+    // the middle) are removed then (TRepositoryRows::RemoveUnreachable). Later calls
+    // do nothing.
     void Load();
     // Reads the stored tree again and merges it into the model. An empty or missing
     // stored text merges nothing. When `standing` (the folder a window or command is
