@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTableView>
 #include <utility>
@@ -84,6 +85,7 @@ TFmGridEditor::TFmGridEditor(QWidget* parent) : TFrame(parent), ui(new Ui::TFmGr
     for (QTableView* grid : {ui->DBGrid1, ui->DBGrid2}) {
         SetUpGrid(grid);
         grid->setItemDelegate(FDelegate);
+        grid->installEventFilter(this);
     }
     ui->DBGrid1->hide();
     ui->Splitter1->setSizes({100, 220});
@@ -103,6 +105,20 @@ TFmGridEditor::~TFmGridEditor()
     if (FShown)
         FShown->BeforeClose = nullptr;
     delete ui;
+}
+
+bool TFmGridEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !FShown)
+        return TFrame::eventFilter(watched, event);
+    // A cell's own editor takes its Escape itself: the grid sees it with none open.
+    auto* grid = qobject_cast<QTableView*>(watched);
+    const bool pending = FShown->State() == dsEdit || FShown->State() == dsInsert;
+    if (!grid || !pending)
+        return TFrame::eventFilter(watched, event);
+    FShown->Cancel();
+    grid->viewport()->update();
+    return true;
 }
 
 QTableView* TFmGridEditor::DBGrid1() const { return ui->DBGrid1; }
