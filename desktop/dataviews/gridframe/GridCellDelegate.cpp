@@ -1,6 +1,7 @@
 #include "desktop/dataviews/gridframe/GridCellDelegate.h"
 #include "core/common/Conditions.h"
 #include "desktop/dataviews/gridframe/GridEditor.h"
+#include "desktop/shell/Application.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/base/Colors.h"
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
+#include <QTimer>
 
 TGridCellDelegate::TGridCellDelegate(TFmGridEditor* frame, QObject* parent)
     : QStyledItemDelegate(parent), FFrame(frame)
@@ -104,10 +106,16 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    // The display text goes through the field's text hook, which stores its code.
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, combo->currentText(), Qt::EditRole);
-        return;
+    // A post the database refuses (another user changed the row) is shown once the
+    // grid has closed the cell's editor: it must not unwind through the grid, which
+    // would keep an editor it no longer has. The edit stays with the record.
+    try {
+        // The display text goes through the field's text hook, which stores its code.
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    } catch (...) {
+        QTimer::singleShot(0, [error = std::current_exception()] { ShowException(error); });
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
 }
