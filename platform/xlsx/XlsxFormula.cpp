@@ -28,40 +28,34 @@ struct TPart {
     qsizetype End = 0;
 };
 
-TPart ReadColumn(const QString& text, qsizetype at)
+// A column (up to three letters) or a row (up to seven digits) at `at`; Value -1
+// when there is none.
+TPart ReadPart(const QString& text, qsizetype at, bool column)
 {
     TPart part;
     if (at < text.size() && text[at] == u'$') {
         part.Absolute = true;
         ++at;
     }
-    qsizetype from = at;
+    const qsizetype from = at;
     qint64 value = 0;
-    while (at < text.size() && IsLetter(text[at]) && at - from < 3)
-        value = value * 26 + (text[at++].toUpper().unicode() - 'A' + 1);
-    if (at == from || value > XlsxColLimit)
+    while (at < text.size() && (column ? IsLetter(text[at]) : IsDigit(text[at])) && at - from < (column ? 3 : 7))
+        value = column ? value * 26 + (text[at++].toUpper().unicode() - 'A' + 1) : value * 10 + text[at++].digitValue();
+    if (at == from || value < 1 || value > (column ? XlsxColLimit : XlsxRowLimit))
         return {};
     part.Value = int(value - 1);
     part.End = at;
     return part;
 }
 
+TPart ReadColumn(const QString& text, qsizetype at)
+{
+    return ReadPart(text, at, true);
+}
+
 TPart ReadRow(const QString& text, qsizetype at)
 {
-    TPart part;
-    if (at < text.size() && text[at] == u'$') {
-        part.Absolute = true;
-        ++at;
-    }
-    qsizetype from = at;
-    qint64 value = 0;
-    while (at < text.size() && IsDigit(text[at]) && at - from < 7)
-        value = value * 10 + text[at++].digitValue();
-    if (at == from || value < 1 || value > XlsxRowLimit)
-        return {};
-    part.Value = int(value - 1);
-    part.End = at;
-    return part;
+    return ReadPart(text, at, false);
 }
 
 // The part moved, or nothing when it leaves the sheet.

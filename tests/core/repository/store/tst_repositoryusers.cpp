@@ -47,6 +47,25 @@ QString Worker()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/repository_worker");
 }
 
+// Starts one worker per tag at once, with the arguments and the tag put after the
+// database's; every line they said goes to `said`. A worker that fails fails the test.
+void RunUsers(QObject* owner, const QStringList& tags, const QStringList& arguments, QStringList* said)
+{
+    QList<QProcess*> users;
+    for (const QString& tag : tags) {
+        auto* user = new QProcess(owner);
+        user->start(Worker(), arguments.mid(0, 2) + QStringList{tag} + arguments.mid(2));
+        users << user;
+    }
+    for (QProcess* user : users) {
+        const QString out = user->waitForFinished(120000) ? QString::fromUtf8(user->readAllStandardOutput()) : QString();
+        QVERIFY2(user->exitStatus() == QProcess::NormalExit && user->exitCode() == 0,
+                 qPrintable(out + QString::fromUtf8(user->readAllStandardError())));
+        *said += out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        delete user;
+    }
+}
+
 // Checks that every folder and document the users said they made is there, as
 // they left it: folders renamed or deleted, their documents, the shared documents
 // and the free names (each once), and one row for the name all of them overwrote.
@@ -178,20 +197,10 @@ void TstRepositoryUsers::twoUsersAtOnce()
     const QString sharedPath = QStringLiteral("DB\\虚拟磁盘(C)\\共享");
     CloseAllDatabases();
     const int rounds = 9;
-    QList<QProcess*> users;
-    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
-        auto* user = new QProcess(this);
-        user->start(Worker(), {QStringLiteral("users"), db, tag, QString::number(rounds), sharedPath});
-        users << user;
-    }
     QStringList said;
-    for (QProcess* user : users) {
-        QVERIFY(user->waitForFinished(120000));
-        const QString out = QString::fromUtf8(user->readAllStandardOutput());
-        QVERIFY2(user->exitCode() == 0, qPrintable(out + QString::fromUtf8(user->readAllStandardError())));
-        said += out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        delete user;
-    }
+    RunUsers(this, {QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("users"), db, QString::number(rounds), sharedPath}, &said);
+    if (QTest::currentTestFailed())
+        return;
     // Everything both acknowledged is there, as they left it.
     CheckUsersWork(db, shared, said);
     QCOMPARE(said.filter(QStringLiteral("new ")).size(), 2 * rounds);
@@ -213,21 +222,14 @@ void TstRepositoryUsers::fourUsersForFiveSeconds()
     const TRepositoryId shared = repository.NewFolder(c, QStringLiteral("共享"));
     const QString sharedPath = QStringLiteral("DB\\虚拟磁盘(C)\\共享");
     CloseAllDatabases();
-    QList<QProcess*> users;
-    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}) {
-        auto* user = new QProcess(this);
-        user->start(Worker(), {QStringLiteral("busy"), db, tag, QStringLiteral("5"), sharedPath});
-        users << user;
-    }
+    QStringList lines;
+    RunUsers(this, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+             {QStringLiteral("busy"), db, QStringLiteral("5"), sharedPath}, &lines);
+    if (QTest::currentTestFailed())
+        return;
     QStringList said, refused;
-    for (QProcess* user : users) {
-        QVERIFY(user->waitForFinished(120000));
-        const QString out = QString::fromUtf8(user->readAllStandardOutput());
-        QVERIFY2(user->exitCode() == 0, qPrintable(out + QString::fromUtf8(user->readAllStandardError())));
-        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            (line.startsWith(QLatin1String("refused ")) ? refused : said) << line;
-        delete user;
-    }
+    for (const QString& line : std::as_const(lines))
+        (line.startsWith(QLatin1String("refused ")) ? refused : said) << line;
     for (const QString& line : std::as_const(refused))
         QVERIFY2(!line.contains(QStringLiteral("SQL")) && !line.contains(QStringLiteral("返回信息")), qPrintable(line));
     QVERIFY2(said.filter(QStringLiteral("new ")).size() > 8, qPrintable(said.join(QLatin1Char('\n'))));
