@@ -91,6 +91,16 @@ bool IsScrambledText(const QString& text, const QString& key)
     return TryUnscramble(text, key).has_value();
 }
 
+QString PlainOfStoredPassword(const QString& value)
+{
+    return IsClearStoredPassword(value) ? value : UnscrambleStored(value, ScramblerKeySetting());
+}
+
+bool IsClearStoredPassword(const QString& value)
+{
+    return !value.isEmpty() && !value.startsWith(QLatin1String(StoredPrefix));
+}
+
 QString ScrambleText(const QString& text, const QString& key)
 {
     if (text.isEmpty())

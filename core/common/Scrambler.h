@@ -21,6 +21,15 @@ QString ScrambleToStored(const QString& plain, const QString& key);
 QString UnscrambleStored(const QString& stored, const QString& key);
 bool IsScrambledText(const QString& text, const QString& key);
 
+// A password as a file holds it, in the stored form or, written by an older version,
+// in the clear: the plain text. A stored form is unscrambled under the key in force
+// (one made under another key raises Exception, as UnscrambleStored); any other text
+// is an older clear value and is taken as it stands.
+QString PlainOfStoredPassword(const QString& value);
+// Whether such a value still holds a password in the clear (to be rewritten in the
+// stored form).
+bool IsClearStoredPassword(const QString& value);
+
 // The key in force: [DB] ScrambleKey through OptionSet, or the built-in key where
 // there is no store or the setting is empty.
 QString ScramblerKeySetting();

@@ -15,6 +15,7 @@ TOdbcConnectionString::TOdbcConnectionString(const QString& text)
             continue;
         }
         TAttribute a;
+        a.Start = i;
         a.Key = text.mid(i, eq - i).trimmed();
         int v = eq + 1;
         while (v < n && text.at(v) == u' ')
@@ -37,14 +38,18 @@ TOdbcConnectionString::TOdbcConnectionString(const QString& text)
                 value += text.at(j);
             }
             a.Value = value;
+            if (j >= n)
+                FUnclosedBrace = v;
             end = j < n ? j + 1 : n;
             a.ValueLength = end - v;
             const int next = int(text.indexOf(u';', end));
+            a.End = next < 0 ? n : next;
             i = next < 0 ? n : next + 1;
         } else {
             end = semi < 0 ? n : semi;
             a.Value = text.mid(v, end - v).trimmed();
             a.ValueLength = end - v;
+            a.End = end;
             i = semi < 0 ? n : semi + 1;
         }
         if (!a.Key.isEmpty())

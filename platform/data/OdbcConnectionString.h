@@ -5,7 +5,9 @@
 
 // An ODBC connection string read as its attributes: "key=value" joined by ";", where a
 // value in braces may hold ";" and writes "}" as "}}". Keys compare without regard to
-// case. Reading never fails: text that is no attribute is kept as it stands.
+// case. Reading never fails: text that is no attribute is kept as it stands, and a
+// brace that is never closed takes the rest of the string into its value (where it
+// stands is told, so an editor can say the string does not parse).
 class TOdbcConnectionString {
 public:
     struct TAttribute {
@@ -13,6 +15,8 @@ public:
         QString Value;   // without braces
         int ValueStart;  // where the value's text (with braces) lies in the source
         int ValueLength;
+        int Start;       // the attribute's text in the source: from after the ";" before
+        int End;         // it up to the ";" that ends it (or the end of the string)
     };
 
     TOdbcConnectionString() = default;
@@ -22,6 +26,8 @@ public:
     bool Contains(const QString& key) const;
     // The value of the first attribute of that key; empty when there is none.
     QString Value(const QString& key) const;
+    // Where the "{" of a value that is never closed stands; -1 when every brace closes.
+    int UnclosedBrace() const { return FUnclosedBrace; }
 
     // One value as it is written after "key=": braced when it holds ";", braces or
     // blanks at its ends, or always when `braced` is asked for.
@@ -29,4 +35,5 @@ public:
 
 private:
     QList<TAttribute> FAttributes;
+    int FUnclosedBrace = -1;
 };

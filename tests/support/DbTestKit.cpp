@@ -4,6 +4,7 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/ProgramFolder.h"
@@ -160,4 +161,17 @@ void WriteDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg)
     drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("LibraryName"), QStringLiteral("libqsqlpsql.so"));
     drivers.WriteString(QStringLiteral("PostgreSQL"), QStringLiteral("VendorLib"), QStringLiteral("libpq.so.5"));
     pg.WriteDbExpressConnection(folder.Path(QStringLiteral("dbxconnections.ini")), QStringLiteral("PGDBX"));
+}
+
+void ExecWithValues(const QString& alias, const QString& sql, const QVariantList& values)
+{
+    TQuery q;
+    q.SetDatabaseName(alias);
+    q.SetSQL(sql);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        TParam& param = q.ParamByName(QString::number(i + 1));
+        param.DataType = ftString;
+        param.Value = values.at(i);
+    }
+    q.ExecSQL();
 }

@@ -55,5 +55,9 @@ private:
     QString Admin;
 };
 
+// Runs a statement on the alias with the values bound as texts to ":1", ":2", ...
+// (a null value binds NULL).
+void ExecWithValues(const QString& alias, const QString& sql, const QVariantList& values = {});
+
 // Runs a statement on a SQLite file outside the engine.
 bool ExecSqlite(const QString& file, const QString& sql);

@@ -1,5 +1,7 @@
 #include "core/common/db/ConnectDatabase.h"
 #include "core/common/constants/SharedConstants.h"
+#include "core/common/Scrambler.h"
+#include "core/common/UserUtil.h"
 #include "core/common/db/ErrorBox.h"
 #include "core/common/db/LoginPrompt.h"
 #include "core/common/db/Mapper.h"
@@ -130,6 +132,11 @@ void openSecondRoute(TDatabase* database, const TDatabaseMapping& m)
         route->ConnectionName = m.DbExpressConnection;
         try {
             route->LoadParams();
+            // The connection file holds its password in the stored form (an older
+            // one in the clear); the driver needs the plain one.
+            for (QString& line : route->Params)
+                if (NameOfPair(line).compare(SParamPassword, Qt::CaseInsensitive) == 0)
+                    line = NameOfPair(line) + u'=' + PlainOfStoredPassword(ValueOfPair(line));
             route->Open(user, password);
         } catch (const Exception& e) {
             ShowErrorBox(Format(SDbxConnectError, e.Message()));

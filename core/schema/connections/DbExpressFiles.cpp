@@ -1,8 +1,30 @@
 #include "core/schema/connections/DbExpressFiles.h"
+#include "core/schema/connections/SecretMask.h"
+#include "core/common/Scrambler.h"
 #include "core/common/constants/SharedConstants.h"
 #include "platform/base/IniFile.h"
 
 #include <algorithm>
+
+namespace {
+
+QString StoredValue(const QString& key, const QString& value)
+{
+    return IsSecretKey(key) && IsClearStoredPassword(value) ? ScrambleToStored(value, ScramblerKeySetting()) : value;
+}
+
+// What an older version left in the clear goes into the stored form with the next
+// write, so the file holds no clear password once the editor has saved to it.
+void StoreClearPasswords(TIniFile& connectionFile)
+{
+    for (const QString& section : connectionFile.ReadSections())
+        for (const QString& key : connectionFile.ReadSection(section))
+            if (IsSecretKey(key))
+                if (const QString value = connectionFile.ReadString(section, key); IsClearStoredPassword(value))
+                    connectionFile.WriteString(section, key, StoredValue(key, value));
+}
+
+}  // namespace
 
 QStringList InstalledDbExpressDrivers(const TIniFile& driverFile)
 {
@@ -45,6 +67,27 @@ void CreateDbExpressConnection(TIniFile& connectionFile, const TIniFile& driverF
     for (const auto& [key, value] : SectionValues(driverFile, driverName)) {
         if (key == SDbxGetDriverFunc || key == SDbxLibraryName || key == SDbxVendorLib)
             continue;
-        connectionFile.WriteString(connectionName, key, value);
+        connectionFile.WriteString(connectionName, key, StoredValue(key, value));
     }
+    StoreClearPasswords(connectionFile);
+}
+
+QString WriteDbExpressValue(TIniFile& connectionFile, const QString& connectionName, const QString& key,
+                            const QString& value)
+{
+    const QString stored = StoredValue(key, value);
+    connectionFile.WriteString(connectionName, key, stored);
+    StoreClearPasswords(connectionFile);
+    return stored;
+}
+
+void DeleteDbExpressConnection(TIniFile& connectionFile, const QString& connectionName)
+{
+    connectionFile.EraseSection(connectionName);
+    StoreClearPasswords(connectionFile);
+}
+
+QString DbExpressPassword(const TIniFile& connectionFile, const QString& connectionName)
+{
+    return PlainOfStoredPassword(connectionFile.ReadString(connectionName, SParamPassword));
 }

@@ -11,6 +11,11 @@ class TIniFile;
 // [Installed Drivers]) has a section of its default keys, and a section named after
 // a key lists that key's possible values as its keys. In the connection file each
 // connection is a section holding "DriverName" and the driver's keys.
+//
+// A password ("Password", "PWD") goes into the connection file only in the stored
+// form of the program's scrambler ("QMS1:..."), never in the clear. A file an older
+// version wrote with clear passwords still reads; every write of the editor rewrites
+// those in the stored form.
 
 using TKeyValues = QList<QPair<QString, QString>>;
 
@@ -33,3 +38,15 @@ std::optional<QStringList> DbExpressPickList(const TIniFile& driverFile, const Q
 // section of that name receives these keys over its own.
 void CreateDbExpressConnection(TIniFile& connectionFile, const TIniFile& driverFile, const QString& connectionName,
                                const QString& driverName);
+
+// Writes one value of a connection (a password in the stored form) and returns the
+// text written.
+QString WriteDbExpressValue(TIniFile& connectionFile, const QString& connectionName, const QString& key,
+                            const QString& value);
+
+// Erases a connection's section.
+void DeleteDbExpressConnection(TIniFile& connectionFile, const QString& connectionName);
+
+// The password stored for a connection, in plain; empty when none is stored. Raises
+// Exception when it was stored under another scrambler key.
+QString DbExpressPassword(const TIniFile& connectionFile, const QString& connectionName);

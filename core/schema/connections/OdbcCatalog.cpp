@@ -1,5 +1,6 @@
 #include "core/schema/connections/OdbcCatalog.h"
 #include "platform/data/OdbcConnectionString.h"
+#include "core/schema/connections/SecretAttributes.h"
 #include "core/schema/connections/SecretMask.h"
 #include <sql.h>
 #include <sqlext.h>
@@ -44,10 +45,9 @@ QString MaskConnectionString(const QString& connectionString)
 {
     // Read as attributes, so a braced value that holds ";" or "}}" is masked whole.
     QString masked = connectionString;
-    const TOdbcConnectionString parsed(connectionString);
-    const QList<TOdbcConnectionString::TAttribute>& attributes = parsed.Attributes();
-    for (auto it = attributes.crbegin(); it != attributes.crend(); ++it)
-        if (IsSecretKey(it->Key) && !it->Value.isEmpty())
+    const QList<TOdbcConnectionString::TAttribute> secrets = SecretAttributes(connectionString);
+    for (auto it = secrets.crbegin(); it != secrets.crend(); ++it)
+        if (!it->Value.isEmpty())
             masked.replace(it->ValueStart, it->ValueLength, SecretMask);
     return masked;
 }

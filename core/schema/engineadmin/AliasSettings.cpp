@@ -1,5 +1,5 @@
 #include "core/schema/engineadmin/AliasSettings.h"
-#include "core/schema/connections/OdbcConnectionParts.h"
+#include "core/schema/connections/SecretAttributes.h"
 #include "core/common/UserUtil.h"
 #include "platform/base/Exception.h"
 
@@ -51,13 +51,9 @@ TConnectionParams StorableAliasParams(const TConnectionParams& params, bool* dro
     TConnectionParams out = params;
     bool secret = !out.Keys.take(QStringLiteral("PASSWORD")).isEmpty();
     const QString text = out.Value(QStringLiteral("ConnectionString"));
-    if (!text.isEmpty()) {
-        TOdbcConnectionParts parts = SplitOdbcConnectionString(text);
-        if (!parts.Password.isEmpty()) {
-            secret = true;
-            parts.Password.clear();
-            out.Set(QStringLiteral("ConnectionString"), BuildOdbcConnectionString(parts));
-        }
+    if (const QString kept = WithoutSecrets(text); kept != text) {
+        secret = true;
+        out.Set(QStringLiteral("ConnectionString"), kept);
     }
     if (dropped)
         *dropped = secret;

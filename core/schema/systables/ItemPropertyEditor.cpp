@@ -10,9 +10,10 @@ void SetItemPropertyEditor(TItemPropertyEditor* editor)
     Editor = editor;
 }
 
-bool EditItemProperties(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix)
+bool EditItemProperties(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix,
+                        const TRecordPost& post)
 {
     if (!Editor)
         throw Exception(QStringLiteral("属性编辑器尚未提供, 此功能暂不可用."));
-    return Editor->Edit(dataset, rules, captionSuffix);
+    return Editor->Edit(dataset, rules, captionSuffix, post);
 }

@@ -10,6 +10,13 @@ void InitSodium()
         throw Exception(QStringLiteral("密码加密库不能初始化."));
 }
 
+// Compares without stopping at the first difference. The lengths may differ:
+// only then does the time depend on the stored value, by its length alone.
+bool SameBytes(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
 }  // namespace
 
 QString HashPassword(const QString& password)
@@ -23,17 +30,30 @@ QString HashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool IsPasswordHash(const QString& text)
+bool IsPasswordHash(const QString& stored)
 {
-    return text.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));
+    return stored.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));
 }
 
-bool VerifyPassword(const QString& hash, const QString& password)
+bool IsClearPassword(const QString& stored)
 {
+    return !stored.isEmpty() && !IsPasswordHash(stored);
+}
+
+bool VerifyPassword(const QString& stored, const QString& typed)
+{
+    const QByteArray plain = typed.toUtf8();
+    if (!IsPasswordHash(stored)) {
+        InitSodium();
+        return SameBytes(stored.toUtf8(), plain);
+    }
+    // The encoded form is ASCII and ends at its terminating zero: anything else in
+    // it is a broken hash, which the Latin-1 bytes keep broken.
+    const QByteArray hash = stored.toLatin1();
+    if (hash.size() >= crypto_pwhash_STRBYTES || hash.contains('\0'))
+        return false;
     InitSodium();
-    const QByteArray h = hash.toLatin1();
-    const QByteArray plain = password.toUtf8();
-    return IsPasswordHash(hash) && crypto_pwhash_str_verify(h.constData(), plain.constData(), quint64(plain.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) == 0;
 }
 
 QString PasswordMask(const QString& stored)

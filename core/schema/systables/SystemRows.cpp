@@ -99,25 +99,30 @@ QList<TColumnEditRule> SystemColumnRules(TDataSet* dataset, const TSystemData& d
     return rules;
 }
 
-QStringList PasswordValues(TDataSet* dataset, const TSystemData& data)
+QVariantList TakePasswords(TDataSet* dataset, const TSystemData& data)
 {
-    QStringList values;
-    for (int i = 0; i < dataset->FieldCount(); ++i)
-        values << (data.IsPassword(i) ? dataset->Fields(i)->AsString() : QString());
-    return values;
+    if (dataset->State() != dsEdit && dataset->State() != dsInsert)
+        dataset->Edit();
+    QVariantList stored;
+    for (int i = 0; i < dataset->FieldCount(); ++i) {
+        TField* field = dataset->Fields(i);
+        stored << field->Value();
+        if (data.IsPassword(i))
+            field->Clear();
+    }
+    return stored;
 }
 
-void HashTypedPasswords(TDataSet* dataset, const TSystemData& data, const QStringList& before)
+void StoreTypedPasswords(TDataSet* dataset, const TSystemData& data, const QVariantList& stored)
 {
     for (int i = 0; i < dataset->FieldCount(); ++i) {
         if (!data.IsPassword(i))
             continue;
         TField* field = dataset->Fields(i);
         const QString typed = field->AsString();
-        if (typed.isEmpty() || typed == before.value(i) || IsPasswordHash(typed))
-            continue;
-        if (dataset->State() != dsEdit && dataset->State() != dsInsert)
-            dataset->Edit();
-        field->SetAsString(HashPassword(typed));
+        if (typed.isEmpty())
+            field->SetValue(stored.value(i));
+        else
+            field->SetAsString(HashPassword(typed));
     }
 }

@@ -21,7 +21,11 @@ bool LocateSystemRow(TDataSet* dataset, const TBookmark& key);
 // The editing rules of every field; choice statements run on the query and are
 // ignored when they fail.
 QList<TColumnEditRule> SystemColumnRules(TDataSet* dataset, const TSystemData& data, TQuery* query);
-// The stored values of the password fields of the current record.
-QStringList PasswordValues(TDataSet* dataset, const TSystemData& data);
-// Replaces every password the user typed (changed, not empty) by its hash.
-void HashTypedPasswords(TDataSet* dataset, const TSystemData& data, const QStringList& before);
+// Puts the current record (edited or new) into the editing state with its
+// password fields empty, so that no editor sees a stored password; returns the
+// values they held.
+QVariantList TakePasswords(TDataSet* dataset, const TSystemData& data);
+// Before the record is written: a password field left empty gets its stored value
+// back, and whatever was put into one (typed, or a default) becomes its hash,
+// however it looks.
+void StoreTypedPasswords(TDataSet* dataset, const TSystemData& data, const QVariantList& stored);

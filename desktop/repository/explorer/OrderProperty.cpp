@@ -2,10 +2,12 @@
 #include "desktop/forms/dualbox/DualBox.h"
 #include "core/forms/dualbox/DualList.h"
 #include "desktop/forms/dualbox/DualListBox.h"
+#include "core/common/FolderRights.h"
 #include "core/common/constants/SharedConstants.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/base/Exception.h"
 #include "platform/base/Format.h"
 #include "core/schema/systables/SystemData.h"
 #include "ui_OrderProperty.h"
@@ -44,11 +46,6 @@ void Choose(TFmDualBox* box, const QStringList& chosen)
 QStringList Offered(const TFmDualBox* box)
 {
     return TDualList::TextsOf(box->Items(box->SrcList));
-}
-
-QStringList SplitList(const QString& text)
-{
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -106,10 +103,7 @@ TFmOrderProperty::~TFmOrderProperty() = default;
 
 void TFmOrderProperty::LoadRights(const QString& databaseName, const QString& rightsText)
 {
-    const qsizetype bar = rightsText.indexOf(QLatin1Char('|'));
-    const QString groups = bar < 0 ? QString() : rightsText.left(bar);
-    const QString roles = bar < 0 ? rightsText : rightsText.mid(bar + 1);
-
+    const TFolderRights rights = ReadFolderRights(rightsText);
     QStringList groupChoices;
     {
         const TSystemData definition(XMLDocument1.get(), databaseName, QStringLiteral("UserGroup.XML"));
@@ -118,16 +112,16 @@ void TFmOrderProperty::LoadRights(const QString& databaseName, const QString& ri
             groupChoices.append(dataset->Fields(0)->AsString());
     }
     UserGroupBox->SetItems(UserGroupBox->SrcList, ItemsOf(groupChoices));
-    Choose(UserGroupBox, SplitList(groups));
+    Choose(UserGroupBox, rights.Groups);
 
     const TSystemData users(XMLDocument1.get(), databaseName, QStringLiteral("User.XML"));
-    RoleBox->SetItems(RoleBox->SrcList, ItemsOf(SplitList(users.GetPickList(2))));
-    Choose(RoleBox, SplitList(roles));
+    RoleBox->SetItems(RoleBox->SrcList, ItemsOf(users.GetPickList(2).split(u',', Qt::SkipEmptyParts)));
+    Choose(RoleBox, rights.Roles);
 }
 
 QString TFmOrderProperty::RightsText() const
 {
-    return Chosen(UserGroupBox).join(QLatin1Char(',')) + QLatin1Char('|') + Chosen(RoleBox).join(QLatin1Char(','));
+    return WriteFolderRights({Chosen(UserGroupBox), Chosen(RoleBox)});
 }
 
 void TFmOrderProperty::ShowDocument(const QVariant& number)
@@ -158,6 +152,16 @@ QVariant TFmOrderProperty::FileNumber() const
 
 bool TFmOrderProperty::CanAccept()
 {
+    if (!FDocument) {
+        // A group or role named before names were checked may hold what the rights
+        // text cannot: it is refused here, with the choice still open.
+        try {
+            RightsText();
+        } catch (const Exception& e) {
+            ShowMsgBox(e.Message(), mbWarning);
+            return false;
+        }
+    }
     // Only an empty box clears the number: anything else must be a whole number.
     if (!FDocument || FileNumber().isNull() || FileNumber().typeId() == QMetaType::Int)
         return true;

@@ -1,7 +1,6 @@
 #include "desktop/schema/connections/AdoEditor.h"
 #include "core/schema/connections/AdoConnectionText.h"
-#include "core/schema/connections/OdbcCatalog.h"
-#include "core/schema/connections/RestoreMaskedSecrets.h"
+#include "desktop/schema/connections/ConnectionStringEdit.h"
 #include "desktop/schema/connections/OdbcStringEditor.h"
 #include "core/common/constants/SharedConstants.h"
 #include "desktop/common/ui/MsgBox.h"
@@ -87,15 +86,9 @@ void TFmAdoEditor::UpdateSourceControls()
     setState(Edit2, Button2, !useFile);
 }
 
-void TFmAdoEditor::SetConnectionString(const QString& connectionString)
-{
-    FConnectionString = connectionString;
-    Edit2->setText(MaskConnectionString(connectionString));
-}
-
 QString TFmAdoEditor::ConnectionString() const
 {
-    return RestoreMaskedSecrets(Edit2->text(), FConnectionString);
+    return Edit2->ConnectionString();
 }
 
 void TFmAdoEditor::SetConnection(const QString& connection)
@@ -105,7 +98,7 @@ void TFmAdoEditor::SetConnection(const QString& connection)
         Edit1->setText(text.FileName);
         RadioButton1->setChecked(true);
     } else {
-        SetConnectionString(text.ConnectionString);
+        Edit2->SetConnectionString(text.ConnectionString);
         RadioButton2->setChecked(true);
     }
     UpdateSourceControls();
@@ -127,7 +120,7 @@ void TFmAdoEditor::Button1Click()
 
 void TFmAdoEditor::Button2Click()
 {
-    SetConnectionString(EditOdbcConnectionString(ConnectionString()));
+    Edit2->SetConnectionString(EditOdbcConnectionString(ConnectionString()));
 }
 
 bool TFmAdoEditor::OkBtnClick()

@@ -5,11 +5,12 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TConnectionStringEdit;
 
 // The ADO connection of a database: a data-link file or an ODBC connection string,
 // each with a "..." button (a file chooser; the ODBC connection-string editor). The
-// string is shown with its password masked; the masked password stands for the
-// stored one until the user types another.
+// string is shown with its password masked, also while one is typed; the masked
+// password stands for the stored one until the user types another.
 class TFmAdoEditor : public TFmDialog {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
     QLineEdit* Edit1;
     QPushButton* Button1;
     QRadioButton* RadioButton2;
-    QLineEdit* Edit2;
+    TConnectionStringEdit* Edit2;
     QPushButton* Button2;
 
     // Shows a stored connection (either form).
@@ -43,10 +44,6 @@ protected:
     QVariantMap ModalValues() const override;
     void TakeModalValues(const QVariantMap& values) override;
     bool CanAccept() override { return OkBtnClick(); }
-
-private:
-    void SetConnectionString(const QString& connectionString);
-    QString FConnectionString;  // the last string set, with its password
 };
 
 // Edits an ADO connection in the modal editor: the edited connection, or "" when the

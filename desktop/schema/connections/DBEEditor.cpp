@@ -166,12 +166,13 @@ void TFmDBEEditor::ConfigEditorSetEditText(int column, int row, const QString& v
     const QTableWidgetItem* key = column > 0 ? ConfigEditor->item(row, column - 1) : nullptr;
     if (name.isEmpty() || !key)
         return;
-    ConnectionFile->WriteString(name, key->text(), value);
-    // The cell shows what was written, also when the change came from elsewhere.
-    if (TConfigValueDelegate::CellValue(ConfigEditor->model()->index(row, column)) != value) {
+    const QString written = WriteDbExpressValue(*ConnectionFile, name, key->text(), value);
+    // The cell holds what was written (a password in its stored form), also when the
+    // change came from elsewhere.
+    if (TConfigValueDelegate::CellValue(ConfigEditor->model()->index(row, column)) != written) {
         FLoading = true;
         const auto rehook = qScopeGuard([this] { FLoading = false; });
-        TConfigValueDelegate::SetCellValue(ConfigEditor->model(), ConfigEditor->model()->index(row, column), key->text(), value);
+        TConfigValueDelegate::SetCellValue(ConfigEditor->model(), ConfigEditor->model()->index(row, column), key->text(), written);
     }
 }
 
@@ -201,7 +202,7 @@ void TFmDBEEditor::DeleteBtnClick()
     if (name.isEmpty() || !ConfirmDelete(name, true))
         return;
     const int index = ConnectionListBox->currentRow();
-    ConnectionFile->EraseSection(name);
+    DeleteDbExpressConnection(*ConnectionFile, name);
     {
         const QSignalBlocker block(ConnectionListBox);
         delete ConnectionListBox->takeItem(index);
@@ -216,8 +217,8 @@ void TFmDBEEditor::TestBtnClick()
     const QString name = GetSelectedConnectionName();
     if (name.isEmpty())
         return;
-    QString user = ConnectionFile->ReadString(name, QStringLiteral("User_Name"));
-    QString password = ConnectionFile->ReadString(name, QStringLiteral("Password"));
+    QString user = ConnectionFile->ReadString(name, SParamUserName);
+    QString password = DbExpressPassword(*ConnectionFile, name);
     if ((user.isEmpty() || password.isEmpty()) && !ShowLoginDialog(user, password))
         return;
     ReportConnectionTest(name, [&] { TestDbExpressConnection(name, user, password); });

@@ -15,7 +15,8 @@ class TIniFile;
 // by driver; the selected connection's keys, edited in place with pick lists from
 // the driver file (every change reaches the file at once, OK and Cancel differ only
 // in the name handed back); new connections from a driver's default keys; delete;
-// and a test that connects. Passwords stay masked on screen.
+// and a test that connects. Passwords stay masked on screen and reach the file only
+// in their stored form.
 class TFmDBEEditor : public TFmDialog {
     Q_OBJECT
 public:

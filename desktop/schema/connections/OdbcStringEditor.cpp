@@ -3,6 +3,8 @@
 #include "desktop/schema/connections/ReportConnectionTest.h"
 #include "core/schema/connections/OdbcCatalog.h"
 #include "desktop/schema/connections/SecretEdit.h"
+#include "desktop/schema/connections/ConnectionStringEdit.h"
+#include "platform/data/OdbcConnectionString.h"
 #include "core/common/constants/SharedConstants.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "platform/base/Format.h"
@@ -10,6 +12,8 @@
 #include "desktop/shell/Guarded.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,7 +35,10 @@ TFmOdbcStringEditor::TFmOdbcStringEditor(QWidget* parent) : TFmDialog(parent)
     PasswordEdit = ui.PasswordEdit;
     ExtraEdit = ui.ExtraEdit;
     StringEdit = ui.StringEdit;
+    NoteLabel = ui.NoteLabel;
     TestBtn = ui.TestBtn;
+    SourceGroup = ui.SourceGroup;
+    LoginGroup = ui.LoginGroup;
     for (QLineEdit* edit : std::initializer_list<QLineEdit*>{ServerEdit, PortEdit, DatabaseEdit, UserEdit, PasswordEdit, ExtraEdit})
         connect(edit, &QLineEdit::textChanged, this, &TFmOdbcStringEditor::UpdateControls);
     for (QComboBox* combo : {DsnCombo, DriverCombo})
@@ -53,7 +60,12 @@ void TFmOdbcStringEditor::FormCreate()
 
 void TFmOdbcStringEditor::SetConnectionString(const QString& connectionString)
 {
-    const TOdbcConnectionParts parts = SplitOdbcConnectionString(connectionString);
+    FOriginal = connectionString;
+    FUnclosedBrace = TOdbcConnectionString(connectionString).UnclosedBrace();
+    // A string that does not parse has no parts to show: the boxes stay empty and
+    // closed, so nothing of it can be rebuilt by mistake.
+    const TOdbcConnectionParts parts = FUnclosedBrace < 0 ? SplitOdbcConnectionString(connectionString)
+                                                          : TOdbcConnectionParts{};
     (parts.Dsn.isEmpty() && !parts.Driver.isEmpty() ? DriverRadio : DsnRadio)->setChecked(true);
     DsnCombo->setCurrentText(parts.Dsn);
     DriverCombo->setCurrentText(parts.Driver);
@@ -63,30 +75,50 @@ void TFmOdbcStringEditor::SetConnectionString(const QString& connectionString)
     UserEdit->setText(parts.User);
     FPassword = parts.Password;
     PasswordEdit->ShowStored(!parts.Password.isEmpty());
-    ExtraEdit->setText(parts.Extra);
+    ExtraEdit->SetConnectionString(parts.Extra);
+    const bool parses = FUnclosedBrace < 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{SourceGroup, LoginGroup, ExtraEdit, TestBtn})
+        w->setEnabled(parses);
+    FBefore = Parts();
     UpdateControls();
 }
 
 TOdbcConnectionParts TFmOdbcStringEditor::Parts() const
 {
     TOdbcConnectionParts parts;
-    if (DsnRadio->isChecked()) {
+    if (DsnRadio->isChecked())
         parts.Dsn = DsnCombo->currentText();
-    } else {
+    else
         parts.Driver = DriverCombo->currentText();
-        parts.Server = ServerEdit->text();
-        parts.Port = PortEdit->text();
-    }
+    parts.Server = ServerEdit->text();
+    parts.Port = PortEdit->text();
     parts.Database = DatabaseEdit->text();
     parts.User = UserEdit->text();
     parts.Password = PasswordEdit->Changed() ? PasswordEdit->text() : FPassword;
-    parts.Extra = ExtraEdit->text();
+    parts.Extra = ExtraEdit->ConnectionString();
     return parts;
 }
 
 QString TFmOdbcStringEditor::ConnectionString() const
 {
-    return BuildOdbcConnectionString(Parts());
+    if (FUnclosedBrace >= 0)
+        return FOriginal;
+    return UpdateOdbcConnectionString(FOriginal, FBefore, Parts());
+}
+
+QString TFmOdbcStringEditor::NoteText() const
+{
+    if (FUnclosedBrace >= 0)
+        return QStringLiteral("链接串不能解析:第 %1 个字符处的 \"{\" 没有对应的 \"}\".链接串按原样显示,"
+                              "按\"确定\"也不会改动它,请在输入它的地方改正.")
+            .arg(FUnclosedBrace + 1);
+    const QString dsn = DsnRadio->isChecked() ? DsnCombo->currentText().trimmed() : QString();
+    const QString server = ServerEdit->text().trimmed();
+    if (dsn.isEmpty() || server.isEmpty())
+        return QString();
+    // The data source has a server of its own; many drivers take the string's instead.
+    return Format(QStringLiteral("同时给出了数据源 [%s] 和服务器 [%s]:连接时使用链接串中的服务器(和端口),数据源中设定的服务器不起作用."),
+                  dsn, server);
 }
 
 void TFmOdbcStringEditor::UpdateControls()
@@ -94,8 +126,9 @@ void TFmOdbcStringEditor::UpdateControls()
     const bool dsn = DsnRadio->isChecked();
     DsnCombo->setEnabled(dsn);
     DriverCombo->setEnabled(!dsn);
-    ServerEdit->setEnabled(!dsn);
-    PortEdit->setEnabled(!dsn);
+    const QString note = NoteText();
+    NoteLabel->setText(note);
+    NoteLabel->setVisible(!note.isEmpty());
     const QString shown = MaskConnectionString(ConnectionString());
     StringEdit->setText(shown);
     StringEdit->setToolTip(shown);
@@ -104,7 +137,7 @@ void TFmOdbcStringEditor::UpdateControls()
 
 void TFmOdbcStringEditor::TestBtnClick()
 {
-    if (!OkBtnClick())
+    if (FUnclosedBrace >= 0 || !OkBtnClick())
         return;
     const TOdbcConnectionParts parts = Parts();
     const QString name = parts.Dsn.isEmpty() ? parts.Driver : parts.Dsn;
@@ -113,6 +146,9 @@ void TFmOdbcStringEditor::TestBtnClick()
 
 bool TFmOdbcStringEditor::OkBtnClick()
 {
+    // A string that does not parse goes back as it came.
+    if (FUnclosedBrace >= 0)
+        return true;
     QComboBox* source = DsnRadio->isChecked() ? DsnCombo : DriverCombo;
     if (!source->currentText().trimmed().isEmpty())
         return true;
@@ -132,7 +168,8 @@ QVariantMap TFmOdbcStringEditor::ModalValues() const
             {QStringLiteral("Database"), parts.Database},
             {QStringLiteral("User"), parts.User},
             {QStringLiteral("Extra"), parts.Extra},
-            {QStringLiteral("ConnectionString"), StringEdit->text()}};
+            {QStringLiteral("ConnectionString"), StringEdit->text()},
+            {QStringLiteral("Note"), NoteLabel->text()}};
 }
 
 void TFmOdbcStringEditor::TakeModalValues(const QVariantMap& values)

@@ -3,16 +3,24 @@
 #include "core/schema/connections/OdbcConnectionParts.h"
 
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TConnectionStringEdit;
 class TSecretEdit;
 
 // The ODBC connection-string editor: a data source (DSN) or a driver of the unixODBC
 // driver manager with server, port and database, the login and other attributes,
-// put together into one string and tried with the ADO route's own connection. The
-// password box starts with a mask of fixed width that stands for the stored password
-// until the user types another; the string is shown with its password masked.
+// put together into one string and tried with the ADO route's own connection. What
+// the boxes leave alone stays in the string as the user wrote it, so OK without a
+// change gives the same string; a server given beside a data source is shown, with a
+// note that the string's server is the one used. The password box starts with a mask
+// of fixed width that stands for the stored password until the user types another;
+// the string is shown with its password masked. A string that does not parse (a
+// brace never closed) is shown as it is, with a note saying why, and comes back
+// unchanged.
 class TFmOdbcStringEditor : public TFmDialog {
     Q_OBJECT
 public:
@@ -27,8 +35,9 @@ public:
     QLineEdit* DatabaseEdit;
     QLineEdit* UserEdit;
     TSecretEdit* PasswordEdit;
-    QLineEdit* ExtraEdit;
+    TConnectionStringEdit* ExtraEdit;
     QLineEdit* StringEdit;
+    QLabel* NoteLabel;
     QPushButton* TestBtn;
 
     void SetConnectionString(const QString& connectionString);
@@ -49,6 +58,12 @@ protected:
 private:
     TOdbcConnectionParts Parts() const;
     void UpdateControls();
+    QString NoteText() const;
+    QGroupBox* SourceGroup;
+    QGroupBox* LoginGroup;
+    QString FOriginal;              // the string the editor was started on
+    TOdbcConnectionParts FBefore;   // its parts as first shown
+    int FUnclosedBrace = -1;        // where it fails to parse; -1 when it parses
     QString FPassword;  // the stored password the mask stands for
 };
 

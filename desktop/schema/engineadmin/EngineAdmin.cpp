@@ -67,7 +67,7 @@ TFmEngineAdmin::TFmEngineAdmin(QWidget* parent) : TFmDialog(parent), ui(new Ui::
         if (!FLoading && item)
             ShowAlias(item->text(0));
     }));
-    for (QLineEdit* edit : {ui->NameEdit, ui->FolderEdit, ui->FileEdit, ui->HostEdit, ui->DatabaseEdit, ui->UserEdit, ui->StringEdit})
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{ui->NameEdit, ui->FolderEdit, ui->FileEdit, ui->HostEdit, ui->DatabaseEdit, ui->UserEdit, ui->StringEdit})
         connect(edit, &QLineEdit::textEdited, this, [this] { SetDirty(); });
     connect(ui->PortEdit, &QSpinBox::valueChanged, this, [this] { SetDirty(); });
     connect(ui->DsnBox, &QComboBox::currentTextChanged, this, [this] { SetDirty(); });
@@ -137,7 +137,7 @@ void TFmEngineAdmin::ShowAlias(const QString& name)
     ui->DatabaseEdit->setText(p.Value(QStringLiteral("Database")));
     ui->UserEdit->setText(p.Value(PostgresUserKey()));
     ui->DsnBox->setCurrentText(p.Value(QStringLiteral("DSN")));
-    ui->StringEdit->setText(p.Value(QStringLiteral("ConnectionString")));
+    ui->StringEdit->SetConnectionString(p.Value(QStringLiteral("ConnectionString")));
     ui->DeleteBtn->setEnabled(true);
     FDirty = false;
 }
@@ -155,7 +155,7 @@ void TFmEngineAdmin::NewBtnClick()
         name = QStringLiteral("新数据库%1").arg(n);
     ui->NameEdit->setText(name);
     SelectDriver(QStringLiteral("STANDARD"));
-    for (QLineEdit* edit : {ui->FolderEdit, ui->FileEdit, ui->HostEdit, ui->DatabaseEdit, ui->UserEdit, ui->StringEdit})
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{ui->FolderEdit, ui->FileEdit, ui->HostEdit, ui->DatabaseEdit, ui->UserEdit, ui->StringEdit})
         edit->clear();
     ui->HostEdit->setText(QStringLiteral("localhost"));
     ui->PortEdit->setValue(5432);
@@ -191,7 +191,7 @@ TConnectionParams TFmEngineAdmin::EditedParams() const
         break;
     case TEngineKind::Odbc:
         set(QStringLiteral("DSN"), ui->DsnBox->currentText());
-        set(QStringLiteral("ConnectionString"), ui->StringEdit->text());
+        set(QStringLiteral("ConnectionString"), ui->StringEdit->ConnectionString());
         break;
     case TEngineKind::Plugin:
         break;

@@ -58,7 +58,8 @@ void WriteText(TField* field, const TColumnEditRule& rule, const QString& text)
 
 }  // namespace
 
-bool TSystemRecordEditor::Edit(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix)
+bool TSystemRecordEditor::Edit(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix,
+                               const TRecordPost& post)
 {
     const int count = dataset->FieldCount();
     QTreeWidget view;
@@ -97,7 +98,7 @@ bool TSystemRecordEditor::Edit(TDataSet* dataset, const QList<TColumnEditRule>& 
                 if (text != initial.at(i))
                     WriteText(dataset->Fields(i), rules.value(i), text);
             }
-            dataset->Post();
+            post();
             return true;
         } catch (const std::exception& e) {
             // The dialog opens again with what was typed, so nothing is lost.

@@ -9,7 +9,8 @@
 // shows the database's message and opens the dialog again with what was typed.
 class TSystemRecordEditor : public TItemPropertyEditor {
 public:
-    bool Edit(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix) override;
+    bool Edit(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix,
+              const TRecordPost& post) override;
 };
 
 // Makes the dialog the record editor of the system-table commands.

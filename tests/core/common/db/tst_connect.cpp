@@ -2,6 +2,9 @@
 #include "core/common/db/CloseDataSets.h"
 #include "core/common/db/ConnectDatabase.h"
 #include "core/common/db/DataSetFactory.h"
+#include "core/common/Scrambler.h"
+#include "platform/base/IniFile.h"
+#include "platform/data/Routes.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
@@ -23,6 +26,8 @@ private Q_SLOTS:
     void brokenRouteIsReportedAndDropped_data();
     void brokenRouteIsReportedAndDropped();
     void clientDataSetsOnTheDbExpressRoute();
+    void dbExpressRouteLogsInWithItsStoredPassword_data();
+    void dbExpressRouteLogsInWithItsStoredPassword();
 };
 
 namespace {
@@ -235,3 +240,32 @@ void TstConnect::clientDataSetsOnTheDbExpressRoute()
 
 QTEST_GUILESS_MAIN(TstConnect)
 #include "tst_connect.moc"
+
+void TstConnect::dbExpressRouteLogsInWithItsStoredPassword_data()
+{
+    QTest::addColumn<bool>("scrambled");
+    QTest::newRow("stored form") << true;
+    QTest::newRow("clear, as an older version wrote it") << false;
+}
+
+// A database without a login of its own (a SQLite file) whose mapping routes it over
+// a dbExpress connection: the route logs in with the user and password of the
+// connection file, the password unscrambled on the way.
+void TstConnect::dbExpressRouteLogsInWithItsStoredPassword()
+{
+    QFETCH(bool, scrambled);
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    TScriptedAnswers answers;
+    WriteDbExpressFiles(folder, pg);
+    TIniFile connections(DbExpressConnectionFile());
+    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("User_Name"), pg.User);
+    connections.WriteString(QStringLiteral("PGDBX"), QStringLiteral("Password"),
+                            scrambled ? ScrambleToStored(pg.Password, ScramblerKeySetting()) : pg.Password);
+    AddSqliteAlias(QStringLiteral("LOCAL"), folder.Path(QStringLiteral("local.sqlite")));
+    AddDatabaseMapping(QStringLiteral("LOCAL"), QStringLiteral("本地"), QString(), QString(), 2, QStringLiteral("PGDBX"));
+    TDatabase* db = ConnectDatabase(QStringLiteral("LOCAL"));
+    QVERIFY(db);
+    QVERIFY2(answers.Asked.isEmpty(), qPrintable(answers.Asked.value(0).Text));
+    QVERIFY(SqlConnectionOf(db) && SqlConnectionOf(db)->Connected());
+}

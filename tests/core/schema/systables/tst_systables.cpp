@@ -279,26 +279,28 @@ void TstSysTables::passwordsAreHashedBeforeThePost()
     pugi::xml_document doc;
     TSystemData data(&doc, Alias, QStringLiteral("User.XML"));
     std::unique_ptr<TDataSet> ds(data.OpenDataSet());
-    QStringList before;
-    ds->BeforePost = [&](TDataSet* d) { HashTypedPasswords(d, data, before); };
-    before = PasswordValues(ds.get(), data);
+    QVariantList stored;
+    ds->BeforePost = [&](TDataSet* d) { StoreTypedPasswords(d, data, stored); };
     ds->Append();
+    stored = TakePasswords(ds.get(), data);
     ds->Fields(0)->SetAsString(QStringLiteral("张三"));
     ds->Fields(1)->SetAsString(QStringLiteral("abc"));
     ds->Fields(2)->SetAsString(QStringLiteral("来宾"));
     ds->Post();
-    const QString stored = ds->Fields(1)->AsString();
-    QVERIFY(IsPasswordHash(stored));
-    QVERIFY(VerifyPassword(stored, QStringLiteral("abc")));
-    QVERIFY(!VerifyPassword(stored, QStringLiteral("abd")));
+    const QString hash = ds->Fields(1)->AsString();
+    QVERIFY(IsPasswordHash(hash));
+    QVERIFY(VerifyPassword(hash, QStringLiteral("abc")));
+    QVERIFY(!VerifyPassword(hash, QStringLiteral("abd")));
     const TSystemRow row = SystemRowOfRecord(ds.get(), data);
     QCOMPARE(row.Columns.at(0), QStringLiteral("********"));
-    // An edit that leaves the password alone keeps the same hash.
-    before = PasswordValues(ds.get(), data);
-    ds->Edit();
+    // An edit that leaves the password alone keeps the same hash; the editor is
+    // shown no password.
+    stored = TakePasswords(ds.get(), data);
+    QCOMPARE(ds->State(), dsEdit);
+    QCOMPARE(ds->Fields(1)->AsString(), QString());
     ds->Fields(3)->SetAsString(QStringLiteral("备注"));
     ds->Post();
-    QCOMPARE(ds->Fields(1)->AsString(), stored);
+    QCOMPARE(ds->Fields(1)->AsString(), hash);
     // The clear text never reaches the table.
     std::unique_ptr<TDataSet> raw(OpenQuery(Alias, QStringLiteral("select A2 from QM__USER where A1 = '张三'"), nullptr, nullptr, true,
                                             false, false, false, nullptr));

@@ -2,10 +2,12 @@
 #include "core/common/db/DataSetFactory.h"
 #include "support/DbTestKit.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "platform/base/Exception.h"
 #include "core/schema/systables/PasswordHash.h"
 #include "core/schema/systables/SystemListing.h"
 #include "core/schema/systables/SystemRecordCommands.h"
+#include "core/schema/systables/UserAccounts.h"
 #include "support/ScriptedAnswers.h"
 #include <QFile>
 #include <QTest>
@@ -17,7 +19,8 @@ namespace {
 // types the scripted values (by field name) and confirms, or cancels.
 class TTypingEditor : public TItemPropertyEditor {
 public:
-    bool Edit(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix) override
+    bool Edit(TDataSet* dataset, const QList<TColumnEditRule>& rules, const QString& captionSuffix,
+              const TRecordPost& post) override
     {
         Rules = rules;
         Caption = captionSuffix;
@@ -32,15 +35,43 @@ public:
             dataset->Edit();
         for (auto it = Typed.cbegin(); it != Typed.cend(); ++it)
             dataset->FieldByName(it.key())->SetAsString(it.value());
-        dataset->Post();
-        return true;
+        for (;;) {
+            try {
+                post();
+                return true;
+            } catch (const Exception&) {
+                // As the dialog does: the message, then OK again on what was typed.
+                if (!Refused)
+                    throw;
+                std::exchange(Refused, nullptr)();
+            }
+        }
     }
+    std::function<void()> Refused;
     QMap<QString, QString> Typed;
     bool Accept = true;
     QList<TColumnEditRule> Rules;
     QString Caption;
     QMap<QString, QString> Shown;
 };
+
+// The users' and the groups' tables as their definitions make them, without rows.
+void EmptyUserTables(const QString& alias)
+{
+    ReadSystemListing(alias, QStringLiteral("UserGroup.XML"));
+    ReadSystemListing(alias, QStringLiteral("User.XML"));
+    ExecWithValues(alias, QStringLiteral("delete from QM__USER"));
+    ExecWithValues(alias, QStringLiteral("delete from QM__GROUP"));
+}
+
+// The key of the listed row with that caption.
+TBookmark KeyOf(const QString& alias, const QString& file, const QString& caption)
+{
+    for (const TSystemRow& row : ReadSystemListing(alias, file).Rows)
+        if (row.Caption == caption)
+            return row.Key;
+    return {};
+}
 
 QStringList Column(const QString& alias, const QString& sql)
 {
@@ -69,6 +100,14 @@ private Q_SLOTS:
     void duplicatesEditAndDeleteTheirOwnRecord();
     void cancelledEditChangesNothing();
     void editOfAVanishedRecordIsRefused();
+    void typedPasswordsAreAlwaysHashed_data();
+    void typedPasswordsAreAlwaysHashed();
+    void deletedUserLeavesEveryGroup_data();
+    void deletedUserLeavesEveryGroup();
+    void refusedWriteLeavesUsersAndGroupsAsTheyWere_data();
+    void refusedWriteLeavesUsersAndGroupsAsTheyWere();
+    void namesRightsCannotHoldAreRefused_data();
+    void namesRightsCannotHoldAreRefused();
 
 private:
     void AddEngines();
@@ -84,6 +123,7 @@ void TstSystemRecords::initTestCase()
     Folder = std::make_unique<TDbTestFolder>();
     QVERIFY(Folder->Folder.IsValid());
     AddStandardAlias(QStringLiteral("LOCALSYS"), Folder->MakeFolder(QStringLiteral("local")));
+    AddSqliteAlias(QStringLiteral("SQLITESYS"), Folder->Path(QStringLiteral("sys.sqlite")));
     QString why;
     Pg = TTestPg::Read(&why);
     if (!Pg)
@@ -131,6 +171,7 @@ void TstSystemRecords::AddEngines()
 {
     QTest::addColumn<QString>("alias");
     QTest::newRow("local") << "LOCALSYS";
+    QTest::newRow("sqlite") << "SQLITESYS";
     QTest::newRow("postgresql") << "PGSYS";
 }
 
@@ -250,6 +291,193 @@ void TstSystemRecords::editOfAVanishedRecordIsRefused()
     QVERIFY_THROWS_EXCEPTION(Exception, EditSystemRecord(alias, file, &a->Row.Key, a->Row.Caption));
     QCOMPARE(Column(alias, QStringLiteral("select A1 || coalesce(A3, '') from QM__GROUP")), QStringList({QStringLiteral("组乙")}));
     QCOMPARE(DeleteSystemRecords(alias, file, {b->Row.Key}), 1);
+}
+
+void TstSystemRecords::typedPasswordsAreAlwaysHashed_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("stored");  // as another program left it
+    QTest::addColumn<QString>("typed");   // empty: nothing typed
+    const QString hash = HashPassword(QStringLiteral("secret"));
+    const QString shaped = QStringLiteral("$argon2id$v=19$abc");
+    for (const char* alias : {"LOCALSYS", "SQLITESYS"}) {
+        QTest::addRow("%s: clear, nothing typed", alias) << alias << "secret" << "";
+        QTest::addRow("%s: clear, same typed", alias) << alias << "secret" << "secret";
+        QTest::addRow("%s: clear, other typed", alias) << alias << "secret" << "neu";
+        QTest::addRow("%s: hash, nothing typed", alias) << alias << hash << "";
+        QTest::addRow("%s: hash, same typed", alias) << alias << hash << "secret";
+        QTest::addRow("%s: hash, the hash typed", alias) << alias << hash << hash;
+        QTest::addRow("%s: empty, nothing typed", alias) << alias << "" << "";
+        QTest::addRow("%s: empty, typed", alias) << alias << "" << "neu";
+        QTest::addRow("%s: hash-shaped typed", alias) << alias << "secret" << shaped;
+    }
+}
+
+void TstSystemRecords::typedPasswordsAreAlwaysHashed()
+{
+    QFETCH(QString, alias);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    const QString file = QStringLiteral("User.XML");
+    EmptyUserTables(alias);
+    ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('王五', :1, '来宾')"), {stored});
+    Editor.Typed = {{QStringLiteral("A4"), QStringLiteral("改过")}};
+    if (!typed.isEmpty())
+        Editor.Typed.insert(QStringLiteral("A2"), typed);
+    const TBookmark key = KeyOf(alias, file, QStringLiteral("王五"));
+    QVERIFY(EditSystemRecord(alias, file, &key, QStringLiteral("王五")));
+    // The editor is never shown what is stored.
+    QCOMPARE(Editor.Shown.value(QStringLiteral("A2")), QString());
+    const QString after = Column(alias, QStringLiteral("select A2 from QM__USER")).value(0);
+    if (typed.isEmpty()) {
+        QCOMPARE(after, stored);
+    } else {
+        QVERIFY(IsPasswordHash(after));
+        QVERIFY(VerifyPassword(after, typed));
+        QVERIFY(after != typed);
+    }
+    QCOMPARE(Column(alias, QStringLiteral("select A4 from QM__USER")), QStringList{QStringLiteral("改过")});
+}
+
+void TstSystemRecords::deletedUserLeavesEveryGroup_data()
+{
+    AddEngines();
+}
+
+void TstSystemRecords::deletedUserLeavesEveryGroup()
+{
+    QFETCH(QString, alias);
+    const QString users = QStringLiteral("User.XML");
+    const QString groups = QStringLiteral("UserGroup.XML");
+    EmptyUserTables(alias);
+    for (const char* user : {"甲", "乙", "丙"}) {
+        Editor.Typed = {{QStringLiteral("A1"), QString::fromUtf8(user)}, {QStringLiteral("A3"), QStringLiteral("来宾")}};
+        QVERIFY(EditSystemRecord(alias, users, nullptr, QStringLiteral("新建")));
+    }
+    const QList<QPair<QString, QString>> lists = {{"财务", "甲;乙"}, {"销售", "乙;丙;甲"}, {"值班", "丙"}};
+    for (const auto& [group, members] : lists) {
+        Editor.Typed = {{QStringLiteral("A1"), group}, {QStringLiteral("A2"), members}};
+        QVERIFY(EditSystemRecord(alias, groups, nullptr, QStringLiteral("新建")));
+    }
+    const auto listed = [&] {
+        QStringList rows = Column(alias, QStringLiteral("select A1 || '=' || coalesce(A2, '') from QM__GROUP"));
+        rows.sort();
+        return rows;
+    };
+
+    QCOMPARE(DeleteSystemRecords(alias, users, {KeyOf(alias, users, QStringLiteral("甲"))}), 1);
+    QCOMPARE(listed(), QStringList({"值班=丙", "财务=乙", "销售=乙;丙"}));
+    // Created again under that name, it is a new user: member of nothing.
+    Editor.Typed = {{QStringLiteral("A1"), QStringLiteral("甲")}, {QStringLiteral("A3"), QStringLiteral("来宾")}};
+    QVERIFY(EditSystemRecord(alias, users, nullptr, QStringLiteral("新建")));
+    for (const QString& row : Column(alias, QStringLiteral("select coalesce(A2, '') from QM__GROUP")))
+        QVERIFY2(!MemberListNames(row, QStringLiteral("甲")), qPrintable(row));
+
+    // Renamed, a user keeps its groups under the new name.
+    Editor.Typed = {{QStringLiteral("A1"), QStringLiteral("丁")}};
+    const TBookmark yi = KeyOf(alias, users, QStringLiteral("乙"));
+    QVERIFY(EditSystemRecord(alias, users, &yi, QStringLiteral("乙")));
+    QCOMPARE(listed(), QStringList({"值班=丙", "财务=丁", "销售=丁;丙"}));
+}
+
+void TstSystemRecords::refusedWriteLeavesUsersAndGroupsAsTheyWere_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("refuse");  // the statement a trigger refuses
+    QTest::newRow("sqlite: delete") << "SQLITESYS" << "delete";
+    QTest::newRow("sqlite: rename") << "SQLITESYS" << "rename";
+    QTest::newRow("postgresql: delete") << "PGSYS" << "delete";
+    QTest::newRow("postgresql: rename") << "PGSYS" << "rename";
+}
+
+void TstSystemRecords::refusedWriteLeavesUsersAndGroupsAsTheyWere()
+{
+    QFETCH(QString, alias);
+    QFETCH(QString, refuse);
+    const QString users = QStringLiteral("User.XML");
+    EmptyUserTables(alias);
+    const QString hash = HashPassword(QStringLiteral("secret"));
+    ExecWithValues(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('甲', :1, '来宾')"), {hash});
+    ExecWithValues(alias, QStringLiteral("insert into QM__GROUP (A1, A2) values ('财务', '乙;甲')"));
+    // The user's own row is refused when deleting; when renaming, the member list's
+    // write after it is, so the user's row written first must be undone.
+    const bool deleting = refuse == u"delete";
+    const QString table = deleting ? QStringLiteral("QM__USER") : QStringLiteral("QM__GROUP");
+    const QString event = deleting ? QStringLiteral("DELETE") : QStringLiteral("UPDATE");
+    const bool pg = alias == u"PGSYS";
+    if (pg) {
+        QString why;
+        QVERIFY2(Scratch->Exec(QStringLiteral("CREATE OR REPLACE FUNCTION qm_refuse() RETURNS trigger AS $$ BEGIN "
+                                              "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"), &why), qPrintable(why));
+        QVERIFY2(Scratch->Exec(QStringLiteral("CREATE TRIGGER qm_refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION qm_refuse()")
+                                   .arg(event, table), &why), qPrintable(why));
+    } else {
+        ExecWithValues(alias, QStringLiteral("CREATE TRIGGER qm_refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        .arg(event, table));
+    }
+    const auto unchanged = [&] {
+        QCOMPARE(Column(alias, QStringLiteral("select A1 from QM__USER")), QStringList{QStringLiteral("甲")});
+        QCOMPARE(Column(alias, QStringLiteral("select A2 from QM__USER")), QStringList{hash});
+        QCOMPARE(Column(alias, QStringLiteral("select A2 from QM__GROUP")), QStringList{QStringLiteral("乙;甲")});
+    };
+    const auto allow = [&] {
+        if (pg)
+            QVERIFY(Scratch->Exec(QStringLiteral("DROP TRIGGER qm_refuse ON %1").arg(table)));
+        else
+            ExecWithValues(alias, QStringLiteral("DROP TRIGGER qm_refuse"));
+    };
+    const TBookmark key = KeyOf(alias, users, QStringLiteral("甲"));
+    if (deleting) {
+        QVERIFY_THROWS_EXCEPTION(Exception, DeleteSystemRecords(alias, users, {key}));
+        allow();
+        unchanged();
+        return;
+    }
+    // Refused, then OK'd again with nothing changed in the dialog: the password
+    // left empty still keeps the stored one.
+    Editor.Typed = {{QStringLiteral("A1"), QStringLiteral("丁")}};
+    Editor.Refused = [&] {
+        unchanged();
+        allow();
+    };
+    QVERIFY(EditSystemRecord(alias, users, &key, QStringLiteral("甲")));
+    QVERIFY(!Editor.Refused);
+    QCOMPARE(Column(alias, QStringLiteral("select A1 from QM__USER")), QStringList{QStringLiteral("丁")});
+    QCOMPARE(Column(alias, QStringLiteral("select A2 from QM__USER")), QStringList{hash});
+    QCOMPARE(Column(alias, QStringLiteral("select A2 from QM__GROUP")), QStringList{QStringLiteral("乙;丁")});
+}
+
+void TstSystemRecords::namesRightsCannotHoldAreRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("group with a comma") << "UserGroup.XML" << "A1" << "销售,财务";
+    QTest::newRow("group with a bar") << "UserGroup.XML" << "A1" << "销售|财务";
+    QTest::newRow("role with a bar") << "User.XML" << "A3" << "管理员|来宾";
+    QTest::newRow("role with a comma") << "User.XML" << "A3" << "管理员,来宾";
+    QTest::newRow("user with a semicolon") << "User.XML" << "A1" << "甲;乙";
+}
+
+void TstSystemRecords::namesRightsCannotHoldAreRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, column);
+    QFETCH(QString, name);
+    const QString alias = QStringLiteral("LOCALSYS");
+    EmptyUserTables(alias);
+    Editor.Typed = {{QStringLiteral("A1"), QStringLiteral("某")}, {QStringLiteral("A3"), QStringLiteral("来宾")}};
+    if (file == u"UserGroup.XML")
+        Editor.Typed.remove(QStringLiteral("A3"));
+    Editor.Typed.insert(column, name);
+    try {
+        EditSystemRecord(alias, file, nullptr, QStringLiteral("新建"));
+        QFAIL("the name was taken");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), QStringLiteral("名称 [%1] 非法.").arg(name));
+    }
+    QVERIFY(Column(alias, QStringLiteral("select A1 from QM__USER")).isEmpty());
+    QVERIFY(Column(alias, QStringLiteral("select A1 from QM__GROUP")).isEmpty());
 }
 
 QTEST_MAIN(TstSystemRecords)

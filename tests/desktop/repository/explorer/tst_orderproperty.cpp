@@ -25,6 +25,7 @@ private Q_SLOTS:
     void documentNumber_data();
     void documentNumber();
     void goneMeanwhile();
+    void rightsAsTheWebReadsThem();
     void screenshot();
 
 private:
@@ -202,6 +203,44 @@ void TstOrderProperty::goneMeanwhile()
     Exec(Db, QStringLiteral("delete from QM__ORDER"));
     SelectRows(*w, {QStringLiteral("a.txt")});
     QCOMPARE(MessageOf([&] { w->PropertyMethod(); }), QStringLiteral("[a.txt] 已经被另一用户删除或改名."));
+}
+
+void TstOrderProperty::rightsAsTheWebReadsThem()
+{
+    Db = Case->Make(QStringLiteral("sqlite"));
+    MakeGroups(Db);
+    // A group named before names were checked, holding a comma.
+    Exec(Db, QStringLiteral("insert into QM__GROUP (A1) values ('甲,乙')"));
+    TRepository& repository = Case->Repository(Db);
+    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    const TRepositoryId jia = repository.NewFolder(c, QStringLiteral("甲"));
+    const TRepositoryId yi = repository.NewFolder(c, QStringLiteral("乙"));
+    repository.SetFolderRights(jia, QStringLiteral(",G1,,|,来宾,"));
+    repository.SetFolderRights(yi, QStringLiteral("G2"));
+    auto w = OpenExplorer(C());
+    const auto shown = [&](const QString& folder) -> QString {
+        SelectRows(*w, {folder});
+        Case->Answers.Expect(Kind, {false, 0, {}});
+        w->PropertyMethod();
+        const QVariantMap values = Case->Answers.Asked.last().Values;
+        return values.value("Groups").toStringList().join(u',') + u'|' + values.value("Roles").toStringList().join(u',');
+    };
+    // Empty pieces name nobody; a text without "|" names its names both as groups
+    // and as roles, as the web grants them.
+    QCOMPARE(shown(QStringLiteral("甲")), QStringLiteral("G1|来宾"));
+    QCOMPARE(shown(QStringLiteral("乙")), QStringLiteral("G2|G2"));
+
+    // The group with the comma cannot be stored: refused, with the choice still open.
+    SelectRows(*w, {QStringLiteral("甲")});
+    Case->Answers.Expect(Kind, {true, 0, {{QStringLiteral("Groups"), QStringList{"G1", "甲,乙"}}}});
+    Case->Answers.Expect(QStringLiteral("MsgBox"), {true, 0, {}});
+    Case->Answers.Expect(Kind, {false, 0, {}});
+    const qsizetype asked = Case->Answers.Asked.size();
+    w->PropertyMethod();
+    QCOMPARE(Case->Answers.Asked.size(), asked + 3);
+    QCOMPARE(Case->Answers.Asked.at(asked + 1).Text, QStringLiteral("名称 [甲,乙] 非法."));
+    QCOMPARE(Case->Answers.Asked.at(asked + 2).Values.value("Groups").toStringList(), (QStringList{"G1", "甲,乙"}));
+    QCOMPARE(repository.Model()->RightsOf(jia), QStringLiteral(",G1,,|,来宾,"));
 }
 
 void TstOrderProperty::screenshot()

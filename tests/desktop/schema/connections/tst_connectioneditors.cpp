@@ -1,5 +1,6 @@
 #include "desktop/schema/connections/AdoEditor.h"
 #include "desktop/schema/connections/ConfigValueDelegate.h"
+#include "desktop/schema/connections/ConnectionStringEdit.h"
 #include "core/schema/connections/ConnectionTest.h"
 #include "desktop/schema/connections/DBEEditor.h"
 #include "core/schema/connections/DbExpressFiles.h"
@@ -7,6 +8,8 @@
 #include "desktop/schema/connections/OdbcStringEditor.h"
 #include "desktop/schema/connections/SecretEdit.h"
 #include "core/common/db/SqlMonitor.h"
+#include "core/common/Scrambler.h"
+#include "platform/data/OdbcConnectionString.h"
 #include "platform/data/Routes.h"
 #include "platform/base/Exception.h"
 #include "platform/base/IniFile.h"
@@ -15,6 +18,10 @@
 #include "support/TestProgramFolder.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -78,6 +85,30 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Types text key by key as a keyboard would (also characters no key code names).
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+// What a connection string says to the driver manager: its attributes in order, keys
+// without regard to case, values without braces. A bare name is a data source.
+QList<QPair<QString, QString>> Meaning(const QString& text)
+{
+    QList<QPair<QString, QString>> attributes;
+    const TOdbcConnectionString parsed(text);
+    for (const TOdbcConnectionString::TAttribute& a : parsed.Attributes())
+        attributes.append({a.Key.toUpper(), a.Value});
+    if (attributes.isEmpty() && !text.trimmed().isEmpty())
+        attributes.append({QStringLiteral("DSN"), text.trimmed()});
+    return attributes;
+}
+
 }  // namespace
 
 // The dbExpress and ADO (ODBC) connection editors on the real files, the test
@@ -89,6 +120,7 @@ private Q_SLOTS:
     void cleanup();
     void dbxConnectionCreatedTestedAndPicked();
     void dbxFailedTestReportsWithoutSecretsAndKeepsFiles();
+    void dbxStoredLoginTestsWithoutDialog_data();
     void dbxStoredLoginTestsWithoutDialog();
     void dbxPasswordShownMaskedAndKeptUntilRetyped();
     void secretBoxReplacesMaskOnFirstKey_data();
@@ -104,6 +136,11 @@ private Q_SLOTS:
     void adoEditorRefusesEmptyChoice();
     void odbcEditorBuildsWorkingStringForTheDsn();
     void odbcEditorReportsFailedLoginWithoutSecret();
+    void odbcEditorKeepsWhatTheUserWrote_data();
+    void odbcEditorKeepsWhatTheUserWrote();
+    void odbcEditorNotesServerBesideDataSource();
+    void odbcEditorShowsUnparsableStringAsItIs();
+    void connectionStringBoxMasksWhileTyping();
     void screenshots();
 
 private:
@@ -217,11 +254,20 @@ void TstConnectionEditors::dbxFailedTestReportsWithoutSecretsAndKeepsFiles()
     QCOMPARE(ReadFile(DbExpressDriverFile()), drivers);
 }
 
+void TstConnectionEditors::dbxStoredLoginTestsWithoutDialog_data()
+{
+    QTest::addColumn<bool>("scrambled");
+    QTest::newRow("stored form") << true;
+    QTest::newRow("clear, from an older version") << false;
+}
+
 void TstConnectionEditors::dbxStoredLoginTestsWithoutDialog()
 {
+    QFETCH(bool, scrambled);
     QM_REQUIRE_PG(pg);
+    const QString stored = scrambled ? ScrambleToStored(pg.Password, ScramblerKeySetting()) : pg.Password;
     WriteConnections(QStringLiteral("[pg]\nDriverName=PostgreSQL\nHostName=%1\nPort=%2\nDatabase=%3\nUser_Name=%4\nPassword=%5\n")
-                         .arg(pg.Host).arg(pg.Port).arg(pg.Database, pg.User, pg.Password).toUtf8());
+                         .arg(pg.Host).arg(pg.Port).arg(pg.Database, pg.User, stored).toUtf8());
     TScriptedAnswers answers;
     answers.Expect(QStringLiteral("MsgBox"), Ok());
     TFmDBEEditor editor;
@@ -261,8 +307,14 @@ void TstConnectionEditors::dbxPasswordShownMaskedAndKeptUntilRetyped()
     box->clear();
     box->insert(QStringLiteral("new-secret"));  // typed
     delegate->setModelData(box, grid->model(), cell);
-    QCOMPARE(ReadIniValue(DbExpressConnectionFile(), "c", "Password"), QStringLiteral("new-secret"));
+    // The file, read as plain bytes, holds neither the new password nor the old clear
+    // one; the test reads the new one back.
+    const QByteArray file = ReadFile(DbExpressConnectionFile());
+    QVERIFY2(!file.contains("new-secret") && !file.contains("top-secret"), file.constData());
+    QVERIFY(file.contains("Password=QMS1:"));
+    QCOMPARE(DbExpressPassword(TIniFile(DbExpressConnectionFile()), QStringLiteral("c")), QStringLiteral("new-secret"));
     QCOMPARE(cell.data(Qt::DisplayRole).toString(), QStringLiteral("********"));
+    QVERIFY(!cell.data(Qt::UserRole).toString().contains(QStringLiteral("new-secret")));
 }
 
 void TstConnectionEditors::secretBoxReplacesMaskOnFirstKey_data()
@@ -522,7 +574,7 @@ void TstConnectionEditors::odbcEditorBuildsWorkingStringForTheDsn()
     const QString built = editor.ConnectionString();
     QCOMPARE(built, QStringLiteral("DSN=%1;UID=%2;PWD=%3").arg(pg.OdbcPgDsn, pg.User, pg.Password));
     QCOMPARE(editor.StringEdit->text(), QStringLiteral("DSN=%1;UID=%2;PWD=********").arg(pg.OdbcPgDsn, pg.User));
-    QVERIFY(!editor.ServerEdit->isEnabled());
+    QVERIFY(editor.NoteLabel->text().isEmpty());
 
     answers.Expect(QStringLiteral("MsgBox"), Ok());
     editor.TestBtn->click();
@@ -576,6 +628,127 @@ void TstConnectionEditors::odbcEditorReportsFailedLoginWithoutSecret()
     QCOMPARE(answers.Asked.last().Text, QStringLiteral("属性 [数据源名] 不能为空."));
 }
 
+void TstConnectionEditors::odbcEditorKeepsWhatTheUserWrote_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("user");  // typed into the user box; empty: nothing changed
+    QTest::addColumn<QString>("expected");
+    const auto same = [](const char* name, const QString& text) { QTest::newRow(name) << text << QString() << text; };
+    same("dsn with server and port", "DSN=qm;SERVER=otherhost;PORT=5433;UID=u");
+    same("driver string", "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432;DATABASE=qm;UID=u;PWD={p;w}");
+    same("unknown attributes", "DSN=qm;SSLmode=require;Timeout={1;2};X Custom=a=b");
+    same("braces, blanks and doubled braces", "DSN={my;dsn};UID={a}}b};PWD={ x }");
+    same("dsn and driver both", "DRIVER={SQLite3};DSN=qm;Database=/tmp/a.db");
+    same("other spellings and repeats", "Servername=h;USER ID=a;UID=b;DSN=x");
+    same("bare data source", "qm");
+    QTest::newRow("user changed, the rest kept") << "DSN=qm;SERVER=otherhost;PORT=5433;USER ID=u;Timeout={1;2}" << "v"
+                                                 << "DSN=qm;SERVER=otherhost;PORT=5433;USER ID=v;Timeout={1;2}";
+    QTest::newRow("user added to a bare data source") << "qm" << "v" << "DSN=qm;UID=v";
+}
+
+// Opened on a string and closed with OK: the same meaning comes back, every attribute
+// kept, also the server beside a data source; a box changed changes only its own.
+void TstConnectionEditors::odbcEditorKeepsWhatTheUserWrote()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("OdbcStringEditor"), user.isEmpty() ? Ok() : Ok({{"User", user}}));
+    const QString result = EditOdbcConnectionString(input);
+    QCOMPARE(Meaning(result), Meaning(expected));
+    QVERIFY(answers.Unexpected.isEmpty());
+    QVERIFY(!answers.Asked.first().Values.value("ConnectionString").toString().contains(QStringLiteral("p;w")));
+}
+
+void TstConnectionEditors::odbcEditorNotesServerBesideDataSource()
+{
+    TFmOdbcStringEditor editor;
+    editor.SetConnectionString(QStringLiteral("DSN=qm;SERVER=otherhost;PORT=5433;UID=u"));
+    QVERIFY(editor.DsnRadio->isChecked());
+    QCOMPARE(editor.ServerEdit->text(), QStringLiteral("otherhost"));
+    QCOMPARE(editor.PortEdit->text(), QStringLiteral("5433"));
+    QVERIFY(editor.ServerEdit->isEnabled() && editor.PortEdit->isEnabled());
+    QVERIFY(editor.NoteLabel->isVisibleTo(&editor));
+    QCOMPARE(editor.NoteLabel->text(),
+             QStringLiteral("同时给出了数据源 [qm] 和服务器 [otherhost]:连接时使用链接串中的服务器(和端口),数据源中设定的服务器不起作用."));
+    // Without a server, or with a driver instead of a data source, there is nothing to say.
+    editor.ServerEdit->clear();
+    QVERIFY(!editor.NoteLabel->isVisibleTo(&editor));
+    QCOMPARE(editor.ConnectionString(), QStringLiteral("DSN=qm;PORT=5433;UID=u"));
+    editor.ServerEdit->setText(QStringLiteral("otherhost"));
+    editor.DriverRadio->setChecked(true);
+    editor.DriverCombo->setCurrentText(QStringLiteral("PostgreSQL Unicode"));
+    QVERIFY(!editor.NoteLabel->isVisibleTo(&editor));
+    QCOMPARE(editor.ConnectionString(), QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=otherhost;PORT=5433;UID=u"));
+}
+
+// A brace never closed: the string is shown as it is (its password masked all the
+// same), the note says where it breaks, nothing can be edited, and OK gives it back
+// unchanged without a warning.
+void TstConnectionEditors::odbcEditorShowsUnparsableStringAsItIs()
+{
+    const QString broken = QStringLiteral("DSN=a;DRIVER={PostgreSQL;UID=u;PWD=secret");
+    {
+        TFmOdbcStringEditor editor;
+        editor.SetConnectionString(broken);
+        QCOMPARE(editor.StringEdit->text(), QStringLiteral("DSN=a;DRIVER={PostgreSQL;UID=u;PWD=********"));
+        QVERIFY(editor.NoteLabel->isVisibleTo(&editor));
+        QVERIFY2(editor.NoteLabel->text().startsWith(QStringLiteral("链接串不能解析:第 14 个字符处的 \"{\" 没有对应的 \"}\".")),
+                 qPrintable(editor.NoteLabel->text()));
+        QVERIFY(!editor.DsnCombo->isEnabled() && !editor.UserEdit->isEnabled() && !editor.ExtraEdit->isEnabled());
+        QVERIFY(!editor.TestBtn->isEnabled());
+    }
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("OdbcStringEditor"), Ok());
+    QCOMPARE(EditOdbcConnectionString(broken), broken);
+    answers.Expect(QStringLiteral("OdbcStringEditor"), Ok({{"Dsn", "b"}, {"User", "v"}}));
+    QCOMPARE(EditOdbcConnectionString(broken), broken);
+    QCOMPARE(MessagesOf(answers), QString());
+    QVERIFY(!answers.Asked.first().Values.value("ConnectionString").toString().contains(QStringLiteral("secret")));
+    QVERIFY(answers.Unexpected.isEmpty());
+    // The ADO editor's box hands it back as it came, too.
+    TFmAdoEditor ado;
+    ado.SetConnection(broken);
+    QVERIFY(!ado.Edit2->text().contains(QStringLiteral("secret")));
+    QCOMPARE(ado.GetConnection(), broken);
+}
+
+// Typed key by key into a connection-string box: the password is masked from its
+// first key on, goes on while typed after the mask, ends at ";", and a copy of the
+// box holds only the mask.
+void TstConnectionEditors::connectionStringBoxMasksWhileTyping()
+{
+    TConnectionStringEdit box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    TypeText(&box, QStringLiteral("DSN=销售;PWD=秘*密"));
+    QCOMPARE(box.text(), QStringLiteral("DSN=销售;PWD=********"));
+    QCOMPARE(box.ConnectionString(), QStringLiteral("DSN=销售;PWD=秘*密"));
+    TypeText(&box, QStringLiteral(";UID=王"));
+    QCOMPARE(box.text(), QStringLiteral("DSN=销售;PWD=********;UID=王"));
+    QCOMPARE(box.ConnectionString(), QStringLiteral("DSN=销售;PWD=秘*密;UID=王"));
+    box.selectAll();
+    box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), box.text());
+
+    // Backspace into the mask clears that password; what is typed then is the new one.
+    box.setCursorPosition(int(QStringLiteral("DSN=销售;PWD=********").size()));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.ConnectionString(), QStringLiteral("DSN=销售;PWD=;UID=王"));
+    TypeText(&box, QStringLiteral("new"));
+    QCOMPARE(box.text(), QStringLiteral("DSN=销售;PWD=********;UID=王"));
+    QCOMPARE(box.ConnectionString(), QStringLiteral("DSN=销售;PWD=new;UID=王"));
+    // Pasting the masked text back over everything keeps the password.
+    box.selectAll();
+    box.paste();
+    QCOMPARE(box.ConnectionString(), QStringLiteral("DSN=销售;PWD=new;UID=王"));
+    // A string set by the program shows masked at once.
+    box.SetConnectionString(QStringLiteral("DRIVER={x;PWD=s;SERVER=h"));
+    QCOMPARE(box.text(), QStringLiteral("DRIVER={x;PWD=********;SERVER=h"));
+}
+
 void TstConnectionEditors::screenshots()
 {
     const QString dir = qEnvironmentVariable("QM_SCREENSHOT_DIR");
@@ -595,10 +768,17 @@ void TstConnectionEditors::screenshots()
     ado.SetConnection(QStringLiteral("DSN=qmtest_pg;UID=qm;PWD=secret"));
     ado.show();
     QVERIFY(ado.grab().save(dir + QStringLiteral("/adoeditor.png")));
-    TFmOdbcStringEditor odbc;
-    odbc.SetConnectionString(QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432;DATABASE=qm;UID=qm;PWD=secret"));
-    odbc.show();
-    QVERIFY(odbc.grab().save(dir + QStringLiteral("/odbcstringeditor.png")));
+    // A driver string, a server beside a data source, and a string that does not parse.
+    const QList<QPair<const char*, const char*>> odbcStrings{
+        {"odbcstringeditor", "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5432;DATABASE=qm;UID=qm;PWD=secret"},
+        {"odbcstringeditor-dsnserver", "DSN=qm;SERVER=otherhost;PORT=5433;UID=u;PWD=secret;SSLmode=require"},
+        {"odbcstringeditor-broken", "DSN=a;DRIVER={PostgreSQL;UID=u;PWD=secret"}};
+    for (const auto& [name, text] : odbcStrings) {
+        TFmOdbcStringEditor odbc;
+        odbc.SetConnectionString(QString::fromUtf8(text));
+        odbc.show();
+        QVERIFY(odbc.grab().save(dir + u'/' + QString::fromUtf8(name) + QStringLiteral(".png")));
+    }
 }
 
 QTEST_MAIN(TstConnectionEditors)

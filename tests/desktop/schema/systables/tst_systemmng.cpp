@@ -3,6 +3,7 @@
 #include "desktop/dataviews/gridframe/GridEditor.h"
 #include "support/DbTestKit.h"
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 #include "desktop/repository/views/CustomView.h"
 #include "core/schema/systables/PasswordHash.h"
 #include "desktop/schema/systables/SystemMng.h"
@@ -24,6 +25,22 @@ QStringList Column(const QString& alias, const QString& sql)
     for (ds->First(); !ds->Eof(); ds->Next())
         values << ds->Fields(0)->AsString();
     return values;
+}
+
+void Exec(const QString& alias, const QString& sql)
+{
+    TQuery q;
+    q.SetDatabaseName(alias);
+    q.SetSQL(sql);
+    q.ExecSQL();
+}
+
+QTreeWidgetItem* RowOf(const QTreeWidget* list, const QString& caption)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == caption)
+            return list->topLevelItem(i);
+    return nullptr;
 }
 
 QStringList Captions(const QTreeWidget* list)
@@ -84,6 +101,7 @@ private Q_SLOTS:
     void usersAreAddedEditedAndDeleted_data();
     void usersAreAddedEditedAndDeleted();
     void roleOutsideThePickListIsRefused();
+    void usersPasswordsAndGroupsAsTheWebNeedsThem();
     void duplicatesEditAndDeleteTheRightRow_data();
     void duplicatesEditAndDeleteTheRightRow();
     void gridCategoryShowsTheGrid();
@@ -250,6 +268,51 @@ void TstSystemMng::roleOutsideThePickListIsRefused()
     QCOMPARE(answers.Asked.at(1).Text, QStringLiteral("角色 [超级] 无效,请在列表中选取一个."));
     QCOMPARE(form->FmCustomView1->ListView->topLevelItemCount(), 0);
     QVERIFY(Column(QStringLiteral("LOCALSYS"), QStringLiteral("select A1 from QM__USER")).isEmpty());
+}
+
+void TstSystemMng::usersPasswordsAndGroupsAsTheWebNeedsThem()
+{
+    const QString alias = QStringLiteral("LOCALSYS");
+    TScriptedAnswers answers;
+    auto form = NewWindow();
+    TListView* list = form->FmCustomView1->ListView;
+    QVERIFY(SelectCategory(form.get(), alias, QStringLiteral("用户组")));
+    // A group name that folder rights cannot hold: the message, then the dialog
+    // again with what was typed.
+    answers.Expect(EditorKind, Typed({{QStringLiteral("组名"), QStringLiteral("销售,财务")}}));
+    answers.ExpectYes();
+    answers.Expect(EditorKind, Typed({{QStringLiteral("组名"), QStringLiteral("销售")}}));
+    form->NewMethod();
+    QCOMPARE(answers.Asked.size(), 3);
+    QCOMPARE(answers.Asked.at(1).Text, QStringLiteral("名称 [销售,财务] 非法."));
+    QCOMPARE(answers.Asked.at(2).Values.value(QStringLiteral("组名")).toString(), QStringLiteral("销售,财务"));
+    QVERIFY(RowOf(list, QStringLiteral("销售")));
+    QVERIFY(!Column(alias, QStringLiteral("select A1 from QM__GROUP")).contains(QStringLiteral("销售,财务")));
+
+    // A user another program stored with a clear password, member of the group.
+    Exec(alias, QStringLiteral("insert into QM__USER (A1, A2, A3) values ('赵六', 'secret', '来宾')"));
+    Exec(alias, QStringLiteral("update QM__GROUP set A2 = '赵六' where A1 = '销售'"));
+    QVERIFY(SelectCategory(form.get(), alias, QStringLiteral("用户")));
+    QTreeWidgetItem* row = RowOf(list, QStringLiteral("赵六"));
+    QVERIFY(row);
+    QCOMPARE(row->text(1), QStringLiteral("********"));
+    list->setCurrentItem(row);
+    // The same password typed again is stored as its hash.
+    answers.Expect(EditorKind, Typed({{QStringLiteral("密码"), QStringLiteral("secret")}}));
+    form->PropertyMethod();
+    const QString stored = Column(alias, QStringLiteral("select A2 from QM__USER where A1 = '赵六'")).value(0);
+    QVERIFY(IsPasswordHash(stored));
+    QVERIFY(VerifyPassword(stored, QStringLiteral("secret")));
+
+    // Deleted, the user leaves the group's member list.
+    list->clearSelection();
+    list->setCurrentItem(RowOf(list, QStringLiteral("赵六")));
+    answers.ExpectYes();
+    form->DeleteMethod();
+    QVERIFY(!RowOf(list, QStringLiteral("赵六")));
+    QCOMPARE(Column(alias, QStringLiteral("select coalesce(A2, '') from QM__GROUP where A1 = '销售'")), QStringList{QString()});
+    Exec(alias, QStringLiteral("delete from QM__GROUP where A1 = '销售'"));
+    QVERIFY(answers.Unexpected.isEmpty());
 }
 
 void TstSystemMng::duplicatesEditAndDeleteTheRightRow_data()

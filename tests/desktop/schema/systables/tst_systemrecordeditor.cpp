@@ -41,6 +41,7 @@ private:
     std::unique_ptr<TTable> Table;
     TSystemRecordEditor Editor;
     QList<TColumnEditRule> Rules;
+    TRecordPost Post = [this] { Table->Post(); };
 };
 
 void TstSystemRecordEditor::initTestCase()
@@ -78,11 +79,11 @@ void TstSystemRecordEditor::codedColumnShowsTextAndStoresCode()
     TScriptedAnswers answers;
     Table->Append();
     answers.Expect(EditorKind, Typed({{QStringLiteral("名"), QStringLiteral("甲")}, {QStringLiteral("性别"), QStringLiteral("女")}}));
-    QVERIFY(Editor.Edit(Table.get(), Rules, QStringLiteral("新建")));
+    QVERIFY(Editor.Edit(Table.get(), Rules, QStringLiteral("新建"), Post));
     QCOMPARE(Table->State(), dsBrowse);
     QCOMPARE(Table->Fields(1)->AsInteger(), 2);
     answers.Expect(EditorKind, TModalAnswer{});
-    QVERIFY(!Editor.Edit(Table.get(), Rules, QStringLiteral("甲")));
+    QVERIFY(!Editor.Edit(Table.get(), Rules, QStringLiteral("甲"), Post));
     QCOMPARE(answers.Asked.last().Values.value(QStringLiteral("性别")).toString(), QStringLiteral("女"));
     QCOMPARE(Table->State(), dsBrowse);
     QVERIFY(answers.Unexpected.isEmpty());
@@ -100,7 +101,7 @@ void TstSystemRecordEditor::untouchedValuesStayAsTheyWere()
     Table->Post();
     // Confirmed without a change: the empty remark is not turned into empty text.
     answers.Expect(EditorKind, Typed({}));
-    QVERIFY(Editor.Edit(Table.get(), Rules, QStringLiteral("乙")));
+    QVERIFY(Editor.Edit(Table.get(), Rules, QStringLiteral("乙"), Post));
     QCOMPARE(answers.Asked.last().Values.value(QStringLiteral("性别")).toString(), QStringLiteral("男"));
     QVERIFY(Table->Fields(2)->IsNull());
     QCOMPARE(Table->Fields(1)->AsInteger(), 1);
@@ -119,7 +120,7 @@ void TstSystemRecordEditor::refusedPostAsksAgainWithWhatWasTyped()
                                       {QStringLiteral("备注"), QStringLiteral("长文")}}));
     answers.ExpectYes();  // the key violation
     answers.Expect(EditorKind, Typed({{QStringLiteral("名"), QStringLiteral("丁")}}));
-    QVERIFY(Editor.Edit(Table.get(), Rules, QStringLiteral("新建")));
+    QVERIFY(Editor.Edit(Table.get(), Rules, QStringLiteral("新建"), Post));
     QCOMPARE(answers.Asked.size(), 3);
     QCOMPARE(answers.Asked.at(1).Kind, QStringLiteral("MsgBox"));
     QCOMPARE(answers.Asked.at(2).Values.value(QStringLiteral("备注")).toString(), QStringLiteral("长文"));
