@@ -1,4 +1,5 @@
 #include "platform/data/EngineDialect.h"
+#include "platform/data/WriteTransaction.h"
 #include "platform/data/OdbcDbms.h"
 #include "platform/data/Connection.h"
 #include "platform/data/LocalFolderDialect.h"
@@ -236,16 +237,15 @@ bool TEngineDialect::MakeNewTable(TCustomConnection* conn, const QString& table,
 {
     if (fields.isEmpty())
         throw Exception(QStringLiteral("字段定义不能为空."));
-    const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
-    QSqlDatabase& db = conn->Db();
-    if (!db.transaction())
-        RaiseSqlError(context, db.lastError());
     try {
-        CreateTable(db, table, fields, indexes);
-        if (!db.commit())
-            RaiseSqlError(context, db.lastError());
+        // On SQLite the write lock is taken at once: a table made before is seen here.
+        TWriteTransaction write(conn, table);
+        if (TableExists(conn, table))
+            return false;
+        CreateTable(conn->Db(), table, fields, indexes);
+        write.Commit();
     } catch (const Exception&) {
-        db.rollback();
+        // Rolled back by now: made by another program meanwhile, it is there.
         if (TableExists(conn, table))
             return false;
         throw;

@@ -3,7 +3,6 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteFile.h"
-#include "platform/base/Exception.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,27 +134,6 @@ QStringList TSqliteDialect::TableColumns(QSqlDatabase& db, const QString& table)
 void TSqliteDialect::CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const
 {
     LocalTableFile::CreateInDb(db, table, fields, indexes);
-}
-
-bool TSqliteDialect::MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
-                                  const TIndexDefs& indexes) const
-{
-    if (fields.isEmpty())
-        throw Exception(QStringLiteral("字段定义不能为空."));
-    QSqlDatabase& db = conn->Db();
-    BeginSqliteWrite(db, table);
-    try {
-        if (TableExists(conn, table)) {
-            RollbackSqliteWrite(db);
-            return false;
-        }
-        CreateTable(db, table, fields, indexes);
-        CommitSqliteWrite(db, table);
-    } catch (...) {
-        RollbackSqliteWrite(db);
-        throw;
-    }
-    return true;
 }
 
 void TSqliteDialect::ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const

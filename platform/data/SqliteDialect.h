@@ -32,9 +32,5 @@ public:
     QStringList TableColumns(QSqlDatabase& db, const QString& table) const override;
     void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const override;
     void CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const override;
-    // Under the file's write lock, taken at once: a table another program made
-    // before it is seen there.
-    bool MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
-                      const TIndexDefs& indexes) const override;
     QString DescribeStatement(const QString& sql) const override;
 };
