@@ -2,7 +2,9 @@
 // and the sqlite3 shell on the same file: (a) open and read the first 50 rows,
 // (b) jump to the last row and read 50 rows, (c) copy all rows to a new table file.
 // Ours and the shell take turns; each figure is printed with the spread of its
-// runs. The last line is the worst ratio of medians.
+// runs. The last line is the worst ratio of medians. A side figure without a peer:
+// edits posted one at a time to the keyed table, each row found by its key and the
+// values it was read with.
 #include "BenchProgram.h"
 #include "BigTable.h"
 #include "platform/data/BatchMove.h"
@@ -25,6 +27,7 @@
 namespace {
 constexpr int Rows = 1000000;
 constexpr int Runs = 5;
+constexpr int Posts = 2000;
 
 // A run as a round of its own: its milliseconds.
 std::function<double()> Timed(std::function<void()> run)
@@ -128,6 +131,20 @@ int main(int argc, char** argv)
                                      .arg(target, decl.join(QStringLiteral(", "))));
         }));
 
+        const std::vector<double> posts = TimeRuns(Runs, [&] {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(QStringLiteral("BIG"));
+            t.Open();
+            for (int i = 0; i < Posts; ++i) {
+                t.Edit();
+                t.FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(t.FieldByName(QStringLiteral("AMOUNT"))->AsFloat() + 1);
+                t.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("改 %1").arg(counter++));
+                t.Post();
+                t.Next();
+            }
+        });
+
         const auto print = [](const char* what, const TRounds& r) {
             std::printf("%s: ratio %.2f\n", what, r.Ratio());
             PrintSpread("  ours", r.Ours);
@@ -136,6 +153,8 @@ int main(int argc, char** argv)
         print("open + first 50 rows", a);
         print("last row + 50 rows", b);
         print(qPrintable(QStringLiteral("copy %1 rows to a new table file").arg(Rows)), c);
+        std::printf("post %d edits one at a time (side figure, no peer):\n", Posts);
+        PrintSpread("  ours", posts);
         std::printf("peak resident: %s\n", qPrintable(PeakResident()));
         std::printf("ratio: %.2f\n", std::max({a.Ratio(), b.Ratio(), c.Ratio()}));
     } catch (const Exception& e) {

@@ -164,7 +164,7 @@ void RemoveListedItems(TStringItems& list, const TStringItems& other, bool textO
     list.removeIf([&](const TStringItem& item) { return listed.contains({item.Text, textOnly ? 0 : item.Object}); });
 }
 
-void CheckItemName(const QString& name)
+bool IsValidItemName(const QString& name)
 {
     bool bad = name.isEmpty() || name == u"." || name == u"..";
     for (qsizetype i = 0; !bad && i < name.size(); ++i) {
@@ -175,6 +175,11 @@ void CheckItemName(const QString& name)
             if (c == invalid.at(0))
                 bad = true;
     }
-    if (bad)
+    return !bad;
+}
+
+void CheckItemName(const QString& name)
+{
+    if (!IsValidItemName(name))
         throw Exception(Format(SInvalidName, name));
 }

@@ -70,3 +70,4 @@ void RemoveListedItems(TStringItems& list, const TStringItems& other, bool textO
 // Raises "名称 [%s] 非法." for a name that cannot serve as a repository or file name:
 // empty, ".", "..", or holding \ / : * ? " < > |, a control character or NUL.
 void CheckItemName(const QString& name);
+bool IsValidItemName(const QString& name);

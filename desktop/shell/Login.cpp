@@ -1,6 +1,7 @@
 #include "desktop/shell/Login.h"
 #include "core/common/settings/OptionSet.h"
 #include "desktop/common/ui/ListHelpers.h"
+#include "platform/base/Exception.h"
 #include "ui_Login.h"
 
 #include <QScopeGuard>
@@ -49,8 +50,14 @@ void TFmLogin::FormDestroy()
 {
     // The user name is remembered only for a user who asked for it; the password
     // is never written anywhere.
-    if (ReadOptionInteger(DB, QStringLiteral("SaveUser"), 0) != 0 && OptionSet)
-        OptionSet->WriteString(DB, QStringLiteral("UserName"), UserEdit->text());
+    if (ReadOptionInteger(DB, QStringLiteral("SaveUser"), 0) != 0 && OptionSet) {
+        try {
+            OptionSet->WriteString(DB, QStringLiteral("UserName"), UserEdit->text());
+        } catch (const Exception&) {
+            // The dialog is going: a settings file that cannot take the name (said
+            // when it was read) only leaves it unremembered.
+        }
+    }
 }
 
 void TFmLogin::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include "core/common/settings/SettingsKeyTable.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/base/Exception.h"
 #include "platform/base/ProgramFolderNotice.h"
 #include "ui_Main.h"
 #include "desktop/shell/Guarded.h"
@@ -263,14 +264,20 @@ void TFmMain::InitMainForm()
             QTimer::singleShot(0, this, [notice] { ShowMsgBox(notice, mbInformation); });
     }
     // The sample database: added once, on the first start that finds no such alias.
+    // Settings files that cannot be written (said when they were read) leave it to
+    // a later start.
     if (ReadOptionInteger(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), 0) == 0) {
         TAliasRegistry engine;
-        if (!engine.Exists(QStringLiteral("DIRuride"))) {
-            TConnectionParams sample;
-            sample.Driver = QStringLiteral("PARADOX");
-            sample.Set(QStringLiteral("Path"), ProgramFile(QStringLiteral("Sample")));
-            engine.Add(QStringLiteral("DIRuride"), sample);
-            OptionSet->WriteInteger(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), 1);
+        try {
+            if (!engine.Exists(QStringLiteral("DIRuride"))) {
+                TConnectionParams sample;
+                sample.Driver = QStringLiteral("PARADOX");
+                sample.Set(QStringLiteral("Path"), ProgramFile(QStringLiteral("Sample")));
+                engine.Add(QStringLiteral("DIRuride"), sample);
+                OptionSet->WriteInteger(QStringLiteral("Gen"), QStringLiteral("SampleCreated"), 1);
+            }
+        } catch (const Exception& e) {
+            SetStatusText(e.Message(), false);
         }
     }
 

@@ -267,8 +267,9 @@ struct TIniFile::TState {
         }
     }
 
-    // Runs one change of the file under both locks; writes only when it changed,
-    // and never over a file that did not read completely.
+    // Runs one change of the file under both locks; writes only when it changed.
+    // A file that did not read completely is never written over: the change raises
+    // the warning that says so, and the caller's value is not stored.
     template <class F>
     void Modify(F&& change)
     {
@@ -276,7 +277,7 @@ struct TIniFile::TState {
         TFolderLock folderLock(Folder, TFolderLock::Exclusive);
         Refresh();
         if (!Damage.isEmpty())
-            return;
+            throw Exception(Damage);
         if (change())
             Save();
     }

@@ -22,7 +22,8 @@ void SetIniWarning(TIniWarning show);
 // A file that does not read completely (a line with a NUL or other control byte,
 // bytes that are no text, a section without "]", a file that cannot be read) is
 // never written: its readable lines are used, and the warning says once per run
-// which file and line; writes to it are left undone until it is mended.
+// which file and line; until it is mended, a write to it raises Exception with
+// that warning (which names the file) and changes nothing.
 // One object may be used from several threads.
 class TIniFile {
 public:

@@ -1,4 +1,5 @@
 #include "platform/data/EngineDialect.h"
+#include "platform/data/WriteTransaction.h"
 #include "platform/data/OdbcDbms.h"
 #include "platform/data/Connection.h"
 #include "platform/data/LocalFolderDialect.h"
@@ -111,6 +112,11 @@ QVariant TEngineDialect::FieldValue(const QVariant& value, TFieldType type) cons
     if (type == ftBoolean)
         return value.toBool() ? 1 : 0;
     return value;
+}
+
+QString TEngineDialect::SameValue(TFieldType type) const
+{
+    return IsBlobType(type) ? QString() : QStringLiteral("%1 = ?");
 }
 
 QString TEngineDialect::Page(qint64, int, qint64* end) const
@@ -267,6 +273,27 @@ void TEngineDialect::MakeTable(TCustomConnection* conn, const QString& table, co
             db.rollback();
         throw;
     }
+}
+
+bool TEngineDialect::MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
+                                  const TIndexDefs& indexes) const
+{
+    if (fields.isEmpty())
+        throw Exception(QStringLiteral("字段定义不能为空."));
+    try {
+        // On SQLite the write lock is taken at once: a table made before is seen here.
+        TWriteTransaction write(conn, table);
+        if (TableExists(conn, table))
+            return false;
+        CreateTable(conn->Db(), table, fields, indexes);
+        write.Commit();
+    } catch (const Exception&) {
+        // Rolled back by now: made by another program meanwhile, it is there.
+        if (TableExists(conn, table))
+            return false;
+        throw;
+    }
+    return true;
 }
 
 void TEngineDialect::EmptyTable(TCustomConnection* conn, const QString& table) const

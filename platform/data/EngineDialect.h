@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/data/FieldDefs.h"
+#include "platform/data/TableLock.h"
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
@@ -61,6 +62,12 @@ public:
     // A field's value (not NULL) in the form its column stores it: the base keeps
     // booleans as 0 and 1.
     virtual QVariant FieldValue(const QVariant& value, TFieldType type) const;
+    // The condition that a column (%1) still holds a value of the type that a row
+    // was read with (not NULL, bound at each "?" in FieldValue's form), for writes
+    // that must not land on a row another user changed since. Empty where the engine
+    // cannot compare such values (the field is then left out): the base compares no
+    // large values, which some servers refuse to compare.
+    virtual QString SameValue(TFieldType type) const;
 
     // Each table is a file of its own in a folder, opened on a connection of its
     // own and replaced whole; its index and field-name rules are the table files'.
@@ -102,6 +109,12 @@ public:
     // itself on a connection of its own (a large value in pieces); empty where the
     // engine is reached otherwise.
     virtual QString SqliteFileOf(TCustomConnection*, const QString&) const { return {}; }
+    // A lock of the program's own on a table; null where the engine has none, or
+    // where TryExclusive found it held.
+    virtual std::unique_ptr<TTableLock> LockTable(TCustomConnection*, const QString&, TTableLock::TMode) const
+    {
+        return nullptr;
+    }
     // A WHERE clause (" where ...") on `table` run so that the engine narrows the
     // rows down on an index before it reads them whole.
     virtual QString NarrowedByIndex(const QString&, const QString& where) const { return where; }
@@ -148,6 +161,11 @@ public:
     // transaction of its own.
     virtual void MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                            bool ownTransaction) const;
+    // Makes the table in a transaction of its own unless one of the name exists
+    // (another process may have made it a moment ago): false then, and that table
+    // stays as it is.
+    virtual bool MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
+                              const TIndexDefs& indexes) const;
     virtual void EmptyTable(TCustomConnection* conn, const QString& table) const;
     virtual void DropTable(TCustomConnection* conn, const QString& table) const;
     virtual void RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const;

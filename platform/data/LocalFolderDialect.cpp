@@ -41,6 +41,12 @@ void TLocalFolderDialect::MakeTable(TCustomConnection* conn, const QString& tabl
     LocalTableFile::Create(conn->LocalFolder(), table, fields, indexes);
 }
 
+bool TLocalFolderDialect::MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
+                                       const TIndexDefs& indexes) const
+{
+    return LocalTableFile::CreateNew(conn->LocalFolder(), table, fields, indexes);
+}
+
 // Under the file's write lock: another process's writer waits or is refused.
 void TLocalFolderDialect::EmptyTable(TCustomConnection* conn, const QString& table) const
 {

@@ -22,6 +22,8 @@ public:
     QString SqliteFileOf(TCustomConnection* conn, const QString& table) const override;
     void MakeTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                    bool ownTransaction) const override;
+    bool MakeNewTable(TCustomConnection* conn, const QString& table, const TFieldDefs& fields,
+                      const TIndexDefs& indexes) const override;
     void EmptyTable(TCustomConnection* conn, const QString& table) const override;
     void DropTable(TCustomConnection* conn, const QString& table) const override;
     void RenameTable(TCustomConnection* conn, const QString& table, const QString& newName) const override;

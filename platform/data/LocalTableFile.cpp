@@ -16,8 +16,10 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 #include <unistd.h>
 
 using SqlDialect::QuoteSqlite;
@@ -68,13 +70,29 @@ QString PrimaryKeyName(QSqlDatabase& db, const QString& prefix, const QString& t
 }
 
 // A SQLite file starts with these 16 bytes; an empty file or anything else under a
-// table's name is refused before the engine would make it a database.
+// table's name is refused before the engine would make it a database. They are read
+// through SQLite's own file layer: a descriptor of ours on the file, once closed,
+// would drop every lock this process's connections hold on it (such locks belong to
+// the process, not to a descriptor), and another process would then take the file's
+// log for unused and remove it under those connections.
 bool HasSqliteHeader(const QString& path)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() < 16)
         return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    std::vector<std::max_align_t> storage(size_t(vfs->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    // The name stays valid until the file is closed; the layer may look past its end.
+    const QByteArray name = QFile::encodeName(path) + QByteArray(4, '\0');
+    int opened = 0;
+    const int rc = vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &opened);
+    char header[16] = {};
+    const bool ok = rc == SQLITE_OK && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK
+                    && QByteArray(header, sizeof header) == QByteArray("SQLite format 3\0", 16);
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    return ok;
 }
 
 // The name of the table the file holds as its own: the one whose name is base
@@ -334,8 +352,10 @@ TSqliteFile Open(const QString& folder, const QString& tableName)
     return file;
 }
 
-void Create(const QString& folder, const QString& tableName, const TFieldDefs& fields,
-            const TIndexDefs& indexes)
+namespace {
+
+// The table's base name, after the rules and the folder are checked.
+QString CheckedBase(const QString& folder, const QString& tableName, const TFieldDefs& fields, const TIndexDefs& indexes)
 {
     Validate(fields, indexes);
     if (!QFileInfo(folder).isDir())
@@ -343,15 +363,46 @@ void Create(const QString& folder, const QString& tableName, const TFieldDefs& f
     if (BaseName(tableName).isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
     CheckName(tableName);
-    const QString base = BaseName(tableName);
-    TReplaceFile work(folder, FileNameFor(folder, base));
+    return BaseName(tableName);
+}
+
+void BuildEmpty(TReplaceFile& work, const QString& base, const TFieldDefs& fields, const TIndexDefs& indexes)
+{
     {
         TSqliteFile db(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
         CreateInDb(db.Db(), base, fields, indexes);
         db.Checkpoint();
     }
     FaultPoint("table-built");
+}
+
+} // namespace
+
+void Create(const QString& folder, const QString& tableName, const TFieldDefs& fields,
+            const TIndexDefs& indexes)
+{
+    const QString base = CheckedBase(folder, tableName, fields, indexes);
+    TReplaceFile work(folder, FileNameFor(folder, base));
+    BuildEmpty(work, base, fields, indexes);
     PutInPlace(work, folder, base);
+}
+
+bool CreateNew(const QString& folder, const QString& tableName, const TFieldDefs& fields,
+               const TIndexDefs& indexes)
+{
+    const QString base = CheckedBase(folder, tableName, fields, indexes);
+    if (Exists(folder, base))
+        return false;
+    TReplaceFile work(folder, base + Ext);
+    BuildEmpty(work, base, fields, indexes);
+    try {
+        work.Commit(TReplaceFile::NoReplace);
+    } catch (const Exception&) {
+        if (Exists(folder, base))
+            return false;
+        throw;
+    }
+    return true;
 }
 
 QString FileNameFor(const QString& folder, const QString& tableName)

@@ -41,6 +41,10 @@ TSqliteFile Open(const QString& folder, const QString& tableName);
 // Makes (or replaces) the table file.
 void Create(const QString& folder, const QString& tableName, const TFieldDefs& fields,
             const TIndexDefs& indexes);
+// Makes the table file unless the table exists (another process may have made it a
+// moment ago): false then, and that file stays as it is.
+bool CreateNew(const QString& folder, const QString& tableName, const TFieldDefs& fields,
+               const TIndexDefs& indexes);
 // Creates the table and its indexes in an open SQLite database (throws).
 void CreateInDb(QSqlDatabase& db, const QString& table, const TFieldDefs& fields,
                 const TIndexDefs& indexes, const QString& schema = QString());

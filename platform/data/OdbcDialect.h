@@ -19,6 +19,17 @@ public:
     const TEngineDialect& Speaks() const override { return FBehind.Speaks(); }
     QVariant BindValue(const QVariant& value) const override { return FBehind.BindValue(value); }
     QVariant FieldValue(const QVariant& value, TFieldType type) const override { return FBehind.FieldValue(value, type); }
+    // A driver may hand floating point over in 15 digits rather than the 17 a
+    // double needs: such values compare to that precision.
+    QString SameValue(TFieldType type) const override
+    {
+        return IsFloatType(type) ? QStringLiteral("abs(%1 - ?) <= 1e-14 * abs(%1)") : FBehind.SameValue(type);
+    }
+    // Through the DBMS's own statements (a SQLite file's name is out of reach).
+    std::unique_ptr<TTableLock> LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const override
+    {
+        return FBehind.LockTable(conn, table, mode);
+    }
     bool ReturnsInsertedKey() const override { return FBehind.ReturnsInsertedKey(); }
     bool IsEngineTable(const QString& name) const override { return FBehind.IsEngineTable(name); }
     QString Page(qint64 from, int n, qint64* end) const override { return FBehind.Page(from, n, end); }

@@ -42,6 +42,18 @@ TFieldType TPostgresDialect::FieldTypeOf(const QSqlField& field, int* size) cons
     }
 }
 
+// The server keeps times to the microsecond, the program reads them to the
+// millisecond: a time written by another program compares within that.
+QString TPostgresDialect::SameValue(TFieldType type) const
+{
+    switch (type) {
+    case ftTime: case ftDateTime: case ftTimeStamp:
+        return QStringLiteral("abs(extract(epoch from (%1 - ?))) < 0.001");
+    default:
+        return QStringLiteral("%1 = ?");
+    }
+}
+
 QString TPostgresDialect::LookupName(QSqlDatabase& db, const QString& name) const
 {
     const QString actual = TEngineDialect::LookupName(db, name);

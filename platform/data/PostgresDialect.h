@@ -17,6 +17,11 @@ public:
     void ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const override;
     bool ReadsIndexCatalog() const override { return true; }
     QVariant FieldValue(const QVariant& value, TFieldType) const override { return value; }
+    QString SameValue(TFieldType type) const override;
+    std::unique_ptr<TTableLock> LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const override
+    {
+        return TTableLock::Advisory(conn, table, mode);
+    }
     bool ReturnsInsertedKey() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Postgres; }
     bool CreatesIndexIfMissing() const override { return true; }

@@ -40,10 +40,11 @@ QSqlQuery TRowWriter::Exec(const QString& sql, const QVariantList& binds, const 
     return q;
 }
 
-// By the primary key; by rowid, the row's old values with it, where the rowid is
-// all there is: another row under a rowid that was freed is not this row. Dates and
-// times are left out of that comparison: their text in the file may be written in
-// another form than ours.
+// By the primary key (or the rowid where there is none) and by the values the row
+// had when it was read: a row another user changed or deleted since is not found,
+// so the write is refused rather than made over their change, and another row
+// under a rowid that was freed is not this row. Each value compares as the engine
+// stores it (TEngineDialect::SameValue), NULL as NULL.
 QStringList TRowWriter::IdentityWhere(const TRecord& row, QVariantList* binds) const
 {
     QStringList where;
@@ -52,13 +53,23 @@ QStringList TRowWriter::IdentityWhere(const TRecord& row, QVariantList* binds) c
         where << QStringLiteral("%1 = ?").arg(T.KeyColumns[k]);
         *binds << (idx < T.Fields.size() ? Bind(row.value(idx), T.Fields[idx].DataType) : row.value(idx));
     }
-    if (T.KeyColumns != QStringList{QStringLiteral("rowid")})
-        return where;
+    const TEngineDialect& dialect = T.Conn->Dialect();
     for (int i = 0; i < T.Fields.size(); ++i) {
-        if (T.Columns.value(i).isEmpty() || IsDateTimeType(T.Fields[i].DataType))
+        if (T.Columns.value(i).isEmpty() || T.KeyIndexes.contains(i))
             continue;
-        where << QStringLiteral("%1 IS ?").arg(SqlDialect::Quote(T.Conn, T.Columns[i]));
-        *binds << Bind(row.value(i), T.Fields[i].DataType);
+        const QString column = SqlDialect::Quote(T.Conn, T.Columns[i]);
+        const QVariant old = row.value(i);
+        if (old.isNull()) {
+            where << column + QStringLiteral(" IS NULL");
+            continue;
+        }
+        const QString same = dialect.SameValue(T.Fields[i].DataType);
+        if (same.isEmpty())
+            continue;
+        where << same.arg(column);
+        const QVariant bound = Bind(old, T.Fields[i].DataType);
+        for (qsizetype n = same.count(u'?'); n > 0; --n)
+            *binds << bound;
     }
     return where;
 }

@@ -22,9 +22,9 @@ struct TRowTarget {
 };
 
 // Writes the rows of one dataset back to its table. A row is found by its primary
-// key where the table has one, else by its rowid together with its old values, so
-// that a row another user changed, deleted or moved is refused with a message and
-// never written in its neighbour's place. On SQLite each write is one transaction
+// key where the table has one, else by its rowid, together with the values it was
+// read with, so that a row another user changed, deleted or moved is refused with a
+// message (never written over their change, nor in its neighbour's place). On SQLite each write is one transaction
 // begun at once (waiting within the busy timeout for another writer), in which new
 // rowids and places are chosen; a table file that another process replaced
 // meanwhile is opened again first.

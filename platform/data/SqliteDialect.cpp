@@ -40,6 +40,17 @@ QVariant TSqliteDialect::FieldValue(const QVariant& value, TFieldType type) cons
     return TEngineDialect::FieldValue(value, type);
 }
 
+// Dates and times are text in the file, written by other programs perhaps in
+// another form than ours ("T" between date and time, fewer digits): they compare as
+// the moment they name. One stored as a number (a day count of another program) is
+// read as a moment of its own reckoning and is left out of the comparison.
+QString TSqliteDialect::SameValue(TFieldType type) const
+{
+    if (IsDateTimeType(type))
+        return QStringLiteral("(julianday(%1) IS julianday(?) OR typeof(%1) IN ('integer', 'real'))");
+    return QStringLiteral("%1 IS ?");
+}
+
 QString TSqliteDialect::StoredBytes(const QString& column) const
 {
     return QStringLiteral("CAST(%1 AS BLOB)").arg(column);
@@ -49,6 +60,11 @@ QString TSqliteDialect::SqliteFileOf(TCustomConnection* conn, const QString&) co
 {
     sqlite3* handle = SqliteHandle(conn->Db());
     return handle ? QString::fromUtf8(sqlite3_db_filename(handle, "main")) : QString();
+}
+
+std::unique_ptr<TTableLock> TSqliteDialect::LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const
+{
+    return TTableLock::OnFile(SqliteFileOf(conn, table), mode);
 }
 
 QString TSqliteDialect::NarrowedByIndex(const QString& table, const QString& where) const

@@ -13,6 +13,7 @@ public:
     QString ColumnType(TFieldType type, int size) const override;
     QVariant BindValue(const QVariant& value) const override;
     QVariant FieldValue(const QVariant& value, TFieldType type) const override;
+    QString SameValue(TFieldType type) const override;
     bool HasRowid() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Sqlite; }
     bool TakesLogin() const override { return false; }
@@ -23,6 +24,8 @@ public:
     QString StoredBytes(const QString& column) const override;
     // The connection's database file.
     QString SqliteFileOf(TCustomConnection* conn, const QString& table) const override;
+    // A lock file beside the file of the table.
+    std::unique_ptr<TTableLock> LockTable(TCustomConnection* conn, const QString& table, TTableLock::TMode mode) const override;
     // The rowids from an index of the condition's columns, then only those rows:
     // a row's contents may run over many pages.
     QString NarrowedByIndex(const QString& table, const QString& where) const override;

@@ -225,13 +225,25 @@ void TTable::CreateTable()
     MakeTable(true);
 }
 
-void TTable::MakeTable(bool ownTransaction)
+TCustomConnection* TTable::ConnectionToCreate()
 {
     CheckClosed("创建");
     TCustomConnection* conn = ResolveConnection();
     if (FTableName.trimmed().isEmpty())
         throw Exception(QStringLiteral("表名不能为空."));
+    return conn;
+}
+
+void TTable::MakeTable(bool ownTransaction)
+{
+    TCustomConnection* conn = ConnectionToCreate();
     conn->Dialect().MakeTable(conn, FTableName, FieldDefs(), FIndexDefs, ownTransaction);
+}
+
+bool TTable::CreateNewTable()
+{
+    TCustomConnection* conn = ConnectionToCreate();
+    return conn->Dialect().MakeNewTable(conn, FTableName, FieldDefs(), FIndexDefs);
 }
 
 void TTable::EmptyTable()

@@ -28,6 +28,9 @@ public:
     void UpdateDefs();
     // Makes the table from FieldDefs and IndexDefs (replacing one of that name).
     void CreateTable();
+    // The same unless a table of the name exists, also one another process made a
+    // moment ago: false then, and that table stays as it is.
+    bool CreateNewTable();
     void EmptyTable();
     void DeleteTable();
     void RenameTable(const QString& newName);
@@ -46,6 +49,7 @@ protected:
 private:
     friend class TBatchMove;
     void MakeTable(bool ownTransaction);
+    TCustomConnection* ConnectionToCreate();
     QString QualifiedName();
     void CheckClosed(const char* what);
     // FSelect and its order over the table, in natural order or by FIndexFieldNames.

@@ -1,5 +1,6 @@
 #include "platform/xlsx/XlsxTemplate.h"
 #include "platform/xlsx/XlsxAddress.h"
+#include "platform/xlsx/XlsxFormula.h"
 #include "platform/xlsx/XlsxPackage.h"
 #include "platform/xlsx/XlsxStyles.h"
 #include "platform/xlsx/XlsxXml.h"
@@ -215,6 +216,7 @@ private:
                     cells[t.Table->Col + i].Value = &t.Cells[i];
                 changed = true;
             }
+            KeepSharedFormulas(next, cells);
             WriteRow(next, fromTemplate ? templateRow : pugi::xml_node(), cells, changed);
             if (fromTemplate) {
                 lastTemplateRow = templateIndex;
@@ -230,6 +232,31 @@ private:
                 FZip.Write(FOut);
                 FOut.clear();
             }
+        }
+    }
+
+    // A shared formula's text lies in the first cell of its range only; the other
+    // cells name it by number. A value written over that first cell would leave
+    // them without it: each keeps the formula as a text of its own instead, moved
+    // to its place, and the rest of the template stays as it is.
+    void KeepSharedFormulas(int row, const std::map<int, TCellOut>& cells)
+    {
+        for (const auto& [col, cell] : cells) {
+            pugi::xml_node formula = cell.Template ? Child(cell.Template, "f") : pugi::xml_node();
+            if (!formula || std::strcmp(formula.attribute("t").value(), "shared") != 0)
+                continue;
+            const int group = formula.attribute("si").as_int(-1);
+            if (formula.attribute("ref")) {
+                if (cell.Value)
+                    FSharedLost.insert(group, {QString::fromUtf8(formula.child_value()), row, col});
+                continue;
+            }
+            const auto master = FSharedLost.constFind(group);
+            if (master == FSharedLost.constEnd() || cell.Value)
+                continue;
+            formula.remove_attribute("t");
+            formula.remove_attribute("si");
+            formula.text().set(ShiftXlsxFormula(master->Text, row - master->Row, col - master->Col).toUtf8().constData());
         }
     }
 
@@ -309,6 +336,12 @@ private:
         int From, To, Style;
     };
 
+    // A shared formula whose first cell a value replaced: its text and that cell.
+    struct TSharedFormula {
+        QString Text;
+        int Row, Col;
+    };
+
     TXlsxStyles& FStyles;
     TXlsxZipWriter& FZip;
     TSheetEdits& FEdits;
@@ -316,6 +349,7 @@ private:
     QByteArray FPrefix;
     QByteArray FOut;
     QList<TColumnStyle> FColumnStyles;
+    QHash<int, TSharedFormula> FSharedLost;  // by the formula's number (si)
 };
 
 TXlsxTemplate::TXlsxTemplate(const QString& path)

@@ -34,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void aliasNamesAreChecked_data();
     void aliasNamesAreChecked();
     void passwordsAreNeverStored();
+    void damagedEngineFileKeepsWhatWasEntered();
     void localAliasesNeverAskForALogin_data();
     void localAliasesNeverAskForALogin();
     void taskDatabaseWaitsForTheMainWindow();
@@ -274,6 +276,48 @@ void TstFirstUse::aliasNamesAreChecked()
     QCOMPARE(thrown, message);
     // Renaming an alias to its own name in other letters is no clash.
     CheckAliasName(QStringLiteral("DIRURIDE"), {QStringLiteral("DIRuride")}, QStringLiteral("DIRuride"));
+}
+
+// An engine configuration the program does not write over (a line it cannot read):
+// OK in the administrator says so, naming the file; nothing is shown as added, and
+// the dialog stays open with the alias as entered.
+void TstFirstUse::damagedEngineFileKeepsWhatWasEntered()
+{
+    const QString path = ProgramFile(QStringLiteral("Engine.ini"));
+    QFile engine(path);
+    QVERIFY(engine.open(QIODevice::ReadOnly));
+    const QByteArray good = engine.readAll();
+    engine.close();
+    const auto restore = qScopeGuard([&] {
+        engine.open(QIODevice::WriteOnly);
+        engine.write(good);
+        engine.close();
+    });
+    const QByteArray damaged = good + "\n[没有结尾\nPath=/x\n";
+    QVERIFY(engine.open(QIODevice::WriteOnly));
+    engine.write(damaged);
+    engine.close();
+
+    TFmEngineAdmin admin;
+    EnterAlias(admin, QStringLiteral("新的库"), QStringLiteral("STANDARD"));
+    QTest::keyClicks(Control<QLineEdit>(&admin, "NameEdit"), QStringLiteral("2"));
+    Control<QLineEdit>(&admin, "FolderEdit")->setText(Dir.path());
+    TScriptedAnswers answers;
+    answers.ExpectYes();
+    answers.ExpectYes();
+    admin.OkBtn->click();
+    QStringList said;
+    for (const TModalQuestion& question : std::as_const(answers.Asked))
+        said << question.Text;
+    QVERIFY2(said.filter(path).filter(QStringLiteral("不会保存")).size() >= 1, qPrintable(said.join(QLatin1Char('\n'))));
+    QCOMPARE(admin.result(), int(QDialog::Rejected));
+    QCOMPARE(Control<QLineEdit>(&admin, "NameEdit")->text(), QStringLiteral("新的库2"));
+    QCOMPARE(Control<QLineEdit>(&admin, "FolderEdit")->text(), Dir.path());
+    QVERIFY(Control<QTreeWidget>(&admin, "AliasList")->findItems(QStringLiteral("新的库2"), Qt::MatchExactly).isEmpty());
+    QVERIFY(!TAliasRegistry().Exists(QStringLiteral("新的库2")));
+    QVERIFY(engine.open(QIODevice::ReadOnly));
+    QCOMPARE(engine.readAll(), damaged);
+    engine.close();
 }
 
 void TstFirstUse::passwordsAreNeverStored()

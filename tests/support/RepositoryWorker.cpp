@@ -3,14 +3,20 @@
 // finished step on its own line, so the test knows what was acknowledged.
 //
 //   repository_worker users <alias> <tag> <rounds> <shared folder path>
+//   repository_worker busy <alias> <tag> <seconds> <shared folder path>
 //   repository_worker stores <folder path>
 //   repository_worker rename <document path> <new name>
 //   repository_worker delete <path>
+//   repository_worker copy <repository path> <target folder path>
+// "busy" works as "users" for a time, saying "refused <message>" for each step
+// refused and going on; "delete" and "copy" say "ready" before they begin.
 #include "core/repository/store/DeleteItems.h"
+#include "core/repository/store/InsertItems.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "platform/base/Exception.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <cstdio>
 
 namespace {
@@ -21,28 +27,48 @@ void Say(const QString& line)
     std::fflush(stdout);
 }
 
+// One round of a user: a folder of its own with a document, documents of its own
+// and a shared one in the shared folder, a free name, and a rename or delete of an
+// earlier folder of its own.
+void UserRound(TRepositoryStore& store, TRepository& repository, const TRepositoryId& shared, const QString& sharedPath,
+               const QString& tag, int i)
+{
+    const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
+    const TRepositoryId folder = repository.NewFolder(shared, name);
+    Say(QStringLiteral("folder ") + name);
+    repository.StoreDocument(folder, QStringLiteral("doc.txt"), name.toUtf8(), false);
+    Say(QStringLiteral("doc ") + name + QStringLiteral("\\doc.txt"));
+    repository.StoreDocument(shared, name + QStringLiteral(".txt"), name.toUtf8(), false);
+    Say(QStringLiteral("doc ") + name + QStringLiteral(".txt"));
+    repository.StoreDocument(shared, QStringLiteral("common.txt"), name.toUtf8(), false);
+    const TDocumentEntry added = repository.StoreDocument(shared, QString(), name.toUtf8(), true);
+    Say(QStringLiteral("new ") + added.Name);
+    if (i % 3 == 1) {
+        repository.RenameFolder(folder, name + QStringLiteral("r"));
+        Say(QStringLiteral("renamed ") + name);
+    } else if (i % 3 == 2) {
+        const QString early = QStringLiteral("%1-%2").arg(tag).arg(i - 2);
+        DeleteItems(store, {sharedPath + QLatin1Char('\\') + early});
+        Say(QStringLiteral("deleted ") + early);
+    }
+}
+
 void Users(TRepositoryStore& store, const QString& tag, int rounds, const QString& sharedPath)
 {
     const TRepositoryStore::TLocation shared = store.LocateFolder(sharedPath);
-    TRepository& repository = *shared.Repository;
-    for (int i = 0; i < rounds; ++i) {
-        const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
-        const TRepositoryId folder = repository.NewFolder(shared.Folder, name);
-        Say(QStringLiteral("folder ") + name);
-        repository.StoreDocument(folder, QStringLiteral("doc.txt"), name.toUtf8(), false);
-        Say(QStringLiteral("doc ") + name + QStringLiteral("\\doc.txt"));
-        repository.StoreDocument(shared.Folder, name + QStringLiteral(".txt"), name.toUtf8(), false);
-        Say(QStringLiteral("doc ") + name + QStringLiteral(".txt"));
-        repository.StoreDocument(shared.Folder, QStringLiteral("common.txt"), name.toUtf8(), false);
-        const TDocumentEntry added = repository.StoreDocument(shared.Folder, QString(), name.toUtf8(), true);
-        Say(QStringLiteral("new ") + added.Name);
-        if (i % 3 == 1) {
-            repository.RenameFolder(folder, name + QStringLiteral("r"));
-            Say(QStringLiteral("renamed ") + name);
-        } else if (i % 3 == 2) {
-            const QString early = QStringLiteral("%1-%2").arg(tag).arg(i - 2);
-            DeleteItems(store, {sharedPath + QLatin1Char('\\') + early});
-            Say(QStringLiteral("deleted ") + early);
+    for (int i = 0; i < rounds; ++i)
+        UserRound(store, *shared.Repository, shared.Folder, sharedPath, tag, i);
+}
+
+void Busy(TRepositoryStore& store, const QString& tag, int seconds, const QString& sharedPath)
+{
+    const TRepositoryStore::TLocation shared = store.LocateFolder(sharedPath);
+    const QDeadlineTimer deadline(seconds * 1000);
+    for (int i = 0; !deadline.hasExpired(); ++i) {
+        try {
+            UserRound(store, *shared.Repository, shared.Folder, sharedPath, tag, i);
+        } catch (const Exception& e) {
+            Say(QStringLiteral("refused ") + e.Message());
         }
     }
 }
@@ -78,14 +104,25 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     TRepositoryStore store;
     try {
-        if (args.value(1) == QLatin1String("users"))
+        if (args.value(1) == QLatin1String("users")) {
             Users(store, args.value(3), args.value(4).toInt(), args.value(5));
-        else if (args.value(1) == QLatin1String("rename"))
+        } else if (args.value(1) == QLatin1String("busy")) {
+            Busy(store, args.value(3), args.value(4).toInt(), args.value(5));
+        } else if (args.value(1) == QLatin1String("rename")) {
             RenameDocument(store, args.value(2), args.value(3));
-        else if (args.value(1) == QLatin1String("delete"))
+        } else if (args.value(1) == QLatin1String("delete")) {
+            store.LocateItem(args.value(2));
+            Say(QStringLiteral("ready"));
             DeleteItems(store, {args.value(2)});
-        else
+        } else if (args.value(1) == QLatin1String("copy")) {
+            const TRepositoryStore::TLocation target = store.LocateFolder(args.value(3));
+            store.LocateItem(args.value(2));
+            Say(QStringLiteral("ready"));
+            InsertItems(store, {args.value(2)}, true, *target.Repository, target.Folder);
+            Say(QStringLiteral("copied"));
+        } else {
             Stores(store, args.value(2));
+        }
     } catch (const Exception& e) {
         Say(QStringLiteral("error ") + e.Message());
         return 1;

@@ -31,23 +31,14 @@ namespace {
 // whose system tables could not be made tries again on its next request.
 const char* const systemTablesReady = "qmSystemTablesReady";
 
-struct TSystemTable {
-    const QString& Name;
-    const QString& Spec;
-    bool OneRow;
-};
-
-// The system tables every database carries, in the order they are made.
-const TSystemTable systemTables[] = {
-    {SFieldTable, SFieldSpec, false}, {STableTable, STableSpec, false}, {SOrganTable, SOrganSpec, false},
-    {SOrderTable, SOrderSpec, false}, {SDualTable, SDualSpec, true},
-};
-
 void ensureSystemTables(TDatabase* database)
 {
-    const QString alias = database->DatabaseName();
-    for (const TSystemTable& table : systemTables)
-        EnsureSystemTable(alias, table.Name, table.Spec, table.OneRow);
+    // The system tables every database carries, in the order they are made.
+    static const QList<TSystemTable> systemTables = {
+        {SFieldTable, SFieldSpec}, {STableTable, STableSpec}, {SOrganTable, SOrganSpec},
+        {SOrderTable, SOrderSpec}, {SDualTable, SDualSpec, true},
+    };
+    EnsureSystemTables(database->DatabaseName(), systemTables);
     for (const TSystemTable& table : systemTables)
         GiveSystemTableItsKey(database, table.Name, table.Spec);
     database->setProperty(systemTablesReady, true);

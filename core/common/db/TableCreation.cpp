@@ -46,9 +46,11 @@ void CreateTableFromSpec(TTable* table, const QString& spec, bool createIndexes)
     CreateTableFromParts(table, SplitTableSpecString(spec), createIndexes);
 }
 
-void CreateTableFromParts(TTable* table, const QStringList& parts, bool createIndexes)
+namespace {
+
+// The table's field and index definitions from the parts of a table specification.
+void TakeSpecParts(TTable* table, const QStringList& parts, bool createIndexes)
 {
-    table->Close();
     const bool local = IsLocalParadoxTable(table);
     const TTableSpec spec = ParseTableSpecParts(parts);
     const auto nameOf = [local](const QString& name) { return local ? name : SanitizeFieldName(name); };
@@ -69,6 +71,25 @@ void CreateTableFromParts(TTable* table, const QStringList& parts, bool createIn
             indexes.Add(i.Name, names.join(QLatin1Char(';')), IndexOptionFlags(i.Option, local));
         }
     }
+}
+
+// Creates the system table unless it exists. Another program connecting at the same
+// time may create it between the look and the creation: its table is the one, and
+// is never replaced. False when the table was there.
+bool CreateMissingSystemTable(TTable* table, const QString& spec)
+{
+    TakeSpecParts(table, SplitTableSpecString(spec), ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("CreateIndex"), 1) != 0);
+    const auto cleared = qScopeGuard([] { SetStatusText(QString()); });
+    SetStatusText(Format(SCreatingTable, table->TableName()));
+    return table->CreateNewTable();
+}
+
+} // namespace
+
+void CreateTableFromParts(TTable* table, const QStringList& parts, bool createIndexes)
+{
+    table->Close();
+    TakeSpecParts(table, parts, createIndexes);
     // The status text goes however the creation ends.
     const auto cleared = qScopeGuard([] { SetStatusText(QString()); });
     SetStatusText(Format(SCreatingTable, table->TableName()));
@@ -81,14 +102,12 @@ void EnsureSystemTable(const QString& alias, const QString& name, const QString&
     TTable table;
     table.SetDatabaseName(alias);
     table.SetTableName(name);
-    if (table.Exists())
+    if (table.Exists() || !CreateMissingSystemTable(&table, spec))
         return;
-    CreateTableFromSpec(&table, spec, ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("CreateIndex"), 1) != 0);
     if (insertOneRow) {
         // A statement rather than Append: a table without a key (QM__DUAL on a
         // server) cannot be edited through a dataset.
         const QString field = SanitizeFieldName(ParseTableSpecParts(SplitTableSpecString(spec)).Fields.value(0).Name);
-        table.Close();
         TQuery insert;
         insert.SetDatabaseName(alias);
         const QString sql = QStringLiteral("insert into %1 (%2) values (:1)").arg(name, field);
@@ -98,6 +117,33 @@ void EnsureSystemTable(const QString& alias, const QString& name, const QString&
         insert.Params()[0].Value = 1;
         insert.ExecSQL();
     }
+}
+
+void EnsureSystemTables(const QString& alias, const QList<TSystemTable>& tables)
+{
+    QList<TSystemTable> missing;
+    QStringList existing;
+    for (const TSystemTable& system : tables) {
+        TTable table;
+        table.SetDatabaseName(alias);
+        table.SetTableName(system.Name);
+        if (table.Exists())
+            existing.append(system.Name);
+        else
+            missing.append(system);
+    }
+    if (missing.isEmpty())
+        return;
+    // A damaged table among them stops the creation before it begins: the database
+    // is not left with half of its system tables new.
+    for (const QString& name : std::as_const(existing)) {
+        TTable table;
+        table.SetDatabaseName(alias);
+        table.SetTableName(name);
+        table.UpdateDefs();
+    }
+    for (const TSystemTable& system : std::as_const(missing))
+        EnsureSystemTable(alias, system.Name, system.Spec, system.InsertOneRow);
 }
 
 QString IndexNameForCopy(const QString& indexName, const QString& oldName, const QString& newName)

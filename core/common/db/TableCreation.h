@@ -25,8 +25,19 @@ void CreateTableFromParts(TTable* table, const QStringList& parts, bool createIn
 
 // Creates the table on the alias when it does not exist (indexes unless [DB]
 // CreateIndex is 0), with one row whose first field is 1 when insertOneRow. An
-// existing table is left as it is.
+// existing table is left as it is, also one another program created meanwhile.
 void EnsureSystemTable(const QString& alias, const QString& name, const QString& spec, bool insertOneRow);
+
+// A system table of a database: its name, its TableSpecString, and whether it is
+// made with one row.
+struct TSystemTable {
+    QString Name;
+    QString Spec;
+    bool InsertOneRow = false;
+};
+// EnsureSystemTable for each missing one, after the existing ones are read: one
+// that cannot be read (a damaged table file) raises before any table is created.
+void EnsureSystemTables(const QString& alias, const QList<TSystemTable>& tables);
 
 // A table file of a local folder database whose name has no extension or ".DB".
 bool IsLocalParadoxTable(TTable* table);

@@ -5,7 +5,6 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
 
-
 void DeleteItems(TRepositoryStore& store, const QStringList& paths)
 {
     QList<TRepositoryStore::TLocation> items;
@@ -13,6 +12,8 @@ void DeleteItems(TRepositoryStore& store, const QStringList& paths)
     for (const QString& path : paths) {
         items.append(store.LocateItem(path));
         const TRepositoryStore::TLocation& at = items.last();
+        if (!at.Exists())
+            throw Exception(Format(SNotFound, path));
         if (at.Name.isEmpty() && at.Repository->Model()->LevelOf(at.Folder) < 2)
             throw Exception(QStringLiteral("虚拟磁盘 [%1] 不能删除.").arg(at.Repository->Model()->NameOf(at.Folder)));
         total += at.Name.isEmpty() ? int(at.Repository->Model()->SubtreeOf(at.Folder).size()) : 1;

@@ -1,4 +1,5 @@
 #include "core/repository/store/FolderTreeText.h"
+#include "core/repository/store/ItemNames.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
 
@@ -49,7 +50,7 @@ QList<TFolderLine> ReadFolderTreeText(const QByteArray& text)
             }
             entry.Rights = part.mid(star + 1).toString();
             const bool levelFits = entry.Level >= 1 && entry.Level <= previousLevel + 1;
-            if (!okLevel || !okDate || !okTime || !levelFits || !entry.Id.IsValid() || entry.Name.isEmpty())
+            if (!okLevel || !okDate || !okTime || !levelFits || !entry.Id.IsValid() || !IsFolderName(entry.Name))
                 RaiseBadLine(number, part.toString());
             previousLevel = entry.Level;
             out.append(entry);

@@ -16,8 +16,8 @@ struct TFolderLine {
     friend bool operator==(const TFolderLine&, const TFolderLine&) = default;
 };
 
-// Reads the whole text or nothing: a line that is not of that shape, or whose level
-// does not fit the line before it, raises a message naming the line, so a tree is
-// never half built. Blank lines are skipped; LF or CR alone also end a line.
+// Reads the whole text or nothing: a line that is not of that shape, whose level
+// does not fit the line before it or whose name is no folder name (CheckFolderName),
+// raises a message naming the line, so a tree is never half built. Blank lines are skipped; LF or CR alone also end a line.
 QList<TFolderLine> ReadFolderTreeText(const QByteArray& text);
 QByteArray WriteFolderTreeText(const QList<TFolderLine>& lines);

@@ -26,6 +26,7 @@ struct TFolderPlan {
     QString DiskPath;       // a local folder
     QStringList Files;      // its local files
     TRepositoryId NewId;
+    QList<TRepositoryId> Copied;  // the documents copied into it
 };
 
 struct TItemPlan {
@@ -52,7 +53,7 @@ private:
     void PlanDiskFolder(TItemPlan& plan, const QString& folder, int parent, QSet<QPair<quint64, quint64>>& seen);
     void Step(const QString& what) { FTask->Step(Format(SCopyingItem, what)); }
     void CopyFolder(TItemPlan plan);
-    void Graft(const TItemPlan& plan, int count);
+    void Graft(TItemPlan& plan, int count);
 
     TRepositoryStore& FStore;
     TRepository& FTarget;
@@ -64,7 +65,7 @@ private:
 // A document that is not in its folder (a folder that is not there raised already).
 void RaiseIfGone(const TRepositoryStore::TLocation& at)
 {
-    if (!at.Name.isEmpty() && at.Repository->Rows().Named(at.Folder, at.Name).isEmpty())
+    if (!at.Exists())
         throw Exception(Format(SNotFound, at.Name));
 }
 
@@ -87,6 +88,7 @@ TItemPlan TCopy::Plan(const QString& path, bool fromRepository)
         if (!at.Name.isEmpty()) {
             plan.Name = at.Name;
             plan.SourceFolder = at.Folder;
+            CheckItemName(plan.Name);
             return plan;
         }
         plan.Kind = TItemPlan::RepositoryFolder;
@@ -96,8 +98,12 @@ TItemPlan TCopy::Plan(const QString& path, bool fromRepository)
         plan.Count = 0;
         for (const TRepositoryId& id : tree.SubtreeOf(at.Folder)) {
             index.insert(id, int(plan.Folders.size()));
-            plan.Folders.append({tree.NameOf(id), index.value(tree.ParentOf(id), -1), id, {}, {}, {}});
-            plan.Count += at.Repository->Rows().Count(id);
+            plan.Folders.append({tree.NameOf(id), index.value(tree.ParentOf(id), -1), id, {}, {}, {}, {}});
+            // Another program may have stored a name ours refuse.
+            const QList<TDocumentEntry> documents = at.Repository->Rows().List(id);
+            for (const TDocumentEntry& document : documents)
+                CheckItemName(document.Name);
+            plan.Count += int(documents.size());
         }
         plan.Folders.first().Parent = -1;
         return plan;
@@ -202,14 +208,14 @@ void TCopy::CopyFolder(TItemPlan plan)
     int started = 0;
     std::exception_ptr failure;
     try {
-        for (const TFolderPlan& node : std::as_const(plan.Folders)) {
+        for (TFolderPlan& node : plan.Folders) {
             ++started;
             if (plan.Kind == TItemPlan::RepositoryFolder) {
                 SetStatusText(Format(SFetchingFolder, node.Name), false);
                 const QString sourcePath = TRepositoryStore::PathOf(*plan.Source, node.Source);
                 plan.Source->Rows().ForEachRow(node.Source, [&](const TDocumentRow& row) {
                     Step(sourcePath + QLatin1Char('\\') + row.Name);
-                    FTarget.AddDocumentCopy(row, node.NewId, false);
+                    node.Copied.append(FTarget.AddDocumentCopy(row, node.NewId, false).Id);
                 });
             } else {
                 for (const QString& file : node.Files) {
@@ -218,7 +224,7 @@ void TCopy::CopyFolder(TItemPlan plan)
                     TDocumentRow row;
                     row.Name = file;
                     row.Content = ReadDiskFile(diskPath);
-                    FTarget.AddDocumentCopy(row, node.NewId, false);
+                    node.Copied.append(FTarget.AddDocumentCopy(row, node.NewId, false).Id);
                 }
             }
         }
@@ -231,12 +237,19 @@ void TCopy::CopyFolder(TItemPlan plan)
         std::rethrow_exception(failure);
 }
 
-void TCopy::Graft(const TItemPlan& plan, int count)
+void TCopy::Graft(TItemPlan& plan, int count)
 {
     try {
         FTarget.ChangeFolderTree([&](TFolderTreeEdit& edit) {
             for (int i = 0; i < count; ++i) {
-                const TFolderPlan& node = plan.Folders[i];
+                TFolderPlan& node = plan.Folders[i];
+                // Another program may have given a folder of its own this identity
+                // since the copy chose it: the copy's folder takes another one, and
+                // its documents go with it.
+                if (edit.Tree().Contains(node.NewId)) {
+                    node.NewId = edit.FreeId();
+                    FTarget.Rows().MoveRows(node.Copied, node.NewId);
+                }
                 if (node.Parent < 0)
                     edit.Add(FFolder, FTarget.MakeUniqueName(FFolder, plan.Name), node.NewId);
                 else
@@ -245,8 +258,11 @@ void TCopy::Graft(const TItemPlan& plan, int count)
         }, FFolder);
     } catch (...) {
         // The target folder went meanwhile: the copied rows would be listed nowhere.
+        // They go by their own identities: another program's folder may have the
+        // identity one of the copy's folders had.
         for (int i = 0; i < count; ++i)
-            FTarget.DeleteFolderRows(plan.Folders[i].NewId);
+            for (const TRepositoryId& id : std::as_const(plan.Folders[i].Copied))
+                FTarget.Rows().Delete(id);
         throw;
     }
 }
@@ -272,6 +288,9 @@ void InsertItems(TRepositoryStore& store, const QStringList& paths, bool fromRep
         total += plans.last().Count;
     }
     TTaskSteps task(total);
+    // The copied folders join the stored tree only once their documents are in;
+    // until then no program takes those documents for left-overs.
+    const std::unique_ptr<TTableLock> hold = target.Rows().HoldNewFolders();
     copy.Run(plans, task);
     copy.Confirm();
 }

@@ -16,7 +16,9 @@ class TRepositoryStore;
 //
 // Documents appear in the target as they are copied; a copied folder appears with
 // everything below it once its documents are in (so a program that dies in the
-// middle leaves no half-copied folder listed). Progress through the task service
+// middle leaves no half-copied folder listed, and the documents it copied go when
+// the repository is next opened). Until then the copy holds its new folders
+// (TRepositoryRows::HoldNewFolders). Progress through the task service
 // ("正在复制 [%s] ..."), which may cancel: what was copied until then stays.
 // Raises "[%s] 没有找到." (the document's name, or a folder's path) for the first
 // repository item that is not there, before anything is copied.

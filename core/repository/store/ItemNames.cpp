@@ -37,10 +37,14 @@ QString NumberedName(const QString& name, int n)
     return name.left(dot) + QString::number(n) + name.mid(dot);
 }
 
+bool IsFolderName(const QString& name)
+{
+    return IsValidItemName(name) && GbkToUnicode(UnicodeToGbk(name)) == name;
+}
+
 void CheckFolderName(const QString& name)
 {
-    CheckItemName(name);
-    if (GbkToUnicode(UnicodeToGbk(name)) != name)
+    if (!IsFolderName(name))
         throw Exception(Format(SInvalidName, name));
 }
 

@@ -19,6 +19,7 @@ QString NumberedName(const QString& name, int n);
 // A folder name the stored tree can hold: the rules of CheckItemName, and every
 // character expressible in the tree text's code page (GBK). Raises "名称 [%s] 非法.".
 void CheckFolderName(const QString& name);
+bool IsFolderName(const QString& name);
 
 // A document larger than a size column can hold (2 GB) raises a message naming it.
 void CheckDocumentSize(qint64 size, const QString& name);

@@ -12,28 +12,8 @@
 
 namespace {
 
-// How often a change is tried again while other writers keep coming first, and how
-// many identities a row may find taken (rows stored ahead of this clock) in a row.
+// How often a change is tried again while other writers keep coming first.
 constexpr int MaxAttempts = 50;
-constexpr int MaxTakenIds = 100000;
-
-// The reasons a row is written again: another writer came first, or the identity
-// was taken.
-class TAttempts {
-public:
-    bool Left() const { return FConflicts < MaxAttempts && FTaken < MaxTakenIds; }
-    void Conflict() { ++FConflicts; }
-    void IdTaken() { ++FTaken; }
-
-private:
-    int FConflicts = 0;
-    int FTaken = 0;
-};
-
-[[noreturn]] void RaiseBusy()
-{
-    throw Exception(QStringLiteral("资源库正被其他用户频繁修改,请稍后再试."));
-}
 
 } // namespace
 
@@ -54,6 +34,12 @@ void TRepository::Load()
         if (row.Text && !row.Text->isEmpty()) {
             TFolderTreeEdit(*FModel).Load(ReadFolderTreeText(*row.Text));
             FStored = row;
+            try {
+                FRows.RemoveUnreachable();
+            } catch (const Exception&) {
+                // Left-overs that cannot be removed now (a database this user may
+                // only read) wait for another opening; they are listed nowhere.
+            }
             return;
         }
         QList<TFolderLine> disks;
@@ -67,7 +53,7 @@ void TRepository::Load()
             return;
         }
     }
-    RaiseBusy();
+    RaiseRepositoryBusy();
 }
 
 void TRepository::Merge(const TRepositoryRows::TTreeRow& row, const TRepositoryId& standing)
@@ -118,7 +104,7 @@ void TRepository::ChangeFolderTree(const std::function<void(TFolderTreeEdit&)>& 
         }
     }
     restore();
-    RaiseBusy();
+    RaiseRepositoryBusy();
 }
 
 TRepositoryId TRepository::ValidFolder(const TRepositoryId& folder) const
@@ -205,7 +191,7 @@ QByteArray TRepository::LoadDocument(const TRepositoryId& folder, const QString&
             return row->Content;
         }
     }
-    RaiseBusy();
+    RaiseRepositoryBusy();
 }
 
 void TRepository::Know(const TRepositoryId& folder, const QString& name, const TRepositoryId& version) const
@@ -283,68 +269,57 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
     Load();
     Reload(folder);
     ValidFolder(folder);
-    for (TAttempts attempts; attempts.Left();) {
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         const QString target = newName ? MakeUniqueName(folder, name) : name;
         const QList<TDocumentEntry> existing = newName ? QList<TDocumentEntry>() : FRows.Named(folder, target);
         if (expected && (existing.isEmpty() ? expected->IsValid() : existing.first().Id != *expected))
             return std::nullopt;
-        const TRepositoryId id = NextRepositoryId();
-        TDocumentEntry entry{id, target, content.size()};
+        TDocumentEntry entry{TRepositoryId(), target, content.size()};
         TRepositoryId replaced;
         if (!existing.isEmpty()) {
-            // Another writer that replaced or deleted the row first leaves 0 rows
-            // changed here: look again.
-            const int changed = FRows.Replace(existing.first().Id, id, content);
-            if (changed == 0 && expected)
+            // Another writer that replaced or deleted the row first leaves it
+            // unchanged here: a store that expected the row ends, any other looks again.
+            const std::optional<TRepositoryId> id = FRows.Replace(existing.first().Id, content);
+            if (!id && expected)
                 return std::nullopt;
-            if (changed != 1) {
-                changed < 0 ? attempts.IdTaken() : attempts.Conflict();
+            if (!id)
                 continue;
-            }
+            entry.Id = *id;
             entry.Name = existing.first().Name;
             replaced = existing.first().Id;
         } else {
             TDocumentRow row;
-            row.Id = id;
             row.Name = target;
             row.Folder = folder;
             row.Content = content;
-            if (!FRows.Insert(row)) {
-                attempts.IdTaken();
-                continue;
-            }
-            if (YieldsToTwin(folder, target, id)) {
-                FRows.Delete(id);
+            entry.Id = FRows.Insert(row);
+            if (YieldsToTwin(folder, target, entry.Id)) {
+                FRows.Delete(entry.Id);
                 if (expected)
                     return std::nullopt;
-                attempts.Conflict();
                 continue;
             }
         }
-        ConfirmFolder(folder, id);
-        Know(folder, entry.Name, id);
+        ConfirmFolder(folder, entry.Id);
+        Know(folder, entry.Name, entry.Id);
         Q_EMIT DocumentStored(folder, entry, replaced);
         return entry;
     }
-    RaiseBusy();
+    RaiseRepositoryBusy();
 }
 
 TDocumentEntry TRepository::AddDocumentCopy(const TDocumentRow& source, const TRepositoryId& folder, bool freeName)
 {
+    CheckItemName(source.Name);
     CheckDocumentSize(source.Content.size(), source.Name);
     TDocumentRow row = source;
     row.Folder = folder;
-    for (TAttempts attempts; attempts.Left();) {
-        row.Id = NextRepositoryId();
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         if (freeName)
             row.Name = MakeUniqueName(folder, source.Name);
-        if (!FRows.Insert(row)) {
-            attempts.IdTaken();
-            continue;
-        }
+        row.Id = FRows.Insert(row);
         if (freeName && YieldsToTwin(folder, row.Name, row.Id)) {
             FRows.Delete(row.Id);
-            attempts.Conflict();
             continue;
         }
         const TDocumentEntry entry{row.Id, row.Name, row.Content.size()};
@@ -352,7 +327,7 @@ TDocumentEntry TRepository::AddDocumentCopy(const TDocumentRow& source, const TR
             Q_EMIT DocumentStored(folder, entry, TRepositoryId());
         return entry;
     }
-    RaiseBusy();
+    RaiseRepositoryBusy();
 }
 
 void TRepository::RenameDocument(const TRepositoryId& folder, const QString& oldName, const QString& newName)

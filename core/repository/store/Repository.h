@@ -35,7 +35,10 @@ public:
     const TRepositoryRows& Rows() const { return FRows; }
 
     // Reads the stored tree the first time; a database without one gets the three
-    // disks "虚拟磁盘(C)", "(D)" and "(E)", stored at once. Later calls do nothing.
+    // disks "虚拟磁盘(C)", "(D)" and "(E)", stored at once. Documents no disk or
+    // folder of a stored tree holds (left by a copy or folder delete that died in
+    // the middle) are removed then (TRepositoryRows::RemoveUnreachable). Later calls
+    // do nothing.
     void Load();
     // Reads the stored tree again and merges it into the model. An empty or missing
     // stored text merges nothing. When `standing` (the folder a window or command is
@@ -83,7 +86,9 @@ public:
     std::optional<TDocumentEntry> StoreDocumentAt(const TRepositoryId& folder, const QString& name,
                                                   const QByteArray& content, const TRepositoryId& expected);
     // A copy of a row, as a new document of the folder with a fresh identity: under
-    // its own name, or with `freeName` under the first free name made from it.
+    // its own name, or with `freeName` under the first free name made from it. A
+    // name the rules refuse raises "名称 [%s] 非法." (it may come from another
+    // program's database).
     TDocumentEntry AddDocumentCopy(const TDocumentRow& source, const TRepositoryId& folder, bool freeName);
     // A document's new name: its identity and content stay. "名称 [%s] 不能重复." when
     // a document or sub-folder of the folder has it.

@@ -1,5 +1,6 @@
 #include "core/repository/store/RepositoryRows.h"
 #include "core/repository/store/FindPatterns.h"
+#include "core/repository/store/FolderTreeText.h"
 #include "core/repository/store/ItemNames.h"
 #include "core/common/db/DocumentStore.h"
 #include "core/common/db/SqlMonitor.h"
@@ -12,11 +13,33 @@
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+// How many identities may be found taken in a row (rows stored ahead of this
+// clock by a copy), and how often a write may fail while its identity is free
+// (another writer held it for a moment) before the failure is the database's.
+constexpr int MaxTakenIds = 100000;
+constexpr int MaxFreeIdFailures = 10;
+
+// The copies of this process that hold new folders: a left-over search of this
+// process does not take their rows for left-overs (a lock of one process's session
+// does not keep the process itself out).
+std::atomic<int> copiesHoldingFolders{0};
+
+class TNewFoldersHold final : public TTableLock {
+public:
+    explicit TNewFoldersHold(std::unique_ptr<TTableLock> lock) : FLock(std::move(lock)) { ++copiesHoldingFolders; }
+    ~TNewFoldersHold() override { --copiesHoldingFolders; }
+
+private:
+    std::unique_ptr<TTableLock> FLock;
+};
 
 const QString TreeKey = QStringLiteral(" where A1 = 'QM__ORDER'");
 
@@ -337,36 +360,50 @@ bool TRepositoryRows::IdTaken(const TRepositoryId& id) const
     return statement.Open().Fields(0)->AsInteger() > 0;
 }
 
-bool TRepositoryRows::Insert(const TDocumentRow& row) const
+TRepositoryId TRepositoryRows::WithFreshId(const std::function<void(const TRepositoryId&)>& write) const
 {
-    const QString sql = QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,:4)")
-                            .arg(row.Id.Date).arg(row.Id.Time).arg(row.Content.size()).arg(row.Folder.Date).arg(row.Folder.Time);
-    try {
+    int failures = 0;
+    for (int taken = 0; taken < MaxTakenIds;) {
+        const TRepositoryId id = NextRepositoryId();
+        try {
+            write(id);
+            return id;
+        } catch (const Exception&) {
+            // Another writer holds the identity, or held it a moment ago (a store of
+            // its own that has since moved on to a newer one): the next one is free of
+            // it. Any other failure comes again with the next identity.
+            if (IdTaken(id))
+                ++taken;
+            else if (++failures == MaxFreeIdFailures)
+                throw;
+        }
+    }
+    RaiseRepositoryBusy();
+}
+
+TRepositoryId TRepositoryRows::Insert(const TDocumentRow& row) const
+{
+    return WithFreshId([&](const TRepositoryId& id) {
+        const QString sql = QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,:4)")
+                                .arg(id.Date).arg(id.Time).arg(row.Content.size()).arg(row.Folder.Date).arg(row.Folder.Time);
         TStatement(FAlias, sql)
             .Bind(QStringLiteral("1"), ftString, row.Name)
             .Bind(QStringLiteral("2"), ftInteger, row.LastRun)
             .Bind(QStringLiteral("3"), ftInteger, row.Number)
             .Bind(QStringLiteral("4"), ftBlob, row.Content)
             .Exec();
-        return true;
-    } catch (const Exception&) {
-        if (IdTaken(row.Id))
-            return false;
-        throw;
-    }
+    });
 }
 
-int TRepositoryRows::Replace(const TRepositoryId& oldId, const TRepositoryId& newId, const QByteArray& content) const
+std::optional<TRepositoryId> TRepositoryRows::Replace(const TRepositoryId& oldId, const QByteArray& content) const
 {
-    const QString sql = QStringLiteral("update QM__ORDER set A1=%1,A2=%2,A4=%3,A9=:1").arg(newId.Date).arg(newId.Time).arg(content.size())
-                        + IdCondition(oldId, true);
-    try {
-        return TStatement(FAlias, sql).Bind(QStringLiteral("1"), ftBlob, content).Exec();
-    } catch (const Exception&) {
-        if (IdTaken(newId))
-            return -1;
-        throw;
-    }
+    int changed = 0;
+    const TRepositoryId id = WithFreshId([&](const TRepositoryId& newId) {
+        const QString sql = QStringLiteral("update QM__ORDER set A1=%1,A2=%2,A4=%3,A9=:1").arg(newId.Date).arg(newId.Time).arg(content.size())
+                            + IdCondition(oldId, true);
+        changed = TStatement(FAlias, sql).Bind(QStringLiteral("1"), ftBlob, content).Exec();
+    });
+    return changed == 1 ? std::optional<TRepositoryId>(id) : std::nullopt;
 }
 
 int TRepositoryRows::Rename(const TRepositoryId& id, const QString& name) const
@@ -384,4 +421,47 @@ int TRepositoryRows::Delete(const TRepositoryId& id) const
 int TRepositoryRows::DeleteFolder(const TRepositoryId& folder) const
 {
     return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + IdCondition(folder, false)).Exec();
+}
+
+void TRepositoryRows::MoveRows(const QList<TRepositoryId>& ids, const TRepositoryId& folder) const
+{
+    for (const TRepositoryId& id : ids)
+        TStatement(FAlias, QStringLiteral("update QM__ORDER set A7=%1,A8=%2").arg(folder.Date).arg(folder.Time) + IdCondition(id, true)).Exec();
+}
+
+std::unique_ptr<TTableLock> TRepositoryRows::HoldNewFolders() const
+{
+    return std::make_unique<TNewFoldersHold>(Dialect().LockTable(ConnectionOf(FAlias), QStringLiteral("QM__ORDER"), TTableLock::Shared));
+}
+
+int TRepositoryRows::RemoveUnreachable() const
+{
+    if (copiesHoldingFolders > 0)
+        return 0;
+    const std::unique_ptr<TTableLock> alone = Dialect().LockTable(ConnectionOf(FAlias), QStringLiteral("QM__ORDER"), TTableLock::TryExclusive);
+    if (!alone)
+        return 0;
+    // The rows' folders first, the tree after: a folder made since the rows were
+    // read is in the tree then, and one deleted since has its rows deleted anyway.
+    QSet<TRepositoryId> holders;
+    {
+        TStatement statement(FAlias, QStringLiteral("select distinct A7,A8 from QM__ORDER where A7 is not null and A8 is not null"));
+        TQuery& q = statement.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            holders.insert(IdOf(q, "A7", "A8"));
+    }
+    const TTreeRow tree = ReadTree();
+    if (!tree.Text || tree.Text->isEmpty())
+        return 0;
+    for (const TFolderLine& line : ReadFolderTreeText(*tree.Text))
+        holders.remove(line.Id);
+    int removed = 0;
+    for (const TRepositoryId& folder : std::as_const(holders))
+        removed += DeleteFolder(folder);
+    return removed;
+}
+
+void RaiseRepositoryBusy()
+{
+    throw Exception(QStringLiteral("资源库正被其他用户频繁修改,请稍后再试."));
 }

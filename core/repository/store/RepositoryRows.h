@@ -1,5 +1,6 @@
 #pragma once
 #include "core/repository/store/RepositoryId.h"
+#include "platform/data/TableLock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,9 +40,17 @@ struct TDocumentRow {
     QByteArray Content;
 };
 
+// Raises "资源库正被其他用户频繁修改,请稍后再试." when other writers keep coming first.
+[[noreturn]] void RaiseRepositoryBusy();
+
 // The repository's two tables on one database, over the database's own route. Names
 // travel as parameters, identities as numbers in the statement; names are matched
 // with Latin letters in any case.
+//
+// A document's identity is the moment of its store (RepositoryId.h), the next one
+// this process hands out; a row is written under it only where no row holds it
+// (the primary key on A1 and A2 refuses a second one). An identity another program
+// took between the choice and the write is chosen again, never reported.
 class TRepositoryRows {
 public:
     explicit TRepositoryRows(QString alias) : FAlias(std::move(alias)) {}
@@ -83,18 +92,33 @@ public:
     int Count(const TRepositoryId& folder) const;
     qint64 TotalSize(const TRepositoryId& folder) const;
 
-    // False when the identity is taken (the caller takes the next one).
-    bool Insert(const TDocumentRow& row) const;
-    // The row `oldId` gets a new identity, size and content (name, A5, A6 and folder
-    // stay). Rows changed: 0 when the row is gone or changed meanwhile, -1 when the
-    // new identity is taken.
-    int Replace(const TRepositoryId& oldId, const TRepositoryId& newId, const QByteArray& content) const;
+    // Writes the row (its Id left aside) under a fresh identity, which it gives.
+    TRepositoryId Insert(const TDocumentRow& row) const;
+    // The row `oldId` gets a fresh identity, size and content (name, A5, A6 and
+    // folder stay): its new identity, or nothing when the row is gone or changed
+    // meanwhile.
+    std::optional<TRepositoryId> Replace(const TRepositoryId& oldId, const QByteArray& content) const;
     int Rename(const TRepositoryId& id, const QString& name) const;
     int Delete(const TRepositoryId& id) const;
     int DeleteFolder(const TRepositoryId& folder) const;
+    // The rows go to another folder.
+    void MoveRows(const QList<TRepositoryId>& ids, const TRepositoryId& folder) const;
+
+    // Held while rows are written into folders that the stored tree does not hold
+    // yet (a copy, which adds its folders to the tree once their documents are in):
+    // no program takes such rows for left-overs meanwhile (where the engine has no
+    // lock of the program's own, none takes any).
+    std::unique_ptr<TTableLock> HoldNewFolders() const;
+    // Removes the documents that no disk or folder of the stored tree holds: what a
+    // copy or a folder delete that died in the middle left behind. Only while no
+    // program holds new folders (HoldNewFolders), else nothing; the number removed.
+    // A copy still running elsewhere holds them, so its rows are never taken.
+    int RemoveUnreachable() const;
 
 private:
     bool IdTaken(const TRepositoryId& id) const;
+    // Runs the write with fresh identities until one is free; gives the one used.
+    TRepositoryId WithFreshId(const std::function<void(const TRepositoryId&)>& write) const;
     // The dialect of the alias's engine, found once.
     const TEngineDialect& Dialect() const;
     QString TreeColumn() const;

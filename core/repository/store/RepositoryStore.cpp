@@ -62,6 +62,11 @@ TRepository* TRepositoryStore::Repository(const QString& database)
     return repository;
 }
 
+bool TRepositoryStore::TLocation::Exists() const
+{
+    return Name.isEmpty() || !Repository->Rows().Named(Folder, Name).isEmpty();
+}
+
 TRepositoryStore::TLocation TRepositoryStore::Open(const QString& path, QStringList& inside, const QString& messagePath)
 {
     inside = path.split(QLatin1Char('\\'));

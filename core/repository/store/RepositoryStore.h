@@ -32,6 +32,9 @@ public:
         TRepository* Repository = nullptr;
         TRepositoryId Folder;
         QString Name;
+        // A document path names a document only where its folder holds one of the
+        // name (a folder located is there).
+        bool Exists() const;
     };
     // A disk or folder path (a trailing "\" allowed); "[path] 没有找到." when there is
     // none, also after reading the stored tree again.

@@ -38,6 +38,10 @@ public:
     QTableView* DBGrid1() const;  // the left grid of the split view
     QTableView* DBGrid2() const;  // the main grid
 
+    // Escape in a grid, with no cell being edited, drops the pending edit of the
+    // current record (one the database refused: a row another user changed
+    // meanwhile), so that the rows can be read again and the edit redone.
+
     // Opens a statement (isQuery) or a table on DatabaseName and owns it; the
     // rows-affected count of a statement without result set, else -1.
     int OpenDataSet(const QString& sqlOrTable, bool isQuery, const TParamList* params, bool applyMapping);

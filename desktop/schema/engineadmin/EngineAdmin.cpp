@@ -291,8 +291,14 @@ void TFmEngineAdmin::FileBtnClick()
 
 bool TFmEngineAdmin::CanAccept()
 {
-    if (FDirty)
+    if (!FDirty)
+        return true;
+    try {
         SaveBtnClick();
+    } catch (const Exception& e) {
+        ShowMsgBox(e.Message(), mbError);
+        return false;
+    }
     return true;
 }
 

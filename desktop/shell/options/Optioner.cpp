@@ -238,10 +238,21 @@ bool TFmOptioner::CanAccept()
     auto* interval = findChild<QLineEdit*>(QStringLiteral("TSK_ScanInterval"));
     bool ok = false;
     const int seconds = interval->text().trimmed().toInt(&ok);
-    if (ok && Settings::IsValidScanInterval(seconds))
+    if (!ok || !Settings::IsValidScanInterval(seconds)) {
+        PageControl1->setCurrentWidget(interval->parentWidget());
+        interval->setFocus();
+        ShowMsgBox(QStringLiteral("扫描任务列表周期(秒)必须是 1 到 %1 之间的整数.").arg(Settings::MaxScanInterval), mbWarning);
+        return false;
+    }
+    if (!StoreValues)
         return true;
-    PageControl1->setCurrentWidget(interval->parentWidget());
-    interval->setFocus();
-    ShowMsgBox(QStringLiteral("扫描任务列表周期(秒)必须是 1 到 %1 之间的整数.").arg(Settings::MaxScanInterval), mbWarning);
-    return false;
+    try {
+        StoreValues();
+    } catch (const Exception& e) {
+        // The settings file cannot take them (damaged, read-only, a full disk): said,
+        // and the dialog stays open with what the user entered.
+        ShowMsgBox(e.Message(), mbError);
+        return false;
+    }
+    return true;
 }

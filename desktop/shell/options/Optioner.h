@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -39,6 +40,10 @@ public:
     // each showed after loading. OK leaves such a key as it is in the file unless
     // the user changed its control.
     QHash<QString, QVariant> KeptValues;
+
+    // Stores the controls when OK finds them valid; what it raises is shown and
+    // keeps the dialog open.
+    std::function<void()> StoreValues;
 
 protected:
     QVariantMap ModalValues() const override;

@@ -166,9 +166,9 @@ void ShowOptionsDialog(TOptionSet& store, int page)
     if (!problems.isEmpty())
         ShowMsgBox(problems.join(QLatin1Char('\n')) + QStringLiteral("\n这些设置保持原值, 除非在对话框中修改."), mbWarning);
     dialog->PageControl1->setCurrentIndex(page == -1 ? store.LastPage : page);
+    dialog->StoreValues = [&store, dialog] { SaveDialog(store, *dialog); };
     if (dialog->ShowModal() != QDialog::Accepted)
         return;
-    SaveDialog(store, *dialog);
     store.LastPage = dialog->PageControl1->currentIndex();
     ApplyDialogSettings(*dialog);
 }

@@ -8,8 +8,8 @@ class TFmOptioner;
 // Dialog while ShowOptionsDialog runs.
 
 // Runs the dialog: page -1 opens the page shown when it was last confirmed. Only OK
-// stores the controls and makes the task timer and every open MDI window take up
-// the new values.
+// stores the controls (a store that fails is shown and keeps the dialog open) and
+// makes the task timer and every open MDI window take up the new values.
 void ShowOptionsDialog(TOptionSet& store, int page);
 // Fills the controls of the keys the file holds, by kind; others keep their initial
 // states. Returns the messages about values a control cannot show.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 
 // TIniFile: values, order and comments, case, and two processes on one file.
 class TstIniFile : public QObject {
@@ -303,11 +304,23 @@ void TstIniFile::damagedFileIsReadButNeverWritten()
     }
     if (!lost.isEmpty())
         QVERIFY(!ini.ValueExists(lost.section(u'/', 0, 0), lost.section(u'/', 1)));
-    ini.WriteString(QStringLiteral("Gen"), QStringLiteral("A"), QStringLiteral("changed"));
-    ini.WriteSection(QStringLiteral("New"), {{QStringLiteral("Driver"), QStringLiteral("STANDARD")}});
-    ini.EraseSection(QStringLiteral("Gen"));
+    // Every write says that it was not made, naming the file.
     TIniFile again(path);
-    again.WriteInteger(QStringLiteral("Gen"), QStringLiteral("Z"), 1);
+    const QList<std::function<void()>> writes{
+        [&] { ini.WriteString(QStringLiteral("Gen"), QStringLiteral("A"), QStringLiteral("changed")); },
+        [&] { ini.WriteSection(QStringLiteral("New"), {{QStringLiteral("Driver"), QStringLiteral("STANDARD")}}); },
+        [&] { ini.EraseSection(QStringLiteral("Gen")); },
+        [&] { ini.DeleteKey(QStringLiteral("Gen"), QStringLiteral("A")); },
+        [&] { again.WriteInteger(QStringLiteral("Gen"), QStringLiteral("Z"), 1); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            QFAIL("a write to a damaged file said nothing");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(path) && e.Message().contains(QStringLiteral("不会保存")), qPrintable(e.Message()));
+        }
+    }
 
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);

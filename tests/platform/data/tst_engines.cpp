@@ -8,17 +8,18 @@
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include "support/TestPg.h"
-#include <QScopeGuard>
-#include <QDir>
-#include <QFileInfo>
 #include "support/TestProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <functional>
 
 // Editing, copying and routes on the real engines: a SQLite file, PostgreSQL and
 // ODBC over the SQLite3 and PostgreSQL Unicode drivers.
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void editThroughTableAndLiveQuery();
     void tableNamesFollowTheEngineRule_data();
     void tableNamesFollowTheEngineRule();
+    void rowChangedElsewhereIsRefused_data();
+    void rowChangedElsewhereIsRefused();
     void batchCopyKeepsNullsTextDatesAndBlobs();
     void failedBatchLeavesTargetAsItWas();
     void statementWithoutResultGivesRowsAffected();
@@ -202,6 +205,105 @@ void TstEngines::editThroughTableAndLiveQuery()
     check.Close();
     if (conn)
         Session().FindDatabase(QStringLiteral("PG1"))->SetRoute(nullptr);
+}
+
+namespace {
+
+// The message a call raises, or "<no error>".
+QString Refusal(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+void TstEngines::rowChangedElsewhereIsRefused_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow("sqlite") << "SQLITE1";
+    QTest::newRow("postgresql") << "PG1";
+    QTest::newRow("odbc-postgresql") << "ODBCPG";
+    QTest::newRow("odbc-sqlite") << "ODBCLITE";
+    QTest::newRow("local files") << "FILES";
+}
+
+// A keyed row is written only where it still holds what it was read with: values
+// of every kind compare as the engine stores them (another program's times to the
+// microsecond, a third in floating point, NULL, bytes), so an untouched row takes
+// the edit; a row another user changed meanwhile is refused, and the edit stays
+// for the user to read the row again and redo it.
+void TstEngines::rowChangedElsewhereIsRefused()
+{
+    QFETCH(QString, database);
+    const QString name = QStringLiteral("SEEN_") + QString(QTest::currentDataTag()).toUpper().replace(u'-', u'_').replace(u' ', u'_');
+    const auto table = [&] {
+        auto t = std::make_unique<TTable>();
+        t->SetDatabaseName(database);
+        t->SetTableName(name);
+        return t;
+    };
+    {
+        auto t = table();
+        t->FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
+        t->FieldDefs().Add(QStringLiteral("N"), ftInteger);
+        t->FieldDefs().Add(QStringLiteral("F"), ftFloat);
+        t->FieldDefs().Add(QStringLiteral("S"), ftString, 20);
+        t->FieldDefs().Add(QStringLiteral("M"), ftMemo);
+        t->FieldDefs().Add(QStringLiteral("B"), ftBlob);
+        t->FieldDefs().Add(QStringLiteral("D"), ftDate);
+        t->FieldDefs().Add(QStringLiteral("TS"), ftDateTime);
+        t->FieldDefs().Add(QStringLiteral("NL"), ftString, 10);
+        t->IndexDefs().Add(QString(), QStringLiteral("ID"), ixPrimary);
+        t->CreateTable();
+        t->Open();
+        t->Append();
+        t->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+        t->FieldByName(QStringLiteral("N"))->SetAsInteger(0);
+        t->FieldByName(QStringLiteral("F"))->SetAsFloat(1.0 / 3.0);
+        t->FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("文字"));
+        t->FieldByName(QStringLiteral("M"))->SetAsString(QString(5000, QChar(u'长')));
+        t->FieldByName(QStringLiteral("B"))->SetValue(QByteArray("\x00\xff\x01", 3));
+        t->FieldByName(QStringLiteral("D"))->SetValue(QDate(2024, 2, 29));
+        t->Post();
+    }
+    {
+        // Another program's time, to the microsecond.
+        TQuery q;
+        q.SetDatabaseName(database);
+        q.SetSQL(QStringLiteral("UPDATE %1 SET TS = '2024-02-29 10:11:12.123456' WHERE ID = 1").arg(name));
+        q.ExecSQL();
+    }
+    auto mine = table();
+    auto theirs = table();
+    mine->Open();
+    theirs->Open();
+    mine->Edit();
+    mine->FieldByName(QStringLiteral("N"))->SetAsInteger(1);
+    mine->Post();
+    QCOMPARE(mine->FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+
+    theirs->Edit();
+    theirs->FieldByName(QStringLiteral("N"))->SetAsInteger(7);
+    QCOMPARE(Refusal([&] { theirs->Post(); }), QStringLiteral("表 [%1] 中要修改的记录已经被另一用户删除或改动.").arg(name));
+    QCOMPARE(theirs->State(), dsEdit);
+    QCOMPARE(theirs->FieldByName(QStringLiteral("N"))->AsInteger(), 7);
+    theirs->Cancel();
+    QCOMPARE(Refusal([&] { theirs->Delete(); }), QStringLiteral("表 [%1] 中要删除的记录已经被另一用户删除或改动.").arg(name));
+    // Read again, the edit goes through.
+    theirs->Refresh();
+    theirs->Edit();
+    theirs->FieldByName(QStringLiteral("N"))->SetAsInteger(theirs->FieldByName(QStringLiteral("N"))->AsInteger() + 1);
+    theirs->Post();
+    TQuery check;
+    check.SetDatabaseName(database);
+    check.SetSQL(QStringLiteral("SELECT N FROM %1").arg(name));
+    check.Open();
+    QCOMPARE(check.Fields(0)->AsInteger(), 2);
 }
 
 void TstEngines::tableNamesFollowTheEngineRule_data()

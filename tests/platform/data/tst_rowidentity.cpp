@@ -13,8 +13,9 @@
 
 // Rows of a local table keep who they are while other connections (standing in for
 // other processes: each table object has its own connection to the file) insert,
-// edit, delete and replace the file: edits find their row by key, or by rowid and
-// old values, and are refused rather than written into a neighbour; positional
+// edit, delete and replace the file: edits find their row by key or rowid and by
+// its old values, and are refused rather than written over another user's change
+// or into a neighbour; positional
 // inserts move no rowid; a post never fails over the dataset's own open reading.
 class TstRowIdentity : public QObject {
     Q_OBJECT
@@ -164,7 +165,9 @@ void TstRowIdentity::rowChangedElsewhereIsRefused_data()
     QTest::newRow("no key: another row changed") << false << "edit-other" << "edit" << false;
     QTest::newRow("key: deleted, then edited") << true << "delete" << "edit" << true;
     QTest::newRow("key: deleted, then deleted") << true << "delete" << "delete" << true;
-    QTest::newRow("key: changed, then edited by key") << true << "edit" << "edit" << false;
+    QTest::newRow("key: changed, then edited") << true << "edit" << "edit" << true;
+    QTest::newRow("key: changed, then deleted") << true << "edit" << "delete" << true;
+    QTest::newRow("key: another row changed") << true << "edit-other" << "edit" << false;
 }
 
 void TstRowIdentity::rowChangedElsewhereIsRefused()
@@ -205,7 +208,7 @@ void TstRowIdentity::rowChangedElsewhereIsRefused()
         return;
     }
     QMap<qint64, QString> expected = before;
-    const qint64 row = before.key(primaryKey && elsewhere == u"edit" ? QStringLiteral("r3=99") : QStringLiteral("r3=3"));
+    const qint64 row = before.key(QStringLiteral("r3=3"));
     if (here == u"delete")
         expected.remove(row);
     else

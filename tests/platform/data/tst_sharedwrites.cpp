@@ -4,6 +4,9 @@
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include "core/schema/designer/TableRestructure.h"
+#include "platform/data/AliasRegistry.h"
+#include "support/DbTestKit.h"
+#include "support/TestPg.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCoreApplication>
@@ -18,16 +21,20 @@
 #include <QTest>
 #include <cstdio>
 
-// Processes writing one local table: posts while the table is restructured, and
-// two processes inserting (also between rows) and editing at once. Every post a
-// process was told succeeded is in the table, no edit lands on another row, and
-// almost none is refused.
+// Processes writing one table: posts while a local table is restructured, two
+// processes inserting (also between rows) and editing at once, and two processes
+// each reading a counter, adding 1 and posting it, on every engine. Every post a
+// process was told succeeded is in the table, no edit lands on another row or over
+// another process's edit, and a refused post is told.
 class TstSharedWrites : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void postsSurviveRestructures();
     void twoProcessesInsertAndEdit_data();
     void twoProcessesInsertAndEdit();
+    void anotherProgramLeavesOurConnectionsWhole();
+    void counterLosesNoIncrement_data();
+    void counterLosesNoIncrement();
 
 private:
     TTestProgramFolder Folder;
@@ -103,6 +110,49 @@ int Writer(const QString& folder, const QString& tag, int seconds, bool edits)
         }
     }
     return 0;
+}
+
+// Reads the counter row afresh, adds 1 and posts it, for `seconds`; says "ok" for
+// each post that succeeded and "refused <message>" for each that was refused.
+int Counter(const QString& database, int seconds)
+{
+    TTable t;
+    t.SetDatabaseName(database);
+    t.SetTableName(QStringLiteral("C"));
+    t.Open();
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!deadline.hasExpired()) {
+        try {
+            t.Refresh();
+            t.First();
+            const int n = t.FieldByName(QStringLiteral("N"))->AsInteger();
+            t.Edit();
+            t.FieldByName(QStringLiteral("N"))->SetAsInteger(n + 1);
+            t.Post();
+            Say(QStringLiteral("ok"));
+        } catch (const Exception& e) {
+            t.Cancel();
+            Say(QStringLiteral("refused ") + e.Message());
+        }
+    }
+    return 0;
+}
+
+// Connects the database of the alias as the program would, with the test server's
+// login where it takes one.
+void ConnectAlias(const QString& alias)
+{
+    if (!TAliasRegistry().Exists(alias)) {
+        Session().OpenDatabase(alias);
+        return;
+    }
+    auto* db = new TDatabase(qApp);
+    db->SetDatabaseName(alias);
+    if (const std::optional<TTestPg> pg = TTestPg::Read(); pg && TAliasRegistry().DriverName(alias) == u"POSTGRESQL") {
+        db->SetParamValue(QStringLiteral("user name"), pg->User);
+        db->SetParamValue(QStringLiteral("Password"), pg->Password);
+    }
+    db->Open();
 }
 
 QProcess* StartWriter(QObject* owner, const QString& folder, const QString& tag, int seconds, bool edits)
@@ -219,11 +269,126 @@ void TstSharedWrites::twoProcessesInsertAndEdit()
     QVERIFY2(refused * 100 < posts, qPrintable(QStringLiteral("%1 of %2 refused").arg(refused).arg(posts)));
 }
 
+// Opening a table this process has open already looks at its file again; another
+// program that then opens and closes the table must still find it in use, and
+// leave this process's connections and their writes whole.
+void TstSharedWrites::anotherProgramLeavesOurConnectionsWhole()
+{
+    QTemporaryDir dir;
+    MakeTable(dir.path(), true);
+    TTable mine;
+    mine.SetDatabaseName(dir.path());
+    mine.SetTableName(QStringLiteral("S"));
+    mine.Open();
+    for (int i = 0; i < 3; ++i) {
+        TTable again;
+        again.SetDatabaseName(dir.path());
+        again.SetTableName(QStringLiteral("S"));
+        again.Open();
+        QProcess* other = StartWriter(this, dir.path(), QStringLiteral("o%1").arg(i), 0, false);
+        Lines(other);
+        QCOMPARE(other->exitCode(), 0);
+        mine.Append();
+        mine.Fields(0)->SetAsString(QStringLiteral("m%1").arg(i));
+        mine.Fields(1)->SetAsInteger(i);
+        mine.Post();
+    }
+    mine.Close();
+    int duplicates = 0;
+    QCOMPARE(TableRows(dir.path(), &duplicates).keys(), (QList<QString>{"m0", "m1", "m2"}));
+}
+
+void TstSharedWrites::counterLosesNoIncrement_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("primaryKey");
+    QTest::newRow("local table with a key") << "local" << true;
+    QTest::newRow("local table without a key") << "local" << false;
+    QTest::newRow("SQLite file") << "sqlite" << true;
+    QTest::newRow("PostgreSQL") << "pg" << true;
+}
+
+void TstSharedWrites::counterLosesNoIncrement()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, primaryKey);
+    QTemporaryDir dir;
+    std::optional<TTestPg> pg;
+    std::optional<TPgScratchDatabase> scratch;
+    QString database = dir.path();
+    if (engine == u"sqlite") {
+        database = QStringLiteral("COUNTERS");
+        AddSqliteAlias(database, dir.filePath(QStringLiteral("c.sqlite")));
+    } else if (engine == u"pg") {
+        QString why;
+        pg = TTestPg::Read(&why);
+        if (!pg)
+            QFAIL(qPrintable(why));
+        scratch.emplace(*pg);
+        database = QStringLiteral("PGCOUNTERS");
+        AddPgAlias(database, *pg, scratch->Name);
+    }
+    ConnectAlias(database);
+    {
+        TTable t;
+        t.SetDatabaseName(database);
+        t.SetTableName(QStringLiteral("C"));
+        t.FieldDefs().Add(QStringLiteral("K"), ftInteger, 0, primaryKey);
+        t.FieldDefs().Add(QStringLiteral("N"), ftInteger);
+        if (primaryKey)
+            t.IndexDefs().Add(QString(), QStringLiteral("K"), ixPrimary);
+        t.CreateTable();
+        t.Open();
+        t.Append();
+        t.FieldByName(QStringLiteral("K"))->SetAsInteger(1);
+        t.FieldByName(QStringLiteral("N"))->SetAsInteger(0);
+        t.Post();
+    }
+    QList<QProcess*> counters;
+    for (int i = 0; i < 2; ++i) {
+        auto* p = new QProcess(this);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--counter"), database, QStringLiteral("3")});
+        counters << p;
+    }
+    int acknowledged = 0, refused = 0;
+    for (QProcess* p : std::as_const(counters)) {
+        const QStringList lines = Lines(p);
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        for (const QString& line : lines) {
+            if (line == u"ok") {
+                ++acknowledged;
+                continue;
+            }
+            // Refused in words the user reads: another user came first, or held the table.
+            QVERIFY2(line.startsWith(QStringLiteral("refused ")) && line.contains(QStringLiteral("另一用户")), qPrintable(line));
+            ++refused;
+        }
+    }
+    TTable t;
+    t.SetDatabaseName(database);
+    t.SetTableName(QStringLiteral("C"));
+    t.Open();
+    QCOMPARE(t.RecordCount(), 1);
+    QCOMPARE(t.FieldByName(QStringLiteral("N"))->AsInteger(), acknowledged);
+    QVERIFY2(acknowledged > 50, qPrintable(QStringLiteral("%1 posts, %2 refused").arg(acknowledged).arg(refused)));
+    t.Close();
+    CloseAllDatabases();
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     // The child works in the program folder of the test that started it.
+    if (args.value(0) == u"--counter") {
+        try {
+            ConnectAlias(args.value(1));
+            return Counter(args.value(1), args.value(2).toInt());
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (args.value(0) == u"--child") {
         try {
             Session().OpenDatabase(args.value(1));

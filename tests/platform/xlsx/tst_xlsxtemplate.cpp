@@ -1,10 +1,12 @@
 #include "support/XlsxFixtures.h"
 #include "platform/base/Exception.h"
 #include "platform/xlsx/XlsxAddress.h"
+#include "platform/xlsx/XlsxFormula.h"
 #include "platform/xlsx/XlsxPackage.h"
 #include "platform/xlsx/XlsxReader.h"
 #include "platform/xlsx/XlsxTemplate.h"
 #include "platform/xlsx/XlsxXml.h"
+#include "platform/xlsx/XlsxZipWriter.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -62,6 +64,41 @@ QString CellAttributes(const TXlsxPackage& package, int sheet, const char* ref)
                                              QString::fromUtf8(cell.node().attribute("t").value()));
 }
 
+// A one-sheet workbook, as a spreadsheet program writes a formula filled down: A1:A5
+// hold 1 to 5; B1:B5 one shared formula "A1*10" (its text in B1 alone), C1:C3 one
+// shared formula "B1+$A$1", D1:D3 one shared formula "\"A1\"&A1"; B7 sums B1:B5.
+void WriteSharedFormulaTemplate(const QString& path)
+{
+    QByteArray rows;
+    for (int r = 1; r <= 5; ++r) {
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c>").arg(r).toUtf8();
+        rows += r == 1 ? QByteArray("<c r=\"B1\"><f t=\"shared\" ref=\"B1:B5\" si=\"0\">A1*10</f><v>10</v></c>")
+                       : QStringLiteral("<c r=\"B%1\"><f t=\"shared\" si=\"0\"/><v>%2</v></c>").arg(r).arg(r * 10).toUtf8();
+        if (r == 1)
+            rows += "<c r=\"C1\"><f t=\"shared\" ref=\"C1:C3\" si=\"1\">B1+$A$1</f><v>11</v></c>"
+                    "<c r=\"D1\" t=\"str\"><f t=\"shared\" ref=\"D1:D3\" si=\"2\">\"A1\"&amp;A1</f><v>A11</v></c>";
+        else if (r <= 3)
+            rows += QStringLiteral("<c r=\"C%1\"><f t=\"shared\" si=\"1\"/><v>0</v></c><c r=\"D%1\" t=\"str\"><f t=\"shared\" si=\"2\"/><v></v></c>")
+                        .arg(r).toUtf8();
+        rows += "</row>";
+    }
+    rows += "<row r=\"7\"><c r=\"B7\"><f>SUM(B1:B5)</f><v>150</v></c></row>";
+    TXlsxZipWriter zip(path);
+    zip.Add(QStringLiteral("[Content_Types].xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>)");
+    zip.Add(QStringLiteral("_rels/.rels"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    zip.Add(QStringLiteral("xl/workbook.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="计算" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)");
+    zip.Add(QStringLiteral("xl/styles.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs></styleSheet>)");
+    zip.Add(QStringLiteral("xl/worksheets/sheet1.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows + "</sheetData></worksheet>");
+    zip.Finish();
+}
+
 long PeakKilobytes()
 {
     rusage usage{};
@@ -83,6 +120,9 @@ private Q_SLOTS:
     void addresses();
     void badInputLeavesNoFile_data();
     void badInputLeavesNoFile();
+    void sharedFormulasOutliveTheirFirstCell();
+    void formulaMovesWithItsCell_data();
+    void formulaMovesWithItsCell();
 
 private:
     QTemporaryDir Dir;
@@ -297,6 +337,68 @@ void TstXlsxTemplate::badInputLeavesNoFile()
         QVERIFY2(e.Message().endsWith(message), qPrintable(e.Message()));
     }
     QVERIFY(!QFile::exists(out));
+}
+
+// Values written over the first cells of shared formulas (by a cell and by a
+// table): the cells below keep their formulas, moved to their places, as a
+// spreadsheet program reads them; shared formulas left whole stay shared.
+void TstXlsxTemplate::sharedFormulasOutliveTheirFirstCell()
+{
+    const QString templ = Dir.filePath(QStringLiteral("共享公式.xlsx"));
+    const QString out = Dir.filePath(QStringLiteral("共享公式结果.xlsx"));
+    WriteSharedFormulaTemplate(templ);
+    TXlsxTemplate book(templ);
+    book.SetCell(0, 0, 1, TXlsxValue::OfNumber(99));
+    book.AddTable(0, 0, 3, std::make_unique<TListRows>(QList<QList<TXlsxValue>>{{TXlsxValue::OfText(QStringLiteral("表"))}}));
+    book.Save(out);
+
+    QString why;
+    const QStringList seen = RunOpenpyxl(QStringLiteral(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for ref in ('B1', 'B2', 'B3', 'B5', 'B7', 'C1', 'C3', 'D1', 'D2', 'D3'):
+    print(ref, ws[ref].value)
+)"),
+                                         {out}, why);
+    if (seen.isEmpty())
+        QSKIP(qPrintable(why));
+    QCOMPARE(seen, QStringList({"B1 99", "B2 =A2*10", "B3 =A3*10", "B5 =A5*10", "B7 =SUM(B1:B5)", "C1 =B1+$A$1",
+                                "C3 =B3+$A$1", "D1 表", "D2 =\"A1\"&A2", "D3 =\"A1\"&A3"}));
+    // The group whose first cell stayed is still one shared formula.
+    TXlsxPackage written(out);
+    const QByteArray sheet = written.Read(written.Sheets()[0].Part);
+    QVERIFY(sheet.contains("<f t=\"shared\" ref=\"C1:C3\" si=\"1\">B1+$A$1</f>"));
+    QVERIFY(!sheet.contains("si=\"0\""));
+}
+
+void TstXlsxTemplate::formulaMovesWithItsCell_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QString>("moved");
+    QTest::newRow("relative") << "A1*10" << 2 << 1 << "B3*10";
+    QTest::newRow("absolute parts stay") << "$A1+A$1+$A$1" << 3 << 2 << "$A4+C$1+$A$1";
+    QTest::newRow("range") << "SUM(A1:B2)" << 1 << 0 << "SUM(A2:B3)";
+    QTest::newRow("whole columns and rows") << "SUM(A:A)+SUM(1:2)" << 1 << 1 << "SUM(B:B)+SUM(2:3)";
+    QTest::newRow("other sheet") << "Sheet2!A1+'其 它'!B2" << 1 << 0 << "Sheet2!A2+'其 它'!B3";
+    QTest::newRow("sheet named like a cell") << "Q1!A1" << 1 << 0 << "Q1!A2";
+    QTest::newRow("text stays") << "\"A1\"&A1&\"B\"\"2\"" << 1 << 0 << "\"A1\"&A2&\"B\"\"2\"";
+    QTest::newRow("functions and names stay") << "LOG10(A1)+ATAN2(B1,1)+TRUE+_xlfn.STDEV(A1)" << 1 << 0
+                                              << "LOG10(A2)+ATAN2(B2,1)+TRUE+_xlfn.STDEV(A2)";
+    QTest::newRow("numbers stay") << "A1*1.5E3+2" << 1 << 0 << "A2*1.5E3+2";
+    QTest::newRow("structured reference stays") << "SUM(表1[金额])+A1" << 1 << 0 << "SUM(表1[金额])+A2";
+    QTest::newRow("off the sheet") << "A1+B2" << -1 << 0 << "#REF!+B1";
+    QTest::newRow("last column") << "XFD1" << 0 << 1 << "#REF!";
+}
+
+void TstXlsxTemplate::formulaMovesWithItsCell()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QString, moved);
+    QCOMPARE(ShiftXlsxFormula(formula, rows, cols), moved);
 }
 
 QTEST_GUILESS_MAIN(TstXlsxTemplate)

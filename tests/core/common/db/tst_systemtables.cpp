@@ -5,19 +5,24 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include "support/ScriptedAnswers.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QUuid>
+#include <cstdio>
 
 // The system tables every connected database gets, read back from the engines' own
 // catalogues: columns with type, size and required flag, indexes with their fields
-// and kind, and the one row of QM__DUAL.
+// and kind, and the one row of QM__DUAL; also when several programs connect to a
+// new database at once.
 class TstSystemTables : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -25,6 +30,8 @@ private Q_SLOTS:
     void createdAsDefined();
     void failedCreationIsRetriedAndReported();
     void corruptOptionReadsAsDefault();
+    void programsConnectingAtOnceAllSucceed_data();
+    void programsConnectingAtOnceAllSucceed();
 };
 
 namespace {
@@ -264,5 +271,73 @@ void TstSystemTables::corruptOptionReadsAsDefault()
              expectedIndexes(STableTable, QStringLiteral("standard")));
 }
 
-QTEST_GUILESS_MAIN(TstSystemTables)
+void TstSystemTables::programsConnectingAtOnceAllSucceed_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const char* engine : {"standard", "sqlite", "postgresql"})
+        QTest::newRow(engine) << QString::fromLatin1(engine);
+}
+
+// Programs (or web hosts) connecting to a database without system tables at the same
+// moment: a table another one made meanwhile is no failure, none is made twice or
+// replaced, and QM__DUAL ends with its one row.
+void TstSystemTables::programsConnectingAtOnceAllSucceed()
+{
+    QFETCH(QString, engine);
+    QM_REQUIRE_PG(pg);
+    TDbTestFolder folder;
+    std::vector<std::unique_ptr<TPgScratchDatabase>> scratch;
+    for (int round = 0; round < 4; ++round) {
+        const QString alias = QStringLiteral("ATONCE%1").arg(round);
+        if (engine == QLatin1String("standard")) {
+            AddStandardAlias(alias, folder.MakeFolder(alias));
+        } else if (engine == QLatin1String("sqlite")) {
+            AddSqliteAlias(alias, folder.Path(alias + QStringLiteral(".sqlite")));
+        } else {
+            scratch.push_back(std::make_unique<TPgScratchDatabase>(pg));
+            AddPgAlias(alias, pg, scratch.back()->Name);
+            AddDatabaseMapping(alias, alias, pg.User, pg.Password);
+        }
+        QList<QProcess*> programs;
+        for (int i = 0; i < 4; ++i) {
+            auto* program = new QProcess(this);
+            program->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--connect"), alias});
+            programs << program;
+        }
+        for (QProcess* program : std::as_const(programs)) {
+            QVERIFY(program->waitForFinished(60000));
+            QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
+            delete program;
+        }
+        QVERIFY(ConnectDatabase(alias));
+        TQuery q;
+        q.SetDatabaseName(alias);
+        q.SetSQL(QStringLiteral("select A1 from QM__DUAL"));
+        q.Open();
+        QCOMPARE(q.RecordCount(), 1);
+        for (const QString& table : systemTables) {
+            TTable t;
+            t.SetDatabaseName(alias);
+            t.SetTableName(table);
+            QVERIFY2(t.Exists(), qPrintable(table));
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The other program: connects the alias (its system tables made as needed).
+    if (app.arguments().value(1) == QLatin1String("--connect")) {
+        try {
+            ConnectDatabase(app.arguments().value(2));
+            return 0;
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    TstSystemTables test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_systemtables.moc"

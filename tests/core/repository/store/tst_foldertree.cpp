@@ -65,13 +65,13 @@ void TstFolderTree::textRoundTripsByteForByte()
     const QByteArray stored = QByteArrayLiteral(
         "1/\xD0\xE9\xC4\xE2\xB4\xC5\xC5\xCC(C)|738000/100*\r\n"
         "2/\xB1\xA8\xB1\xED|738000/200*\xCF\xFA\xCA\xDB\xB2\xBF,\xB2\xC6\xCE\xF1\xB2\xBF|\xBE\xAD\xC0\xED\r\n"
-        "3/a/b|738000/300*G1,G2|R\r\n"
+        "3/a-b|738000/300*G1,G2|R\r\n"
         "1/\xD0\xE9\xC4\xE2\xB4\xC5\xC5\xCC(D)|738000/101*\r\n");
     const QList<TFolderLine> lines = ReadFolderTreeText(stored);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[1].Name, QStringLiteral("报表"));
     QCOMPARE(lines[1].Rights, QStringLiteral("销售部,财务部|经理"));
-    QCOMPARE(lines[2].Name, QStringLiteral("a/b"));
+    QCOMPARE(lines[2].Name, QStringLiteral("a-b"));
     QCOMPARE(lines[2].Rights, QStringLiteral("G1,G2|R"));
     QCOMPARE(lines[3].Level, 1);
     QCOMPARE(WriteFolderTreeText(lines), stored);
@@ -80,7 +80,7 @@ void TstFolderTree::textRoundTripsByteForByte()
     TRepositoryTreeModel model;
     TFolderTreeEdit(model).Load(lines);
     QCOMPARE(WriteFolderTreeText(model.Lines()), stored);
-    QCOMPARE(model.PathOf(lines[2].Id), QStringLiteral("虚拟磁盘(C)\\报表\\a/b"));
+    QCOMPARE(model.PathOf(lines[2].Id), QStringLiteral("虚拟磁盘(C)\\报表\\a-b"));
 
     // Lines ended by LF or CR alone, and blank lines, read the same.
     QCOMPARE(ReadFolderTreeText(QByteArray(stored).replace("\r\n", "\n")), lines);
@@ -102,6 +102,14 @@ void TstFolderTree::malformedTextIsRefusedWhole_data()
     QTest::newRow("one identity part") << good + "2/A|738000*\r\n" << "2/A|738000*";
     QTest::newRow("time past the day") << good + "2/A|738000/86400000*\r\n" << "2/A|738000/86400000*";
     QTest::newRow("empty name") << good + "2/|738000/2*\r\n" << "2/|738000/2*";
+    // Names every entry that writes one refuses.
+    QTest::newRow("NUL in a name") << good + QByteArray("2/A\0B|738000/2*\r\n", 17) << QStringLiteral("2/A") + QChar(0) + QStringLiteral("B|738000/2*");
+    QTest::newRow("slash in a name") << good + "2/A/B|738000/2*\r\n" << "2/A/B|738000/2*";
+    QTest::newRow("backslash in a name") << good + "2/A\\B|738000/2*\r\n" << "2/A\\B|738000/2*";
+    QTest::newRow("dot dot") << good + "2/..|738000/2*\r\n" << "2/..|738000/2*";
+    QTest::newRow("colon in a name") << good + "2/A:B|738000/2*\r\n" << "2/A:B|738000/2*";
+    QTest::newRow("bytes that are no GBK") << good + "2/A\xff\xff" "B|738000/2*\r\n"
+                                            << GbkToUnicode("2/A\xff\xff" "B|738000/2*");
 }
 
 void TstFolderTree::malformedTextIsRefusedWhole()

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void copiesSubtreeToAnotherDatabase();
     void copyIntoItsOwnFolderTakesTheNextName();
     void deleteTakesSubtreesAndTheirRows();
+    void deleteChecksEveryPathFirst_data();
+    void deleteChecksEveryPathFirst();
     void pasteConflicts_data();
     void pasteConflicts();
     void exportTwiceGivesZeroNames();
@@ -135,6 +137,34 @@ void TstRepositoryItems::deleteTakesSubtreesAndTheirRows()
     QCOMPARE(ReadFolderTreeText(StoredTree(db)).size(), 3);
     QCOMPARE(removed.size(), 1);
     QCOMPARE(MessageOf([&] { DeleteItems(store, {QStringLiteral("DB\\虚拟磁盘(C)")}); }), QStringLiteral("虚拟磁盘 [虚拟磁盘(C)] 不能删除."));
+}
+
+void TstRepositoryItems::deleteChecksEveryPathFirst_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("a document the folder lacks") << "DB\\虚拟磁盘(C)\\无.txt";
+    QTest::newRow("a folder that is not there") << "DB\\虚拟磁盘(C)\\无此目录";
+    QTest::newRow("inside a missing folder") << "DB\\虚拟磁盘(C)\\无此目录\\a.txt";
+    QTest::newRow("a database that is not there") << "无库\\虚拟磁盘(C)\\a.txt";
+}
+
+// A path that names nothing stops the delete before anything goes, wherever it
+// stands among the paths.
+void TstRepositoryItems::deleteChecksEveryPathFirst()
+{
+    QFETCH(QString, missing);
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
+    const TRepositoryId folder = repository.NewFolder(c, QStringLiteral("甲"));
+    repository.StoreDocument(folder, QStringLiteral("d.txt"), "d", false);
+    repository.StoreDocument(c, QStringLiteral("a.txt"), "a", false);
+    const QByteArray tree = StoredTree(db);
+    for (const QStringList& paths : {QStringList{QStringLiteral("DB\\虚拟磁盘(C)\\甲"), missing},
+                                     QStringList{missing, QStringLiteral("DB\\虚拟磁盘(C)\\a.txt")}}) {
+        QCOMPARE(MessageOf([&] { DeleteItems(store, paths); }), QStringLiteral("[%1] 没有找到.").arg(missing));
+        QCOMPARE(DocumentCount(db), 2);
+        QCOMPARE(StoredTree(db), tree);
+    }
 }
 
 void TstRepositoryItems::pasteConflicts_data()

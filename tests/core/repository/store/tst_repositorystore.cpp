@@ -1,11 +1,14 @@
 #include "support/RepositoryTestKit.h"
 #include "core/repository/store/DeleteItems.h"
 #include "core/repository/store/FolderTreeText.h"
+#include "core/repository/store/InsertItems.h"
 #include "core/common/db/DocumentStore.h"
 #include "core/common/db/TempFiles.h"
+#include "platform/data/Query.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -31,6 +34,9 @@ private Q_SLOTS:
     void pathsNameWhatIsMissing();
     void badInputWritesNothing_data();
     void badInputWritesNothing();
+    void everyEntryRefusesTheSameNames_data();
+    void everyEntryRefusesTheSameNames();
+    void damagedSystemTableCreatesNoOther();
     void brokenStoredTreeStopsTheLoad();
     void emptyStoredTreeMergesNothing();
     void identityTakenMovesOn();
@@ -234,6 +240,76 @@ void TstRepositoryStore::badInputWritesNothing()
     TRepositoryStore other;
     QCOMPARE(MessageOf([&] { other.Repository(db); }),
              QStringLiteral("数据库 [DB] 中没有资源库的系统表 QM__ORGAN,不能读写资源库."));
+}
+
+void TstRepositoryStore::everyEntryRefusesTheSameNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("backslash") << "a\\b.txt";
+    QTest::newRow("slash") << "a/b.txt";
+    QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("CR LF") << "a\r\nb.txt";
+    QTest::newRow("colon") << "a:b";
+}
+
+// Every entry that writes a name refuses those the rules refuse, before it writes:
+// names typed in, and names another program stored in a database copied from.
+void TstRepositoryStore::everyEntryRefusesTheSameNames()
+{
+    QFETCH(QString, name);
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("sqlite"));
+    const QString db = repository.DatabaseName();
+    const TRepositoryId folder = repository.NewFolder(c, QStringLiteral("甲"));
+    repository.StoreDocument(c, QStringLiteral("ok.txt"), "ok", false);
+    const QString source = MakeDatabase(QStringLiteral("local"), QStringLiteral("DB2"));
+    TRepository& other = *store.Repository(source);
+    const TRepositoryId theirs = other.NewFolder(other.Model()->FindPath({DiskC}), QStringLiteral("他的"));
+    {
+        // Another program's row.
+        TQuery insert;
+        insert.SetDatabaseName(source);
+        insert.SetSQL(QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A7,A8) values (738000,5,:1,0,%1,%2)").arg(theirs.Date).arg(theirs.Time));
+        insert.Params()[0].DataType = ftString;
+        insert.Params()[0].Value = name;
+        insert.ExecSQL();
+    }
+    const QByteArray tree = StoredTree(db);
+    const QStringList rows = Select(db, QStringLiteral("select A1,A2,A3,A7,A8 from QM__ORDER order by A3"));
+    const QString refused = QStringLiteral("名称 [%1] 非法.").arg(name);
+
+    TDocumentRow row;
+    row.Name = name;
+    row.Content = "x";
+    const QList<std::pair<const char*, std::function<void()>>> entries{
+        {"store", [&] { repository.StoreDocument(c, name, "x", false); }},
+        {"new folder", [&] { repository.NewFolder(c, name); }},
+        {"rename folder", [&] { repository.RenameFolder(folder, name); }},
+        {"rename document", [&] { repository.RenameDocument(c, QStringLiteral("ok.txt"), name); }},
+        {"copy of a row", [&] { repository.AddDocumentCopy(row, c, false); }},
+        {"copy of a row under a free name", [&] { repository.AddDocumentCopy(row, c, true); }},
+        {"copy of a folder holding it", [&] { InsertItems(store, {source + QStringLiteral("\\虚拟磁盘(C)\\他的")}, true, repository, c); }},
+    };
+    for (const auto& [entry, write] : entries)
+        QVERIFY2(MessageOf(write) == refused, entry);
+    QCOMPARE(StoredTree(db), tree);
+    QCOMPARE(Select(db, QStringLiteral("select A1,A2,A3,A7,A8 from QM__ORDER order by A3")), rows);
+}
+
+// A table file of the repository that is damaged stops the connection before any
+// system table is made: nothing is left half made.
+void TstRepositoryStore::damagedSystemTableCreatesNoOther()
+{
+    const QString db = MakeDatabase(QStringLiteral("local"), QStringLiteral("DB"));
+    const QString folder = Databases->Folder().Path(QStringLiteral("DB"));
+    QFile organ(folder + QStringLiteral("/QM__ORGAN.db"));
+    QVERIFY(organ.open(QIODevice::WriteOnly));
+    organ.write(QByteArray(4096, 'x'));
+    organ.close();
+    TRepositoryStore store;
+    QCOMPARE(MessageOf([&] { store.Repository(db); }),
+             QStringLiteral("表文件 [%1] 不是有效的表文件.").arg(QDir::toNativeSeparators(organ.fileName())));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files), QStringList{"QM__ORGAN.db"});
 }
 
 void TstRepositoryStore::brokenStoredTreeStopsTheLoad()

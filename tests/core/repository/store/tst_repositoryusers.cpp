@@ -3,16 +3,20 @@
 #include "core/repository/store/FolderTreeText.h"
 #include "core/repository/store/RepositoryStore.h"
 
+#include "core/repository/store/InsertItems.h"
+
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 // Several programs on one repository, on every engine: another user's change
 // between this one's read and save, another user's changes reaching the model, two
-// programs making, renaming and deleting folders and storing documents at once, and a
-// program killed in the middle of its stores.
+// and four programs making, renaming and deleting folders and storing documents at
+// once, and programs killed in the middle of their stores, copies and deletes.
 class TstRepositoryUsers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -23,8 +27,12 @@ private Q_SLOTS:
     void otherUsersReachTheModel();
     void twoUsersAtOnce_data();
     void twoUsersAtOnce();
+    void fourUsersForFiveSeconds_data();
+    void fourUsersForFiveSeconds();
     void killedProgramLeavesTreeAndRowsIntact_data();
     void killedProgramLeavesTreeAndRowsIntact();
+    void killedCopyOrDeleteLeavesNoUnreachableRow_data();
+    void killedCopyOrDeleteLeavesNoUnreachableRow();
 
 private:
     std::unique_ptr<TRepositoryTestDatabases> Databases;
@@ -37,6 +45,75 @@ namespace {
 QString Worker()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/repository_worker");
+}
+
+// Starts one worker per tag at once, with the arguments and the tag put after the
+// database's; every line they said goes to `said`. A worker that fails fails the test.
+void RunUsers(QObject* owner, const QStringList& tags, const QStringList& arguments, QStringList* said)
+{
+    QList<QProcess*> users;
+    for (const QString& tag : tags) {
+        auto* user = new QProcess(owner);
+        user->start(Worker(), arguments.mid(0, 2) + QStringList{tag} + arguments.mid(2));
+        users << user;
+    }
+    for (QProcess* user : users) {
+        const QString out = user->waitForFinished(120000) ? QString::fromUtf8(user->readAllStandardOutput()) : QString();
+        QVERIFY2(user->exitStatus() == QProcess::NormalExit && user->exitCode() == 0,
+                 qPrintable(out + QString::fromUtf8(user->readAllStandardError())));
+        *said += out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        delete user;
+    }
+}
+
+// Checks that every folder and document the users said they made is there, as
+// they left it: folders renamed or deleted, their documents, the shared documents
+// and the free names (each once), and one row for the name all of them overwrote.
+void CheckUsersWork(const QString& db, const TRepositoryId& shared, const QStringList& said)
+{
+    TRepositoryStore check;
+    TRepository& after = *check.Repository(db);
+    QStringList folders, expected;
+    for (const TRepositoryId& id : after.Model()->ChildrenOf(shared))
+        folders << after.Model()->NameOf(id);
+    const QStringList documents = DocumentNames(after, shared);
+    for (const QString& line : said) {
+        const QString what = line.section(QLatin1Char(' '), 0, 0), name = line.section(QLatin1Char(' '), 1);
+        if (what == QLatin1String("folder"))
+            expected << name;
+        else if (what == QLatin1String("renamed"))
+            expected.replace(expected.indexOf(name), name + QStringLiteral("r"));
+        else if (what == QLatin1String("deleted"))
+            expected.removeAll(name);
+        else if (what == QLatin1String("new"))
+            QVERIFY2(documents.count(name) == 1, qPrintable(name + QStringLiteral(": ") + documents.join(QLatin1Char(','))));
+        else if (what == QLatin1String("doc") && !name.contains(QLatin1Char('\\')))
+            QVERIFY2(documents.contains(name), qPrintable(name));
+    }
+    folders.sort();
+    expected.sort();
+    QCOMPARE(folders, expected);
+    for (const QString& folder : std::as_const(expected)) {
+        const TRepositoryId id = after.Model()->ChildNamed(shared, folder);
+        const bool renamed = folder.endsWith(QLatin1Char('r'));
+        // A round refused between the folder and its document leaves it empty.
+        if (said.contains(QStringLiteral("doc ") + folder.chopped(renamed ? 1 : 0) + QStringLiteral("\\doc.txt")))
+            QCOMPARE(after.LoadDocument(id, QStringLiteral("doc.txt"), folder), folder.chopped(renamed ? 1 : 0).toUtf8());
+    }
+    QCOMPARE(documents.count(QStringLiteral("common.txt")), 1);
+    QCOMPARE(QSet<QString>(documents.begin(), documents.end()).size(), documents.size());
+}
+
+// Rows whose folder (A7, A8) no disk or folder of the stored tree is: listed nowhere.
+int UnreachableRows(const QString& db)
+{
+    QSet<QString> reachable;
+    for (const TFolderLine& line : ReadFolderTreeText(StoredTree(db)))
+        reachable.insert(QStringLiteral("%1|%2").arg(line.Id.Date).arg(line.Id.Time));
+    int unreachable = 0;
+    for (const QString& holder : Select(db, QStringLiteral("select A7,A8 from QM__ORDER")))
+        unreachable += reachable.contains(holder) ? 0 : 1;
+    return unreachable;
 }
 
 } // namespace
@@ -120,54 +197,43 @@ void TstRepositoryUsers::twoUsersAtOnce()
     const QString sharedPath = QStringLiteral("DB\\虚拟磁盘(C)\\共享");
     CloseAllDatabases();
     const int rounds = 9;
-    QList<QProcess*> users;
-    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
-        auto* user = new QProcess(this);
-        user->start(Worker(), {QStringLiteral("users"), db, tag, QString::number(rounds), sharedPath});
-        users << user;
-    }
     QStringList said;
-    for (QProcess* user : users) {
-        QVERIFY(user->waitForFinished(120000));
-        const QString out = QString::fromUtf8(user->readAllStandardOutput());
-        QVERIFY2(user->exitCode() == 0, qPrintable(out + QString::fromUtf8(user->readAllStandardError())));
-        said += out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        delete user;
-    }
+    RunUsers(this, {QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("users"), db, QString::number(rounds), sharedPath}, &said);
+    if (QTest::currentTestFailed())
+        return;
     // Everything both acknowledged is there, as they left it.
-    TRepositoryStore check;
-    TRepository& after = *check.Repository(db);
-    QStringList folders, expected;
-    for (const TRepositoryId& id : after.Model()->ChildrenOf(shared))
-        folders << after.Model()->NameOf(id);
-    QStringList documents = DocumentNames(after, shared);
-    QStringList newNames;
-    for (const QString& line : std::as_const(said)) {
-        const QString what = line.section(QLatin1Char(' '), 0, 0), name = line.section(QLatin1Char(' '), 1);
-        if (what == QLatin1String("folder"))
-            expected << name;
-        else if (what == QLatin1String("renamed"))
-            expected.replace(expected.indexOf(name), name + QStringLiteral("r"));
-        else if (what == QLatin1String("deleted"))
-            expected.removeAll(name);
-        else if (what == QLatin1String("new"))
-            newNames << name;
-        else if (what == QLatin1String("doc") && !name.contains(QLatin1Char('\\')))
-            QVERIFY2(documents.contains(name), qPrintable(name));
-    }
-    folders.sort();
-    expected.sort();
-    QCOMPARE(folders, expected);
-    for (const QString& folder : std::as_const(expected)) {
-        const TRepositoryId id = after.Model()->ChildNamed(shared, folder);
-        QCOMPARE(after.LoadDocument(id, QStringLiteral("doc.txt"), folder), folder.chopped(folder.endsWith(QLatin1Char('r')) ? 1 : 0).toUtf8());
-    }
-    // One row for the name both overwrote, and no name twice.
-    QCOMPARE(documents.count(QStringLiteral("common.txt")), 1);
-    QCOMPARE(newNames.size(), 2 * rounds);
-    for (const QString& name : std::as_const(newNames))
-        QVERIFY2(documents.count(name) == 1, qPrintable(name + ": " + documents.join(",") + " // " + said.join(",")));
-    QCOMPARE(QSet<QString>(documents.begin(), documents.end()).size(), documents.size());
+    CheckUsersWork(db, shared, said);
+    QCOMPARE(said.filter(QStringLiteral("new ")).size(), 2 * rounds);
+}
+
+void TstRepositoryUsers::fourUsersForFiveSeconds_data()
+{
+    AddEngines();
+}
+
+// Four programs store, overwrite, rename and delete in one folder for five seconds:
+// no step is refused with the database's own words (two of them choosing the same
+// identity at once included), and all they were told is there.
+void TstRepositoryUsers::fourUsersForFiveSeconds()
+{
+    QFETCH(QString, engine);
+    auto& [store, repository, c] = Databases->Open(engine);
+    const QString db = repository.DatabaseName();
+    const TRepositoryId shared = repository.NewFolder(c, QStringLiteral("共享"));
+    const QString sharedPath = QStringLiteral("DB\\虚拟磁盘(C)\\共享");
+    CloseAllDatabases();
+    QStringList lines;
+    RunUsers(this, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+             {QStringLiteral("busy"), db, QStringLiteral("5"), sharedPath}, &lines);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList said, refused;
+    for (const QString& line : std::as_const(lines))
+        (line.startsWith(QLatin1String("refused ")) ? refused : said) << line;
+    for (const QString& line : std::as_const(refused))
+        QVERIFY2(!line.contains(QStringLiteral("SQL")) && !line.contains(QStringLiteral("返回信息")), qPrintable(line));
+    QVERIFY2(said.filter(QStringLiteral("new ")).size() > 8, qPrintable(said.join(QLatin1Char('\n'))));
+    CheckUsersWork(db, shared, said);
 }
 
 void TstRepositoryUsers::killedProgramLeavesTreeAndRowsIntact_data()
@@ -211,6 +277,96 @@ void TstRepositoryUsers::killedProgramLeavesTreeAndRowsIntact()
     QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
 }
 
+
+void TstRepositoryUsers::killedCopyOrDeleteLeavesNoUnreachableRow_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("copy");
+    for (const char* engine : {"sqlite", "local", "pg"}) {
+        QTest::addRow("copy to another database, %s", engine) << QString::fromLatin1(engine) << true;
+        QTest::addRow("folder delete, %s", engine) << QString::fromLatin1(engine) << false;
+    }
+}
+
+// A program killed at a random moment of a copy of a subtree into another database,
+// or of a folder delete: once the database's repository is opened again, no document
+// row is left that no folder reaches, and a copied folder is listed only whole.
+// QM_KILL_RUNS sets the number of runs (outside the suite: 200).
+void TstRepositoryUsers::killedCopyOrDeleteLeavesNoUnreachableRow()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, copy);
+    const int runs = qEnvironmentVariableIsSet("QM_KILL_RUNS") ? qEnvironmentVariableIntValue("QM_KILL_RUNS") : 8;
+    const QString source = MakeDatabase(engine, QStringLiteral("SRC"));
+    const QString target = copy ? MakeDatabase(engine, QStringLiteral("DST")) : source;
+    constexpr int Documents = 6;
+    {
+        TRepositoryStore store;
+        TRepository& repository = *store.Repository(source);
+        const TRepositoryId top = repository.NewFolder(repository.Model()->FindPath({DiskC}), QStringLiteral("源"));
+        for (const char* sub : {"一", "二", "三"}) {
+            const TRepositoryId folder = repository.NewFolder(top, QString::fromUtf8(sub));
+            for (int i = 0; i < Documents; ++i)
+                repository.StoreDocument(folder, QStringLiteral("d%1.bin").arg(i), QByteArray(32 * 1024, char('a' + i)), false);
+        }
+        store.Repository(target);
+    }
+    CloseAllDatabases();
+    const QString sourcePath = QStringLiteral("SRC\\虚拟磁盘(C)\\源");
+    const QString targetDisk = target + QStringLiteral("\\虚拟磁盘(C)");
+    // Each run works on a folder of its own: a copy of the source, or a folder made to
+    // be deleted.
+    const auto run = [&](int killAfterMs) {
+        QString path = sourcePath;
+        if (!copy) {
+            TRepositoryStore store;
+            TRepository& repository = *store.Repository(source);
+            InsertItems(store, {sourcePath}, true, repository, repository.Model()->FindPath({DiskC}));
+            const QList<TRepositoryId> children = repository.Model()->ChildrenOf(repository.Model()->FindPath({DiskC}));
+            path = TRepositoryStore::PathOf(repository, children.last());
+            CloseAllDatabases();
+        }
+        QProcess worker;
+        worker.start(Worker(), copy ? QStringList{QStringLiteral("copy"), path, targetDisk} : QStringList{QStringLiteral("delete"), path});
+        while (!worker.canReadLine() && worker.waitForReadyRead(60000)) {
+        }
+        QElapsedTimer took;
+        took.start();
+        if (killAfterMs >= 0) {
+            QTest::qSleep(killAfterMs);
+            worker.kill();
+        }
+        worker.waitForFinished(60000);
+        return took.elapsed();
+    };
+    // One whole run tells how long the work takes; the kills fall within that time.
+    const qint64 whole = run(-1);
+    QRandomGenerator random(20240601);
+    for (int i = 0; i < runs; ++i) {
+        run(int(random.bounded(qint64(whole) + 1)));
+        // The server lets go of a killed program's session (and its lock) once it
+        // notices; until then an opening leaves the rows for the next one. A lock
+        // file is let go of with the process.
+        int unreachable = -1;
+        for (int wait = 0; unreachable != 0 && wait < (engine == u"pg" ? 50 : 1); ++wait) {
+            if (wait > 0)
+                QTest::qWait(100);
+            TRepositoryStore reopen;
+            reopen.Repository(target);
+            unreachable = UnreachableRows(target);
+            CloseAllDatabases();
+        }
+        QCOMPARE(unreachable, 0);
+        TRepositoryStore check;
+        TRepository& opened = *check.Repository(target);
+        // A copied folder is there only with all its documents.
+        for (const TRepositoryId& folder : opened.Model()->SubtreeOf(opened.Model()->FindPath({DiskC}))) {
+            if (opened.Model()->LevelOf(folder) == 3)
+                QCOMPARE(opened.Rows().Count(folder), Documents);
+        }
+        CloseAllDatabases();
+    }
+}
 
 QTEST_GUILESS_MAIN(TstRepositoryUsers)
 #include "tst_repositoryusers.moc"

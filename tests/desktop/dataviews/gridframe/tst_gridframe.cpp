@@ -41,6 +41,7 @@ private Q_SLOTS:
     void openTableShowsRowsAndPickLists();
     void updateStatementGivesRowsAffected();
     void reopeningPostsThePendingEdit();
+    void refusedEditIsDroppedByEscape();
     void captionPanel();
     void bigTableReachesLastRow();
     void bigTableShowsItsFirstRowsBeforeCounting();
@@ -179,6 +180,42 @@ void TstGridFrame::reopeningPostsThePendingEdit()
     d->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("改名"));
     frame.OpenDataSet(QStringLiteral("select NAME from STAFFX where ID = 1"), true, nullptr, false);
     QCOMPARE(frame.OwnedDataSet()->Fields(0)->AsString(), QStringLiteral("改名"));
+}
+
+// An edit of a row another user changed meanwhile is refused and stays in the grid;
+// Escape drops it, the rows are read again, and the edit redone goes through.
+void TstGridFrame::refusedEditIsDroppedByEscape()
+{
+    TFmGridEditor frame;
+    frame.DatabaseName = Alias;
+    frame.OpenDataSet(QStringLiteral("STAFFX"), false, nullptr, false);
+    TDataSet* d = frame.OwnedDataSet();
+    QAbstractItemModel* model = frame.DBGrid2()->model();
+    {
+        TQuery other;
+        other.SetDatabaseName(Alias);
+        ExecSqlWithParam(&other, QStringLiteral("update STAFFX set SEX = '9' where ID = 2"), false, QString());
+    }
+    QString refused;
+    try {
+        model->setData(model->index(1, 1), QStringLiteral("重名"));
+    } catch (const Exception& e) {
+        refused = e.Message();
+    }
+    QCOMPARE(refused, QStringLiteral("表 [STAFFX] 中要修改的记录已经被另一用户删除或改动."));
+    QCOMPARE(d->State(), dsEdit);
+    QCOMPARE(model->data(model->index(1, 1)).toString(), QStringLiteral("重名"));
+    frame.DBGrid2()->setFocus();
+    QTest::keyClick(frame.DBGrid2(), Qt::Key_Escape);
+    QCOMPARE(d->State(), dsBrowse);
+    frame.RefreshMethod();
+    QCOMPARE(model->data(model->index(1, 2)).toString(), QStringLiteral("9"));
+    QVERIFY(model->setData(model->index(1, 1), QStringLiteral("重名")));
+    TQuery check;
+    check.SetDatabaseName(Alias);
+    check.SetSQL(QStringLiteral("select NAME, SEX from STAFFX where ID = 2"));
+    check.Open();
+    QCOMPARE(check.Fields(0)->AsString() + check.Fields(1)->AsString(), QStringLiteral("重名9"));
 }
 
 void TstGridFrame::captionPanel()

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void cancelWritesNothing();
     void outOfRangeValueIsKeptUnlessChanged();
     void scanIntervalMustBeAWholeNumber();
+    void settingsFileThatCannotBeWrittenKeepsTheInput();
     void rememberedPageFollowsOk();
     void okStartsTheTimerAndReappliesWindowsInScreenOrder();
     void fontAndColourButtonsFillTheirEdits();
@@ -239,6 +240,29 @@ void TstOptionsDialog::scanIntervalMustBeAWholeNumber()
     QVERIFY(answers.Asked[1].Text.contains(QStringLiteral("扫描任务列表周期")));
     QCOMPARE(Value("TSK", "ScanInterval"), QStringLiteral("600"));
     QCOMPARE(Value("Gen", "BackLimit"), QStringLiteral("<absent>"));
+}
+
+// A settings file the program does not write over (a line it cannot read): OK says
+// so, naming the file, and the dialog stays open with what the user entered.
+void TstOptionsDialog::settingsFileThatCannotBeWrittenKeepsTheInput()
+{
+    const QByteArray damaged("[Gen]\nBackLimit=7\nbroken\x01line\n[TSK]\nScanInterval=600\n");
+    QFile file(ConfigFileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+    TScriptedAnswers answers;
+    answers.Expect(QStringLiteral("Optioner"), Ok({{"Gen_BackLimit", 5}}));
+    answers.ExpectYes();
+    answers.Expect(QStringLiteral("Optioner"), Cancel());
+    OptionSet->ShowOptionsDialog(-1);
+    QVERIFY(answers.Unexpected.isEmpty());
+    QCOMPARE(answers.Pending(), 0);
+    QVERIFY2(answers.Asked[1].Text.contains(ConfigFileName()) && answers.Asked[1].Text.contains(QStringLiteral("不会保存")),
+             qPrintable(answers.Asked[1].Text));
+    QCOMPARE(answers.Asked[2].Values.value("Gen_BackLimit").toInt(), 5);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
 }
 
 void TstOptionsDialog::rememberedPageFollowsOk()
