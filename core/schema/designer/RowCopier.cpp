@@ -53,6 +53,15 @@ qint64 CopyRows(QSqlQuery& source, QSqlDatabase& target, const TRowCopyPlan& pla
                 throw Exception(QStringLiteral("第 %1 行字段 [%2] 的值 [%3] 不能转换为 [%4] 类型.")
                                     .arg(copied + 1)
                                     .arg(plan.SourceNames.at(from), raw.toString(), FieldTypeDisplayName(int(plan.TargetTypes.at(c)))));
+            const int size = plan.TargetSizes.value(c);
+            if (size > 0 && HasTextSizeLimit(plan.TargetTypes.at(c)) && value.metaType().id() == QMetaType::QString
+                && static_cast<const QString*>(value.constData())->size() > size) {
+                const qsizetype length = TextSizeOf(value.toString());
+                if (length > size)
+                    throw Exception(QStringLiteral("第 %1 行: %2")
+                                        .arg(copied + 1)
+                                        .arg(TextTooLongMessage(plan.SourceNames.at(from), size, length)));
+            }
             row[c] = BindForm(value, plan.TargetTypes.at(c), plan);
         }
         batch.Add(row);

@@ -14,6 +14,7 @@ struct TRowCopyPlan {
     QString TargetTable;            // as it goes into SQL (quoted by the target's rules)
     QStringList TargetColumns;      // quoted, one per copied target column
     QList<TFieldType> TargetTypes;  // per target column
+    QList<int> TargetSizes;         // per target column: its declared size (0: none)
     QList<int> SourceColumns;       // per target column: its column in the source statement
     QList<TFieldType> SourceTypes;  // per source statement column
     QStringList SourceNames;        // per source statement column, for messages
@@ -24,6 +25,7 @@ struct TRowCopyPlan {
 using TCopyProgress = std::function<void(qint64 copied)>;
 
 // Copies every row the executed source query yields into the target, several rows
-// per prepared INSERT. A value that does not convert to its target type raises
-// naming the row and the field. The caller owns the transaction around the copy.
+// per prepared INSERT. A value that does not convert to its target type, and a text
+// longer than its target field, raises naming the row and the field. The caller
+// owns the transaction around the copy.
 qint64 CopyRows(QSqlQuery& source, QSqlDatabase& target, const TRowCopyPlan& plan, const TCopyProgress& progress);

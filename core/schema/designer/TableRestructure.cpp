@@ -89,6 +89,7 @@ TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TF
             continue;
         plan.TargetColumns << plan.Target->Quote(target.at(i).Name);
         plan.TargetTypes << target.at(i).DataType;
+        plan.TargetSizes << target.at(i).Size;
         plan.SourceColumns << origin - 1;
     }
     if (keepRowid && !plan.TargetColumns.isEmpty()) {
@@ -96,6 +97,7 @@ TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TF
         plan.SourceNames << QStringLiteral("rowid");
         plan.TargetColumns << QStringLiteral("rowid");
         plan.TargetTypes << ftLargeint;
+        plan.TargetSizes << 0;
         plan.SourceColumns << int(source.size());
     }
     return plan;

@@ -244,6 +244,8 @@ void TstRestructure::failureLeavesOriginalIntact_data()
         QTest::newRow(qPrintable(d + QStringLiteral(" cancel mid-copy"))) << d << QStringLiteral("cancel") << QStringLiteral("用户取消");
         QTest::newRow(qPrintable(d + QStringLiteral(" value does not convert"))) << d << QStringLiteral("retype") << QStringLiteral("NAME");
         QTest::newRow(qPrintable(d + QStringLiteral(" unique index over duplicates"))) << d << QStringLiteral("unique") << QString();
+        QTest::newRow(qPrintable(d + QStringLiteral(" text longer than its new size"))) << d << QStringLiteral("shrink")
+            << QStringLiteral("字段 [NAME] 最多能存 4 个字符, 这个值有 5 个字符.");
         QTest::newRow(qPrintable(d + QStringLiteral(" overwrite another table, cancelled"))) << d << QStringLiteral("overwrite") << QStringLiteral("用户取消");
     }
 }
@@ -275,6 +277,8 @@ void TstRestructure::failureLeavesOriginalIntact()
         spec = QStringLiteral("ID,NAME,QTY|3,3,3|,,|1,0,0|%1|ID|0").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_R"));
     if (failure == u"unique")
         spec = QStringLiteral("ID,NAME,QTY|3,1,3|,20,|1,0,0|%1,UQ_%2|ID,QTY|0,1").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_U"), table);
+    if (failure == u"shrink")  // "名字100" is the first name of five characters
+        spec = QStringLiteral("ID,NAME,QTY|3,1,3|,4,|1,0,0|%1|ID|0").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_S"));
     r.Parts = spec.split(u'|');
     r.Origins = {1, 2, 3};
     if (failure == u"cancel" || failure == u"overwrite")
