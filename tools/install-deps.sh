@@ -15,6 +15,7 @@ PACKAGES=(
   pxlib-dev
   fonts-wqy-microhei
   xvfb xauth
+  nginx
   python3 python3-openpyxl
   qt6-translations-l10n
 )

@@ -131,6 +131,7 @@ bool TParseQuery::Execute()
     if (const pugi::xml_node others = Child(root, "其它数据库列表"))
         ConnectOtherDatabases(others);
     FHeader = ReadQueryHeader(root, FDatabaseName);
+    RequireRowItems(root);
     if (FHeader.HasParamSheet() && !OpenParamSheet())
         return false;
     bool result = false;
@@ -138,6 +139,21 @@ bool TParseQuery::Execute()
         result = RunPass();
     } while (result && Repeating());
     return result;
+}
+
+void TParseQuery::RequireRowItems(const pugi::xml_node& root) const
+{
+    // The rows of a column document come only from the items of 行; without one the
+    // result would stay empty without a word, whatever 行's SQL前缀 holds. A document
+    // that only runs its macros (no data set, no columns) has nothing to say.
+    if (!FHeader.SimpleSql.isEmpty() || !Items(Child(root, "行")).isEmpty())
+        return;
+    if (!FHeader.IsDataSet && Items(Child(root, "列")).isEmpty())
+        return;
+    throw Exception(QStringLiteral("查询 [%1] 的 [行] 下没有条目, 结果不会有任何一行. 请在 [行] 下增加 [条目] "
+                                   "(它的 值 与 [行] 的 SQL前缀、SQL后缀 连成选出各行的语句, 每条记录成为结果的一行), "
+                                   "或增加 [枚举] (一行, 值 是逗号分隔的常量); 也可以把整条语句写在根节点的 简单查询 中.")
+                        .arg(FHeader.Title));
 }
 
 void TParseQuery::RunDeferredStatements()

@@ -96,6 +96,8 @@ private:
     void StoreMacro(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null = false);
     void ReadCellMacro(const QString& name, const QString& reference, int type, bool forcedFloat);
     bool ConditionHolds(const QString& condition);
+    // Raises naming the document when a column document has no row item.
+    void RequireRowItems(const pugi::xml_node& root) const;
     void RunDeferredStatements();
     void FillRow();
     void BuildRowMacros();

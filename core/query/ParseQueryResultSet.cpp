@@ -84,7 +84,7 @@ void TParseQuery::ApplyColumnAttributesTo(TDataSet* target, const pugi::xml_node
         }
         FStatKinds[field->Index()] = Integer(item, "统计方式");
         field->SetDisplayLabel(Text(item, "标题"));
-        field->Visible = OptionalText(item, "可视") != QLatin1String("0");
+        field->Visible = FlagUnlessZero(item, "可视", false);
         if (field->IsNumeric() || IsDateTimeType(field->DataType()))
             field->DisplayFormat = Text(item, "格式");
     }
@@ -106,7 +106,7 @@ void TParseQuery::ReadSortOrder(const pugi::xml_node& order)
         if (!FSortOrder.isEmpty())
             FSortOrder += QLatin1Char(',');
         FSortOrder += Text(item, "名称");
-        if (Text(item, "顺序") == QLatin1String("0"))
+        if (!FlagUnlessZero(item, "顺序", true))
             FSortOrder += QStringLiteral(" desc");
     }
 }

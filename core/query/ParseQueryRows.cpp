@@ -20,7 +20,7 @@ namespace {
 QString ItemStatement(const pugi::xml_node& list, const pugi::xml_node& item)
 {
     const QString value = Text(item, "值");
-    if (Text(item, "前缀后缀") != QLatin1String("1"))
+    if (!Flag(item, "前缀后缀"))
         return value;
     return Text(list, "SQL前缀") + value + Text(list, "SQL后缀");
 }

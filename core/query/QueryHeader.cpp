@@ -23,10 +23,10 @@ TQueryHeader ReadQueryHeader(const pugi::xml_node& root, const QString& database
     h.DialogPath = ReplacePathRoot(databaseName, Text(root, "对话框文件"));
     h.SimpleSql = Text(root, "简单查询");
     h.ApplyMapping = h.IsDataSet && Flag(root, "允许映射");
-    h.ReadOnly = Text(root, "允许编辑") == QLatin1String("0");
+    h.ReadOnly = !FlagUnlessZero(root, "允许编辑", true);
     const QString filter = Text(root, "筛选");
     h.FilterClause = filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter;
-    h.RefreshSeconds = OptionalText(root, "刷新周期") ? Integer(root, "刷新周期") : 0;
+    h.RefreshSeconds = OptionalInteger(root, "刷新周期", 0);
     h.NoDataHint = OptionalText(root, "无数据提示").value_or(QString());
     h.RowLimit = Integer(root, "行数");
     h.GroupColumns = Text(root, "统计列");

@@ -84,14 +84,8 @@ void RunBatchDocument(const QString& databaseName, const QStringList& lines, con
     TQueryXml document;
     document.Load(lines);
     const pugi::xml_node root = document.Root();
-    const auto boolean = [&root](const char* name) {
-        const QString text = QueryXml::Text(root, name).trimmed();
-        if (text != QLatin1String("0") && text != QLatin1String("1"))
-            throw Exception(QStringLiteral("属性 [%1] 的值 [%2] 不是有效的逻辑值.").arg(QString::fromUtf8(name), text));
-        return text == QLatin1String("1");
-    };
-    batch.SharedDialog = boolean("共享对话框");
-    batch.SharedExcelTemplate = boolean("共享Excel模板");
+    batch.SharedDialog = QueryXml::StrictFlag(root, "共享对话框");
+    batch.SharedExcelTemplate = QueryXml::StrictFlag(root, "共享Excel模板");
     batch.EchoMode = QueryXml::Integer(root, "回显模式") & 0xFF;
     bool completed = true;
     for (const pugi::xml_node& item : QueryXml::Items(root)) {

@@ -8,6 +8,7 @@
 #include "platform/base/Exception.h"
 #include "core/query/MacroSplicing.h"
 #include "core/query/QueryMacroList.h"
+#include "core/query/QueryStatementError.h"
 #include "core/query/services/QueryMessages.h"
 
 namespace {
@@ -92,6 +93,9 @@ int RunQueryStatement(TQuery* query, const QString& sql, const TQueryMacroList* 
             query->ExecSQL();
         else
             query->Open();
+    } catch (const Exception& e) {
+        if (!IsNoResultSetError(e))
+            throw EQueryStatementError(e.Message(), text);
     } catch (const std::exception& e) {
         if (!IsNoResultSetError(e))
             throw;

@@ -21,7 +21,8 @@ void AdmitDocumentDatabase(const QString& alias);
 // the text picks another database (admitted as above) instead of databaseName; the
 // macros of list are expanded (ExpandQueryMacros) when expand is set and the text
 // holds "&" or "$$"; the list is bound to the parameters; then the statement runs
-// as a command (execOnly) or is opened. A statement without result set is no error.
+// as a command (execOnly) or is opened. A statement without result set is no error;
+// one the database refuses raises EQueryStatementError with the text as it was sent.
 // Returns the rows affected.
 int RunQueryStatement(TQuery* query, const QString& sql, const TQueryMacroList* list, bool expand, bool execOnly,
                       const QString& databaseName);

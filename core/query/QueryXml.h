@@ -17,6 +17,9 @@ private:
     pugi::xml_document FDocument;
 };
 
+// The reading rules of the documents' attributes. Every read is noted for the
+// document read log (core/common/DocumentReadLog.h), so read attributes only
+// through these.
 namespace QueryXml {
 // The first child element of that name (an empty node when there is none).
 pugi::xml_node Child(pugi::xml_node node, const char* name);
@@ -28,6 +31,14 @@ QString Text(pugi::xml_node node, const char* name);
 std::optional<QString> OptionalText(pugi::xml_node node, const char* name);
 // A required attribute that must be a whole number.
 int Integer(pugi::xml_node node, const char* name);
+// A whole number that may be missing, then whenMissing; when present it must read.
+int OptionalInteger(pugi::xml_node node, const char* name, int whenMissing);
 // A required flag: on only when the text is exactly "1".
 bool Flag(pugi::xml_node node, const char* name);
+// A flag that is off only when its text is exactly "0"; a missing one is an error
+// when required, else on.
+bool FlagUnlessZero(pugi::xml_node node, const char* name, bool required);
+// A required truth value written "1" or "0" (blanks around ignored); any other text
+// raises.
+bool StrictFlag(pugi::xml_node node, const char* name);
 }

@@ -137,16 +137,37 @@ void TEngineDialect::ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs
         const TFieldType t = FieldTypeOf(f, &size);
         fields->Add(f.name(), t, size, f.requiredStatus() == QSqlField::Required);
     }
-    if (!indexes)
-        return;
+    if (indexes)
+        ReadIndexes(db, lookup, indexes);
+}
+
+void TEngineDialect::ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const
+{
     indexes->clear();
-    const QSqlIndex pk = db.primaryIndex(lookup);
+    const QSqlIndex pk = db.primaryIndex(table);
     if (!pk.isEmpty()) {
         QStringList cols;
         for (int i = 0; i < pk.count(); ++i)
             cols << pk.fieldName(i);
         indexes->Add(pk.name(), cols.join(u';'), ixPrimary);
     }
+}
+
+QString TEngineDialect::IndexStatement(const QString& table, const TIndexDef& index) const
+{
+    const QString name = index.Name.trimmed().isEmpty() ? table.section(u'.', -1) + QStringLiteral("_IX") : index.Name;
+    QString body = index.EngineText;
+    if (index.Options & ixExpression) {
+        if (body.isEmpty())
+            throw Exception(QStringLiteral("数据库没有给出索引 [%1] 的定义,不能重建它.").arg(name));
+    } else {
+        QStringList keys;
+        for (const QString& k : index.FieldList())
+            keys << Quote(k) + ((index.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
+        body = QStringLiteral(" (%1)").arg(keys.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("CREATE %1INDEX %2 ON %3%4")
+        .arg((index.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(), Quote(name), QualifiedName(table), body);
 }
 
 void TEngineDialect::CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const
@@ -158,18 +179,15 @@ void TEngineDialect::CreateTable(QSqlDatabase& db, const QString& table, const T
         cols << Quote(f.Name) + u' ' + ColumnType(f.DataType, f.Size) + (f.Required ? QStringLiteral(" NOT NULL") : QString());
     QStringList later;
     for (const TIndexDef& ix : indexes) {
-        QStringList keys;
-        for (const QString& k : ix.FieldList())
-            keys << Quote(k);
         if (ix.Options & ixPrimary) {
+            QStringList keys;
+            for (const QString& k : ix.FieldList())
+                keys << Quote(k);
             cols << (ix.Name.trimmed().isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(Quote(ix.Name)))
                         + QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
             continue;
         }
-        later << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                     .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
-                          Quote(ix.Name.trimmed().isEmpty() ? table + QStringLiteral("_IX") : ix.Name), qualified,
-                          keys.join(QStringLiteral(", ")));
+        later << IndexStatement(table, ix);
     }
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(qualified, cols.join(QStringLiteral(", ")))))

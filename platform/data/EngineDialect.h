@@ -102,9 +102,23 @@ public:
     virtual QStringList TableColumns(QSqlDatabase& db, const QString& table) const;
     // A table's field definitions and, where the engine tells them, its indexes.
     virtual void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const;
+    // A table's indexes (the table as LookupName gives it), the primary one first:
+    // name, fields in order, unique, descending. An index its fields do not describe
+    // comes as ixExpression with the engine's own text of it. The base knows only the
+    // primary key Qt's driver reports.
+    virtual void ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const;
+    // ReadIndexes reads every index from the engine's own catalog.
+    virtual bool ReadsIndexCatalog() const { return false; }
     // Creates the table and its indexes in the database (the primary index as the
     // primary key, under its name when it has one); throws.
     virtual void CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const;
+    // The CREATE INDEX of a secondary index of the table: an unnamed one is named
+    // after the table; an ixExpression index is made from its engine text.
+    virtual QString IndexStatement(const QString& table, const TIndexDef& index) const;
+    // The dialect whose SQL the engine speaks: through ODBC that of the DBMS behind.
+    virtual const TEngineDialect& Speaks() const { return *this; }
+    // An index text this engine's catalog gave (ixExpression) is SQL `other` takes.
+    bool SharesIndexTextWith(const TEngineDialect& other) const { return &Speaks() == &other.Speaks(); }
 
     // The tables of a connection (of a local folder: its table files). Each throws
     // with the engine's reason; the table's existence is checked by the caller.

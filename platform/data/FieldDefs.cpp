@@ -29,7 +29,7 @@ QStringList TIndexDef::FieldList() const
 
 void TIndexDefs::Add(const QString& name, const QString& fields, int options)
 {
-    append(TIndexDef{name, fields, options});
+    append(TIndexDef{name, fields, options, {}});
 }
 
 const TIndexDef* TIndexDefs::Primary() const

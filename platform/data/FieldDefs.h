@@ -19,12 +19,20 @@ public:
     const TFieldDef* Find(const QString& name) const;
 };
 
-enum TIndexOption { ixPrimary = 1, ixUnique = 2, ixCaseInsensitive = 4 };
+// ixDescending: every key field in descending order. ixExpression: an index its
+// fields do not describe (keys on expressions, a condition on the rows, fields in
+// mixed directions, another kind of index); it is re-created only from the
+// engine's own text of it (TIndexDef::EngineText).
+enum TIndexOption { ixPrimary = 1, ixUnique = 2, ixCaseInsensitive = 4, ixDescending = 8, ixExpression = 16 };
 
 struct TIndexDef {
     QString Name;      // empty for the primary index of a local table
-    QString Fields;    // field names joined by ";"
+    QString Fields;    // field names joined by ";" (of an ixExpression index: the plain fields it holds)
     int Options = 0;   // TIndexOption flags
+    // Of an ixExpression index: what follows the table's name in the engine's
+    // CREATE INDEX for it (" USING btree (lower(name)) WHERE ..."), in the engine's
+    // own SQL; empty when the engine did not tell.
+    QString EngineText;
     QStringList FieldList() const;
     bool operator==(const TIndexDef&) const = default;
 };

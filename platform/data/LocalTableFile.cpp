@@ -267,6 +267,8 @@ void CreateInDb(QSqlDatabase& db, const QString& table, const TFieldDefs& fields
             QString k = QuoteSqlite(f);
             if (ix.Options & ixCaseInsensitive)
                 k += QStringLiteral(" COLLATE NOCASE");
+            if ((ix.Options & ixDescending) && !(ix.Options & ixPrimary))
+                k += QStringLiteral(" DESC");
             keyCols << k;
         }
         if (ix.Options & ixPrimary) {
@@ -394,15 +396,18 @@ void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndex
         Exec(q, QStringLiteral("PRAGMA %1index_xinfo(%2)").arg(prefix, QuoteSqlite(name)), context);
         QStringList cols;
         bool nocase = false;
+        int descending = 0;
         while (q.next()) {
             if (q.value(5).toInt() == 0)
                 continue;  // the rowid of the entry
             cols << q.value(2).toString();
+            descending += q.value(3).toInt() != 0 ? 1 : 0;
             nocase |= q.value(4).toString().compare(QStringLiteral("NOCASE"), Qt::CaseInsensitive) == 0;
         }
         int options = 0;
         if (unique) options |= ixUnique;
         if (nocase) options |= ixCaseInsensitive;
+        if (descending > 0 && descending == cols.size()) options |= ixDescending;
         indexes->Add(name, cols.join(u';'), options);
     }
 }

@@ -12,6 +12,11 @@ public:
     QString ColumnType(TFieldType type, int size) const override { return FBehind.ColumnType(type, size); }
     TFieldType FieldTypeOf(const QSqlField& field, int* size) const override;
     QString LookupName(QSqlDatabase& db, const QString& name) const override { return FBehind.LookupName(db, name); }
+    // The DBMS's own catalog where the dialect behind reads it (its SQL runs through
+    // ODBC as well); else what the driver reports (SQLStatistics).
+    void ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const override;
+    bool ReadsIndexCatalog() const override { return FBehind.ReadsIndexCatalog(); }
+    const TEngineDialect& Speaks() const override { return FBehind.Speaks(); }
     QVariant BindValue(const QVariant& value) const override { return FBehind.BindValue(value); }
     QVariant FieldValue(const QVariant& value, TFieldType type) const override { return FBehind.FieldValue(value, type); }
     bool ReturnsInsertedKey() const override { return FBehind.ReturnsInsertedKey(); }

@@ -1,6 +1,10 @@
 #include "platform/data/PostgresDialect.h"
+#include "platform/data/Connection.h"
 
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
+#include <algorithm>
 
 QString TPostgresDialect::ColumnType(TFieldType type, int size) const
 {
@@ -44,6 +48,94 @@ QString TPostgresDialect::LookupName(QSqlDatabase& db, const QString& name) cons
     if (actual != actual.toLower() && !actual.contains(u'.'))
         return db.driver()->escapeIdentifier(actual, QSqlDriver::TableName);
     return actual;
+}
+
+namespace {
+
+// One index as the catalog query gives it, column by column.
+struct TPgIndex {
+    TIndexDef Def;
+    QStringList Quoted;     // the key columns as the server writes them
+    QList<int> Directions;  // per key column: its indoption (1 descending, 2 nulls first)
+    bool Expression = false;
+    QString Definition;     // pg_get_indexdef
+    QString Head;           // what the definition starts with up to the table's name
+};
+
+// The index as TIndexDef: as fields in order when the server's definition reads
+// exactly as one made of them would (a btree over plain columns, all ascending or
+// all descending, nulls where that order puts them, nothing more); else as
+// ixExpression with the definition's rest after the table's name.
+TIndexDef PgIndexDef(TPgIndex& ix)
+{
+    TIndexDef& d = ix.Def;
+    const bool descending = !ix.Directions.isEmpty() && std::all_of(ix.Directions.begin(), ix.Directions.end(), [](int o) { return o == 3; });
+    QStringList keys;
+    for (const QString& q : ix.Quoted)
+        keys << q + (descending ? QStringLiteral(" DESC") : QString());
+    const QString plain = ix.Head + QStringLiteral(" USING btree (%1)").arg(keys.join(QStringLiteral(", ")));
+    if (d.Options & ixPrimary)
+        return d;
+    if (!ix.Expression && ix.Definition == plain) {
+        if (descending)
+            d.Options |= ixDescending;
+        return d;
+    }
+    d.Options |= ixExpression;
+    if (ix.Definition.startsWith(ix.Head))
+        d.EngineText = ix.Definition.mid(ix.Head.size());
+    return d;
+}
+
+}
+
+void TPostgresDialect::ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const
+{
+    indexes->clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT i.relname, CASE WHEN ix.indisprimary THEN 1 ELSE 0 END, CASE WHEN ix.indisunique THEN 1 ELSE 0 END, a.attname, quote_ident(a.attname), ix.indoption[k.ord - 1],"
+        " pg_get_indexdef(ix.indexrelid),"
+        " 'CREATE ' || CASE WHEN ix.indisunique THEN 'UNIQUE ' ELSE '' END || 'INDEX ' || quote_ident(i.relname) || ' ON '"
+        "   || CASE WHEN t.relkind = 'p' THEN 'ONLY ' ELSE '' END || quote_ident(n.nspname) || '.' || quote_ident(t.relname),"
+        " ix.indexrelid, CASE WHEN k.ord > ix.indnkeyatts THEN 1 ELSE 0 END"
+        " FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid JOIN pg_class t ON t.oid = ix.indrelid"
+        " JOIN pg_namespace n ON n.oid = t.relnamespace"
+        " CROSS JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord)"
+        " LEFT JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum"
+        " WHERE ix.indrelid = to_regclass(?)"
+        " ORDER BY ix.indisprimary DESC, ix.indexrelid, k.ord"));
+    q.addBindValue(table);
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("读取表 [%1] 的索引时出错").arg(table), q.lastError());
+    QList<TPgIndex> read;
+    qint64 current = -1;
+    while (q.next()) {
+        if (q.value(8).toLongLong() != current) {
+            current = q.value(8).toLongLong();
+            TPgIndex ix;
+            ix.Def.Name = q.value(0).toString();
+            ix.Def.Options = q.value(1).toInt() ? ixPrimary : q.value(2).toInt() ? ixUnique : 0;
+            ix.Definition = q.value(6).toString();
+            ix.Head = q.value(7).toString();
+            read << ix;
+        }
+        TPgIndex& ix = read.last();
+        if (q.value(3).isNull()) {
+            ix.Expression = true;  // a key on an expression
+            continue;
+        }
+        ix.Def.Fields += (ix.Def.Fields.isEmpty() ? QString() : QStringLiteral(";")) + q.value(3).toString();
+        if (q.value(9).toInt()) {
+            ix.Expression = true;  // INCLUDE columns
+            continue;
+        }
+        ix.Quoted << q.value(4).toString();
+        ix.Directions << q.value(5).toInt();
+    }
+    for (TPgIndex& ix : read)
+        indexes->append(PgIndexDef(ix));
 }
 
 QString TPostgresDialect::Page(qint64 from, int n, qint64* end) const

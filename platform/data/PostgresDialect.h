@@ -9,6 +9,10 @@ public:
     QString ColumnType(TFieldType type, int size) const override;
     TFieldType FieldTypeOf(const QSqlField& field, int* size) const override;
     QString LookupName(QSqlDatabase& db, const QString& name) const override;
+    // Every index from the server's catalog; one the fields do not describe keeps the
+    // rest of its CREATE INDEX (method, keys, INCLUDE, WHERE) as its engine text.
+    void ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const override;
+    bool ReadsIndexCatalog() const override { return true; }
     QVariant FieldValue(const QVariant& value, TFieldType) const override { return value; }
     bool ReturnsInsertedKey() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Postgres; }

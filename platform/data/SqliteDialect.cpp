@@ -124,3 +124,8 @@ void TSqliteDialect::ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs
 {
     LocalTableFile::ReadDefs(db, table, fields, indexes);
 }
+
+void TSqliteDialect::ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const
+{
+    LocalTableFile::ReadDefs(db, table, nullptr, indexes);
+}

@@ -28,6 +28,8 @@ public:
     QList<TResultColumn> DescribeResult(QSqlDatabase& db, const QString& sql, const QVariantList& binds) const override;
     QStringList TableColumns(QSqlDatabase& db, const QString& table) const override;
     void ReadDefs(QSqlDatabase& db, const QString& table, TFieldDefs* fields, TIndexDefs* indexes) const override;
+    void ReadIndexes(QSqlDatabase& db, const QString& table, TIndexDefs* indexes) const override;
+    bool ReadsIndexCatalog() const override { return true; }
     void CreateTable(QSqlDatabase& db, const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes) const override;
     QString DescribeStatement(const QString& sql) const override;
 };

@@ -6,6 +6,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
+#include "platform/base/Exception.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/ProgramFolder.h"
 #include "core/common/settings/OptionSet.h"
@@ -174,4 +175,40 @@ void ExecWithValues(const QString& alias, const QString& sql, const QVariantList
         param.Value = values.at(i);
     }
     q.ExecSQL();
+}
+
+QString IndexSummary(const QString& alias, const QString& table)
+{
+    TTable t;
+    t.SetDatabaseName(alias);
+    t.SetTableName(table);
+    t.UpdateDefs();
+    QStringList lines;
+    for (const TIndexDef& ix : t.IndexDefs())
+        lines << QStringLiteral("%1 %2%3%4%5")
+                     .arg((ix.Options & ixPrimary) ? QStringLiteral("KEY") : ix.Name.toUpper(), ix.Fields.toUpper(),
+                          (ix.Options & ixUnique) ? QStringLiteral(" unique") : QString(),
+                          (ix.Options & ixDescending) ? QStringLiteral(" desc") : QString(),
+                          (ix.Options & ixExpression) ? QStringLiteral(" own") : QString());
+    lines.sort();
+    return lines.join(u'\n');
+}
+
+bool NewRowIsRefused(const QString& alias, const QString& table, int id, const QString& text)
+{
+    TTable t;
+    t.SetDatabaseName(alias);
+    t.SetTableName(table);
+    t.Open();
+    t.Append();
+    t.Fields(0)->SetAsInteger(id);
+    t.Fields(1)->SetAsString(text);
+    try {
+        t.Post();
+    } catch (const Exception&) {
+        t.Cancel();
+        return true;
+    }
+    t.Delete();
+    return false;
 }

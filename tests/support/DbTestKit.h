@@ -61,3 +61,12 @@ void ExecWithValues(const QString& alias, const QString& sql, const QVariantList
 
 // Runs a statement on a SQLite file outside the engine.
 bool ExecSqlite(const QString& file, const QString& sql);
+
+// A table's indexes as the engine reads them back, one sorted line each: "KEY" for
+// the primary index, else the name upper-cased; the fields upper-cased; " unique",
+// " desc" and " own" (an index the fields do not describe) where they hold.
+QString IndexSummary(const QString& alias, const QString& table);
+
+// Whether the engine refuses a new row of the table whose first field is id and
+// second text (a key or a unique index it holds); nothing is added either way.
+bool NewRowIsRefused(const QString& alias, const QString& table, int id, const QString& text);

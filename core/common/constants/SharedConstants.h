@@ -184,6 +184,12 @@ inline const QString SOrderSpec = QStringLiteral(
     "A1,A2,A3,A4,A5,A6,A7,A8,A9|3,3,1,3,3,3,3,3,15|,,255,,,,,,|1,1,1,,,,,,|QM__ORPK,QM__ORINX|A1;A2,A3|0,2");
 inline const QString SOrganTable = QStringLiteral("QM__ORGAN");
 inline const QString SOrganSpec = QStringLiteral("A1,A2|1,15|255,|1,|QM__OGPK|A1|0");
+// The web sessions that every host of a database shares: the hash of the session's
+// identifier, the user, the values, the version each change raises, and when it was
+// last seen (milliseconds since the epoch, UTC).
+inline const QString SSessionTable = QStringLiteral("QM__SESSION");
+inline const QString SSessionSpec =
+    QStringLiteral("A1,A2,A3,A4,A5|1,1,16,25,25|64,255,,,|1,,,1,1|QM__SSPK,QM__SSIX|A1,A5|0,2");
 
 // Engine names by the engine code of a database mapping, and code 3.
 inline const std::array<QString, 3> SEngineNames = {QStringLiteral("BDE"), QStringLiteral("ADO"),

@@ -66,14 +66,7 @@ void CreateTableFromParts(TTable* table, const QStringList& parts, bool createIn
             QStringList names;
             for (const QString& field : i.Fields)
                 names << nameOf(field);
-            int options = 0;
-            if (i.Option == 0)
-                options = ixPrimary;
-            else if (i.Option == 1)
-                options = ixUnique;
-            else if (local)
-                options = ixCaseInsensitive;
-            indexes.Add(i.Name, names.join(QLatin1Char(';')), options);
+            indexes.Add(i.Name, names.join(QLatin1Char(';')), IndexOptionFlags(i.Option, local));
         }
     }
     // The status text goes however the creation ends.
@@ -107,6 +100,15 @@ void EnsureSystemTable(const QString& alias, const QString& name, const QString&
     }
 }
 
+QString IndexNameForCopy(const QString& indexName, const QString& oldName, const QString& newName)
+{
+    if (!oldName.isEmpty() && indexName.contains(oldName)) {
+        const qsizetype at = indexName.indexOf(oldName, 0, Qt::CaseInsensitive);
+        return indexName.left(at) + newName + indexName.mid(at + oldName.size());
+    }
+    return newName + indexName;
+}
+
 QString BuildTableSpec(TTable* source, TTable* target, const QString& oldName, const QString& newName)
 {
     source->Open();
@@ -123,27 +125,25 @@ QString BuildTableSpec(TTable* source, TTable* target, const QString& oldName, c
     QStringList indexNames, indexFields, options;
     bool anyPrimary = false;
     for (const TIndexDef& index : source->IndexDefs()) {
+        // An index on expressions or with a condition is the engine's own; the
+        // structure text cannot hold it.
+        if (index.Options & ixExpression)
+            continue;
         const bool primary = (index.Options & ixPrimary) != 0
             || (oracle && HasOraclePrimaryKey(source->DatabaseName(), index.Name));
         anyPrimary = anyPrimary || primary;
         QString name;
-        if (localTarget) {
+        if (localTarget)
             name = primary ? QStringLiteral(" ") : index.Name;
-        } else if (target) {
-            if (!oldName.isEmpty() && index.Name.contains(oldName)) {
-                const qsizetype at = index.Name.indexOf(oldName, 0, Qt::CaseInsensitive);
-                name = index.Name.left(at) + newName + index.Name.mid(at + oldName.size());
-            } else {
-                name = newName + index.Name;
-            }
-        } else {
+        else if (target)
+            name = IndexNameForCopy(index.Name, oldName, newName);
+        else
             name = index.Name.isEmpty() ? QStringLiteral(" ") : index.Name;
-        }
         indexNames << name;
         indexFields << index.Fields;
-        options << (primary ? QStringLiteral("0") : (index.Options & ixUnique) ? QStringLiteral("1") : QStringLiteral("2"));
+        options << IndexOptionEntry(primary ? int(ixPrimary) : index.Options);
     }
-    if (localTarget && !source->IndexDefs().isEmpty() && !anyPrimary)
+    if (localTarget && !indexNames.isEmpty() && !anyPrimary)
         return SParadoxNeedsPrimaryKey;
     return QStringList{joinEntries(names), joinEntries(types), joinEntries(sizes), joinEntries(required),
                        joinEntries(indexNames), joinEntries(indexFields), joinEntries(options)}

@@ -9,7 +9,13 @@ class TTable;
 // local table, the old table name replaced by the new one elsewhere. A local target
 // of a source with indexes but no primary one gives the text of
 // SParadoxNeedsPrimaryKey instead, which callers compare with that constant.
+// Indexes the structure text cannot hold (ixExpression) are left out.
 QString BuildTableSpec(TTable* source, TTable* target, const QString& oldName, const QString& newName);
+
+// An index's name on a copy of table oldName named newName, on a database whose
+// tables share one set of index names: the old table name in it replaced by the new
+// one, else the new name before it.
+QString IndexNameForCopy(const QString& indexName, const QString& oldName, const QString& newName);
 
 // Replaces the table's definitions by the table specification text and creates and opens it;
 // with createIndexes the indexes too. Names are used as they stand on a local table

@@ -1,4 +1,5 @@
 #include "core/common/db/TableSpecString.h"
+#include "platform/data/FieldDefs.h"
 #include "platform/base/Exception.h"
 
 namespace {
@@ -30,6 +31,26 @@ bool IsSizedFieldType(int type)
     default:
         return false;
     }
+}
+
+int IndexOptionFlags(int option, bool local)
+{
+    switch (option) {
+    case 0: return ixPrimary;
+    case 1: return ixUnique;
+    case 4: return ixUnique | ixDescending;
+    case 3: return ixDescending | (local ? ixCaseInsensitive : 0);
+    default: return local ? ixCaseInsensitive : 0;
+    }
+}
+
+QString IndexOptionEntry(int flags)
+{
+    if (flags & ixPrimary)
+        return QStringLiteral("0");
+    if (flags & ixDescending)
+        return (flags & ixUnique) ? QStringLiteral("4") : QStringLiteral("3");
+    return (flags & ixUnique) ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 QStringList SplitTableSpecString(const QString& spec)

@@ -18,7 +18,7 @@ struct TTableSpecField {
 struct TTableSpecIndex {
     QString Name;                 // empty or blank: an unnamed index
     QStringList Fields;
-    int Option = 2;               // 0 primary, 1 unique, anything else plain
+    int Option = 2;               // 0 primary, 1 unique, 3 descending, 4 unique descending, anything else plain
 };
 
 struct TTableSpec {
@@ -31,6 +31,12 @@ bool IsSizedFieldType(int type);
 
 // The seven parts of a specification text.
 QStringList SplitTableSpecString(const QString& spec);
+
+// The TIndexOption flags of an index option entry: a plain index (2, 3 or any
+// value but 0, 1 and 4) of a local table is case-insensitive.
+int IndexOptionFlags(int option, bool local);
+// The option entry of an index with these TIndexOption flags.
+QString IndexOptionEntry(int flags);
 
 // Reads the seven parts. A type, size or option entry that is not a whole number
 // raises Exception naming it.

@@ -101,6 +101,14 @@ QList<TSettingsKey> MakeTable()
         {web, QStringLiteral("ChartHeight"), K::Integer, QStringLiteral("480"), true, QStringLiteral("height of chart pictures")},
         {web, QStringLiteral("BitmapChart"), K::Boolean, QStringLiteral("0"), true,
          QStringLiteral("chart pictures as bitmaps instead of JPEG")},
+        {web, Settings::PoolSize, K::Integer, QStringLiteral("25"), true,
+         QStringLiteral("requests the web host serves at a time, each on a worker thread")},
+        {web, Settings::TrustedProxies, K::Text, QString(), true,
+         QStringLiteral("addresses or networks (\"a/bits\") of reverse proxies whose X-Forwarded-For and -Proto are believed, separated by \",\"")},
+        {web, Settings::MaxPostSize, K::Integer, QStringLiteral("1024"), true,
+         QStringLiteral("largest body of a web request without files, KB")},
+        {web, Settings::MaxUploadSize, K::Integer, QStringLiteral("20480"), true,
+         QStringLiteral("largest body of a web request with uploaded files, KB")},
     };
 }
 

@@ -43,6 +43,14 @@ inline const QString Web = QStringLiteral("Web");
 // key (ScramblerKey of the shared constants), the same in both deliverables.
 inline const QString ScrambleKey = QStringLiteral("ScrambleKey");
 
+// [Web] keys of the web host and its framework (their defaults are in the table).
+inline const QString TimeOut = QStringLiteral("TimeOut");
+inline const QString MaxConnection = QStringLiteral("MaxConnection");
+inline const QString PoolSize = QStringLiteral("PoolSize");
+inline const QString TrustedProxies = QStringLiteral("TrustedProxies");
+inline const QString MaxPostSize = QStringLiteral("MaxPostSize");
+inline const QString MaxUploadSize = QStringLiteral("MaxUploadSize");
+
 // [TSK] ScanInterval in seconds: 0 would fire the task timer without pause, and
 // beyond the largest value the milliseconds no longer fit the timer.
 constexpr int MinScanInterval = 1;

@@ -7,15 +7,16 @@
 
 namespace {
 
-TFormElement ElementOf(const pugi::xml_node& node)
+TFormElement ElementOf(const pugi::xml_node& node, const QString& parentName)
 {
     TFormElement element;
     element.Name = QString::fromUtf8(node.name());
+    element.ParentName = parentName;
     for (const pugi::xml_attribute& a : node.attributes())
         element.Attributes.append({QString::fromUtf8(a.name()), QString::fromUtf8(a.value())});
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() == pugi::node_element)
-            element.Children.append(ElementOf(child));
+            element.Children.append(ElementOf(child, element.Name));
     }
     return element;
 }
@@ -58,7 +59,7 @@ TFormElement ReadFormDocument(const QStringList& lines)
     const pugi::xml_node root = doc.document_element();
     if (!root)
         throw Exception(QStringLiteral("窗体文档没有根元素."));
-    return ElementOf(root);
+    return ElementOf(root, QString());
 }
 
 QStringList FormDocumentLines(const QByteArray& content)

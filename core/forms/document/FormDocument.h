@@ -13,6 +13,7 @@ struct TFormElement {
     QString Name;
     QList<QPair<QString, QString>> Attributes;
     QList<TFormElement> Children;
+    QString ParentName{};  // the name of the element it stands in; empty for the root
 
     // Whether the element is named `name`, compared without regard to case.
     bool Is(QStringView name) const;

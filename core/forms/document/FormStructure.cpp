@@ -11,7 +11,7 @@ TPlacement ReadPlacement(const TFormElement& element)
     p.Top = IntegerAttribute(element, FormWord::Top, TIntegerRule::WhenGiven);
     p.Width = IntegerAttribute(element, FormWord::Width, TIntegerRule::WhenGiven);
     p.Height = IntegerAttribute(element, FormWord::Height, TIntegerRule::WhenGiven);
-    p.Align = IntegerAttribute(element, FormWord::Align, TIntegerRule::WhenGiven);
+    p.Align = IntegerAttribute(element, FormWord::Align, TIntegerRule::WhenGiven, alNone);
     return p;
 }
 
@@ -20,7 +20,7 @@ TPlacement ReadPlacement(const TFormElement& element)
 TFormRootAttributes ReadRootAttributes(const TFormElement& root)
 {
     TFormRootAttributes a;
-    a.Caption = root.Attribute(FormWord::Caption).value_or(FormWord::DefaultCaption.toString());
+    a.Caption = OptionalTextAttribute(root, FormWord::Caption).value_or(FormWord::DefaultCaption.toString());
     a.Name = TextAttribute(root, FormWord::Name);
     a.Placement = ReadPlacement(root);
     a.SaveState = FlagUnlessZero(root, FormWord::SaveState);
@@ -43,7 +43,7 @@ TFormPageAttributes ReadPageAttributes(const TFormElement& page)
 TControlAttributes ReadControlAttributes(const TFormElement& control)
 {
     TControlAttributes a;
-    a.Name = control.Attribute(FormWord::Name);
+    a.Name = OptionalTextAttribute(control, FormWord::Name);
     a.Placement = ReadPlacement(control);
     a.Caption = TextAttribute(control, FormWord::Caption);
     a.Splitter = FlagOnlyOne(control, FormWord::Splitter);

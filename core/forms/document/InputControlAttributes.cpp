@@ -8,7 +8,7 @@ QList<TListItemSource> ReadListItemSources(const TFormElement& control)
     for (const TFormElement& child : control.Children) {
         if (child.Is(FormWord::EnumItem))
             sources.append({false, TextAttribute(child, FormWord::Value),
-                            IntegerAttribute(child, FormWord::ExtraValue, TIntegerRule::WhenGiven).value_or(0)});
+                            IntegerAttribute(child, FormWord::ExtraValue, TIntegerRule::WhenGiven, 0)});
         else if (child.Is(FormWord::QueryItem))
             sources.append({true, TextAttribute(child, FormWord::Value, TPresence::Required), 0});
     }
@@ -29,7 +29,7 @@ TComboBoxAttributes ReadComboBoxAttributes(const TFormElement& control)
     TComboBoxAttributes a;
     a.AllowEmpty = FlagUnlessZero(control, FormWord::AllowEmpty);
     a.Sorted = FlagUnlessZero(control, FormWord::Sorted);
-    a.Editable = control.Attribute(FormWord::DropDownList) == QLatin1String("0");
+    a.Editable = !FlagUnlessZero(control, FormWord::DropDownList);
     a.ItemIndex = IntegerAttribute(control, FormWord::ItemIndex, TIntegerRule::WhenGiven);
     return a;
 }

@@ -23,7 +23,7 @@ QList<TTreeLevelSource> ReadLevels(const TFormElement& control, bool withLists)
 TTreeAttributes ReadTreeAttributes(const TFormElement& control)
 {
     TTreeAttributes a;
-    a.Name = control.Attribute(FormWord::Name);
+    a.Name = OptionalTextAttribute(control, FormWord::Name);
     a.SelectChildNodes = FlagUnlessZero(control, FormWord::SelectChildNodes);
     a.Levels = ReadLevels(control, false);
     return a;
@@ -32,7 +32,7 @@ TTreeAttributes ReadTreeAttributes(const TFormElement& control)
 TTreeListAttributes ReadTreeListAttributes(const TFormElement& control)
 {
     TTreeListAttributes a;
-    a.Name = control.Attribute(FormWord::Name);
+    a.Name = OptionalTextAttribute(control, FormWord::Name);
     a.TreeWidth = IntegerAttribute(control, FormWord::TreeWidth, TIntegerRule::WhenGiven);
     a.CheckStyle = BooleanAttribute(control, FormWord::CheckStyle);
     a.Sorted = FlagUnlessZero(control, FormWord::Sorted);

@@ -46,9 +46,8 @@ TTimeSelectorAttributes ReadTimeSelectorAttributes(const TFormElement& control)
     s.SecondExpression = RequiredText(control, u"秒钟表达式");
     const QStringView minutePeriod = u"分钟周期";
     s.MinutePeriod = IntegerInRange(control, minutePeriod,
-                                    IntegerAttribute(control, minutePeriod, TIntegerRule::WhenPresent).value_or(1), 1,
-                                    INT_MAX);
-    a.RoundContinuous = BooleanAttribute(control, u"连续时间取整").value_or(true);
+                                    IntegerAttribute(control, minutePeriod, TIntegerRule::WhenPresent, 1), 1, INT_MAX);
+    a.RoundContinuous = BooleanAttribute(control, u"连续时间取整", true);
     const QStringView interval = u"连续时间区间";
     s.ContinuousInterval =
         IntegerInRange(control, interval, *IntegerAttribute(control, interval, TIntegerRule::Required), 0, 3);

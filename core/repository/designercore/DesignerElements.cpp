@@ -43,7 +43,9 @@ void CollectTreeNames(pugi::xml_node element, QStringList& names)
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
-        if (QString::fromUtf8(child.name()) == QStringLiteral("树"))
+        // A check list or grid may follow a tree or a tree list.
+        const QString name = QString::fromUtf8(child.name());
+        if (name == QStringLiteral("树") || name == QStringLiteral("树列表"))
             names.append(XmlText::Attribute(child, "名称"));
         CollectTreeNames(child, names);
     }
@@ -206,6 +208,18 @@ pugi::xml_node Append(pugi::xml_node parent, const QString& name)
     return Put(parent, PlaceFor(parent, -1), [&](pugi::xml_node anchor) {
         return anchor ? parent.insert_child_after(utf8.constData(), anchor) : parent.prepend_child(utf8.constData());
     });
+}
+
+pugi::xml_node AppendDefined(pugi::xml_node parent, pugi::xml_node definition, pugi::xml_node root,
+                             const QString& documentKind)
+{
+    const pugi::xml_node added = Append(parent, XmlText::Name(definition));
+    for (pugi::xml_node def = definition.first_child(); def; def = def.next_sibling()) {
+        if (def.type() == pugi::node_element)
+            XmlText::SetAttribute(added, XmlText::Name(def), QString::fromUtf8(def.text().get()));
+    }
+    MakeUniqueName(added, root, documentKind);
+    return added;
 }
 
 pugi::xml_node Copy(pugi::xml_node source, pugi::xml_node parent, int index, bool rename, const QString& documentKind)

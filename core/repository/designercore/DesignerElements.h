@@ -17,7 +17,8 @@ QString NodeCaption(pugi::xml_node element, int hintCharCount);
 // Whether an element below root other than except carries "名称" exactly equal to
 // name; root itself is not examined.
 bool NameTaken(pugi::xml_node except, pugi::xml_node root, const QString& name);
-// The "名称" of every element named "树" below element, depth first in document order.
+// The "名称" of every element named "树" or "树列表" below element (the controls a check
+// list or grid may follow), depth first in document order.
 void CollectTreeNames(pugi::xml_node element, QStringList& names);
 // In form documents: gives an element with "名称" a name no other element carries
 // (the name, then the name followed by 1, 2, ...).
@@ -34,6 +35,11 @@ int Depth(pugi::xml_node element);
 
 // A new empty element named name as the last element child of parent.
 pugi::xml_node Append(pugi::xml_node parent, const QString& name);
+// A new element of the type a schema definition gives, as the last element child of
+// parent: named like the definition, every attribute it defines set to its default,
+// and in form documents a "名称" no other element below root carries.
+pugi::xml_node AppendDefined(pugi::xml_node parent, pugi::xml_node definition, pugi::xml_node root,
+                             const QString& documentKind);
 // A deep copy of source under parent at index (-1: last); with rename every copied
 // element gets a unique "名称" in form documents.
 pugi::xml_node Copy(pugi::xml_node source, pugi::xml_node parent, int index, bool rename, const QString& documentKind);

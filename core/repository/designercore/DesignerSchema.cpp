@@ -24,22 +24,39 @@ void TDesignerSchema::LoadLines(const QStringList& lines)
     XmlText::Parse(FDocument, lines);
 }
 
-pugi::xml_node TDesignerSchema::AttributeDefinition(const QString& parentName, const QString& elementName,
-                                                    const QString& attributeName) const
+pugi::xml_node TDesignerSchema::ElementDefinition(const QString& parentName, const QString& elementName) const
 {
     const QByteArray element = elementName.toUtf8();
     const QByteArray parent = parentName.toUtf8();
-    const QByteArray attribute = attributeName.toUtf8();
     for (pugi::xml_node def = FDocument.document_element().first_child(); def; def = def.next_sibling()) {
         if (def.type() != pugi::node_element || element != def.name())
             continue;
         const pugi::xml_attribute p = def.attribute("Parent");
         if (p && parent != p.value())
             continue;
-        // The first fitting definition decides; its attribute may be missing.
-        return def.child(attribute.constData());
+        return def;
     }
     return {};
+}
+
+pugi::xml_node TDesignerSchema::AttributeDefinition(const QString& parentName, const QString& elementName,
+                                                    const QString& attributeName) const
+{
+    // The first fitting definition decides; its attribute may be missing.
+    const pugi::xml_node def = ElementDefinition(parentName, elementName);
+    return def ? def.child(attributeName.toUtf8().constData()) : pugi::xml_node();
+}
+
+QList<TDesignerSchema::TAttributeDefinition> TDesignerSchema::AttributeDefinitions(const QString& parentName,
+                                                                                   const QString& elementName) const
+{
+    QList<TAttributeDefinition> list;
+    const pugi::xml_node def = ElementDefinition(parentName, elementName);
+    for (pugi::xml_node a = def.first_child(); a; a = a.next_sibling()) {
+        if (a.type() == pugi::node_element)
+            list.append({XmlText::Name(a), QString::fromUtf8(a.text().get()), a});
+    }
+    return list;
 }
 
 int TDesignerSchema::ImageIndex(const QString& elementName) const

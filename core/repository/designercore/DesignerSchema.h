@@ -17,10 +17,23 @@ public:
     void Load(const QString& kind);
     void LoadLines(const QStringList& lines);
 
-    // The attribute definition for an attribute of an element under a parent
-    // (Parent compared case-sensitively; a definition without Parent fits anywhere).
+    // The definition of an element under a parent: the first of its name whose
+    // Parent is absent or equals parentName (compared case-sensitively).
+    pugi::xml_node ElementDefinition(const QString& parentName, const QString& elementName) const;
+    // The attribute definition for an attribute of an element under a parent, from
+    // the element's definition above.
     pugi::xml_node AttributeDefinition(const QString& parentName, const QString& elementName,
                                        const QString& attributeName) const;
+    // The attribute definitions of an element under a parent, in schema order: each
+    // attribute's name and its default value (the definition's text).
+    struct TAttributeDefinition {
+        QString Name;
+        QString Default;
+        pugi::xml_node Definition;
+    };
+    QList<TAttributeDefinition> AttributeDefinitions(const QString& parentName, const QString& elementName) const;
+    // The root of the schema file: its element definitions are the root's children.
+    pugi::xml_node Root() const { return FDocument.document_element(); }
     // The picture of elements of that name: the first definition's ImageIndex, 118
     // when there is none.
     int ImageIndex(const QString& elementName) const;

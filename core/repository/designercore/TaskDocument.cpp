@@ -1,5 +1,6 @@
 #include "core/repository/designercore/TaskDocument.h"
 #include "core/repository/designercore/XmlText.h"
+#include "core/common/DocumentReadLog.h"
 #include "core/common/UserUtil.h"
 #include "platform/base/Exception.h"
 
@@ -30,6 +31,14 @@ TTaskDocument TTaskDocument::Read(const QStringList& lines)
     TTaskDocument task;
     const QStringList& names = AttributeNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
+        NoteDocumentRead([&] {
+            TDocumentRead read;
+            read.Node = root.internal_object();
+            read.Element = XmlText::Name(root);
+            read.Attribute = names[i];
+            read.Required = true;
+            return read;
+        });
         if (!XmlText::HasAttribute(root, names[i]))
             throw Exception(QStringLiteral("计划任务缺少属性 [%1].").arg(names[i]));
         *Field(task, i) = XmlText::Attribute(root, names[i]);

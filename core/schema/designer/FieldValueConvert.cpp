@@ -2,6 +2,7 @@
 #include "platform/base/DateTimeNumber.h"
 #include <QDateTime>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -9,6 +10,15 @@ bool IsTextual(const QVariant& v)
 {
     const int id = v.metaType().id();
     return id == QMetaType::QString || id == QMetaType::QByteArray;
+}
+
+// A double rounded to a whole number; none past a 64-bit integer's range.
+bool RoundedDouble(double d, QVariant* value)
+{
+    if (!std::isfinite(d) || std::fabs(d) >= 9223372036854775808.0)
+        return false;
+    *value = qint64(std::llround(d));
+    return true;
 }
 
 bool ToInteger(const QVariant& typed, QVariant* value)
@@ -22,18 +32,11 @@ bool ToInteger(const QVariant& typed, QVariant* value)
             return true;
         }
         const double d = s.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            return false;
-        *value = qint64(std::llround(d));
-        return true;
+        return ok && RoundedDouble(d, value);
     }
     const int id = typed.metaType().id();
-    if (id == QMetaType::Double) {
-        if (!std::isfinite(typed.toDouble()))
-            return false;
-        *value = qint64(std::llround(typed.toDouble()));
-        return true;
-    }
+    if (id == QMetaType::Double)
+        return RoundedDouble(typed.toDouble(), value);
     if (id == QMetaType::QDate || id == QMetaType::QTime || id == QMetaType::QDateTime)
         return false;
     bool ok = false;
@@ -127,4 +130,26 @@ bool ConvertFieldValue(const QVariant& raw, TFieldType from, TFieldType to, QVar
     }
     *value = ToFieldValue(typed, to);
     return true;
+}
+
+bool FitsField(const QVariant& value, TFieldType type, int size)
+{
+    if (value.isNull())
+        return true;
+    qint64 low = 0, high = 0;
+    switch (type) {
+    case ftString: case ftFixedChar: case ftWideString: {
+        if (size <= 0 || value.metaType().id() != QMetaType::QString)
+            return true;
+        const QString& text = *static_cast<const QString*>(value.constData());
+        return text.size() <= size || TextSizeOf(text) <= size;
+    }
+    case ftSmallint: low = std::numeric_limits<qint16>::min(); high = std::numeric_limits<qint16>::max(); break;
+    case ftWord: low = 0; high = std::numeric_limits<quint16>::max(); break;
+    case ftInteger: case ftAutoInc: low = std::numeric_limits<qint32>::min(); high = std::numeric_limits<qint32>::max(); break;
+    default: return true;
+    }
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    return !ok || (n >= low && n <= high);
 }

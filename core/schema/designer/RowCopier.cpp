@@ -28,6 +28,17 @@ bool ReadStoredDate(const QVariant& raw, TFieldType from, TFieldType to, QVarian
     return true;
 }
 
+// The row in messages: its position in the source and its key values.
+QString RowLabel(const QSqlQuery& source, const TRowCopyPlan& plan, qint64 position)
+{
+    QStringList key;
+    for (int column : plan.SourceKey)
+        key << QStringLiteral("%1=%2").arg(plan.SourceNames.at(column), source.value(column).toString());
+    if (key.isEmpty())
+        return QStringLiteral("第 %1 行").arg(position);
+    return QStringLiteral("第 %1 行 (%2) ").arg(QString::number(position), key.join(QStringLiteral(", ")));
+}
+
 QVariant BindForm(const QVariant& value, TFieldType type, const TRowCopyPlan& plan)
 {
     return value.isNull() ? QVariant() : plan.Target->FieldValue(value, type);
@@ -48,21 +59,21 @@ qint64 CopyRows(QSqlQuery& source, QSqlDatabase& target, const TRowCopyPlan& pla
             const int from = plan.SourceColumns.at(c);
             const QVariant raw = source.value(from);
             QVariant value;
-            if (!ReadStoredDate(raw, plan.SourceTypes.at(from), plan.TargetTypes.at(c), &value)
-                && !ConvertFieldValue(raw, plan.SourceTypes.at(from), plan.TargetTypes.at(c), &value))
-                throw Exception(QStringLiteral("第 %1 行字段 [%2] 的值 [%3] 不能转换为 [%4] 类型.")
-                                    .arg(copied + 1)
-                                    .arg(plan.SourceNames.at(from), raw.toString(), FieldTypeDisplayName(int(plan.TargetTypes.at(c)))));
-            const int size = plan.TargetSizes.value(c);
-            if (size > 0 && HasTextSizeLimit(plan.TargetTypes.at(c)) && value.metaType().id() == QMetaType::QString
-                && static_cast<const QString*>(value.constData())->size() > size) {
-                const qsizetype length = TextSizeOf(value.toString());
-                if (length > size)
-                    throw Exception(QStringLiteral("第 %1 行: %2")
-                                        .arg(copied + 1)
-                                        .arg(TextTooLongMessage(plan.SourceNames.at(from), size, length)));
-            }
-            row[c] = BindForm(value, plan.TargetTypes.at(c), plan);
+            const TFieldType to = plan.TargetTypes.at(c);
+            if (!ReadStoredDate(raw, plan.SourceTypes.at(from), to, &value)
+                && !ConvertFieldValue(raw, plan.SourceTypes.at(from), to, &value))
+                throw Exception(QStringLiteral("%1字段 [%2] 的值 [%3] 不能转换为 [%4] 类型.")
+                                    .arg(RowLabel(source, plan, copied + 1), plan.SourceNames.at(from), raw.toString(),
+                                         FieldTypeDisplayName(int(to))));
+            if (!FitsField(value, to, plan.TargetSizes.at(c)))
+                throw Exception(IsIntegerType(to)
+                                    ? QStringLiteral("%1字段 [%2] 的值 [%3] 超出了 [%4] 类型的范围.")
+                                          .arg(RowLabel(source, plan, copied + 1), plan.SourceNames.at(from), raw.toString(),
+                                               FieldTypeDisplayName(int(to)))
+                                    : QStringLiteral("%1字段 [%2] 的值 [%3] 超过了字段的长度 %4.")
+                                          .arg(RowLabel(source, plan, copied + 1), plan.SourceNames.at(from), raw.toString(),
+                                               QString::number(plan.TargetSizes.at(c))));
+            row[c] = BindForm(value, to, plan);
         }
         batch.Add(row);
         ++copied;

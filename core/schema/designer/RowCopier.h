@@ -14,10 +14,11 @@ struct TRowCopyPlan {
     QString TargetTable;            // as it goes into SQL (quoted by the target's rules)
     QStringList TargetColumns;      // quoted, one per copied target column
     QList<TFieldType> TargetTypes;  // per target column
-    QList<int> TargetSizes;         // per target column: its declared size (0: none)
+    QList<int> TargetSizes;         // per target column: its size (0 none)
     QList<int> SourceColumns;       // per target column: its column in the source statement
     QList<TFieldType> SourceTypes;  // per source statement column
     QStringList SourceNames;        // per source statement column, for messages
+    QList<int> SourceKey;           // the source statement columns of the source's primary key
     const TEngineDialect* Target = nullptr;  // the target's, for the form values are stored in
 };
 
@@ -25,7 +26,8 @@ struct TRowCopyPlan {
 using TCopyProgress = std::function<void(qint64 copied)>;
 
 // Copies every row the executed source query yields into the target, several rows
-// per prepared INSERT. A value that does not convert to its target type, and a text
-// longer than its target field, raises naming the row and the field. The caller
-// owns the transaction around the copy.
+// per prepared INSERT. A value that does not convert to its target type, or does
+// not fit its target field (a text longer than its size, a number outside its
+// type's range), raises naming the row (its position and key) and the field, before
+// the row is written. The caller owns the transaction around the copy.
 qint64 CopyRows(QSqlQuery& source, QSqlDatabase& target, const TRowCopyPlan& plan, const TCopyProgress& progress);

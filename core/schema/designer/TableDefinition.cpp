@@ -1,5 +1,8 @@
 #include "core/schema/designer/TableDefinition.h"
 #include "core/common/constants/SharedConstants.h"
+#include "core/common/db/TableCreation.h"
+#include "core/common/db/TableSpecString.h"
+#include "platform/data/FieldDefs.h"
 #include "platform/data/FieldType.h"
 #include "platform/base/Exception.h"
 
@@ -49,6 +52,8 @@ TDefinitionCheck ValidateDefinition(const QList<TDesignField>& fields, const QLi
         }
     if (primaries > 1)
         return {2, true, {primaryRow}, {}};
+    if (primaryRow >= 0 && indexes.at(primaryRow).Descending == DesignWord::Yes)
+        return {8, true, {primaryRow}, {}};
     const QStringList keys = primaryRow < 0 ? QStringList() : indexes.at(primaryRow).Fields.split(u';');
     if (localParadox) {
         if (primaryRow < 0 && !indexes.isEmpty())
@@ -77,6 +82,7 @@ QString DefinitionMessage(const TDefinitionCheck& check)
     case 5: return QStringLiteral("索引名重复.");
     case 6: return QStringLiteral("字段名重复.");
     case 7: return QStringLiteral("名称 [%1] 中不能含有 \"|\"、\",\" 或 \";\".").arg(check.Name);
+    case 8: return QStringLiteral("主键不能按降序排列.");
     default: return QString();
     }
 }
@@ -100,8 +106,14 @@ QStringList DefinitionParts(const QList<TDesignField>& fields, const QList<TDesi
     for (const TDesignIndex& i : indexes) {
         indexNames << i.Name;
         indexFields << i.Fields;
-        options << (i.Kind == DesignWord::Primary ? QStringLiteral("0") : i.Kind == DesignWord::Unique ? QStringLiteral("1") : QStringLiteral("2"));
+        const int flags = i.Kind == DesignWord::Primary ? ixPrimary : i.Kind == DesignWord::Unique ? ixUnique : 0;
+        options << IndexOptionEntry(flags | (i.Descending == DesignWord::Yes ? ixDescending : 0));
     }
     return {names.join(u','), types.join(u','), sizes.join(u','), required.join(u','),
             indexNames.join(u','), indexFields.join(u','), options.join(u',')};
+}
+
+QString IndexNameForNewTable(const QString& indexName, const QString& oldTable, const QString& newTable)
+{
+    return IndexNameForCopy(indexName, oldTable.section(u'.', -1), newTable.section(u'.', -1));
 }

@@ -15,6 +15,7 @@ struct TDesignIndex {
     QString Name;
     QString Fields;     // field names joined by ";"
     QString Kind;       // "主键", "唯一性" or "常规"
+    QString Descending; // "是": every field in descending order; anything else ascending
 };
 
 // The words the designer's lists show for an index's kind and a field's "required".
@@ -39,7 +40,8 @@ struct TDefinitionCheck {
 // duplicate field names, 5 duplicate index names, 2 more than one primary index,
 // 1 a local table with indexes but no primary one, 3 a local table whose primary key
 // leaves out the first field, 4 a primary-key field that is not required elsewhere,
-// and 7 a name holding a separator of the table structure text.
+// 7 a name holding a separator of the table structure text, and 8 a descending
+// primary index (a key has no order of its own on the servers).
 TDefinitionCheck ValidateDefinition(const QList<TDesignField>& fields, const QList<TDesignIndex>& indexes, bool localParadox);
 
 // The warning for a code of ValidateDefinition.
@@ -50,6 +52,12 @@ void CheckTableNameSeparators(const QString& name);
 
 // The seven parts of the TableSpecString of the definition.
 QStringList DefinitionParts(const QList<TDesignField>& fields, const QList<TDesignIndex>& indexes);
+
+// An index's name for the table saved under another name on a database whose
+// tables share one set of index names: named as a copy of the table names it
+// (IndexNameForCopy, owners left aside), so that it does not collide with the
+// index the old table keeps.
+QString IndexNameForNewTable(const QString& indexName, const QString& oldTable, const QString& newTable);
 
 // The field-type names, whose position is the type's ordinal.
 QStringList FieldTypeNames();

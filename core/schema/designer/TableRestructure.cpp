@@ -37,8 +37,7 @@ TDefinition DefinitionOf(const QStringList& parts, bool local)
         QStringList names;
         for (const QString& field : i.Fields)
             names << nameOf(field);
-        const int options = i.Option == 0 ? ixPrimary : i.Option == 1 ? ixUnique : local ? ixCaseInsensitive : 0;
-        d.Indexes.Add(i.Name.trimmed().isEmpty() ? QString() : i.Name, names.join(u';'), options);
+        d.Indexes.Add(i.Name.trimmed().isEmpty() ? QString() : i.Name, names.join(u';'), IndexOptionFlags(i.Option, local));
     }
     if (d.Fields.isEmpty())
         throw Exception(QStringLiteral("字段定义不能为空."));
@@ -48,13 +47,18 @@ TDefinition DefinitionOf(const QStringList& parts, bool local)
 QString ServerName(TCustomConnection* conn, const QString& name);
 void DetachLocal(TCustomConnection* conn, const QString& table);
 
-TFieldDefs SourceFields(const QString& database, const QString& table)
+struct TSourceDefs {
+    TFieldDefs Fields;
+    TIndexDefs Indexes;
+};
+
+TSourceDefs SourceDefs(const QString& database, const QString& table)
 {
     TTable source;
     source.SetDatabaseName(database);
     source.SetTableName(table);
     source.UpdateDefs();
-    return source.FieldDefs();
+    return {source.FieldDefs(), source.IndexDefs()};
 }
 
 bool TableExists(const QString& database, const QString& table)
@@ -68,9 +72,10 @@ bool TableExists(const QString& database, const QString& table)
 // The plan for copying the source's fields into the new definition by origins.
 // With keepRowid the rows keep their rowids (the source statement's column after
 // its fields), so that other processes still know them and their order stays.
-TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TFieldDefs& target,
+TRowCopyPlan PlanFor(TCustomConnection* conn, const TSourceDefs& defs, const TFieldDefs& target,
                      const QList<int>& origins, const QString& targetSql, bool keepRowid = false)
 {
+    const TFieldDefs& source = defs.Fields;
     TRowCopyPlan plan;
     plan.TargetTable = targetSql;
     plan.Target = &conn->Dialect();
@@ -78,6 +83,10 @@ TRowCopyPlan PlanFor(TCustomConnection* conn, const TFieldDefs& source, const TF
         plan.SourceTypes << f.DataType;
         plan.SourceNames << f.Name;
     }
+    if (const TIndexDef* key = defs.Indexes.Primary())
+        for (const QString& f : key->FieldList())
+            if (source.IndexOf(f) >= 0)
+                plan.SourceKey << source.IndexOf(f);
     for (int i = 0; i < target.size() && i < origins.size(); ++i) {
         const int origin = origins.at(i);
         if (origin <= 0)
@@ -188,12 +197,12 @@ void DetachLocal(TCustomConnection* conn, const QString& table)
 void FillLocal(QSqlDatabase& into, TCustomConnection* conn, const TRestructureRequest& r, const TDefinition& d,
                const QString& target)
 {
-    const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
+    const TSourceDefs source = SourceDefs(SourceDatabaseOf(r), r.SourceTable);
     const bool keepRowid = Session().OpenDatabase(SourceDatabaseOf(r))->Dialect().HasNaturalOrder();
     const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, SqlDialect::QuoteSqlite(target), keepRowid);
     if (plan.TargetColumns.isEmpty())
         return;
-    TSourceRows rows(r, source, true);
+    TSourceRows rows(r, source.Fields, true);
     if (!into.transaction())
         RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
     try {
@@ -253,29 +262,32 @@ QString ColumnList(TCustomConnection* conn, const TFieldDefs& fields)
     return cols.join(QStringLiteral(", "));
 }
 
-QStringList IndexStatements(TCustomConnection* conn, const TDefinition& d, const QString& table)
+// The statements that give the renamed table its indexes, each with what its
+// failure says.
+QList<QPair<QString, QString>> IndexStatements(TCustomConnection* conn, const TDefinition& d, const QString& table)
 {
     const TEngineDialect& dialect = conn->Dialect();
-    QStringList sql;
-    const QString bare = table.section(u'.', -1);
+    const QString context = QStringLiteral("创建表 [%1] 时出错").arg(table);
+    QList<QPair<QString, QString>> sql;
     for (const TIndexDef& ix : d.Indexes) {
+        if (ix.Options & ixExpression) {
+            sql.append({dialect.IndexStatement(table, ix), QStringLiteral("索引 [%1] 不能在新的表结构上重建").arg(ix.Name)});
+            continue;
+        }
+        if (!(ix.Options & ixPrimary)) {
+            sql.append({dialect.IndexStatement(table, ix), context});
+            continue;
+        }
+        if (dialect.PrimaryKeyInline())
+            continue;  // in CREATE TABLE
         QStringList keys;
         for (const QString& k : ix.FieldList())
             keys << dialect.Quote(k);
-        const bool primary = ix.Options & ixPrimary;
-        if (primary && dialect.PrimaryKeyInline())
-            continue;  // in CREATE TABLE
-        if (primary) {
-            sql << QStringLiteral("ALTER TABLE %1 ADD %2PRIMARY KEY (%3)")
-                       .arg(dialect.QualifiedName(table),
-                            ix.Name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(dialect.Quote(ix.Name)),
-                            keys.join(QStringLiteral(", ")));
-            continue;
-        }
-        const QString name = ix.Name.isEmpty() ? bare + QStringLiteral("_IX") : ix.Name;
-        sql << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg((ix.Options & (ixUnique | ixPrimary)) ? QStringLiteral("UNIQUE ") : QString(),
-                        dialect.Quote(name), dialect.QualifiedName(table), keys.join(QStringLiteral(", ")));
+        sql.append({QStringLiteral("ALTER TABLE %1 ADD %2PRIMARY KEY (%3)")
+                        .arg(dialect.QualifiedName(table),
+                             ix.Name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(dialect.Quote(ix.Name)),
+                             keys.join(QStringLiteral(", "))),
+                    context});
     }
     return sql;
 }
@@ -302,11 +314,11 @@ void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, co
             Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect.QualifiedName(work), ColumnList(conn, d.Fields)), context);
         }
         if (!r.SourceTable.isEmpty()) {
-            const TFieldDefs source = SourceFields(SourceDatabaseOf(r), r.SourceTable);
+            const TSourceDefs source = SourceDefs(SourceDatabaseOf(r), r.SourceTable);
             const TRowCopyPlan plan = PlanFor(conn, source, d.Fields, r.Origins, dialect.QualifiedName(work));
             if (!plan.TargetColumns.isEmpty()) {
                 const bool sameConnection = Session().OpenDatabase(SourceDatabaseOf(r)) == conn;
-                TSourceRows rows(r, source, !sameConnection);
+                TSourceRows rows(r, source.Fields, !sameConnection);
                 CopyRows(*rows.Query, db, plan, r.Progress);
             }
         }
@@ -315,8 +327,8 @@ void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, co
         Exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                      .arg(dialect.QualifiedName(work), dialect.Quote(r.TargetTable.section(u'.', -1))),
              context);
-        for (const QString& sql : IndexStatements(conn, d, r.TargetTable))
-            Exec(db, sql, context);
+        for (const auto& [sql, failure] : IndexStatements(conn, d, r.TargetTable))
+            Exec(db, sql, failure);
         if (!db.commit())
             RaiseSqlError(context, db.lastError());
     } catch (...) {
@@ -344,11 +356,18 @@ void RestructureTable(const TRestructureRequest& request)
     TCustomConnection* conn = Session().OpenDatabase(request.DatabaseName);
     // A folder's table files take any field name and keep their own index rules.
     const bool local = conn->Dialect().HasTableFiles();
-    const TDefinition d = DefinitionOf(request.Parts, local);
+    TDefinition d = DefinitionOf(request.Parts, local);
     if (local) {
+        if (!request.KeptIndexes.isEmpty())
+            throw Exception(QStringLiteral("索引 [%1] 建立在表达式或条件上,本地表不能建立它.").arg(request.KeptIndexes.first().Name));
         LocalTableFile::Validate(d.Fields, d.Indexes);
         RestructureLocal(conn, request, d);
-    } else {
-        RestructureServer(conn, request, d);
+        return;
     }
+    d.Indexes << request.KeptIndexes;
+    const QString bare = request.TargetTable.section(u'.', -1);
+    for (TIndexDef& ix : d.Indexes)
+        if (ix.Name.compare(bare, Qt::CaseInsensitive) == 0)
+            ix.Name.clear();
+    RestructureServer(conn, request, d);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/schema/designer/RowCopier.h"
+#include "platform/data/FieldDefs.h"
 #include <QList>
 #include <QStringList>
 
@@ -16,10 +17,16 @@ struct TRestructureRequest {
     QString TargetTable;      // the final name: the source itself, a new name or another table
     QStringList Parts;        // the seven parts of a TableSpecString
     QList<int> Origins;       // per field of the definition: 1-based source position, 0 none
+    // Indexes of the engine's own (ixExpression, with their engine text) made again
+    // on the new table under their names: a server database's own, whose SQL the
+    // text is written in.
+    TIndexDefs KeptIndexes;
     TCopyProgress Progress;   // every 100 rows; throwing cancels
 };
 
-// Runs the request; raises Exception with the reason when anything fails.
+// Runs the request; raises Exception with the reason when anything fails. On a
+// server database an index named like the table it belongs to is made unnamed (the
+// names would collide there).
 void RestructureTable(const TRestructureRequest& request);
 
 // A name for a new table of the database that no table has yet: "QM" + the time as

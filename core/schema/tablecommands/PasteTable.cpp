@@ -6,6 +6,7 @@
 #include "core/common/db/TableSpecString.h"
 #include "core/common/db/TaskService.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
@@ -48,7 +49,7 @@ bool Exists(const QString& database, const QString& table)
 
 }
 
-QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows)
+QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows, QStringList* leftOut)
 {
     TDatabase* sourceDb = Session().FindDatabase(source.DatabaseName);
     if (!sourceDb)
@@ -94,23 +95,25 @@ QString PasteTable(const TTableClipboardReference& source, const QString& target
     if (upper)
         spec = spec.toUpper();
 
-    // An unnamed source index comes out named exactly like the new table; on a server
-    // an index may not share its table's name, so it stays unnamed there.
-    QStringList parts = SplitTableSpecString(spec);
-    if (!IsLocalParadoxTable(&targetObject)) {
-        QStringList names = parts[4].split(u',');
-        for (QString& n : names)
-            if (n.compare(newName, Qt::CaseInsensitive) == 0)
-                n = QStringLiteral(" ");
-        parts[4] = names.join(u',');
-    }
-
     TRestructureRequest r;
     r.DatabaseName = targetDatabase;
     r.SourceDatabase = source.DatabaseName;
     r.SourceTable = withRows ? sourceTable : QString();
     r.TargetTable = fullName(newName);
-    r.Parts = parts;
+    r.Parts = SplitTableSpecString(spec);
+    // The source engine's own indexes go along where the target speaks its SQL.
+    const bool takesIndexText = Session().OpenDatabase(targetDatabase)->Dialect().SharesIndexTextWith(sourceDb->Dialect());
+    for (TIndexDef ix : sourceObject.IndexDefs()) {
+        if (!(ix.Options & ixExpression))
+            continue;
+        if (!takesIndexText || ix.EngineText.isEmpty()) {
+            if (leftOut)
+                *leftOut << ix.Name;
+            continue;
+        }
+        ix.Name = IndexNameForCopy(ix.Name, base, newName);
+        r.KeptIndexes << ix;
+    }
     const int fields = int(ParseTableSpecParts(r.Parts).Fields.size());
     for (int i = 1; i <= fields; ++i)
         r.Origins << i;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The clipboard text of a copied table: database, "|", table.
@@ -18,4 +19,8 @@ QString TableClipboardText(const QString& databaseName, const QString& tableName
 // database lists. The rows are copied as a task of the task service, with a gauge
 // over the source's rows; the new table appears only complete: a failure or a
 // cancel (Escape, raised out of StepTask) leaves the target database as it was.
-QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows);
+// The source's indexes go along, named for the target; those of the source engine's
+// own (on expressions, with a condition) only where the target speaks the source's
+// SQL: the names of the others, which the copy cannot make, go to leftOut.
+QString PasteTable(const TTableClipboardReference& source, const QString& targetDatabase, bool withRows,
+                   QStringList* leftOut = nullptr);

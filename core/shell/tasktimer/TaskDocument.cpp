@@ -1,4 +1,5 @@
 #include "core/shell/tasktimer/TaskDocument.h"
+#include "core/common/DocumentReadLog.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
 
@@ -32,7 +33,18 @@ TScheduledTaskEntry ReadTaskDocument(const QByteArray& content, const QString& d
     if (!root)
         throw Exception(QStringLiteral("计划任务 [%1] 是空文档.").arg(documentName));
 
-    const auto attribute = [&](const char* name, bool required) {
+    const auto attribute = [&](const char* name, bool required, TReadRule rule = TReadRule::Text) {
+        NoteDocumentRead([&] {
+            TDocumentRead read;
+            read.Node = root.internal_object();
+            read.Element = QString::fromUtf8(root.name());
+            read.Attribute = QString::fromUtf8(name);
+            read.Rule = rule;
+            read.Required = required;
+            read.EmptyAllowed = !required;
+            read.WhenMissing = required ? std::nullopt : std::optional<QString>(QString());
+            return read;
+        });
         const pugi::xml_attribute a = root.attribute(name);
         if (!a && required)
             throw Exception(QStringLiteral("计划任务 [%1] 缺少属性 [%2].").arg(documentName, QString::fromUtf8(name)));
@@ -44,8 +56,8 @@ TScheduledTaskEntry ReadTaskDocument(const QByteArray& content, const QString& d
     e.OutputFolder = attribute("输出目录", true);
     e.DatePattern = attribute("输出文件名日期格式", false);
     e.FirstRun = attribute("首次执行时间", true);
-    e.Period = attribute("周期", true);
-    e.Unit = attribute("周期单位", true);
+    e.Period = attribute("周期", true, TReadRule::Integer);
+    e.Unit = attribute("周期单位", true, TReadRule::Integer);
     e.Params = attribute("参数", false);
 
     if (e.FileName.trimmed().isEmpty())

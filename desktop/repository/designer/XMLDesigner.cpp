@@ -2,6 +2,7 @@
 #include "desktop/repository/designer/AttributeDelegate.h"
 #include "core/repository/designercore/DesignerElements.h"
 #include "core/repository/designercore/DesignerFiles.h"
+#include "core/repository/designercore/DocumentGaps.h"
 #include "core/repository/designercore/TaskDocument.h"
 #include "core/repository/designercore/XmlText.h"
 #include "core/common/db/UserDatabases.h"
@@ -16,6 +17,7 @@
 #include "desktop/common/ui/TreeHistory.h"
 #include "platform/data/Database.h"
 #include "platform/base/Colors.h"
+#include "platform/base/DateTimeText.h"
 #include "platform/base/Exception.h"
 #include "core/query/ParseAna.h"
 #include "core/query/QueryHeader.h"
@@ -31,12 +33,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -465,12 +467,11 @@ void TFmXMLDesigner::ValueEditorEditButtonClick()
         if (Dialogs().ChooseDatabaseAndName(folder, name, false, false))
             SetCurrentRowValue(folder);
     } else if (row->Has(RowDateTime)) {
-        const QLocale locale;
-        QDateTime moment = locale.toDateTime(value, QLocale::ShortFormat);
-        if (!moment.isValid())
-            moment = QDateTime::currentDateTime();
+        // The program's own date-time format, which the task timer reads back on any
+        // machine; a locale's format would not read under another locale.
+        QDateTime moment = TryStrToDateTime(value).value_or(QDateTime::currentDateTime());
         if (EditDateTime(moment, 2))
-            SetCurrentRowValue(locale.toString(moment, QLocale::ShortFormat));
+            SetCurrentRowValue(DateToStr(moment.date()) + QLatin1Char(' ') + TimeToStr(moment.time()));
     } else if (row->Has(RowColor)) {
         bool whole = false;
         const int code = value.toInt(&whole);
@@ -525,12 +526,7 @@ void TFmXMLDesigner::InsertItem()
     const TDesignerSchema::TCandidate& type = candidates[chosen];
     const pugi::xml_node parentElement = child ? element : element.parent();
     QTreeWidgetItem* parentNode = child ? selected : selected->parent();
-    const pugi::xml_node added = DesignerElements::Append(parentElement, type.Name);
-    for (pugi::xml_node def = type.Definition.first_child(); def; def = def.next_sibling()) {
-        if (def.type() == pugi::node_element)
-            XmlText::SetAttribute(added, XmlText::Name(def), QString::fromUtf8(def.text().get()));
-    }
-    MakeUniqueName(added, DocumentElement(), DocumentKind);
+    const pugi::xml_node added = DesignerElements::AppendDefined(parentElement, type.Definition, DocumentElement(), DocumentKind);
     QTreeWidgetItem* node = AddNode(parentNode, added);
     parentNode->setExpanded(true);
     FTreeView->setCurrentItem(node);
@@ -701,7 +697,50 @@ bool TFmXMLDesigner::SaveDocument(bool prompt)
         SetCaption(DocumentPath);
     }
     Modified = false;
+    // Work in progress is stored as it is; what it still needs before it can run
+    // (a new task's query, folder and first time, say) is named at once.
+    QList<TDocumentGap> gaps = FindDocumentGaps(XMLDocument2, DocumentElement(), DocumentKind, DatabaseNames());
+    gaps.removeIf([](const TDocumentGap& gap) { return gap.Missing; });
+    if (!gaps.isEmpty())
+        ShowMsgBox(QStringLiteral("文件已经保存. 运行之前还需要改正:\n") + DocumentGapsText(gaps), mbInformation);
     return true;
+}
+
+void TFmXMLDesigner::RequireRunnable()
+{
+    const pugi::xml_node root = DocumentElement();
+    // An attribute the reader requires that an older document lacks is added with
+    // the schema's default, which reads as the reader reads its absence; the row
+    // then shows it and the user can change it.
+    bool added = false;
+    for (const TDocumentGap& gap : FindDocumentGaps(XMLDocument2, root, DocumentKind, DatabaseNames())) {
+        if (!gap.Missing)
+            continue;
+        const QString parent = gap.Element.parent().type() == pugi::node_element ? XmlText::Name(gap.Element.parent()) : QString();
+        const pugi::xml_node def = XMLDocument2.AttributeDefinition(parent, XmlText::Name(gap.Element), gap.Attribute);
+        XmlText::SetAttribute(gap.Element, gap.Attribute, QString::fromUtf8(def.text().get()));
+        added = true;
+    }
+    if (added) {
+        Modified = true;
+        FmTreeViewer1TreeViewChange(FTreeView->currentItem());
+    }
+    const QList<TDocumentGap> gaps = FindDocumentGaps(XMLDocument2, root, DocumentKind, DatabaseNames());
+    if (gaps.isEmpty())
+        return;
+    SelectElement(gaps.first().Element);
+    SelectRow(gaps.first().Attribute);
+    throw Exception(QStringLiteral("文档还不能运行, 请先改正:\n") + DocumentGapsText(gaps));
+}
+
+void TFmXMLDesigner::SelectElement(pugi::xml_node element)
+{
+    for (QTreeWidgetItemIterator it(FTreeView); *it; ++it) {
+        if (NodeElement(*it) == element) {
+            FTreeView->setCurrentItem(*it);
+            return;
+        }
+    }
 }
 
 void TFmXMLDesigner::SaveMethod()
@@ -739,6 +778,7 @@ void TFmXMLDesigner::Preview()
         ShowMsgBox(QStringLiteral("请先保存该文档,然后再试一次."), mbInformation);
         return;
     }
+    RequireRunnable();
     const QStringList lines = XmlText::Lines(XMLDocument1);
     const QString kind = DocumentKind.toUpper();
     if (kind == QStringLiteral(".FRM"))

@@ -104,6 +104,10 @@ private:
     void SetCaption(const QString& path);
     bool TreeHasFocus() const;
     bool TreeViewChanging();
+    // Before a preview: completes what an older document lacks and raises naming what
+    // the document still needs, its first such attribute selected.
+    void RequireRunnable();
+    void SelectElement(pugi::xml_node element);
     void CurrentCellChanged(int row, int column, int previousRow, int previousColumn);
     QStringList DatabaseNames() const;
 

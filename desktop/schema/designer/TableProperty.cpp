@@ -47,10 +47,11 @@ QTreeWidgetItem* NewFieldItem(const QString& name, const QString& type, const QS
     return item;
 }
 
-QTreeWidgetItem* NewIndexItem(const QString& name, const QString& fields, const QString& kind)
+QTreeWidgetItem* NewIndexItem(const QString& name, const QString& fields, const QString& kind, const QString& descending)
 {
-    auto* item = new QTreeWidgetItem(QStringList{name, fields, kind});
+    auto* item = new QTreeWidgetItem(QStringList{name, fields, kind, descending});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setTextAlignment(3, Qt::AlignCenter);
     item->setIcon(0, ImageList1Icon(kind == DesignWord::Primary ? 61 : 148));
     return item;
 }
@@ -67,7 +68,8 @@ TFmTableProperty::TFmTableProperty(QWidget* parent) : TFmDialog(parent), ui(new 
     SetupList(ListView1, {QStringLiteral("字段名称"), QStringLiteral("类型"), QStringLiteral("长度"), QStringLiteral("必需")}, {270, 120, 80, 60});
     ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->headerItem()->setTextAlignment(3, Qt::AlignCenter);
-    SetupList(ListView2, {QStringLiteral("名称"), QStringLiteral("组成字段"), QStringLiteral("类别")}, {200, 250, 80});
+    SetupList(ListView2, {QStringLiteral("名称"), QStringLiteral("组成字段"), QStringLiteral("类别"), QStringLiteral("降序")}, {200, 220, 80, 60});
+    ListView2->headerItem()->setTextAlignment(3, Qt::AlignCenter);
     resize(620, 460);
 
     PopupMenu1 = new QMenu(this);
@@ -126,6 +128,8 @@ int TFmTableProperty::Execute(TTable* table)
         }
         table->Close();
     }
+    if (!KeptIndexes.isEmpty())
+        ShowMsgBox(KeptIndexesMessage(), mbInformation);
     ui->TableNameEdit->setText(OldTableName);
     connect(ui->TableNameEdit, &QLineEdit::textChanged, this, [this] { SetModified(); });
     ui->PageControl1->setCurrentIndex(0);
@@ -145,13 +149,38 @@ void TFmTableProperty::LoadProperty()
                                                 f.Size ? QString::number(f.Size) : QString(), f.Required ? DesignWord::Yes : DesignWord::No, i + 1));
     }
     const bool oracle = !IsNonOracleAlias(Table->DatabaseName());
+    KeptIndexes.clear();
     for (const TIndexDef& ix : Table->IndexDefs()) {
+        if (ix.Options & ixExpression) {
+            KeptIndexes << ix;
+            continue;
+        }
         const bool primary = (ix.Options & ixPrimary) || (oracle && HasOraclePrimaryKey(Table->DatabaseName(), ix.Name));
+        const QString descending = (ix.Options & ixDescending) && !primary ? DesignWord::Yes : DesignWord::No;
         if (primary)
-            ListView2->addTopLevelItem(NewIndexItem(ix.Name.isEmpty() ? QStringLiteral("PK") : ix.Name, ix.Fields, DesignWord::Primary));
+            ListView2->addTopLevelItem(NewIndexItem(ix.Name.isEmpty() ? QStringLiteral("PK") : ix.Name, ix.Fields, DesignWord::Primary, descending));
         else
-            ListView2->addTopLevelItem(NewIndexItem(ix.Name, ix.Fields, (ix.Options & ixUnique) ? DesignWord::Unique : DesignWord::General));
+            ListView2->addTopLevelItem(
+                NewIndexItem(ix.Name, ix.Fields, (ix.Options & ixUnique) ? DesignWord::Unique : DesignWord::General, descending));
     }
+}
+
+bool TFmTableProperty::CanKeepIndexes() const
+{
+    for (const TIndexDef& ix : KeptIndexes)
+        if (ix.EngineText.isEmpty())
+            return false;
+    return true;
+}
+
+QString TFmTableProperty::KeptIndexesMessage() const
+{
+    QStringList names;
+    for (const TIndexDef& ix : KeptIndexes)
+        names << ix.Name;
+    const QString what = QStringLiteral("表 [%1] 的索引 [%2] 建立在表达式或条件上,设计器不能显示它").arg(OldTableName, names.join(QStringLiteral(", ")));
+    return CanKeepIndexes() ? what + QStringLiteral(";保存表结构时它将原样保留.")
+                            : what + QStringLiteral(",数据库也没有给出它的定义,因此不能保存这个表的结构.");
 }
 
 TListView* TFmTableProperty::FocusedList() const
@@ -225,7 +254,8 @@ void TFmTableProperty::AddRow(bool insert)
     if (view == ListView1) {
         item = NewFieldItem(QStringLiteral("NewItem"), FieldTypeNames().value(3), QString(), DesignWord::No, 0);
     } else {
-        item = NewIndexItem(QStringLiteral("NewItem"), ListView1->topLevelItemCount() ? ListView1->topLevelItem(0)->text(0) : QString(), DesignWord::Primary);
+        item = NewIndexItem(QStringLiteral("NewItem"), ListView1->topLevelItemCount() ? ListView1->topLevelItem(0)->text(0) : QString(),
+                            DesignWord::Primary, DesignWord::No);
         item->setIcon(0, ImageList1Icon(148));
     }
     {
@@ -260,6 +290,7 @@ bool TFmTableProperty::EditRow(QTreeWidgetItem* item)
         AddColumnEditFlags(flags, std::nullopt, 0, EditFlagRequired);
         AddColumnEditFlags(flags, ListViewCaptions(ListView1), 1, EditFlagRequired | EditFlagMultiChoice);
         AddColumnEditFlags(flags, QStringList{DesignWord::Primary, DesignWord::Unique, DesignWord::General}, 2, EditFlagRequired | EditFlagInList);
+        AddColumnEditFlags(flags, QStringList{DesignWord::Yes, DesignWord::No}, 3, EditFlagRequired | EditFlagInList);
     }
     const bool ok = EditItemProperties(item, &flags, item->text(0));
     if (ok)
@@ -284,7 +315,7 @@ QList<TDesignIndex> TFmTableProperty::IndexRows() const
     QList<TDesignIndex> rows;
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ListView2->topLevelItem(i);
-        rows << TDesignIndex{item->text(0), item->text(1), item->text(2)};
+        rows << TDesignIndex{item->text(0), item->text(1), item->text(2), item->text(3)};
     }
     return rows;
 }
@@ -333,6 +364,10 @@ bool TFmTableProperty::CanAccept()
         probe.SetTableName(TableExisted ? OldTableName : QString());
         LocalParadox = IsLocalParadoxTable(&probe);
     }
+    if (!CanKeepIndexes()) {
+        ShowMsgBox(KeptIndexesMessage(), mbWarning);
+        return false;
+    }
     const TDefinitionCheck check = ValidateDefinition(FieldRows(), IndexRows(), LocalParadox);
     if (check.Code != 0) {
         ShowProblem(check);
@@ -368,16 +403,26 @@ void TFmTableProperty::Apply()
 {
     QList<TDesignField> fields = FieldRows();
     QList<TDesignIndex> indexes = IndexRows();
-    // A local table's primary index has no name of its own.
-    if (LocalParadox)
+    TIndexDefs kept = KeptIndexes;
+    // A local table's primary index has no name of its own. Elsewhere all tables
+    // share one set of index names, and a table saved under another name must not
+    // take those the old table keeps: they are named as a copy's are.
+    if (LocalParadox) {
         for (TDesignIndex& ix : indexes)
             if (ix.Kind == DesignWord::Primary)
                 ix.Name = QStringLiteral(" ");
+    } else if (TableExisted && NewTableName.compare(OldTableName, Qt::CaseInsensitive) != 0) {
+        for (TDesignIndex& ix : indexes)
+            ix.Name = IndexNameForNewTable(ix.Name, OldTableName, NewTableName);
+        for (TIndexDef& ix : kept)
+            ix.Name = IndexNameForNewTable(ix.Name, OldTableName, NewTableName);
+    }
     TRestructureRequest r;
     r.DatabaseName = Table->DatabaseName();
     r.SourceTable = TableExisted ? OldTableName : QString();
     r.TargetTable = NewTableName;
     r.Parts = DefinitionParts(fields, indexes);
+    r.KeptIndexes = kept;
     for (const TDesignField& f : fields)
         r.Origins << (TableExisted ? f.Origin : 0);
 

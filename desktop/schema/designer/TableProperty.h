@@ -1,6 +1,7 @@
 #pragma once
 #include "core/schema/designer/TableDefinition.h"
 #include "desktop/shell/Dialog.h"
+#include "platform/data/FieldDefs.h"
 
 class QMenu;
 class QTreeWidgetItem;
@@ -46,6 +47,10 @@ private:
     bool ReorderRows(TListView* view);
     void AddRow(bool insert);
     void ShowProblem(const TDefinitionCheck& check);
+    // What the table's indexes of the engine's own mean for the designer: kept on
+    // save, or (the engine did not tell how to make them) the reason it cannot save.
+    QString KeptIndexesMessage() const;
+    bool CanKeepIndexes() const;
     void Apply();
     void SetModified() { Modified = true; }
 
@@ -56,5 +61,8 @@ private:
     bool TableExisted = false;
     bool LocalParadox = false;
     QString OldTableName, NewTableName;
+    // The table's indexes the lists cannot show (on expressions, with a condition),
+    // made again as they are on save.
+    TIndexDefs KeptIndexes;
     int ResultCode = 0;
 };

@@ -807,14 +807,20 @@ void TFmDBTree::Paste(bool withRows)
     if (!ref || !GetSelectedDatabase())
         return;
     const QString target = GetSelectedDatabaseName();
-    BeginTask(-1, QStringLiteral("处理中..."));
-    struct TEnd {
-        ~TEnd() { EndTask(QString()); }
-    } end;
-    if (withRows)
-        SetStatusText(QStringLiteral("正在复制记录..."), true);
-    const QString name = PasteTable(*ref, target, withRows);
-    InsertTableNodeEverywhere(target, name, this);
+    QStringList leftOut;
+    {
+        BeginTask(-1, QStringLiteral("处理中..."));
+        struct TEnd {
+            ~TEnd() { EndTask(QString()); }
+        } end;
+        if (withRows)
+            SetStatusText(QStringLiteral("正在复制记录..."), true);
+        const QString name = PasteTable(*ref, target, withRows, &leftOut);
+        InsertTableNodeEverywhere(target, name, this);
+    }
+    if (!leftOut.isEmpty())
+        ShowMsgBox(QStringLiteral("索引 [%1] 建立在表达式或条件上,目标数据库不能建立它,没有复制.").arg(leftOut.join(QStringLiteral(", "))),
+                   mbInformation);
 }
 
 void TFmDBTree::PasteMethod()

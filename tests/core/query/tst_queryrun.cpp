@@ -7,6 +7,7 @@
 #include "platform/base/Exception.h"
 #include "core/query/ParseQuery.h"
 #include "core/query/QueryRunners.h"
+#include "core/query/QueryStatementError.h"
 #include <QTest>
 
 // Query documents run end to end on a SQLite file database: simple queries and
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void editableSimpleQueryIsTheLiveQuery();
     void badDocumentsFailWithTheirMessage_data();
     void badDocumentsFailWithTheirMessage();
+    void failingStatementIsShownAsJoined_data();
+    void failingStatementIsShownAsJoined();
+    void documentWithoutResultNeedsNoRows();
     void failedRunLeavesTheOutputTableAsItWas_data();
     void failedRunLeavesTheOutputTableAsItWas();
     void deferredStatementsAppendTheirValues();
@@ -156,6 +160,12 @@ void TstQueryRun::badDocumentsFailWithTheirMessage_data()
         << QueryDocument({{QStringLiteral("简单查询"), simple}},
                          QStringLiteral("<宏>") + MacroItem(QStringLiteral("0"), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("1 = ")) + QStringLiteral("</宏>"))
         << "无效的逻辑表达式 \"1 = \".";
+    const QString noRows = QStringLiteral("查询 [测试] 的 [行] 下没有条目, 结果不会有任何一行.");
+    QTest::newRow("columns, 行 without items")
+        << QueryDocument({}, QStringLiteral("<列>") + ColumnItem(QStringLiteral("ID"), 3, QStringLiteral("select :row.ID from QM__DUAL"))
+                                 + QStringLiteral("</列><行 SQL前缀=\"select ID from EMP\" SQL后缀=\"\"/>"))
+        << noRows;
+    QTest::newRow("data set, no 列 and no 行") << QueryDocument({}) << noRows;
     QTest::newRow("a number value that is no number")
         << QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select ID from EMP where ID = &dialog.x")}})
         << "参数 [dialog.x] 的值 [1; drop table EMP] 不是有效的数值";
@@ -175,6 +185,57 @@ void TstQueryRun::badDocumentsFailWithTheirMessage()
         QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
     }
     QCOMPARE(F->CountRows(QStringLiteral("select count(*) from EMP")), 4);
+}
+
+void TstQueryRun::failingStatementIsShownAsJoined_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("statement");
+    const QString column = QStringLiteral("<列>") + ColumnItem(QStringLiteral("ID"), 3, QStringLiteral("select :row.ID from QM__DUAL"))
+        + QStringLiteral("</列>");
+    // Pieces join exactly as written: a prefix without its trailing blank runs into
+    // the item.
+    QTest::newRow("row item") << QueryDocument({}, column + QStringLiteral("<行 SQL前缀=\"select ID from EMP\" SQL后缀=\" order by ID\">"
+                                                                              "<条目 值=\"where DEPT = 'A'\" 前缀后缀=\"1\"/></行>"))
+                              << "select ID from EMPwhere DEPT = 'A' order by ID";
+    QTest::newRow("column item") << QueryDocument({}, QStringLiteral("<列 SQL前缀=\"select PAY from\" SQL后缀=\" where ID = :row.ID\">"
+                                                                      "<项目 名称=\"PAY\" 类型=\"6\" 宽度=\"\" 值=\"EMP\" 前缀后缀=\"1\" 循环=\"\" "
+                                                                      "累加=\"0\" 统计方式=\"0\" 标题=\"PAY\" 格式=\"\"/></列>"
+                                                                      "<行><条目 值=\"select ID from EMP where ID = 1\" 前缀后缀=\"0\"/></行>"))
+                                 << "select PAY fromEMP where ID = :row.ID";
+    QTest::newRow("simple query") << QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select NOSUCH from EMP")}})
+                                  << "select NOSUCH from EMP";
+}
+
+// The author sees the statement the database refused as it was sent; the reason
+// stands apart for hosts that show no statements.
+void TstQueryRun::failingStatementIsShownAsJoined()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, statement);
+    TParseQuery query(QStringLiteral("DB"));
+    query.DocumentLines = {document};
+    try {
+        query.Execute();
+        QFAIL("the run went through");
+    } catch (const EQueryStatementError& e) {
+        QCOMPARE(e.Statement(), statement);
+        QVERIFY2(e.Message().endsWith(QStringLiteral("\n出错的语句: ") + statement), qPrintable(e.Message()));
+        QVERIFY2(!e.Reason().contains(statement) && !e.Reason().isEmpty(), qPrintable(e.Reason()));
+    }
+}
+
+// A document that only runs its macros, with no data set, no columns and no rows,
+// is no column document: it runs without a word.
+void TstQueryRun::documentWithoutResultNeedsNoRows()
+{
+    TParseQuery query(QStringLiteral("DB"));
+    query.DocumentLines = {QueryDocument({{QStringLiteral("数据集"), QStringLiteral("0")}},
+                                         QStringLiteral("<宏>") + MacroItem(QStringLiteral("1"), QStringLiteral("n"),
+                                                                            QStringLiteral("update EMP set PAY = 1 where ID = 1"))
+                                             + QStringLiteral("</宏>"))};
+    QVERIFY(query.Execute());
+    QCOMPARE(F->CountRows(QStringLiteral("select count(*) from EMP where PAY = 1")), 1);
 }
 
 void TstQueryRun::failedRunLeavesTheOutputTableAsItWas_data()

@@ -91,9 +91,9 @@ void TstPrimaryKeys::primaryIndexBecomesTheKey_data()
     // The server folds unquoted names, and names an unnamed key itself.
     QTest::newRow("postgresql, named") << "PG" << "KEYS_PK" << "keys_pk";
     QTest::newRow("postgresql, unnamed") << "PG" << " " << "keys_pkey";
-    // A SQLite file behind ODBC takes its key in CREATE TABLE, as a SQLite file does;
-    // its driver does not tell the key's name.
-    QTest::newRow("odbc to a sqlite file, named") << "ODBCLITE" << "KEYS_PK" << " ";
+    // A SQLite file behind ODBC takes its key in CREATE TABLE, as a SQLite file does,
+    // and its indexes read from SQLite's own catalog, the key's name with them.
+    QTest::newRow("odbc to a sqlite file, named") << "ODBCLITE" << "KEYS_PK" << "KEYS_PK";
     QTest::newRow("odbc to a sqlite file, unnamed") << "ODBCLITE" << " " << " ";
 }
 
@@ -152,10 +152,9 @@ void TstPrimaryKeys::systemTableCopiesIntoALocalFolder()
     TTable target;
     target.SetDatabaseName(QStringLiteral("LOC"));
     target.SetTableName(QStringLiteral("TABLES.DB"));
-    // PostgreSQL tells only the primary key of a table.
+    // Every index of the table goes along, PostgreSQL's as well.
     const QString spec = BuildTableSpec(&source, &target, STableTable, QStringLiteral("TABLES"));
-    const QStringList options = alias == u"PG" ? QStringList{"0"} : QStringList{"0", "1", "2"};
-    QCOMPARE(IndexPart(spec, 6), options);
+    QCOMPARE(IndexPart(spec, 6), (QStringList{"0", "1", "2"}));
     CreateTableFromSpec(&target, spec, true);
     QCOMPARE(target.IndexDefs().Primary()->Fields.toUpper(), QStringLiteral("A1"));
 }

@@ -1,6 +1,7 @@
 #include "core/repository/designercore/AttributeRow.h"
 #include "core/repository/designercore/DesignerElements.h"
 #include "core/repository/designercore/DesignerSchema.h"
+#include "core/repository/designercore/DocumentGaps.h"
 #include "core/repository/designercore/XmlText.h"
 
 #include <QTest>
@@ -17,6 +18,8 @@ private slots:
     void validation();
     void swapValues();
     void insertCandidates();
+    void documentGaps_data();
+    void documentGaps();
     void elementOperationsKeepLayout();
 };
 
@@ -155,6 +158,44 @@ void TestDesignerRows::insertCandidates()
     QVERIFY(schema.AttributeDefinition(QStringLiteral("R"), QStringLiteral("P"), QStringLiteral("名称")));
     QVERIFY(!schema.AttributeDefinition(QStringLiteral("X"), QStringLiteral("P"), QStringLiteral("名称")));
     QVERIFY(schema.AttributeDefinition(QStringLiteral("X"), QStringLiteral("P"), QStringLiteral("别的")));
+}
+
+void TestDesignerRows::documentGaps_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QStringList>("gaps");
+    QTest::addColumn<int>("missing");
+    const QString complete = QStringLiteral("是否=\"1\" 选项=\"甲\" 可空=\"\" 数=\"\" 名称=\"r\" 标题=\"\" 换=\"5\" 表达式=\"\"");
+    QTest::newRow("complete") << "<R " + complete + "/>" << QStringList() << 0;
+    QTest::newRow("what rows refuse, in order")
+        << "<R 是否=\"2\" 选项=\"丙\" 可空=\"\" 数=\"x\" 名称=\"\" 换=\"5\"/>"
+        << QStringList{"R.是否: 是否 [2] 无效,请在列表中选取一个.", "R.选项: 选项 [丙] 无效,请在列表中选取一个.",
+                       "R.数: 值 [x] 不是一个有效的整数.", "R.名称: 属性 [名称] 不能为空."}
+        << 0;
+    // An older document: what it lacks and must have is named, what the schema does
+    // not know is left alone.
+    QTest::newRow("missing required attributes") << "<R 标题=\"t\" 未知=\"z\"/>"
+                                                 << QStringList{"R.是否: 属性 [是否] 不能为空.", "R.选项: 属性 [选项] 不能为空.",
+                                                                "R.名称: 属性 [名称] 不能为空.", "R.换: 属性 [换] 不能为空."}
+                                                 << 4;
+    QTest::newRow("below the root") << "<R " + complete + "><P 名称=\"\"/></R>" << QStringList{"P.名称: 属性 [名称] 不能为空."} << 0;
+    QTest::newRow("a tree that is not there") << "<R " + complete + " 树源=\"t9\"/>"
+                                              << QStringList{"R.树源: 树源 [t9] 无效,请在列表中选取一个."} << 0;
+    // A check list may follow a tree list as well as a tree.
+    QTest::newRow("a tree list") << "<R " + complete + " 树源=\"t9\"><P 名称=\"p\"><树列表 名称=\"t9\"/></P></R>" << QStringList() << 0;
+}
+
+void TestDesignerRows::documentGaps()
+{
+    QFETCH(QString, document);
+    QFETCH(QStringList, gaps);
+    QFETCH(int, missing);
+    TDesignerSchema schema;
+    schema.LoadLines(Schema);
+    pugi::xml_document doc;
+    const QList<TDocumentGap> found = FindDocumentGaps(schema, Parse(doc, document), QStringLiteral(".QRY"), {});
+    QCOMPARE(DocumentGapsText(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts), gaps);
+    QCOMPARE(int(std::count_if(found.begin(), found.end(), [](const TDocumentGap& g) { return g.Missing; })), missing);
 }
 
 void TestDesignerRows::elementOperationsKeepLayout()

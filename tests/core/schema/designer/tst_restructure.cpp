@@ -3,10 +3,12 @@
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/EngineDialect.h"
+#include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
+#include "support/DbTestKit.h"
 #include "support/TestPg.h"
 #include "support/TestProgramFolder.h"
 
@@ -31,8 +33,14 @@ private Q_SLOTS:
     void renameKeepsTheOldTable_data();
     void renameKeepsTheOldTable();
     void olderLocalKeyIndexBecomesTheKey();
+    void narrowingIsRefusedWithTheValue_data();
+    void narrowingIsRefusedWithTheValue();
+    void indexesSurviveARestructure_data();
+    void indexesSurviveARestructure();
+    void enginesOwnIndexIsMadeAgain();
 
 private:
+    void Exec(const QString& db, const QString& table, const QString& sql);
     void Databases();
     void MakeFilled(const QString& db, const QString& table, int rows);
     QString Fingerprint(const QString& db, const QString& table);
@@ -42,6 +50,7 @@ private:
     TDatabase* Pg = nullptr;
     TDatabase* Odbc = nullptr;
     bool HavePg = false;
+    int Narrowed = 0;
 };
 
 namespace {
@@ -170,7 +179,7 @@ QStringList TstRestructure::TableNames(const QString& db)
     // Other test programs share the PostgreSQL database (and name their temporary
     // tables the same way): there only this program's own tables count.
     TDatabase* d = Session().OpenDatabase(db);
-    const QString mine = db == u"RPG" ? QStringLiteral("^(t1$|f_|o_|r_old$|r_new$)") : QStringLiteral(".");
+    const QString mine = db == u"RPG" ? QStringLiteral("^(t1$|f_|o_|r_old$|r_new$|n_|x_)") : QStringLiteral(".");
     QStringList names = d->TableNames().filter(QRegularExpression(mine, QRegularExpression::CaseInsensitiveOption));
     names.sort(Qt::CaseInsensitive);
     return names;
@@ -245,7 +254,7 @@ void TstRestructure::failureLeavesOriginalIntact_data()
         QTest::newRow(qPrintable(d + QStringLiteral(" value does not convert"))) << d << QStringLiteral("retype") << QStringLiteral("NAME");
         QTest::newRow(qPrintable(d + QStringLiteral(" unique index over duplicates"))) << d << QStringLiteral("unique") << QString();
         QTest::newRow(qPrintable(d + QStringLiteral(" text longer than its new size"))) << d << QStringLiteral("shrink")
-            << QStringLiteral("字段 [NAME] 最多能存 4 个字符, 这个值有 5 个字符.");
+            << QStringLiteral("字段 [NAME] 的值 [名字100] 超过了字段的长度 4.");
         QTest::newRow(qPrintable(d + QStringLiteral(" overwrite another table, cancelled"))) << d << QStringLiteral("overwrite") << QStringLiteral("用户取消");
     }
 }
@@ -358,6 +367,178 @@ void TstRestructure::olderLocalKeyIndexBecomesTheKey()
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("ID\n"));
     t.UpdateDefs();
     QCOMPARE(t.IndexDefs().Primary()->Name, QStringLiteral("OLDKEY_PK"));
+}
+
+// A statement on the table's own engine, outside the program's datasets.
+void TstRestructure::Exec(const QString& db, const QString& table, const QString& sql)
+{
+    TTable t;
+    t.SetDatabaseName(db);
+    t.SetTableName(table);
+    TCustomConnection* conn = t.ResolveConnection();
+    const bool local = conn->Engine() == TEngineKind::Standard;
+    QSqlDatabase target = local ? OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), table), false, QStringLiteral("表文件")) : conn->Db();
+    {
+        QSqlQuery q(target);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+    if (local)
+        CloseSqlite(target);
+}
+
+void TstRestructure::narrowingIsRefusedWithTheValue_data()
+{
+    QTest::addColumn<QString>("db");
+    QTest::addColumn<QString>("narrowed");  // the new definition's parts 1 to 4
+    QTest::addColumn<QString>("bad");       // the statement that puts a value in the way
+    QTest::addColumn<QStringList>("named");
+    for (const char* db : {"RLOCAL", "RSQLITE", "RPG"}) {
+        const QString d = QString::fromLatin1(db);
+        QTest::newRow(qPrintable(d + QStringLiteral(" string 20 to 5"))) << d << QStringLiteral("ID,NAME,QTY|3,1,3|,5,|1,0,0")
+            << QStringLiteral("UPDATE %1 SET NAME = 'abcdefgh' WHERE ID = 17") << QStringList{"[abcdefgh]", "ID=17", "[NAME]", "5"};
+        QTest::newRow(qPrintable(d + QStringLiteral(" integer to short integer"))) << d << QStringLiteral("ID,NAME,QTY|3,1,2|,20,|1,0,0")
+            << QStringLiteral("UPDATE %1 SET QTY = 70000 WHERE ID = 23") << QStringList{"[70000]", "ID=23", "[QTY]", "短整数"};
+        QTest::newRow(qPrintable(d + QStringLiteral(" negative past short integer"))) << d << QStringLiteral("ID,NAME,QTY|3,1,2|,20,|1,0,0")
+            << QStringLiteral("UPDATE %1 SET QTY = -32769 WHERE ID = 2") << QStringList{"[-32769]", "ID=2"};
+    }
+    // Characters count, not bytes: five Chinese characters fit a string of 5.
+    QTest::newRow("RSQLITE chinese text fits by characters") << QStringLiteral("RSQLITE") << QStringLiteral("ID,NAME,QTY|3,1,3|,5,|1,0,0")
+        << QStringLiteral("UPDATE %1 SET NAME = '数据库表格' WHERE ID = 3") << QStringList();
+}
+
+// A field narrowed below a value it holds: refused before anything changes, naming
+// the value, its row and the field; the same on every engine.
+void TstRestructure::narrowingIsRefusedWithTheValue()
+{
+    QFETCH(QString, db);
+    QFETCH(QString, narrowed);
+    QFETCH(QString, bad);
+    QFETCH(QStringList, named);
+    if (db == u"RPG" && !HavePg)
+        QFAIL("the PostgreSQL fixture is not running");
+    const QString table = QStringLiteral("n_%1").arg(++Narrowed);
+    MakeFilled(db, table, 50);
+    Exec(db, table, bad.arg(table));
+    const QString before = Fingerprint(db, table);
+    const QStringList tablesBefore = TableNames(db);
+    TRestructureRequest r;
+    r.DatabaseName = db;
+    r.SourceTable = r.TargetTable = table;
+    r.Parts = QString(narrowed + QStringLiteral("|%1_PK|ID|0").arg(table)).split(u'|');
+    r.Origins = {1, 2, 3};
+    if (named.isEmpty()) {
+        RestructureTable(r);
+        QVERIFY(Fingerprint(db, table).contains(QStringLiteral("3|数据库表格|3")));
+        return;
+    }
+    try {
+        RestructureTable(r);
+        QFAIL("the narrowing was not refused");
+    } catch (const Exception& e) {
+        for (const QString& part : named)
+            QVERIFY2(e.Message().contains(part, Qt::CaseInsensitive), qPrintable(e.Message()));
+    }
+    QCOMPARE(Fingerprint(db, table), before);
+    QCOMPARE(TableNames(db), tablesBefore);
+}
+
+void TstRestructure::indexesSurviveARestructure_data()
+{
+    Databases();
+}
+
+// A unique index and a descending one over two fields come back after a field is
+// added; the engine holds them (a second row of a unique value is refused).
+void TstRestructure::indexesSurviveARestructure()
+{
+    QFETCH(QString, db);
+    if (db == u"RPG" && !HavePg)
+        QFAIL("the PostgreSQL fixture is not running");
+    const QString table = QStringLiteral("x_kept");
+    TTable t;
+    t.SetDatabaseName(db);
+    t.SetTableName(table);
+    const bool local = t.IsLocal();
+    const QString spec = QStringLiteral("ID,NAME,CITY,QTY|3,1,1,3|,20,20,|1,0,0,0|%1,X_UNAME,X_DESC|ID,NAME,CITY;QTY|0,1,3")
+                             .arg(local ? QStringLiteral(" ") : QStringLiteral("X_PK"));
+    CreateTableFromSpec(&t, spec, true);
+    t.Close();
+    const QString expected = QStringLiteral("KEY ID\nX_DESC CITY;QTY desc\nX_UNAME NAME unique");
+    QCOMPARE(IndexSummary(db, table), expected);
+    Exec(db, table, QStringLiteral("INSERT INTO %1 (ID, NAME, CITY, QTY) VALUES (1, 'a', 'b', 2)").arg(table));
+
+    TRestructureRequest r;
+    r.DatabaseName = db;
+    r.SourceTable = r.TargetTable = table;
+    r.Parts = BuildTableSpec(&t, nullptr, QString(), QString()).split(u'|');
+    t.Close();
+    r.Parts[0] += QStringLiteral(",NOTE");
+    r.Parts[1] += QStringLiteral(",1");
+    r.Parts[2] += QStringLiteral(",30");
+    r.Parts[3] += QStringLiteral(",0");
+    r.Origins = {1, 2, 3, 4, 0};
+    RestructureTable(r);
+    QCOMPARE(IndexSummary(db, table), expected);
+    QVERIFY(NewRowIsRefused(db, table, 2, QStringLiteral("a")));
+    t.Open();
+    QCOMPARE(t.RecordCount(), 1);
+    t.Close();
+    t.DeleteTable();
+}
+
+// An index the fields do not describe (an expression, a condition) is made again
+// from the server's text, also on the table under a new name; where the new
+// structure cannot hold it the restructure is refused and nothing changes.
+void TstRestructure::enginesOwnIndexIsMadeAgain()
+{
+    if (!HavePg)
+        QFAIL("the PostgreSQL fixture is not running");
+    MakeFilled(QStringLiteral("RPG"), QStringLiteral("x_own"), 20);
+    Exec(QStringLiteral("RPG"), QStringLiteral("x_own"), QStringLiteral("CREATE INDEX x_own_lower ON x_own (lower(name))"));
+    Exec(QStringLiteral("RPG"), QStringLiteral("x_own"), QStringLiteral("CREATE UNIQUE INDEX x_own_part ON x_own (qty) WHERE qty > 90"));
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("RPG"));
+    t.SetTableName(QStringLiteral("x_own"));
+    t.UpdateDefs();
+    TRestructureRequest r;
+    r.DatabaseName = QStringLiteral("RPG");
+    r.SourceTable = r.TargetTable = QStringLiteral("x_own");
+    r.Parts = BuildTableSpec(&t, nullptr, QString(), QString()).split(u'|');
+    t.Close();
+    QCOMPARE(r.Parts.at(4), QStringLiteral("x_own_pk,x_own_ixname"));
+    for (const TIndexDef& ix : t.IndexDefs())
+        if (ix.Options & ixExpression)
+            r.KeptIndexes << ix;
+    QCOMPARE(r.KeptIndexes.size(), 2);
+    r.Origins = {1, 2, 3, 4, 5};
+    const QString before = IndexSummary(QStringLiteral("RPG"), QStringLiteral("x_own"));
+    RestructureTable(r);
+    QCOMPARE(IndexSummary(QStringLiteral("RPG"), QStringLiteral("x_own")), before);
+
+    // Under a new name, renamed as a copy's indexes are.
+    r.TargetTable = QStringLiteral("x_own2");
+    r.Parts[4] = QStringLiteral("x_own2_pk,x_own2_ixname");
+    for (TIndexDef& ix : r.KeptIndexes)
+        ix.Name.replace(QStringLiteral("x_own"), QStringLiteral("x_own2"));
+    RestructureTable(r);
+    QCOMPARE(IndexSummary(QStringLiteral("RPG"), QStringLiteral("x_own2")), QString(before).replace(QStringLiteral("X_OWN"), QStringLiteral("X_OWN2")));
+    QCOMPARE(IndexSummary(QStringLiteral("RPG"), QStringLiteral("x_own")), before);
+
+    // NAME dropped: the expression over it cannot be made; the table stays as it was.
+    const QString rows = Fingerprint(QStringLiteral("RPG"), QStringLiteral("x_own"));
+    r.TargetTable = QStringLiteral("x_own");
+    r.Parts = QStringLiteral("ID,QTY|3,3|,|1,0|x_own_pk|ID|0").split(u'|');
+    r.Origins = {1, 3};
+    for (TIndexDef& ix : r.KeptIndexes)
+        ix.Name.replace(QStringLiteral("x_own2"), QStringLiteral("x_own"));
+    try {
+        RestructureTable(r);
+        QFAIL("an index over a dropped field was made");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("索引 [x_own_lower] 不能在新的表结构上重建")), qPrintable(e.Message()));
+    }
+    QCOMPARE(Fingerprint(QStringLiteral("RPG"), QStringLiteral("x_own")), rows);
+    QCOMPARE(IndexSummary(QStringLiteral("RPG"), QStringLiteral("x_own")), before);
 }
 
 QTEST_GUILESS_MAIN(TstRestructure)

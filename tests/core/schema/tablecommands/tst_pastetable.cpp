@@ -9,6 +9,7 @@
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
+#include "support/DbTestKit.h"
 #include "support/TestPg.h"
 #include "support/TestProgramFolder.h"
 
@@ -109,8 +110,14 @@ private Q_SLOTS:
     void cancelLeavesTargetUnchanged();
     void unlistedClipboardTableIsRefused();
     void systemTablePastesIntoALocalFolder();
+    void postgresIndexesGoWithTheCopy_data();
+    void postgresIndexesGoWithTheCopy();
+    void keylessPostgresTableIsRefusedByALocalFolder();
 
 private:
+    void MakeIndexedSource();
+    std::optional<TTestPg> PgFixture;
+    std::optional<TPgScratchDatabase> Source, Target;
     QStringList Rows(const QString& db, const QString& table);
     QStringList ExactRows(const QString& db, const QString& table);
     QStringList TargetState(const QString& db);
@@ -443,6 +450,87 @@ void TstPasteTable::systemTablePastesIntoALocalFolder()
     copy.UpdateDefs();
     QCOMPARE(copy.IndexDefs().Primary()->Fields, QStringLiteral("A1"));
     copy.DeleteTable();
+}
+
+// In a database of its own: a primary key, a unique index, a descending index over
+// two fields and an index on an expression, with two rows.
+void TstPasteTable::MakeIndexedSource()
+{
+    PgFixture = TTestPg::Read();
+    QVERIFY(PgFixture);
+    Source.emplace(*PgFixture);
+    Target.emplace(*PgFixture);
+    QString why;
+    for (const char* sql : {"CREATE TABLE sg_cust (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20), city VARCHAR(20), qty INTEGER)",
+                            "CREATE UNIQUE INDEX sg_cust_uname ON sg_cust (name)",
+                            "CREATE INDEX sg_cust_desc ON sg_cust (city DESC, qty DESC)",
+                            "CREATE INDEX sg_cust_lower ON sg_cust (lower(name))",
+                            "INSERT INTO sg_cust VALUES (1, 'a', 'x', 3), (2, 'b', 'y', 4)",
+                            "CREATE TABLE sg_nokey (a INTEGER, b INTEGER)",
+                            "CREATE INDEX sg_nokey_b ON sg_nokey (b)"})
+        QVERIFY2(Source->Exec(QString::fromLatin1(sql), &why), qPrintable(why));
+    TAliasRegistry reg;
+    reg.Add(QStringLiteral("PSRC"), PgFixture->AliasParams(Source->Name));
+    reg.Add(QStringLiteral("PDST"), PgFixture->AliasParams(Target->Name));
+    TConnectionParams sqlite;
+    sqlite.Driver = QStringLiteral("SQLITE");
+    sqlite.Set(QStringLiteral("Path"), Dir.filePath(QStringLiteral("copies.sqlite")));
+    reg.Add(QStringLiteral("PLITE"), sqlite);
+    for (const QString& alias : {QStringLiteral("PSRC"), QStringLiteral("PDST")}) {
+        auto* db = new TDatabase(this);
+        db->SetDatabaseName(alias);
+        db->Params << QStringLiteral("user name=") + PgFixture->User << QStringLiteral("Password=") + PgFixture->Password;
+        db->Open();
+    }
+}
+
+void TstPasteTable::postgresIndexesGoWithTheCopy_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("indexes");
+    QTest::addColumn<QStringList>("leftOut");
+    // A local folder keeps the names (its primary index has none); elsewhere they are
+    // formed for the new table, which here has the old one's name.
+    QTest::newRow("local folder") << "PLOCAL" << "KEY ID\nSG_CUST_DESC CITY;QTY desc\nSG_CUST_UNAME NAME unique"
+                                  << QStringList{"sg_cust_lower"};
+    QTest::newRow("sqlite file") << "PLITE" << "KEY ID\nSG_CUST_DESC CITY;QTY desc\nSG_CUST_UNAME NAME unique"
+                                 << QStringList{"sg_cust_lower"};
+    QTest::newRow("another postgresql database")
+        << "PDST" << "KEY ID\nSG_CUST_DESC CITY;QTY desc\nSG_CUST_LOWER  own\nSG_CUST_UNAME NAME unique" << QStringList();
+}
+
+void TstPasteTable::postgresIndexesGoWithTheCopy()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, indexes);
+    QFETCH(QStringList, leftOut);
+    if (!Source)
+        MakeIndexedSource();
+    QStringList notCopied;
+    const QString name = PasteTable({QStringLiteral("PSRC"), QStringLiteral("sg_cust")}, target, true, &notCopied);
+    QCOMPARE(name.section(u'.', 0, 0).toLower(), QStringLiteral("sg_cust"));
+    QCOMPARE(IndexSummary(target, name), indexes);
+    QCOMPARE(notCopied, leftOut);
+    QCOMPARE(Rows(target, name), (QStringList{"1|a|x|3", "2|b|y|4"}));
+    // The engine holds the unique index.
+    QVERIFY(NewRowIsRefused(target, name, 3, QStringLiteral("a")));
+}
+
+void TstPasteTable::keylessPostgresTableIsRefusedByALocalFolder()
+{
+    if (!Source)
+        MakeIndexedSource();
+    const QStringList before = TargetState(QStringLiteral("PLOCAL"));
+    try {
+        PasteTable({QStringLiteral("PSRC"), QStringLiteral("sg_nokey")}, QStringLiteral("PLOCAL"), true);
+        QFAIL("a table without a primary key was pasted into a local folder");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), SParadoxNeedsPrimaryKey);
+    }
+    QCOMPARE(TargetState(QStringLiteral("PLOCAL")), before);
+    // A server takes it as it is.
+    const QString name = PasteTable({QStringLiteral("PSRC"), QStringLiteral("sg_nokey")}, QStringLiteral("PDST"), false);
+    QCOMPARE(IndexSummary(QStringLiteral("PDST"), name), QStringLiteral("SG_NOKEY_B B"));
 }
 
 QTEST_GUILESS_MAIN(TstPasteTable)

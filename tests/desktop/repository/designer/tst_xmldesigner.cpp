@@ -9,15 +9,23 @@
 #include "core/common/db/DocumentStore.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
+#include "core/repository/designercore/XmlText.h"
 #include "desktop/shell/dialogset/DialogSet.h"
 #include "desktop/shell/dialogset/NeighbourDialogs.h"
 #include "desktop/forms/definedform/DefinedForm.h"
 #include "desktop/forms/definedform/DefinedFormRunner.h"
 #include "desktop/forms/frames/InputFrames.h"
+#include "desktop/forms/frames/CheckListBox.h"
+#include "desktop/forms/timeframe/TimeSelector.h"
+#include "desktop/forms/timeframe/TimeSelectorKind.h"
+#include "desktop/forms/treeframes/TreeFrames.h"
+#include "desktop/forms/treeframes/TreeListSelector.h"
+#include "desktop/forms/treeframes/TreeViewer.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
@@ -40,6 +48,9 @@ private slots:
     void deleteAndClear();
     void closeAsksAndCancelKeepsTheWindow();
     void taskParamsComeFromTheQueryForm();
+    void formMadeWithElementCommandsRuns();
+    void oldDocumentsKeepWhatTheDesignerDoesNotKnow();
+    void previewNamesWhatTheDocumentStillNeeds();
 
 private:
     std::unique_ptr<TRepositoryTestDatabases> FDatabases;
@@ -114,6 +125,8 @@ void TestXmlDesigner::init()
     InstallXMLDesigner();
     InstallDefinedFormRunner();
     InstallInputFrames();
+    InstallTreeFrames();
+    InstallTimeSelector();
     FDisk = QStringLiteral("DB\\") + DiskC + QStringLiteral("\\");
 }
 
@@ -132,14 +145,15 @@ void TestXmlDesigner::newQueryIsSavedAsExpected()
     w.LoadDocument(QStringLiteral("DB"), {}, path);  // empty: the template
     QCOMPARE(w.GetHelpTopic(), QStringLiteral("QRYDesigner"));
     QCOMPARE(w.windowTitle(), QStringLiteral("XML设计器 - [新.QRY]"));
-    QCOMPARE(Node(w, {})->text(0), QStringLiteral("查询 {新建查询}"));
+    QCOMPARE(Node(w, {})->text(0), QStringLiteral("查询 {地区 $$macro.地区 的客户}"));
     QVERIFY(Node(w, {})->isExpanded());
     QCOMPARE(w.ValueEditorGrid()->rowCount(), 16);
     QCOMPARE(w.ValueEditorGrid()->item(1, 1)->text(), QStringLiteral("是"));  // 数据集 "1"
 
-    Select(w, {2});  // 列: one kind of item, inserted without asking
+    Select(w, {2});  // 列: one kind of item, inserted without asking, after the template's
     w.InsertItem();
-    QCOMPARE(Captions(Node(w, {2})), (QStringList{"项目 {列}"}));
+    const QStringList columns{"项目 {客户编号}", "项目 {客户名称}", "项目 {订单数}"};
+    QCOMPARE(Captions(Node(w, {2})), columns + QStringList{"项目 {列}"});
     SetRow(w, QStringLiteral("名称"), QString());
     try {
         w.InsertItem();
@@ -147,14 +161,14 @@ void TestXmlDesigner::newQueryIsSavedAsExpected()
     } catch (const Exception& e) {
         QCOMPARE(e.Message(), QStringLiteral("属性 [名称] 不能为空."));
     }
-    QCOMPARE(Node(w, {2})->childCount(), 1);
+    QCOMPARE(Node(w, {2})->childCount(), 4);
     SetRow(w, QStringLiteral("名称"), QStringLiteral("金额"));
     SetRow(w, QStringLiteral("标题"), QStringLiteral("金额"));
     SetRow(w, QStringLiteral("类型"), QStringLiteral("浮点数"));
     SetRow(w, QStringLiteral("值"), QStringLiteral("sum(AMOUNT)"));
-    QCOMPARE(Node(w, {2, 0})->text(0), QStringLiteral("项目 {金额}"));
+    QCOMPARE(Node(w, {2, 3})->text(0), QStringLiteral("项目 {金额}"));
     w.InsertItem();  // a leaf: the new item goes beside it
-    QCOMPARE(Node(w, {2})->childCount(), 2);
+    QCOMPARE(Node(w, {2})->childCount(), 5);
     Select(w, {1});
     w.InsertItem();
     SetRow(w, QStringLiteral("名称"), QStringLiteral("年"));
@@ -369,6 +383,163 @@ void TestXmlDesigner::taskParamsComeFromTheQueryForm()
     QVERIFY(!w.EditTaskParams(kept));
     QCOMPARE(kept, value);
   } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); }
+}
+
+namespace {
+
+// Inserts an element under (or beside) the selected node; kind picks among several.
+void Insert(TFmXMLDesigner& w, const QString& kind = QString())
+{
+    TScriptedAnswers answers;
+    if (!kind.isEmpty())
+        answers.Expect(QString(), TModalAnswer{true, 0, {{QStringLiteral("Text"), kind}}});
+    w.InsertItem();
+    QVERIFY(answers.Unexpected.isEmpty());
+    QCOMPARE(answers.Pending(), 0);
+}
+
+} // namespace
+
+// The form of a time control, a two-level tree, a tree list and a check list that
+// follows the tree, made only with the designer's commands from the template, saved,
+// and built by the form runner.
+void TestXmlDesigner::formMadeWithElementCommandsRuns()
+{
+  try {
+    for (const char* sql : {"create table DEPT (DEPTNO varchar(4), DEPTNAME varchar(30))",
+                            "create table STAFF (EMPNO varchar(6), NAME varchar(20), DEPTNO varchar(4))",
+                            "create table PRODUCT (PRODNO varchar(6), PRODNAME varchar(40), CATEGORY varchar(2))",
+                            "create table ORDERS (ORDERNO integer, EMPNO varchar(6), ORDERDATE date)",
+                            "insert into DEPT values ('01', '财务部'), ('02', '销售部')",
+                            "insert into STAFF values ('E1', '王伟', '01'), ('E2', '李芳', '02'), ('E3', '张敏', '02')",
+                            "insert into PRODUCT values ('P1', '中性笔', '1'), ('P2', '显示器', '2'), ('P3', '订书机', '1')",
+                            "insert into ORDERS values (101, 'E2', '2024-03-05'), (102, 'E3', '2024-03-06'), (103, 'E2', '2024-03-07')"})
+        Exec(QStringLiteral("DB"), QString::fromUtf8(sql));
+    const QString path = FDisk + QStringLiteral("订单条件.FRM");
+    {
+        TFmXMLDesigner w;
+        w.LoadDocument(QStringLiteral("DB"), {}, path);
+        Select(w, {0});
+        Insert(w, QStringLiteral("树"));
+        SetRow(w, QStringLiteral("排列"), QStringLiteral("左边"));
+        Insert(w);  // a level, the only kind below a tree
+        QCOMPARE(Node(w, {0, 0, 0})->text(0), QStringLiteral("层次 {}"));
+        SetRow(w, QStringLiteral("树"),
+               QStringLiteral("select d.DEPTNAME, s.NAME from DEPT d, STAFF s where s.DEPTNO = d.DEPTNO order by d.DEPTNAME, s.NAME"));
+        Select(w, {0});
+        Insert(w, QStringLiteral("复选框"));
+        SetRow(w, QStringLiteral("排列"), QStringLiteral("充满"));
+        SetRow(w, QStringLiteral("参数源"), QStringLiteral("tree"));
+        Insert(w);
+        SetRow(w, QStringLiteral("值"), QStringLiteral("select o.ORDERNO from ORDERS o, STAFF s where s.EMPNO = o.EMPNO and s.NAME = :NAME"));
+        Select(w, {});
+        Insert(w);  // a second page, the only kind below the root
+        Insert(w, QStringLiteral("树列表"));
+        SetRow(w, QStringLiteral("排列"), QStringLiteral("顶部"));
+        Insert(w);
+        SetRow(w, QStringLiteral("树"), QStringLiteral("select distinct CATEGORY from PRODUCT order by CATEGORY"));
+        SetRow(w, QStringLiteral("列表"), QStringLiteral("select PRODNAME from PRODUCT where CATEGORY = :CATEGORY"));
+        Select(w, {1});
+        Insert(w, QStringLiteral("时间"));
+        SetRow(w, QStringLiteral("排列"), QStringLiteral("充满"));
+        SetRow(w, QStringLiteral("日期时间表达式"), QStringLiteral("ORDERDATE"));
+        Insert(w);
+        SetRow(w, QStringLiteral("表达式"), QStringLiteral("ORDERDATE"));
+        QCOMPARE(Captions(Node(w, {})), (QStringList{"页 {页}", "页 {页}"}));
+        QCOMPARE(Captions(Node(w, {0})), (QStringList{"树 {树}", "复选框 {复选框}"}));
+        QCOMPARE(Captions(Node(w, {1})), (QStringList{"树列表 {树列表}", "时间 {时间}"}));
+        TFormDriver saved;
+        w.SaveMethod();
+        QCOMPARE(saved.Messages, QStringList());  // nothing left to fill in
+        QVERIFY(!w.Modified);
+    }
+    QStringList lines;
+    LoadDocumentLines(lines, path);
+    TFormDriver driver;
+    bool built = false;
+    driver.OnForm = [&](TFmDefinedForm& form) {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            return false;
+        // The tree list holds a tree and a check list of its own.
+        const auto* selector = form.findChild<TFmTreeListSelector*>();
+        const auto outside = [selector](QWidget* w) { return !selector || !selector->isAncestorOf(w); };
+        TFmTreeViewer* tree = nullptr;
+        for (TFmTreeViewer* t : form.findChildren<TFmTreeViewer*>()) {
+            if (outside(t))
+                tree = t;
+        }
+        const TFmCheckListBox* list = nullptr;
+        for (TFmCheckListBox* c : form.findChildren<TFmCheckListBox*>()) {
+            if (outside(c))
+                list = c;
+        }
+        built = tree && list && selector && form.findChild<TFmTimeSelector*>()
+            && tree->TreeView()->topLevelItemCount() == 2                      // the departments
+            && tree->TreeView()->topLevelItem(1)->childCount() == 2            // and their people
+            && selector->FmTreeViewer1()->TreeView()->topLevelItemCount() == 2;  // the categories
+        if (!built)
+            return false;
+        // Choosing 销售部 lists the orders of both its people.
+        tree->TreeView()->setCurrentItem(tree->TreeView()->topLevelItem(1));
+        built = built && list->CheckListBox1()->count() == 3;
+        return false;
+    };
+    QVERIFY(!DialogSet->RunDefinedForm(QStringLiteral("DB"), lines, nullptr));
+    QCOMPARE(driver.FormQuestions, 1);
+    QCOMPARE(driver.Messages, QStringList());
+    QVERIFY(built);
+  } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); }
+}
+
+// Attributes the designer does not know (older ones, the web's own) stay on their
+// elements, in their place, through edits and saves.
+void TestXmlDesigner::oldDocumentsKeepWhatTheDesignerDoesNotKnow()
+{
+    const QString text = QStringLiteral("<窗体 标题=\"旧\" 旧属性=\"甲\"><页 标题=\"p\"><编辑框 名称=\"e\" Web宽度=\"20\" 标题=\"x\"/></页></窗体>");
+    const QString path = FDisk + QStringLiteral("旧.FRM");
+    StoreDocumentStream(text.toUtf8(), path, false);
+    QStringList lines;
+    LoadDocumentLines(lines, path);
+    TFmXMLDesigner w;
+    w.LoadDocument(QStringLiteral("DB"), lines, path);
+    Select(w, {0, 0});
+    SetRow(w, QStringLiteral("标题"), QStringLiteral("新"));
+    TFormDriver driver;
+    w.SaveDocument(false);
+    QCOMPARE(QString::fromUtf8(Stored(path)), QString(text).replace(QStringLiteral("标题=\"x\""), QStringLiteral("标题=\"新\"")));
+}
+
+// Before a run the designer completes what an older document lacks from the schema's
+// defaults and names, selected, what no default can give; the runner never meets it.
+void TestXmlDesigner::previewNamesWhatTheDocumentStillNeeds()
+{
+    const QString path = FDisk + QStringLiteral("缺.FRM");
+    StoreDocumentStream(QStringLiteral("<窗体 标题=\"缺\"><页 标题=\"p\"><树 名称=\"t\"><层次/></树></页></窗体>").toUtf8(), path, false);
+    QStringList lines;
+    LoadDocumentLines(lines, path);
+    TFmXMLDesigner w;
+    w.LoadDocument(QStringLiteral("DB"), lines, path);
+    TFormDriver driver;
+    try {
+        w.Preview();
+        QFAIL("previewed");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), QStringLiteral("文档还不能运行, 请先改正:\n层次.树: 属性 [树] 不能为空."));
+    }
+    QCOMPARE(driver.FormQuestions, 0);
+    QCOMPARE(w.CurrentRowKey(), QStringLiteral("树"));
+    QCOMPARE(XmlText::Name(w.CurrentElement()), QStringLiteral("层次"));
+    // The missing flags and switches came with their defaults, which read as their
+    // absence did.
+    const pugi::xml_node tree = w.CurrentElement().parent();
+    QCOMPARE(XmlText::Attribute(tree, "选择子节点"), QStringLiteral("1"));
+    QCOMPARE(XmlText::Attribute(w.DocumentElement(), "保存状态"), QStringLiteral("1"));
+    QVERIFY(w.Modified);
+    SetRow(w, QStringLiteral("树"), QStringLiteral("select 'a' from QM__DUAL"));
+    driver.OnForm = [](TFmDefinedForm&) { return false; };
+    w.Preview();
+    QCOMPARE(driver.FormQuestions, 1);
 }
 
 QTEST_MAIN(TestXmlDesigner)

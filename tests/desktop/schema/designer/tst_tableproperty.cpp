@@ -10,10 +10,12 @@
 #include "core/common/db/TableCreation.h"
 #include "desktop/common/ui/ListView.h"
 #include "platform/data/AliasRegistry.h"
+#include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include "platform/base/ModalSeam.h"
+#include "support/DbTestKit.h"
 #include "support/TestProgramFolder.h"
 
 #include <QApplication>
@@ -40,10 +42,16 @@ private Q_SLOTS:
     void restructureAfterTheOrderEditorKeepsEveryColumnAndRow();
     void indexFieldsAreChosenFromTheFieldRows();
     void screenshot();
+    void postgresTableKeepsItsIndexes();
+    void saveUnderAnotherNameOnPostgres();
+    void narrowingThroughTheDialogIsRefused();
 
 private:
+    void MakePgTable(const QString& table);
     TTestProgramFolder Folder;
     QTemporaryDir Dir;
+    std::optional<TTestPg> Pg;
+    std::optional<TPgScratchDatabase> PgDb;
 };
 
 namespace {
@@ -95,7 +103,7 @@ void TstTableProperty::initTestCase()
 void TstTableProperty::validation_data()
 {
     QTest::addColumn<QString>("fields");   // name:type:required/...
-    QTest::addColumn<QString>("indexes");  // name:fields:kind/...
+    QTest::addColumn<QString>("indexes");  // name:fields:kind[:descending]/...
     QTest::addColumn<bool>("local");
     QTest::addColumn<int>("code");
     QTest::newRow("names differing in case are distinct") << "A:整数:是/a:整数:否" << "" << false << 0;
@@ -110,6 +118,8 @@ void TstTableProperty::validation_data()
     QTest::newRow("field name with comma") << "A,B:整数:否" << "" << false << 7;
     QTest::newRow("index name with bar") << "A:整数:是" << "I|J:A:常规" << false << 7;
     QTest::newRow("index field list may hold semicolons") << "A:整数:是/B:整数:是" << "I:A;B:常规" << false << 0;
+    QTest::newRow("descending primary index") << "A:整数:是" << "PK:A:主键:是" << false << 8;
+    QTest::newRow("descending unique index passes") << "A:整数:是/B:整数:否" << "PK:A:主键:否/U:B:唯一性:是" << false << 0;
 }
 
 void TstTableProperty::validation()
@@ -126,7 +136,7 @@ void TstTableProperty::validation()
     QList<TDesignIndex> ix;
     for (const QString& row : indexes.split(u'/', Qt::SkipEmptyParts)) {
         const QStringList p = row.split(u':');
-        ix << TDesignIndex{p[0], p[1], p[2]};
+        ix << TDesignIndex{p[0], p[1], p[2], p.value(3)};
     }
     const TDefinitionCheck check = ValidateDefinition(f, ix, local);
     QCOMPARE(check.Code, code);
@@ -469,6 +479,132 @@ void TstTableProperty::screenshot()
         return TModalAnswer{false, 0, {}};
     };
     QCOMPARE(EditTableStructure(&t), 0);
+}
+
+// In a PostgreSQL database of its own (alias DPG): a primary key, a unique index, a
+// descending index over two fields and an index on an expression, with two rows.
+void TstTableProperty::MakePgTable(const QString& table)
+{
+    if (!PgDb) {
+        Pg = TTestPg::Read();
+        QVERIFY(Pg);
+        PgDb.emplace(*Pg);
+        TAliasRegistry().Add(QStringLiteral("DPG"), Pg->AliasParams(PgDb->Name));
+        auto* db = new TDatabase(this);
+        db->SetDatabaseName(QStringLiteral("DPG"));
+        db->Params << QStringLiteral("user name=") + Pg->User << QStringLiteral("Password=") + Pg->Password;
+        db->Open();
+    }
+    QString why;
+    for (const QString& sql : {QStringLiteral("CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20), city VARCHAR(20), qty INTEGER)"),
+                               QStringLiteral("CREATE UNIQUE INDEX %1_uname ON %1 (name)"),
+                               QStringLiteral("CREATE INDEX %1_desc ON %1 (city DESC, qty DESC)"),
+                               QStringLiteral("CREATE INDEX %1_lower ON %1 (lower(name))"),
+                               QStringLiteral("INSERT INTO %1 VALUES (1, 'a', 'x', 3), (2, 'b', 'y', 4)")})
+        QVERIFY2(PgDb->Exec(sql.arg(table), &why), qPrintable(why));
+}
+
+// Opened, a field added, saved: the server holds every index after, the one on an
+// expression too, which the designer said it cannot show and keeps.
+void TstTableProperty::postgresTableKeepsItsIndexes()
+{
+    MakePgTable(QStringLiteral("sg_keep"));
+    const QString before = IndexSummary(QStringLiteral("DPG"), QStringLiteral("sg_keep"));
+    QCOMPARE(before, QStringLiteral("KEY ID\nSG_KEEP_DESC CITY;QTY desc\nSG_KEEP_LOWER  own\nSG_KEEP_UNAME NAME unique"));
+    TSteps steps;
+    QStringList shown;
+    steps.Steps << [](const TModalQuestion&) { return Ok(); };  // the word on the kept index
+    steps.Steps << [&](const TModalQuestion&) {
+        TFmTableProperty* d = Designer();
+        for (const TDesignIndex& ix : d->IndexRows())
+            shown << QStringLiteral("%1 %2 %3 %4").arg(ix.Name, ix.Fields, ix.Kind, ix.Descending);
+        steps.Steps.prepend([](const TModalQuestion&) { return Ok(FieldRow("NOTE", "字符串", "10", "否")); });
+        d->ListView1->setFocus();
+        d->ListView1->setCurrentItem(nullptr);
+        d->NewMenuClick();
+        return Ok();
+    };
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("DPG"));
+    t.SetTableName(QStringLiteral("sg_keep"));
+    QCOMPARE(EditTableStructure(&t), 1);
+    QCOMPARE(steps.Asked.value(0), QStringLiteral("MsgBox:表 [sg_keep] 的索引 [sg_keep_lower] 建立在表达式或条件上,设计器不能显示它;保存表结构时它将原样保留."));
+    QCOMPARE(shown, (QStringList{"sg_keep_pkey id 主键 否", "sg_keep_uname name 唯一性 否", "sg_keep_desc city;qty 常规 是"}));
+    QCOMPARE(IndexSummary(QStringLiteral("DPG"), QStringLiteral("sg_keep")), before);
+    t.UpdateDefs();
+    QCOMPARE(t.FieldDefs().size(), 5);
+}
+
+// Under a new name the table is created with index names of its own; onto another
+// existing table (confirmed) it replaces that one; the old table stays as it was.
+void TstTableProperty::saveUnderAnotherNameOnPostgres()
+{
+    MakePgTable(QStringLiteral("sg_old"));
+    const QString old = IndexSummary(QStringLiteral("DPG"), QStringLiteral("sg_old"));
+    const auto renameTo = [](const QString& name) {
+        return [name](const TModalQuestion&) {
+            Designer()->findChild<QLineEdit*>(QStringLiteral("TableNameEdit"))->setText(name);
+            return Ok();
+        };
+    };
+    TSteps steps;
+    steps.Steps << [](const TModalQuestion&) { return Ok(); } << renameTo(QStringLiteral("sg_new"));
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("DPG"));
+    t.SetTableName(QStringLiteral("sg_old"));
+    QCOMPARE(EditTableStructure(&t), 2);
+    QCOMPARE(IndexSummary(QStringLiteral("DPG"), QStringLiteral("sg_new")), QString(old).replace(QStringLiteral("SG_OLD"), QStringLiteral("SG_NEW")));
+    QCOMPARE(IndexSummary(QStringLiteral("DPG"), QStringLiteral("sg_old")), old);
+
+    // sg_other exists: the question, then OK; sg_other holds sg_old's rows and indexes.
+    MakePgTable(QStringLiteral("sg_other"));
+    QString why;
+    QVERIFY2(PgDb->Exec(QStringLiteral("DELETE FROM sg_other WHERE id = 2"), &why), qPrintable(why));
+    steps.Asked.clear();
+    steps.Steps << [](const TModalQuestion&) { return Ok(); } << renameTo(QStringLiteral("sg_other"))
+                << [](const TModalQuestion&) { return Ok(); };
+    t.SetTableName(QStringLiteral("sg_old"));
+    QCOMPARE(EditTableStructure(&t), 1);
+    QVERIFY2(steps.Asked.value(2).contains(QStringLiteral("[sg_other] 已经存在,要覆盖吗?")), qPrintable(steps.Asked.join(u'\n')));
+    QCOMPARE(IndexSummary(QStringLiteral("DPG"), QStringLiteral("sg_other")), QString(old).replace(QStringLiteral("SG_OLD"), QStringLiteral("SG_OTHER")));
+    TTable other;
+    other.SetDatabaseName(QStringLiteral("DPG"));
+    other.SetTableName(QStringLiteral("sg_other"));
+    other.Open();
+    QCOMPARE(other.RecordCount(), 2);
+    other.Close();
+    QCOMPARE(IndexSummary(QStringLiteral("DPG"), QStringLiteral("sg_old")), old);
+}
+
+// A string narrowed below a value it holds: the value and its row are named, the
+// dialog stays open with the definition, and the table keeps its rows and size.
+void TstTableProperty::narrowingThroughTheDialogIsRefused()
+{
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("DLOCAL"));
+    t.SetTableName(QStringLiteral("NARROW"));
+    CreateTableFromSpec(&t, QStringLiteral("ID,NAME|3,1|,20|1,0| |ID|0"), true);
+    for (const auto& [id, name] : {std::pair{1, "abc"}, std::pair{2, "abcdefgh"}}) {
+        t.Append();
+        t.Fields(0)->SetAsInteger(id);
+        t.Fields(1)->SetAsString(QString::fromLatin1(name));
+        t.Post();
+    }
+    t.Close();
+    TSteps steps;
+    steps.Steps << [](const TModalQuestion&) {
+        Designer()->ListView1->topLevelItem(1)->setText(2, QStringLiteral("5"));
+        return Ok();
+    };
+    steps.Steps << [](const TModalQuestion&) { return Ok(); };                      // the refusal
+    steps.Steps << [](const TModalQuestion&) { return TModalAnswer{false, 0, {}}; }; // Cancel
+    QCOMPARE(EditTableStructure(&t), 0);
+    QVERIFY2(steps.Asked.value(1).contains(QStringLiteral("(ID=2) 字段 [NAME] 的值 [abcdefgh] 超过了字段的长度 5.")), qPrintable(steps.Asked.join(u'\n')));
+    t.UpdateDefs();
+    QCOMPARE(t.FieldDefs().at(1).Size, 20);
+    t.Open();
+    t.Last();
+    QCOMPARE(t.Fields(1)->AsString(), QStringLiteral("abcdefgh"));
 }
 
 QTEST_MAIN(TstTableProperty)
