@@ -27,10 +27,8 @@ class TstDateTexts : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void gridEditing_data() { Texts(); }
-    void gridEditing();
-    void gridPasteOfOneValue_data() { Texts(); }
-    void gridPasteOfOneValue();
+    void gridEditingAndPasteOfOneValue_data() { Texts(); }
+    void gridEditingAndPasteOfOneValue();
     void gridPasteOfRows_data() { Texts(); }
     void gridPasteOfRows();
     void filter_data() { Texts(); }
@@ -128,47 +126,34 @@ void TstDateTexts::Show(TFmGridEditor& frame, TTable* table, const QString& fiel
     grid->setCurrentIndex(grid->model()->index(0, table->FieldByName(field)->Index()));
 }
 
-void TstDateTexts::gridEditing()
+// The text typed into the cell, and the text pasted into the selected cell.
+void TstDateTexts::gridEditingAndPasteOfOneValue()
 {
     QFETCH(QString, text);
     QFETCH(QString, field);
     QFETCH(QString, stored);
-    std::unique_ptr<TTable> table = MakeTable(false);
-    TFmGridEditor frame;
-    Show(frame, table.get(), field);
-    QTableView* grid = frame.DBGrid2();
-    QString got;
-    try {
-        grid->model()->setData(grid->currentIndex(), text, Qt::EditRole);
-        got = table->FieldByName(field)->AsString();
-    } catch (const Exception& e) {
-        got = e.Message();
-        QVERIFY(table->FieldByName(field)->IsNull());
-        table->Cancel();
+    for (const bool pasted : {false, true}) {
+        std::unique_ptr<TTable> table = MakeTable(false);
+        TFmGridEditor frame;
+        Show(frame, table.get(), field);
+        QTableView* grid = frame.DBGrid2();
+        QString got;
+        try {
+            if (pasted) {
+                QGuiApplication::clipboard()->setText(text);
+                frame.PasteMethod();
+                table->Post();
+            } else {
+                grid->model()->setData(grid->currentIndex(), text, Qt::EditRole);
+            }
+            got = table->FieldByName(field)->AsString();
+        } catch (const Exception& e) {
+            got = e.Message();
+            QVERIFY(table->FieldByName(field)->IsNull());
+            table->Cancel();
+        }
+        QCOMPARE(got, stored);
     }
-    QCOMPARE(got, stored);
-}
-
-void TstDateTexts::gridPasteOfOneValue()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, field);
-    QFETCH(QString, stored);
-    std::unique_ptr<TTable> table = MakeTable(false);
-    TFmGridEditor frame;
-    Show(frame, table.get(), field);
-    QGuiApplication::clipboard()->setText(text);
-    QString got;
-    try {
-        frame.PasteMethod();
-        table->Post();
-        got = table->FieldByName(field)->AsString();
-    } catch (const Exception& e) {
-        got = e.Message();
-        QVERIFY(table->FieldByName(field)->IsNull());
-        table->Cancel();
-    }
-    QCOMPARE(got, stored);
 }
 
 void TstDateTexts::gridPasteOfRows()
