@@ -32,24 +32,13 @@ QVariant TypedValue(const TMacroEntry& entry)
         const double value = text.trimmed().toDouble(&ok);
         if (ok)
             return value;
-    } else if (type == ftDate) {
-        const QDate value = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
+    } else if (IsDateTimeType(type)) {
+        const QVariant value = DateTimeTextValue(text, DateTimeKindOf(type));
         if (value.isValid())
             return value;
-    } else if (type == ftTime) {
-        for (const char* format : {"h:mm:ss", "h:mm"}) {
-            const QTime value = QTime::fromString(text.trimmed(), QString::fromLatin1(format));
-            if (value.isValid())
-                return value;
-        }
-    } else if (IsDateTimeType(type)) {
-        for (const char* format : {"yyyy-M-d h:mm:ss", "yyyy-M-d h:mm", "yyyy-M-d"}) {
-            const QDateTime value = QDateTime::fromString(text.trimmed(), QString::fromLatin1(format));
-            if (value.isValid())
-                return value;
-        }
     }
-    // Whatever does not convert goes as the text it is: bound, never spliced.
+    // Whatever does not convert goes as the text it is: bound, never spliced. A date
+    // macro written in a pattern of its author's ("yyyymmdd") stays such a text.
     return text;
 }
 

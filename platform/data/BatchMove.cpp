@@ -30,8 +30,9 @@ QVariant BindFor(TCustomConnection* conn, const QVariant& v, TFieldType type)
     return conn->Dialect().FieldValue(v, type);
 }
 
-// The rows of `source` into the open table `target` of `db`, by field position.
-int InsertRows(TDataSet* source, TCustomConnection* conn, QSqlDatabase db, const QString& table,
+// The rows of `source` into the open table `table` (as SQL writes it; `name` as
+// messages name it) of `db`, by field position.
+int InsertRows(TDataSet* source, TCustomConnection* conn, QSqlDatabase db, const QString& table, const QString& name,
                const TFieldDefs& targetFields)
 {
     const int n = std::min<int>(source->FieldCount(), int(targetFields.size()));
@@ -42,14 +43,26 @@ int InsertRows(TDataSet* source, TCustomConnection* conn, QSqlDatabase db, const
     }
     QSqlQuery q(db);
     if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-        RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(table), q.lastError());
+        RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), q.lastError());
     int moved = 0;
     TRecord row;
     for (qint64 pos = 0; source->RecordAt(pos, &row); ++pos) {
-        for (int i = 0; i < n; ++i)
-            q.bindValue(i, BindFor(conn, ToFieldValue(row.value(i), targetFields[i].DataType), targetFields[i].DataType));
+        for (int i = 0; i < n; ++i) {
+            const TFieldDef& field = targetFields[i];
+            const QVariant value = ToFieldValue(row.value(i), field.DataType);
+            // A text wider than its target field stops the move naming the row and
+            // the field; the transaction leaves the target as it was.
+            if (HasTextSizeLimit(field.DataType) && field.Size > 0 && value.metaType().id() == QMetaType::QString
+                && static_cast<const QString*>(value.constData())->size() > field.Size) {
+                const qsizetype size = TextSizeOf(value.toString());
+                if (size > field.Size)
+                    throw Exception(QStringLiteral("向表 [%1] 复制第 %2 条记录时出错: %3")
+                                        .arg(name).arg(pos + 1).arg(TextTooLongMessage(field.Name, field.Size, size)));
+            }
+            q.bindValue(i, BindFor(conn, value, field.DataType));
+        }
         if (!q.exec())
-            RaiseSqlError(QStringLiteral("向表 [%1] 复制第 %2 条记录时出错").arg(table).arg(pos + 1), q.lastError());
+            RaiseSqlError(QStringLiteral("向表 [%1] 复制第 %2 条记录时出错").arg(name).arg(pos + 1), q.lastError());
         ++moved;
     }
     return moved;
@@ -123,7 +136,7 @@ void TBatchMove::MoveRows()
             TTableFileWrite write(folder, name);
             TFieldDefs fields;
             LocalTableFile::ReadDefs(write.Db(), base, &fields, nullptr);
-            FMoved = InsertRows(Source, conn, write.Db(), SqlDialect::QuoteSqlite(base), fields);
+            FMoved = InsertRows(Source, conn, write.Db(), SqlDialect::QuoteSqlite(base), name, fields);
             write.Commit();
             return;
         }
@@ -135,7 +148,7 @@ void TBatchMove::MoveRows()
             if (!CopyFileRows(db.Db(), base, Source->FieldDefs())) {
                 if (!db.Db().transaction())
                     RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), db.Db().lastError());
-                FMoved = InsertRows(Source, conn, db.Db(), SqlDialect::QuoteSqlite(base), Source->FieldDefs());
+                FMoved = InsertRows(Source, conn, db.Db(), SqlDialect::QuoteSqlite(base), name, Source->FieldDefs());
                 if (!db.Db().commit())
                     RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), db.Db().lastError());
             }
@@ -155,7 +168,8 @@ void TBatchMove::MoveRows()
             Destination->MakeTable(false);
         }
         Destination->UpdateDefs();
-        FMoved = InsertRows(Source, conn, db, conn->Dialect().QualifiedName(Destination->TableName()), Destination->FieldDefs());
+        FMoved = InsertRows(Source, conn, db, conn->Dialect().QualifiedName(Destination->TableName()),
+                            Destination->TableName(), Destination->FieldDefs());
         if (!db.commit())
             RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(Destination->TableName()), db.lastError());
     } catch (...) {

@@ -590,6 +590,11 @@ void TDataSet::Post()
             throw Exception(QStringLiteral("字段 [%1] 必须有值.").arg(f->DisplayLabel()));
     }
     const bool inserting = FState == dsInsert;
+    // What the post writes fits its fields; a value it leaves as it was read is not
+    // its business.
+    for (int i = 0; i < FFields.size(); ++i)
+        if (inserting || i >= FCur.size() || FBuf[i] != FCur[i])
+            FFields[i]->CheckSize(FBuf[i]);
     if (FCachedUpdates) {
         PostCached(inserting);
         FState = dsBrowse;

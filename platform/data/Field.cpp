@@ -30,19 +30,39 @@ void TField::SetValue(const QVariant& value)
     if (ReadOnly)
         throw Exception(QStringLiteral("字段 [%1] 是只读的.").arg(DisplayLabel()));
     QVariant v = ToFieldValue(value, FType);
+    const bool typedText = value.isValid() && !value.isNull() && value.metaType().id() == QMetaType::QString;
     // Empty text is a value of its own, never NULL.
     if (IsTextType(FType) && value.isValid() && !value.isNull() && v.toString().isNull())
         v = QStringLiteral("");
-    if (!value.isNull() && value.isValid() && value.metaType().id() == QMetaType::QString && value.toString().isEmpty()
-        && !IsTextType(FType))
+    if (typedText && value.toString().isEmpty() && !IsTextType(FType))
         v = QVariant();
+    // A text that is no date is refused, never stored as an invalid date.
+    if (typedText && IsDateTimeType(FType) && !v.isNull()) {
+        const bool valid = FType == ftDate ? v.toDate().isValid()
+                         : FType == ftTime ? v.toTime().isValid() : v.toDateTime().isValid();
+        if (!valid)
+            throw Exception(NotDateTimeMessage(value.toString(), DateTimeKindOf(FType)));
+    }
     if (IsNumericType(FType) && !v.isNull() && (MaxValue != 0 || MinValue != 0)) {
         const double d = v.toDouble();
         if (d < MinValue || d > MaxValue)
             throw Exception(QStringLiteral("字段 [%1] 的值 %2 超出范围 %3 至 %4.")
                                 .arg(DisplayLabel()).arg(d).arg(MinValue).arg(MaxValue));
     }
+    CheckSize(v);
     FDataSet->SetFieldValue(FSlot, v);
+}
+
+void TField::CheckSize(const QVariant& value) const
+{
+    if (!HasTextSizeLimit(FType) || FSize <= 0 || value.isNull() || value.metaType().id() != QMetaType::QString)
+        return;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    if (text.size() <= FSize)
+        return;  // never more characters than UTF-16 units
+    const qsizetype size = TextSizeOf(text);
+    if (size > FSize)
+        throw Exception(TextTooLongMessage(DisplayLabel(), FSize, size));
 }
 
 namespace {
@@ -155,11 +175,9 @@ void TField::SetAsString(const QString& text)
         return;
     }
     case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: {
-        const QVariant v = ToFieldValue(text, FType);
-        const bool valid = FType == ftDate ? v.toDate().isValid()
-                         : FType == ftTime ? v.toTime().isValid() : v.toDateTime().isValid();
-        if (!valid)
-            throw Exception(QStringLiteral("值 [%1] 不是一个有效的日期时间.").arg(text));
+        const QVariant v = DateTimeTextValue(text, DateTimeKindOf(FType));
+        if (!v.isValid())
+            throw Exception(NotDateTimeMessage(text, DateTimeKindOf(FType)));
         SetValue(v);
         return;
     }

@@ -29,7 +29,12 @@ public:
     bool IsBlob() const { return IsBlobType(FType); }
 
     QVariant Value() const;
+    // Refuses, naming the field, a text that is no value of the field's type and a
+    // text longer than a string field's size (see TextSizeOf); the record keeps what
+    // it held.
     void SetValue(const QVariant& value);
+    // Raises the refusal of a text longer than the field's size.
+    void CheckSize(const QVariant& value) const;
     bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
 

@@ -1,5 +1,6 @@
 #include "platform/data/FieldType.h"
 #include "platform/base/DateTimeNumber.h"
+#include "platform/base/DateTimeText.h"
 
 #include <cmath>
 
@@ -13,21 +14,6 @@ namespace {
     return true;
 }();
 
-QDateTime ParseDateTimeText(QString s)
-{
-    s = s.trimmed();
-    if (s.size() > 10 && (s.at(10) == u' ' || s.at(10) == u'T'))
-        s[10] = u'T';
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
-    }
-    return dt;
-}
 } // namespace
 
 bool FieldTypeHasSize(TFieldType type)
@@ -75,6 +61,34 @@ bool IsTextType(TFieldType t)
         || t == ftFmtMemo || t == ftOraClob || t == ftGuid;
 }
 
+TDateTimeKind DateTimeKindOf(TFieldType type)
+{
+    switch (type) {
+    case ftDate: return TDateTimeKind::Date;
+    case ftTime: return TDateTimeKind::Time;
+    default: return TDateTimeKind::DateTime;
+    }
+}
+
+bool HasTextSizeLimit(TFieldType type)
+{
+    return type == ftString || type == ftFixedChar || type == ftWideString;
+}
+
+qsizetype TextSizeOf(const QString& text)
+{
+    qsizetype size = text.size();
+    for (const QChar c : text)
+        if (c.isLowSurrogate())
+            --size;
+    return size;
+}
+
+QString TextTooLongMessage(const QString& field, int size, qsizetype length)
+{
+    return QStringLiteral("字段 [%1] 最多能存 %2 个字符, 这个值有 %3 个字符.").arg(field).arg(size).arg(length);
+}
+
 QVariant ToFieldValue(const QVariant& raw, TFieldType type)
 {
     if (raw.isNull() || !raw.isValid())
@@ -85,22 +99,17 @@ QVariant ToFieldValue(const QVariant& raw, TFieldType type)
         if (id == QMetaType::QDate) return raw;
         if (id == QMetaType::QDateTime) return raw.toDateTime().date();
         if (id == QMetaType::Double) return NumberToDateTime(raw.toDouble()).date();
-        return ParseDateTimeText(raw.toString()).date();
-    case ftTime: {
+        return TryStrToDate(raw.toString()).value_or(QDate());
+    case ftTime:
         if (id == QMetaType::QTime) return raw;
         if (id == QMetaType::QDateTime) return raw.toDateTime().time();
         if (id == QMetaType::Double) return NumberToDateTime(raw.toDouble()).time();
-        const QString s = raw.toString().trimmed();
-        QTime t = QTime::fromString(s, Qt::ISODateWithMs);
-        if (!t.isValid())
-            t = ParseDateTimeText(s).time();
-        return t;
-    }
+        return TryStrToTime(raw.toString()).value_or(QTime());
     case ftDateTime: case ftTimeStamp:
         if (id == QMetaType::QDateTime) return raw;
         if (id == QMetaType::QDate) return QDateTime(raw.toDate(), QTime(0, 0));
         if (id == QMetaType::Double) return NumberToDateTime(raw.toDouble());
-        return ParseDateTimeText(raw.toString());
+        return TryStrToDateTime(raw.toString()).value_or(QDateTime());
     case ftBoolean:
         if (id == QMetaType::QString) {
             const QString s = raw.toString().trimmed().toLower();

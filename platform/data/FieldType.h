@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/base/DateTimeText.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -22,6 +23,21 @@ bool IsNumericType(TFieldType type);
 bool IsDateTimeType(TFieldType type);
 bool IsBlobType(TFieldType type);   // memo and formatted memo included
 bool IsTextType(TFieldType type);   // string-like fields read as text
+// The kind of value a date-time type holds (for reading typed text).
+TDateTimeKind DateTimeKindOf(TFieldType type);
+
+// String fields hold no more characters than their size (when it is above 0).
+bool HasTextSizeLimit(TFieldType type);
+// A text's length against a field's size, on every engine: its characters (Unicode
+// code points, a Chinese character counting one). PostgreSQL counts varchar(n) in
+// characters, and local table files and SQLite files keep UTF-8 text of any length,
+// so this one measure lets a value that fits a table on one engine fit the same
+// table copied to any other. GBK bytes, which the original's local tables counted,
+// would refuse in a local copy of a PostgreSQL table the values that fit the table
+// they came from; no stored format of ours keeps text in fixed GBK widths.
+qsizetype TextSizeOf(const QString& text);
+// Why a text longer than its field was refused, naming the field and its size.
+QString TextTooLongMessage(const QString& field, int size, qsizetype length);
 
 // A value of any engine brought to the form a field of `type` holds: QDate, QTime,
 // QDateTime, bool, qint64, double, QString (numerics of high precision stay text),

@@ -245,11 +245,19 @@ private:
     std::function<TFilterExpression::TFieldRef(const QString&)> Resolve;
 };
 
-// Times of day compare as moments of one fixed day.
+// Times of day compare as moments of one fixed day, dates as their midnight: a
+// value is read as its field holds it, so a date field compared with a date and a
+// time compares the date.
 QDateTime MomentOf(const QVariant& value, TFieldType type)
 {
-    if (type == ftTime)
-        return QDateTime(QDate(1899, 12, 30), ToFieldValue(value, ftTime).toTime());
+    if (type == ftTime) {
+        const QTime time = ToFieldValue(value, ftTime).toTime();
+        return time.isValid() ? QDateTime(ZeroDate(), time) : QDateTime();
+    }
+    if (type == ftDate) {
+        const QDate date = ToFieldValue(value, ftDate).toDate();
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
     return ToFieldValue(value, ftDateTime).toDateTime();
 }
 
@@ -331,8 +339,10 @@ bool LikeMatch(QStringView text, QStringView pattern, bool ci)
     return p == pattern.size();
 }
 
-// Brings a comparison of a field with a constant to the field's kind, once.
-void Prepare(TNode* n, bool partial)
+// Brings a comparison of a field with a constant to the field's kind, once. A text
+// compared with a date-time field that reads as no date or time refuses the filter:
+// the user learns why instead of seeing no rows.
+void Prepare(TNode* n, bool partial, const QString& filter)
 {
     if (n->K == TNode::Cmp) {
         const bool fieldLeft = n->L->K == TNode::Field && n->R->K == TNode::Const;
@@ -349,6 +359,9 @@ void Prepare(TNode* n, bool partial)
             n->D = ToNumber(constant, &n->Num) ? TNode::Number : TNode::Never;
         } else if (IsDateTimeType(type)) {
             n->When = MomentOf(constant, type);
+            if (!n->When.isValid() && constant.metaType().id() == QMetaType::QString)
+                throw Exception(QStringLiteral("筛选条件 [%1] 无效: %2")
+                                    .arg(filter, NotDateTimeMessage(constant.toString(), DateTimeKindOf(type))));
             n->D = n->When.isValid() ? TNode::Moment : TNode::Never;
         } else {
             n->D = TNode::Text;
@@ -366,9 +379,9 @@ void Prepare(TNode* n, bool partial)
         return;
     }
     if (n->L)
-        Prepare(n->L.get(), partial);
+        Prepare(n->L.get(), partial, filter);
     if (n->R)
-        Prepare(n->R.get(), partial);
+        Prepare(n->R.get(), partial, filter);
 }
 
 const QVariant& ValueOf(const TNode* n, const QList<QVariant>& row, TFieldType* type)
@@ -467,7 +480,7 @@ TFilterExpression::TFilterExpression(const QString& text, std::function<TFieldRe
     if (text.trimmed().isEmpty())
         return;
     FRoot = TParser(text, std::move(resolve)).Parse();
-    Prepare(FRoot.get(), FPartial);
+    Prepare(FRoot.get(), FPartial, text);
 }
 
 TFilterExpression::~TFilterExpression() = default;

@@ -8,26 +8,14 @@ namespace {
 // A date, time or date-time entry carries its value in the program's date-time
 // text; bound as that text, an engine that keeps dates as text (SQLite) would
 // compare "2003-5-1" with "2003-05-01 10:00:00" letter by letter. A text that is
-// not in the format goes as it is.
+// not in the format goes as it is (a date macro in its author's own pattern).
 QVariant TypedValue(const QString& text, int fieldType)
 {
-    switch (fieldType) {
-    case ParamType::Date:
-        if (const auto date = TryStrToDate(text))
-            return *date;
-        break;
-    case ParamType::Time:
-        if (const auto time = TryStrToTime(text))
-            return *time;
-        break;
-    case ParamType::DateTime:
-        if (const auto value = TryStrToDateTime(text))
-            return *value;
-        break;
-    default:
-        break;
-    }
-    return text;
+    const TFieldType type = TFieldType(fieldType);
+    if (!IsDateTimeType(type))
+        return text;
+    const QVariant value = DateTimeTextValue(text, DateTimeKindOf(type));
+    return value.isValid() ? value : QVariant(text);
 }
 
 } // namespace

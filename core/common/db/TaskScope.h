@@ -6,8 +6,13 @@
 class TTaskScope {
 public:
     explicit TTaskScope(const QString& text, int maximum = -1) { BeginTask(maximum, text); }
-    ~TTaskScope() { EndTask(QString()); }
+    ~TTaskScope() { EndTask(FEndText); }
     TTaskScope(const TTaskScope&) = delete;
     TTaskScope& operator=(const TTaskScope&) = delete;
     void Step(int position, const QString& text) { StepTask(position, text); }
+    // What the status line says after the task's time when it ends.
+    void SetEndText(const QString& text) { FEndText = text; }
+
+private:
+    QString FEndText;
 };

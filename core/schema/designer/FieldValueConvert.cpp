@@ -142,13 +142,7 @@ bool FitsField(const QVariant& value, TFieldType type, int size)
         if (size <= 0 || value.metaType().id() != QMetaType::QString)
             return true;
         const QString& text = *static_cast<const QString*>(value.constData());
-        if (text.size() <= size)
-            return true;
-        // Characters, as the servers count them: a surrogate pair is one.
-        qsizetype characters = 0;
-        for (const QChar c : text)
-            characters += c.isLowSurrogate() ? 0 : 1;
-        return characters <= size;
+        return text.size() <= size || TextSizeOf(text) <= size;
     }
     case ftSmallint: low = std::numeric_limits<qint16>::min(); high = std::numeric_limits<qint16>::max(); break;
     case ftWord: low = 0; high = std::numeric_limits<quint16>::max(); break;

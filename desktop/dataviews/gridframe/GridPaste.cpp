@@ -45,6 +45,36 @@ void EnsureEditing(TDataSet* dataSet)
         dataSet->Edit();
 }
 
+// What a paste of rows did: the records it added and the values it left out, with
+// the columns they stood in (by header piece, or by number past the header).
+class TPasteSummary {
+public:
+    void Pasted() { ++FRecords; }
+    void LeftOut(qsizetype position, const QStringList& header)
+    {
+        ++FLeftOut;
+        const QString column = position >= header.size() ? QStringLiteral("表头之后的列")
+                             : header[position].isEmpty() ? QStringLiteral("第 %1 列").arg(position + 1)
+                                                          : QStringLiteral("[%1]").arg(header[position]);
+        if (!FColumns.contains(column))
+            FColumns << column;
+    }
+    QString Text() const
+    {
+        const QString pasted = QStringLiteral("粘贴了 %1 条记录").arg(FRecords);
+        if (FLeftOut == 0)
+            return pasted + QLatin1Char('.');
+        return pasted + QStringLiteral(", 有 %1 个值没有粘贴 (表中没有可以写入的对应字段: %2).")
+                            .arg(FLeftOut)
+                            .arg(FColumns.join(QStringLiteral(", ")));
+    }
+
+private:
+    int FRecords = 0;
+    int FLeftOut = 0;
+    QStringList FColumns;
+};
+
 }  // namespace
 
 bool TFmGridEditor::GetPasteMethodEnabled()
@@ -132,14 +162,6 @@ void TFmGridEditor::PasteRows(const QStringList& lines, const QString& whole, TF
         SetCodedFieldText(selected, whole);
         return;
     }
-    // Text with more columns than the dataset has fields comes from somewhere else:
-    // nothing of it is pasted.
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype columns = lines[i].count(QLatin1Char('\t')) + 1;
-        if (columns > d->FieldCount())
-            throw Exception(QStringLiteral("粘贴的文本第 %1 行有 %2 列, 多于表的 %3 个字段, 没有粘贴任何记录.")
-                                .arg(i + 1).arg(columns).arg(d->FieldCount()));
-    }
     // A record the user left in edit mode is kept when changed and dropped when not,
     // so that appending does not store an empty record.
     if (d->State() == dsEdit || d->State() == dsInsert) {
@@ -148,11 +170,15 @@ void TFmGridEditor::PasteRows(const QStringList& lines, const QString& whole, TF
         else
             d->Cancel();
     }
+    // Header pieces that name no field (a notes column of a sheet) and read-only
+    // fields are skipped, and so are values past the header's last piece; the
+    // status line counts what was left out.
     QList<TField*> bound;
     for (const QString& label : header) {
         TField* field = FieldNamedBy(d, label);
         bound << (field && !field->ReadOnly ? field : nullptr);
     }
+    TPasteSummary summary;
     d->DisableControls();
     const auto enable = qScopeGuard([d] { d->EnableControls(); });
     TTaskScope task(QStringLiteral("正在复制记录..."), int(lines.size()));
@@ -161,19 +187,29 @@ void TFmGridEditor::PasteRows(const QStringList& lines, const QString& whole, TF
         const QStringList values = lines[i].split(QLatin1Char('\t'));
         d->Append();
         try {
-            const qsizetype n = qMin(values.size(), bound.size());
-            for (qsizetype p = 0; p < n; ++p) {
-                TField* field = bound[p];
-                if (!field || values[p].isEmpty())
+            for (qsizetype p = 0; p < values.size(); ++p) {
+                if (values[p].isEmpty())
                     continue;
+                TField* field = bound.value(p);
+                if (!field) {
+                    summary.LeftOut(p, header);
+                    continue;
+                }
                 SetCodedFieldText(field, IsMemoField(field) ? PastedMemoValue(values[p]) : values[p]);
             }
             d->Post();
+        } catch (const Exception& e) {
+            // The failing line's record goes; the lines before it stay posted. The
+            // message says which line of the pasted text it was.
+            if (d->State() == dsInsert)
+                d->Cancel();
+            throw Exception(QStringLiteral("粘贴的文本第 %1 行: %2").arg(i + 1).arg(e.Message()));
         } catch (...) {
-            // The failing line's record goes; the lines before it stay posted.
             if (d->State() == dsInsert)
                 d->Cancel();
             throw;
         }
+        summary.Pasted();
     }
+    task.SetEndText(summary.Text());
 }

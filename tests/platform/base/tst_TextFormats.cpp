@@ -22,6 +22,8 @@ private Q_SLOTS:
     void dateTimeNumbers();
     void readDateTimeText_data();
     void readDateTimeText();
+    void readTypedText_data();
+    void readTypedText();
     void numbersOutOfRangeGiveNothing();
     void timeStamps();
     void dosStamps_data();
@@ -189,6 +191,15 @@ void TstTextFormats::readDateTimeText_data()
     QTest::newRow("29 February of a common year") << "2003-2-29" << "'2003-2-29' 不是有效的日期时间.";
     QTest::newRow("hour 24") << "2003-5-1 24:00:00" << "'2003-5-1 24:00:00' 不是有效的日期时间.";
     QTest::newRow("other separators") << "2003/5/1" << "'2003/5/1' 不是有效的日期时间.";
+    QTest::newRow("day first") << "1.5.2003" << "'1.5.2003' 不是有效的日期时间.";
+    QTest::newRow("two-digit year is no year") << "03-5-1" << "'03-5-1' 不是有效的日期时间.";
+    QTest::newRow("one-digit time parts") << "2003-5-1 8:5:3" << "2003-05-01T08:05:03";
+    QTest::newRow("ISO with T") << "2003-05-01T08:05:03" << "2003-05-01T08:05:03";
+    QTest::newRow("ISO zone") << "2003-05-01T08:05:03+08:00" << "2003-05-01T08:05:03+08:00";
+    QTest::newRow("ISO UTC") << "2003-05-01T08:05:03Z" << "2003-05-01T08:05:03Z";
+    QTest::newRow("zone on a time alone") << "08:05Z" << "'08:05Z' 不是有效的日期时间.";
+    QTest::newRow("trailing text") << "2003-5-1 8:05 x" << "'2003-5-1 8:05 x' 不是有效的日期时间.";
+    QTest::newRow("minute 60") << "8:60" << "'8:60' 不是有效的日期时间.";
     QTest::newRow("empty") << "" << "'' 不是有效的日期时间.";
 }
 
@@ -208,6 +219,48 @@ void TstTextFormats::readDateTimeText()
     QCOMPARE(StrToDateTime(DateTimeToStr(value)), value);
     QCOMPARE(StrToDate(DateToStr(value.date())), value.date());
     QCOMPARE(StrToTime(TimeToStr(value.time())), value.time());
+}
+
+// A typed text read as a date, a time or a date-time: what each kind takes of the
+// other forms, and the refusal users read.
+void TstTextFormats::readTypedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("date");      // ISO, or the refusal
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("dateTime");
+    QTest::newRow("short date") << "2024-3-5" << "2024-03-05" << "值 [2024-3-5] 不是一个有效的时间."
+                                << "2024-03-05T00:00:00";
+    QTest::newRow("ISO date") << "2024-03-05" << "2024-03-05" << "值 [2024-03-05] 不是一个有效的时间."
+                              << "2024-03-05T00:00:00";
+    QTest::newRow("date and time: each kind takes its part")
+        << "2024-3-5 9:05:00" << "2024-03-05" << "09:05:00.000" << "2024-03-05T09:05:00";
+    QTest::newRow("ISO fraction to the millisecond")
+        << "2024-03-05T09:05:00.1239" << "2024-03-05" << "09:05:00.123" << "2024-03-05T09:05:00";
+    QTest::newRow("time alone") << "9:05" << "值 [9:05] 不是一个有效的日期." << "09:05:00.000"
+                                << "1899-12-30T09:05:00";
+    QTest::newRow("slashes") << "2024/3/5" << "值 [2024/3/5] 不是一个有效的日期." << "值 [2024/3/5] 不是一个有效的时间."
+                             << "值 [2024/3/5] 不是一个有效的日期时间.";
+    QTest::newRow("day first") << "5.3.2024" << "值 [5.3.2024] 不是一个有效的日期." << "值 [5.3.2024] 不是一个有效的时间."
+                               << "值 [5.3.2024] 不是一个有效的日期时间.";
+}
+
+void TstTextFormats::readTypedText()
+{
+    QFETCH(QString, text);
+    const auto read = [&](TDateTimeKind kind) {
+        const QVariant v = DateTimeTextValue(text, kind);
+        if (!v.isValid())
+            return NotDateTimeMessage(text, kind);
+        switch (kind) {
+        case TDateTimeKind::Date: return v.toDate().toString(Qt::ISODate);
+        case TDateTimeKind::Time: return v.toTime().toString(Qt::ISODateWithMs);
+        default: return v.toDateTime().toString(Qt::ISODate);
+        }
+    };
+    QTEST(read(TDateTimeKind::Date), "date");
+    QTEST(read(TDateTimeKind::Time), "time");
+    QTEST(read(TDateTimeKind::DateTime), "dateTime");
 }
 
 void TstTextFormats::numbersOutOfRangeGiveNothing()

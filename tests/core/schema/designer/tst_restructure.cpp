@@ -253,6 +253,8 @@ void TstRestructure::failureLeavesOriginalIntact_data()
         QTest::newRow(qPrintable(d + QStringLiteral(" cancel mid-copy"))) << d << QStringLiteral("cancel") << QStringLiteral("用户取消");
         QTest::newRow(qPrintable(d + QStringLiteral(" value does not convert"))) << d << QStringLiteral("retype") << QStringLiteral("NAME");
         QTest::newRow(qPrintable(d + QStringLiteral(" unique index over duplicates"))) << d << QStringLiteral("unique") << QString();
+        QTest::newRow(qPrintable(d + QStringLiteral(" text longer than its new size"))) << d << QStringLiteral("shrink")
+            << QStringLiteral("字段 [NAME] 的值 [名字100] 超过了字段的长度 4.");
         QTest::newRow(qPrintable(d + QStringLiteral(" overwrite another table, cancelled"))) << d << QStringLiteral("overwrite") << QStringLiteral("用户取消");
     }
 }
@@ -284,6 +286,8 @@ void TstRestructure::failureLeavesOriginalIntact()
         spec = QStringLiteral("ID,NAME,QTY|3,3,3|,,|1,0,0|%1|ID|0").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_R"));
     if (failure == u"unique")
         spec = QStringLiteral("ID,NAME,QTY|3,1,3|,20,|1,0,0|%1,UQ_%2|ID,QTY|0,1").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_U"), table);
+    if (failure == u"shrink")  // "名字100" is the first name of five characters
+        spec = QStringLiteral("ID,NAME,QTY|3,1,3|,4,|1,0,0|%1|ID|0").arg(local ? QStringLiteral(" ") : QStringLiteral("K_PK_S"));
     r.Parts = spec.split(u'|');
     r.Origins = {1, 2, 3};
     if (failure == u"cancel" || failure == u"overwrite")
