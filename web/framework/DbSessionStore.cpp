@@ -10,8 +10,9 @@
 
 namespace {
 
-// The row of the shared key: its "hash" can never be a session's (64 hex digits),
-// and it is never seen as expired or counted.
+// The row of the shared key: its "hash" can never be a session's (64 hex digits).
+// Rows whose key begins with "*" hold what the hosts share besides sessions; they
+// are never seen as expired or counted.
 const QString KeyRowId = QStringLiteral("*key");
 constexpr qint64 KeyRowLastSeen = std::numeric_limits<qint64>::max() / 2;
 
@@ -158,8 +159,8 @@ bool TDbSessionStore::Remove(const QString& hash, qint64 version)
 
 QList<TExpiredSession> TDbSessionStore::Expired(qint64 cutoff)
 {
-    TSessionStatement read(FAlias, QStringLiteral("select A1,A2,A3,A4,A5 from QM__SESSION where A5<:c and A1<>:k"));
-    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Hash(QStringLiteral("k"), KeyRowId).Open();
+    TSessionStatement read(FAlias, QStringLiteral("select A1,A2,A3,A4,A5 from QM__SESSION where A5<:c and A1 not like '*%'"));
+    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Open();
     QList<TExpiredSession> out;
     for (q.First(); !q.Eof(); q.Next())
         out.append({q.FieldByName(QStringLiteral("A1"))->AsString(), SessionOf(q)});
@@ -178,7 +179,7 @@ bool TDbSessionStore::RemoveExpired(const QString& hash, qint64 version, qint64 
 
 int TDbSessionStore::CountLive(qint64 cutoff)
 {
-    TSessionStatement read(FAlias, QStringLiteral("select count(*) from QM__SESSION where A5>=:c and A1<>:k"));
-    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Hash(QStringLiteral("k"), KeyRowId).Open();
+    TSessionStatement read(FAlias, QStringLiteral("select count(*) from QM__SESSION where A5>=:c and A1 not like '*%'"));
+    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Open();
     return int(q.Fields(0)->AsInteger());
 }

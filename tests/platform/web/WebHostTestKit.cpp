@@ -101,9 +101,16 @@ bool TWebTestSite::Publish(QString* why)
         *why = e.Message();
         return false;
     }
-    QFile::copy(QStringLiteral(QM_WEB_TEST_EXTENSION), ExtensionFolder() + QStringLiteral("/qmweb.so"));
-    for (const QString& page : QDir(QStringLiteral(QM_WEB_TEST_FILES)).entryList({QStringLiteral("*.html")}))
-        QFile::copy(QStringLiteral(QM_WEB_TEST_FILES) + u'/' + page, ExtensionFolder() + u'/' + page);
+    // The release brought the program's own extension; the test extension takes its place.
+    const auto replace = [](const QString& from, const QString& to) {
+        QFile::remove(to);
+        QFile::copy(from, to);
+    };
+    if (!RealExtension) {
+        replace(QStringLiteral(QM_WEB_TEST_EXTENSION), ExtensionFolder() + QStringLiteral("/qmweb.so"));
+        for (const QString& page : QDir(QStringLiteral(QM_WEB_TEST_FILES)).entryList({QStringLiteral("*.html")}))
+            replace(QStringLiteral(QM_WEB_TEST_FILES) + u'/' + page, ExtensionFolder() + u'/' + page);
+    }
 
     // Public files, private ones, and links out of the folder.
     WriteFile(PublishFolder() + QStringLiteral("/index.html"), "<p>home</p>");
