@@ -1,6 +1,6 @@
 #include "web/application/WebSharedState.h"
+#include "web/framework/SessionStatement.h"
 #include "platform/data/Field.h"
-#include "platform/data/Query.h"
 #include "platform/base/Exception.h"
 
 #include <QCryptographicHash>
@@ -19,47 +19,20 @@ QString FailureRowId(const QString& subject)
         QCryptographicHash::hash(subject.toUtf8(), QCryptographicHash::Sha256).toHex().left(40));
 }
 
-class TStateStatement {
-public:
-    TStateStatement(const QString& alias, const QString& sql)
-    {
-        FQuery.SetDatabaseName(alias);
-        FQuery.SetSQL(sql);
-    }
-    TStateStatement& Key(const QString& id) { return Bind(QStringLiteral("k"), ftString, id); }
-    TStateStatement& Number(const QString& name, qint64 value) { return Bind(name, ftLargeint, value); }
-    int Exec() { return FQuery.ExecSQL(); }
-    TQuery& Open()
-    {
-        FQuery.Open();
-        return FQuery;
-    }
-
-private:
-    TStateStatement& Bind(const QString& name, TFieldType type, const QVariant& value)
-    {
-        TParam& param = FQuery.ParamByName(name);
-        param.DataType = type;
-        param.Value = value;
-        return *this;
-    }
-    TQuery FQuery;
-};
-
 // Adds one to A4 of the row (and sets A5), making the row with A4 = 1 when there is
 // none; another host making it at the same moment is counted too.
 void Increment(const QString& alias, const QString& id, qint64 seen)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (TStateStatement(alias, QStringLiteral("update QM__SESSION set A4=A4+1,A5=:t where A1=:k"))
+        if (TSessionStatement(alias, QStringLiteral("update QM__SESSION set A4=A4+1,A5=:t where A1=:k"))
                 .Number(QStringLiteral("t"), seen)
-                .Key(id)
+                .Hash(QStringLiteral("k"), id)
                 .Exec()
             > 0)
             return;
         try {
-            TStateStatement(alias, QStringLiteral("insert into QM__SESSION (A1,A2,A3,A4,A5) values (:k,'','',1,:t)"))
-                .Key(id)
+            TSessionStatement(alias, QStringLiteral("insert into QM__SESSION (A1,A2,A3,A4,A5) values (:k,'','',1,:t)"))
+                .Hash(QStringLiteral("k"), id)
                 .Number(QStringLiteral("t"), seen)
                 .Exec();
             return;
@@ -74,8 +47,8 @@ void Increment(const QString& alias, const QString& id, qint64 seen)
 
 qint64 ReadFolderTreeGeneration(const QString& alias)
 {
-    TStateStatement read(alias, QStringLiteral("select A4 from QM__SESSION where A1=:k"));
-    TQuery& q = read.Key(TreeRowId).Open();
+    TSessionStatement read(alias, QStringLiteral("select A4 from QM__SESSION where A1=:k"));
+    TQuery& q = read.Hash(QStringLiteral("k"), TreeRowId).Open();
     return q.IsEmpty() ? 0 : q.Fields(0)->AsInteger();
 }
 
@@ -87,8 +60,8 @@ qint64 RaiseFolderTreeGeneration(const QString& alias)
 
 TLoginFailures ReadLoginFailures(const QString& alias, const QString& subject)
 {
-    TStateStatement read(alias, QStringLiteral("select A4,A5 from QM__SESSION where A1=:k"));
-    TQuery& q = read.Key(FailureRowId(subject)).Open();
+    TSessionStatement read(alias, QStringLiteral("select A4,A5 from QM__SESSION where A1=:k"));
+    TQuery& q = read.Hash(QStringLiteral("k"), FailureRowId(subject)).Open();
     if (q.IsEmpty())
         return {};
     return {int(q.Fields(0)->AsInteger()), q.Fields(1)->AsInteger()};
@@ -98,8 +71,8 @@ void CountLoginFailure(const QString& alias, const QString& subject, qint64 nowM
 {
     const QString id = FailureRowId(subject);
     // A count whose last failure is past the window starts again.
-    TStateStatement(alias, QStringLiteral("delete from QM__SESSION where A1=:k and A5<:c"))
-        .Key(id)
+    TSessionStatement(alias, QStringLiteral("delete from QM__SESSION where A1=:k and A5<:c"))
+        .Hash(QStringLiteral("k"), id)
         .Number(QStringLiteral("c"), nowMs - LoginFailureWindowMs)
         .Exec();
     Increment(alias, id, nowMs);
@@ -107,7 +80,7 @@ void CountLoginFailure(const QString& alias, const QString& subject, qint64 nowM
 
 void ClearLoginFailures(const QString& alias, const QString& subject)
 {
-    TStateStatement(alias, QStringLiteral("delete from QM__SESSION where A1=:k")).Key(FailureRowId(subject)).Exec();
+    TSessionStatement(alias, QStringLiteral("delete from QM__SESSION where A1=:k")).Hash(QStringLiteral("k"), FailureRowId(subject)).Exec();
 }
 
 qint64 LoginWaitMs(const TLoginFailures& failures, qint64 nowMs)

@@ -1,4 +1,5 @@
 #include "web/framework/DbSessionStore.h"
+#include "web/framework/SessionStatement.h"
 #include "core/common/constants/SharedConstants.h"
 #include "core/common/db/TableCreation.h"
 #include "platform/data/Field.h"
@@ -15,34 +16,6 @@ namespace {
 // are never seen as expired or counted.
 const QString KeyRowId = QStringLiteral("*key");
 constexpr qint64 KeyRowLastSeen = std::numeric_limits<qint64>::max() / 2;
-
-// One statement on the alias with typed parameters.
-class TSessionStatement {
-public:
-    TSessionStatement(const QString& alias, const QString& sql)
-    {
-        FQuery.SetDatabaseName(alias);
-        FQuery.SetSQL(sql);
-    }
-    TSessionStatement& Bind(const QString& name, TFieldType type, const QVariant& value)
-    {
-        TParam& param = FQuery.ParamByName(name);
-        param.DataType = type;
-        param.Value = value;
-        return *this;
-    }
-    TSessionStatement& Hash(const QString& name, const QString& hash) { return Bind(name, ftString, hash); }
-    TSessionStatement& Number(const QString& name, qint64 value) { return Bind(name, ftLargeint, value); }
-    int Exec() { return FQuery.ExecSQL(); }
-    TQuery& Open()
-    {
-        FQuery.Open();
-        return FQuery;
-    }
-
-private:
-    TQuery FQuery;
-};
 
 TStoredSession SessionOf(TQuery& q)
 {
