@@ -13,6 +13,7 @@
 #include "core/common/db/TableCreation.h"
 #include "core/common/settings/OptionSet.h"
 #include "platform/data/AliasRegistry.h"
+#include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
@@ -82,6 +83,11 @@ int main(int argc, char** argv)
         const QStringList failures = ReleaseWeb({Alias, pg->User, pg->Password, args[2]});
         if (!failures.isEmpty())
             throw Exception(failures.join(u'\n'));
+        TDatabase database;
+        database.SetDatabaseName(Alias);
+        database.LoginPrompt = false;
+        database.Params = {QStringLiteral("user name=") + pg->User, QStringLiteral("password=") + pg->Password};
+        database.Open();
         for (const TSystemTableEntry& table : WebSystemTables())
             EnsureSystemTable(Alias, table.Name, table.Spec, table.AddDualRow);
         // The rows of an earlier run go first.
