@@ -66,11 +66,12 @@ sleep 1
 xdotool type --delay 50 WEBDB
 xdotool key Tab Tab Tab
 xdotool type --delay 20 "$work/publish"
-sleep 1
+# A loaded machine paints late.
+sleep 4
 shot 1-release-dialog
 xdotool key Tab Tab space
 for _ in $(seq 100); do [[ -f $work/publish/qmweb/qmweb.so ]] && break; sleep 0.2; done
-sleep 2
+sleep 4
 shot 2-release-answer
 xdotool key Return
 sleep 0.5
