@@ -282,16 +282,21 @@ bool TWebBrowser::LogIn(const QString& user, const QString& wanted)
     return reply.Status == 302;
 }
 
-QStringList ValueItems(const QString& body)
+QStringList ListItems(const QString& body, const QString& listId)
 {
-    static const QRegularExpression list(QStringLiteral(R"(<ul id="values">(.*?)</ul>)"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression list(QStringLiteral(R"(<ul id="%1">(.*?)</ul>)").arg(QRegularExpression::escape(listId)),
+                                  QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression item(QStringLiteral(R"(<li>(.*?)</li>)"));
     QStringList out;
     auto items = item.globalMatch(list.match(body).captured(1));
     while (items.hasNext())
         out.append(items.next().captured(1));
     return out;
+}
+
+QStringList ValueItems(const QString& body)
+{
+    return ListItems(body, QStringLiteral("values"));
 }
 
 QByteArray RawExchange(int port, const QByteArray& request, int timeoutMs)

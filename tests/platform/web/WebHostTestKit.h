@@ -83,6 +83,8 @@ private:
     TWebReply Take(TWebReply reply);
 };
 
+// The items of the list of that id on a page.
+QStringList ListItems(const QString& body, const QString& listId);
 // The values of the test page's list ("name=value" items).
 QStringList ValueItems(const QString& body);
 

@@ -22,6 +22,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
 #include "support/DbTestKit.h"
+#include "../extension/WebAppTestKit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,14 +34,7 @@ const QString Alias = QStringLiteral("WEBDB");
 
 QStringList Column(const QString& sql)
 {
-    TQuery q;
-    q.SetDatabaseName(Alias);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next())
-        out.append(q.Fields(0)->AsString());
-    return out;
+    return ColumnValues(Alias, sql);
 }
 
 // A database with the application's tables, served as the module serves it.

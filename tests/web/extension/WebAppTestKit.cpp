@@ -52,16 +52,21 @@ void TWebAppSite::SetTree(const QStringList& lines)
     QVERIFY(rows.SwapTree(read, text));
 }
 
-QStringList TWebAppSite::Column(const QString& sql)
+QStringList ColumnValues(const QString& alias, const QString& sql)
 {
     TQuery q;
-    q.SetDatabaseName(Alias);
+    q.SetDatabaseName(alias);
     q.SetSQL(sql);
     q.Open();
     QStringList out;
     for (q.First(); !q.Eof(); q.Next())
         out.append(q.Fields(0)->AsString());
     return out;
+}
+
+QStringList TWebAppSite::Column(const QString& sql)
+{
+    return ColumnValues(Alias, sql);
 }
 
 QString TWebAppSite::StoredPassword(const QString& user)
@@ -86,14 +91,7 @@ TWebReply LogInAs(TWebBrowser& browser, const QString& user, const QString& pass
 
 QStringList DiskItems(const QString& body)
 {
-    static const QRegularExpression list(QStringLiteral(R"(<ul id="disks">(.*?)</ul>)"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression item(QStringLiteral(R"(<li>(.*?)</li>)"));
-    QStringList out;
-    auto items = item.globalMatch(list.match(body).captured(1));
-    while (items.hasNext())
-        out.append(items.next().captured(1));
-    return out;
+    return ListItems(body, QStringLiteral("disks"));
 }
 
 QString WithoutToken(const QString& body)

@@ -19,6 +19,9 @@ public:
     QString StoredPassword(const QString& user);
 };
 
+// The first column of every row a query on the alias gives, as texts.
+QStringList ColumnValues(const QString& alias, const QString& sql);
+
 // Logs in through the login form; the reply of the post.
 TWebReply LogInAs(TWebBrowser& browser, const QString& user, const QString& password,
                   const QString& wanted = QStringLiteral("qmmain"));

@@ -7,30 +7,30 @@
 class TestWebExtensionPg : public QObject {
     Q_OBJECT
 private slots:
-    void loginTable();
-    void twoHosts();
+    void cases_data();
+    void cases();
 };
 
-void TestWebExtensionPg::loginTable()
+void TestWebExtensionPg::cases_data()
 {
-    QM_REQUIRE_PG(pg);
-    TPgScratchDatabase scratch(pg);
-    TWebAppSite site;
-    site.UsePostgres(pg, scratch.Name);
-    QString why;
-    QVERIFY2(site.Prepare(&why), qPrintable(why));
-    CheckLoginTable(site);
+    QTest::addColumn<int>("which");
+    QTest::newRow("login table") << 0;
+    QTest::newRow("two hosts") << 1;
 }
 
-void TestWebExtensionPg::twoHosts()
+void TestWebExtensionPg::cases()
 {
+    QFETCH(int, which);
     QM_REQUIRE_PG(pg);
     TPgScratchDatabase scratch(pg);
     TWebAppSite site;
     site.UsePostgres(pg, scratch.Name);
     QString why;
     QVERIFY2(site.Prepare(&why), qPrintable(why));
-    CheckTwoHosts(site);
+    if (which == 0)
+        CheckLoginTable(site);
+    else
+        CheckTwoHosts(site);
 }
 
 QTEST_MAIN(TestWebExtensionPg)
