@@ -1,6 +1,8 @@
 #include "core/common/Macros.h"
+#include "core/common/MacroNames.h"
 #include "core/common/SqlText.h"
 #include "platform/base/Exception.h"
+#include <functional>
 
 namespace {
 
@@ -17,24 +19,31 @@ QString Checked(std::optional<QString> text)
     return *std::move(text);
 }
 
-// Replaces every occurrence of pattern in one linear pass (QString::replace moves the
-// tail again for every batch of matches, which is quadratic on long texts), refusing
-// before it builds a text past the limit.
-void ReplacePlain(QString& text, const QString& pattern, const QString& value)
+// Whether the pattern (a "$$" macro) found at `at` has that place: no longer given
+// name or position form stands there ("$$a" never takes the front of "$$ab" while
+// an item "ab" is given).
+using TOwnsPlace = std::function<bool(qsizetype at)>;
+
+// Replaces every occurrence of pattern that owns its place in one linear pass
+// (QString::replace moves the tail again for every batch of matches, which is
+// quadratic on long texts), refusing before it builds a text past the limit.
+void ReplacePlain(QString& text, const QString& pattern, const QString& value, const TOwnsPlace& owns)
 {
-    qsizetype at = text.indexOf(pattern);
-    if (at < 0)
+    QList<qsizetype> places;
+    for (qsizetype at = text.indexOf(pattern); at >= 0; at = text.indexOf(pattern, at + pattern.size()))
+        if (owns(at))
+            places << at;
+    if (places.isEmpty())
         return;
-    const qsizetype count = text.count(pattern);
-    CheckLength(text.size() + count * (value.size() - pattern.size()));
+    const qsizetype size = text.size() + places.size() * (value.size() - pattern.size());
+    CheckLength(size);
     QString result;
-    result.reserve(text.size() + count * (value.size() - pattern.size()));
+    result.reserve(size);
     qsizetype from = 0;
-    while (at >= 0) {
+    for (const qsizetype at : std::as_const(places)) {
         result += QStringView(text).mid(from, at - from);
         result += value;
         from = at + pattern.size();
-        at = text.indexOf(pattern, from);
     }
     result += QStringView(text).mid(from);
     text = std::move(result);
@@ -52,7 +61,8 @@ bool IsQuoteChar(QChar ch)
 
 // Replaces every occurrence of pattern by literal outside quoted text and by escaped
 // inside it, in one pass that follows the quotes of the text as written.
-void ReplaceQuotedValue(QString& text, const QString& pattern, const QString& literal, const QString& escaped)
+void ReplaceQuotedValue(QString& text, const QString& pattern, const QString& literal, const QString& escaped,
+                        const TOwnsPlace& owns)
 {
     if (!text.contains(pattern))
         return;
@@ -62,7 +72,7 @@ void ReplaceQuotedValue(QString& text, const QString& pattern, const QString& li
     QChar quote;
     qsizetype i = 0;
     while (i < n) {
-        if (QStringView(text).mid(i).startsWith(pattern)) {
+        if (QStringView(text).mid(i).startsWith(pattern) && owns(i)) {
             const QString& value = quote.isNull() ? literal : escaped;
             CheckLength(result.size() + value.size() + n - i - pattern.size());
             result += value;
@@ -89,10 +99,28 @@ void ReplaceQuotedValue(QString& text, const QString& pattern, const QString& li
 
 QString ExpandMacros(const QString& sql, const TParamList& params)
 {
+    // The "$$" forms of all items, so that each item replaces only where no longer
+    // given name stands (the "&" forms are whole tokens and cannot share a front).
+    TMacroNames dollarForms;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        dollarForms.Add(i, params.Name(i));
+        dollarForms.Add(i, QStringLiteral("index") + QString::number(i + 1));
+    }
     QString text = sql;
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QString name = params.Name(i);
         const QString position = QString::number(i + 1);
+        const QString dollarName = QStringLiteral("$$") + name;
+        const QString dollarIndex = QStringLiteral("$$index") + position;
+        // at: where the pattern stands; skip: characters before its "$$" (a quote).
+        const auto ownsPlace = [&](const QString& form, qsizetype skip) -> TOwnsPlace {
+            TMacroNames longer = dollarForms.LongerThan(QStringView(form).mid(2));
+            if (longer.IsEmpty())
+                return [](qsizetype) { return true; };
+            return [&text, longer = std::move(longer), skip](qsizetype at) {
+                return longer.LongestAt(text, at + skip + 2, false).Item < 0;
+            };
+        };
         // A secret never enters the statement's text (which the SQL monitor shows):
         // its macro becomes the item's positional parameter, bound from the list, and
         // a macro standing alone in quotes takes its quotes with it.
@@ -104,15 +132,15 @@ QString ExpandMacros(const QString& sql, const TParamList& params)
                 text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + name, literal, false, MaxExpandedMacroLength));
             text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + position, literal, false, MaxExpandedMacroLength));
             if (!name.isEmpty())
-                ReplaceQuotedValue(text, QStringLiteral("$$") + name, literal, escaped);
-            ReplaceQuotedValue(text, QStringLiteral("$$index") + position, literal, escaped);
+                ReplaceQuotedValue(text, dollarName, literal, escaped, ownsPlace(dollarName, 0));
+            ReplaceQuotedValue(text, dollarIndex, literal, escaped, ownsPlace(dollarIndex, 0));
             continue;
         }
         const QString value = secret ? QLatin1Char(':') + position : params.Value(i);
         if (secret) {
             if (!name.isEmpty())
-                ReplacePlain(text, QLatin1String("'$$") + name + QLatin1Char('\''), value);
-            ReplacePlain(text, QLatin1String("'$$index") + position + QLatin1Char('\''), value);
+                ReplacePlain(text, QLatin1Char('\'') + dollarName + QLatin1Char('\''), value, ownsPlace(dollarName, 1));
+            ReplacePlain(text, QLatin1Char('\'') + dollarIndex + QLatin1Char('\''), value, ownsPlace(dollarIndex, 1));
         }
         // An item without a name has no "&" / "$$" name form: "&" alone and "$$"
         // alone would otherwise be replaced everywhere.
@@ -120,8 +148,8 @@ QString ExpandMacros(const QString& sql, const TParamList& params)
             text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + name, value, false, MaxExpandedMacroLength));
         text = Checked(ReplaceTokenWithin(text, QLatin1Char('&') + position, value, false, MaxExpandedMacroLength));
         if (!name.isEmpty())
-            ReplacePlain(text, QStringLiteral("$$") + name, value);
-        ReplacePlain(text, QStringLiteral("$$index") + position, value);
+            ReplacePlain(text, dollarName, value, ownsPlace(dollarName, 0));
+        ReplacePlain(text, dollarIndex, value, ownsPlace(dollarIndex, 0));
     }
     return text;
 }

@@ -5,8 +5,11 @@
 
 // For each item in list order, with n its 1-based position: "&" + name and "&" + n
 // as whole tokens outside quotes (not right after a quote character), then
-// "$$" + name and "$$index" + n as plain text everywhere; values go in unquoted.
-// A macro that names no item stays. Items without a name take part by position only.
+// "$$" + name and "$$index" + n as plain text everywhere, except where a longer
+// given name or position form stands at that place ("$$ab" is item "ab"'s even when
+// "a" comes first; "$$index10" is the tenth item's); values go in unquoted, and a
+// macro in a value is expanded by the items after it. A macro that names no item
+// stays. Items without a name take part by position only.
 // A secret item's macros become ":" + n, its position, so that it is bound as a
 // parameter from the same list (a "$$" macro in single quotes loses its quotes).
 // A quoted item's value goes in as a string literal ('O''Neil') where its macro

@@ -32,19 +32,6 @@ QChar AsciiLower(QChar ch)
     return u >= 'A' && u <= 'Z' ? QChar(char16_t(u + 32)) : ch;
 }
 
-// Equal by characters, or with only the ASCII letters folded (SameText).
-bool SameChars(QStringView a, QStringView b, bool ignoreCase)
-{
-    if (a.size() != b.size())
-        return false;
-    if (!ignoreCase)
-        return a == b;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
-}
-
 bool AllDelimiters(QStringView word)
 {
     for (const QChar c : word)
@@ -65,6 +52,18 @@ bool TokenBounds(QStringView text, int i, int len, int last)
 }
 
 } // namespace
+
+bool SameChars(QStringView a, QStringView b, bool ignoreCase)
+{
+    if (a.size() != b.size())
+        return false;
+    if (!ignoreCase)
+        return a == b;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
 
 bool IsTokenDelimiter(QChar ch)
 {

@@ -13,6 +13,10 @@
 // True when the character is in the token delimiter set.
 bool IsTokenDelimiter(QChar ch);
 
+// Whether a and b are equal by characters, or with ignoreCase up to the case of the
+// ASCII letters only (SameText: a Chinese or accented name never folds).
+bool SameChars(QStringView a, QStringView b, bool ignoreCase);
+
 // Called once for the character at `position` with `next` the one after it (a null
 // QChar at the end). `quote` is 0 outside quoted text, else the quote character that
 // opened it. A doubled quote inside quoted text adds 1 to position, so that the caller

@@ -1,10 +1,12 @@
 #include "core/query/MacroSplicing.h"
+#include "core/common/MacroNames.h"
 #include "core/common/SqlText.h"
 #include "platform/data/FieldType.h"
 #include "platform/base/Exception.h"
 #include "core/query/QueryMacroList.h"
 #include <QDate>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -64,31 +66,31 @@ QString Spliced(const TMacroEntry& entry, QChar quote, TSpliceMode mode)
     return entry.Origin == TMacroOrigin::Author ? entry.Value() : SqlLiteralOf(entry);
 }
 
-struct TMatch {
-    qsizetype Entry = -1;
-    qsizetype Length = 0;
-};
+// The forms of the list after "$$" (name, "index" + position) and after "&" (name,
+// position), made when the text first holds one.
+class TListForms {
+public:
+    explicit TListForms(const TQueryMacroList& list) : FList(list) {}
+    const TMacroNames& Dollar() { return Made(FDollar, QStringLiteral("index")); }
+    const TMacroNames& Amp() { return Made(FAmp, QString()); }
 
-// The longest name or position form at `from` (the text after "&" or "$$"); with
-// bounded the form must end at a delimiter or at the end of the text.
-TMatch LongestForm(const QString& text, qsizetype from, const TQueryMacroList& list, const QString& positionPrefix,
-                   bool bounded)
-{
-    TMatch best;
-    const auto consider = [&](qsizetype entry, const QString& form) {
-        if (form.isEmpty() || form.size() <= best.Length || QStringView(text).mid(from, form.size()) != form)
-            return;
-        const qsizetype end = from + form.size();
-        if (bounded && end < text.size() && !IsTokenDelimiter(text.at(end)))
-            return;
-        best = {entry, form.size()};
-    };
-    for (qsizetype i = 0; i < list.Size(); ++i) {
-        consider(i, list.At(i).Name());
-        consider(i, positionPrefix + QString::number(i + 1));
+private:
+    const TMacroNames& Made(std::optional<TMacroNames>& forms, const QString& positionPrefix)
+    {
+        if (!forms) {
+            forms.emplace();
+            for (qsizetype i = 0; i < FList.Size(); ++i) {
+                const TMacroEntry& entry = FList.At(i);
+                forms->Add(i, entry.Name(), entry.NameAnyCase);
+                forms->Add(i, positionPrefix + QString::number(i + 1));
+            }
+        }
+        return *forms;
     }
-    return best;
-}
+
+    const TQueryMacroList& FList;
+    std::optional<TMacroNames> FDollar, FAmp;
+};
 
 } // namespace
 
@@ -126,8 +128,9 @@ QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpl
     QChar quote;
     qsizetype literalStart = -1;  // where the open quoted literal began
     qsizetype i = 0;
-    const auto splice = [&](const TMatch& m, qsizetype formStart) {
-        const TMacroEntry& entry = list.At(m.Entry);
+    TListForms forms(list);
+    const auto splice = [&](const TMacroNames::TMatch& m, qsizetype formStart) {
+        const TMacroEntry& entry = list.At(m.Item);
         if (usedValue && entry.Origin == TMacroOrigin::Value)
             *usedValue = true;
         i = formStart + m.Length;
@@ -146,21 +149,21 @@ QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpl
             quote = QChar();
             ++i;
         }
-        result += QLatin1Char(':') + QString::number(m.Entry + 1);
+        result += QLatin1Char(':') + QString::number(m.Item + 1);
     };
     while (i < text.size()) {
         const QChar ch = text.at(i);
         if (ch == QLatin1Char('$') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('$')) {
-            const TMatch m = LongestForm(text, i + 2, list, QStringLiteral("index"), false);
-            if (m.Entry >= 0) {
+            const TMacroNames::TMatch m = forms.Dollar().LongestAt(text, i + 2, false);
+            if (m.Item >= 0) {
                 splice(m, i + 2);
                 continue;
             }
         }
         if (quote.isNull() && ch == QLatin1Char('&')
             && (i == 0 || (IsTokenDelimiter(text.at(i - 1)) && !IsQuote(text.at(i - 1))))) {
-            const TMatch m = LongestForm(text, i + 1, list, QString(), true);
-            if (m.Entry >= 0) {
+            const TMacroNames::TMatch m = forms.Amp().LongestAt(text, i + 1, true);
+            if (m.Item >= 0) {
                 splice(m, i + 1);
                 continue;
             }

@@ -8,7 +8,8 @@ struct TMacroEntry;
 // never scans an inserted value again: "&" + name and "&" + position as whole tokens
 // outside quoted literals, "$$" + name and "$$index" + position anywhere. Where
 // several names fit at one place the longest wins ("$$index10" before "$$index1"),
-// and of equal names the first entry.
+// and of equal names the first entry (TMacroNames, as the database layer's
+// ExpandMacros finds them); an entry's name compares as TMacroEntry says.
 //
 // Inside a quoted literal every entry goes in with that quote doubled (NULL as the
 // empty text). Outside, the document's own entries go in as written, and value

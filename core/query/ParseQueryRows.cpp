@@ -109,16 +109,14 @@ void TParseQuery::BuildRowMacros()
 {
     FRowMacros = FParams;
     for (TField* field : FRowQuery->FieldList())
-        FRowMacros.Append(QStringLiteral("row.") + field->FieldName(), field->AsString(), int(field->DataType()),
-                          TMacroOrigin::Value, field->IsNull());
+        FRowMacros.AppendField(QStringLiteral("row."), field);
 }
 
 void TParseQuery::BuildColumnMacros()
 {
     FColumnMacros = FRowMacros;
     for (TField* field : FLoopQuery->FieldList())
-        FColumnMacros.Append(QStringLiteral("col.") + field->FieldName(), field->AsString(), int(field->DataType()),
-                             TMacroOrigin::Value, field->IsNull());
+        FColumnMacros.AppendField(QStringLiteral("col."), field);
 }
 
 void TParseQuery::MergeTableNames()

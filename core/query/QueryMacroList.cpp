@@ -1,8 +1,20 @@
 #include "core/query/QueryMacroList.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/EngineDialect.h"
+#include "platform/data/Field.h"
 
 void TQueryMacroList::Append(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null)
 {
     FEntries.append({name + QLatin1Char(':') + value, type, origin, null});
+}
+
+void TQueryMacroList::AppendField(const QString& prefix, TField* field)
+{
+    const TCustomConnection* conn = field->DataSet() ? field->DataSet()->Connection() : nullptr;
+    const bool anyCase = conn && conn->Dialect().FoldsUnquotedNames();
+    FEntries.append({prefix + field->FieldName() + QLatin1Char(':') + field->AsString(), int(field->DataType()),
+                     TMacroOrigin::Value, field->IsNull(), false, anyCase});
 }
 
 void TQueryMacroList::AssignItems(const TStringItems& items)

@@ -2,6 +2,8 @@
 #include "core/common/ParamList.h"
 #include <QList>
 
+class TField;
+
 // Where a macro's value comes from. The document's own text (constants, date
 // patterns) may go into statements as written; everything else is a value that a
 // user, a spreadsheet, a task or the database supplied, and it reaches a statement
@@ -9,15 +11,18 @@
 enum class TMacroOrigin { Author, Value };
 
 // One entry of a running document's macro and parameter list: name, ":" and value,
-// the value's field-type code, where it came from, whether it stands for NULL, and
+// the value's field-type code, where it came from, whether it stands for NULL,
 // whether it is a secret (a password typed into a form), which never enters a
-// statement's text.
+// statement's text, and whether its name is found without regard to the case of
+// Latin letters (a result column's name on an engine that folds unquoted names, so
+// that "&row.CODE" finds the column a server hands back as "code").
 struct TMacroEntry {
     QString Text;
     int Type = ParamType::String;
     TMacroOrigin Origin = TMacroOrigin::Value;
     bool Null = false;
     bool Secret = false;
+    bool NameAnyCase = false;
 
     QString Name() const { return TParamList::NameOf(Text); }
     QString Value() const { return TParamList::ValueOf(Text); }
@@ -34,6 +39,9 @@ public:
     void Clear() { FEntries.clear(); }
 
     void Append(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null = false);
+    // Appends prefix + the field's name with the field's text and type, a value; its
+    // name found in any Latin letter case where the field's engine folds unquoted names.
+    void AppendField(const QString& prefix, TField* field);
     // The list becomes the items (dialog results, a task's parameters), all values.
     void AssignItems(const TStringItems& items);
     // The entries as plain items, for the parameter-list cache.

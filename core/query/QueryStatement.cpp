@@ -1,5 +1,6 @@
 #include "core/query/QueryStatement.h"
 #include "core/common/Macros.h"
+#include "core/common/SqlText.h"
 #include "core/common/db/ConnectDatabase.h"
 #include "core/common/db/SqlMonitor.h"
 #include "core/common/db/StatementRunner.h"
@@ -61,7 +62,7 @@ void BindMacroParams(TParams& params, const TQueryMacroList& list)
         const QString name = param.Name.isEmpty() ? QString::number(p + 1) : param.Name;
         for (qsizetype i = 0; i < list.Size(); ++i) {
             const TMacroEntry& entry = list.At(i);
-            if (entry.Name() != name && QString::number(i + 1) != name)
+            if (!SameChars(entry.Name(), name, entry.NameAnyCase) && QString::number(i + 1) != name)
                 continue;
             param.DataType = TFieldType(entry.Type);
             param.Value = TypedValue(entry);

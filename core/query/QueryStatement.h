@@ -6,8 +6,8 @@ class TQuery;
 class TQueryMacroList;
 
 // Binds a statement's parameters from the macro list: each parameter takes the first
-// entry whose name, or whose 1-based position in decimal, equals its name (a "?"
-// counts as named by its own position). The value goes in with the entry's type:
+// entry whose name (as the entry compares it, see TMacroEntry), or whose 1-based
+// position in decimal, equals its name (a "?" counts as named by its own position). The value goes in with the entry's type:
 // numbers, dates and times converted (an empty one, and a NULL entry, as NULL),
 // other values as text. Parameters without an entry keep theirs.
 void BindMacroParams(TParams& params, const TQueryMacroList& list);

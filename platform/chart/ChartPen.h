@@ -12,8 +12,9 @@ class TChartPen : public TChartPersistent {
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 public:
     explicit TChartPen(QObject* parent = nullptr, TColor color = clBlack) : TChartPersistent(parent), FColor(color) {}
-    // Drawn at all: visible, not clear, and wider than nothing.
-    bool Draws() const { return FVisible && FStyle != psClear && FWidth > 0; }
+    // Drawn at all: visible, wider than nothing, and not clear unless it draws its
+    // small dots (which the pen editor's "多点" sets together with the clear style).
+    bool Draws() const { return FVisible && (FStyle != psClear || FSmallDots) && FWidth > 0; }
 
     QM_CHART_VALUE(TColor, Color);
     QM_CHART_VALUE(TPenStyle, Style) = psSolid;

@@ -1,6 +1,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include "platform/chart/ChartPalette.h"
+#include "platform/chart/ChartReadProgress.h"
 #include "platform/chart/DBChart.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -178,9 +179,13 @@ void TChartSeries::CheckDataSource()
             data->GotoBookmark(place);
         data->EnableControls();
     });
+    // A reading stopped halfway (an error, or the watcher of the rows) leaves the
+    // layer without points rather than with some of them.
+    auto halfRead = qScopeGuard([this] { Clear(); });
     int row = 0;
     QVector<double> rowValues;
     for (data->First(); !data->Eof(); data->Next(), ++row) {
+        TChartReadProgress::Row(row);
         bool isNull = false;
         rowValues.clear();
         for (qsizetype i = 0; i < FValueLists.size(); ++i) {
@@ -200,6 +205,7 @@ void TChartSeries::CheckDataSource()
         FColors.append(colorField && !colorField->IsNull() ? TColor(colorField->AsInteger()) : clDefault);
         FNull.append(isNull);
     }
+    halfRead.dismiss();
     SortPoints();
     NotifyChanged();
 }

@@ -75,8 +75,9 @@ void TDatabase::Open()
             throw Exception(QStringLiteral("数据库别名 [%1] 不存在.").arg(FDatabaseName));
         }
     }
-    const TEngineKind engine = EngineOfDriver(FParams.Driver);
-    if (LoginPrompt && engine != TEngineKind::Standard && OnLogin) {
+    // The hook is asked only where the engine asks who connects, as connecting by
+    // alias decides: a local folder or a SQLite file opens without a login.
+    if (LoginPrompt && OnLogin && TEngineDialect::OfDriver(FParams.Driver).TakesLogin()) {
         QStringList params = Params;
         if (!OnLogin(this, params))
             throw Exception(QStringLiteral("连接数据库 [%1] 已取消.").arg(FDatabaseName));

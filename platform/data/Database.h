@@ -7,7 +7,8 @@ class TDatabase;
 class TLocalSql;
 
 // Fills the login parameters ("user name", "Password") of a database that is about
-// to connect; returns false when the user cancels. The engine never asks itself.
+// to connect on an engine that takes a login; returns false when the user cancels.
+// The engine never asks itself.
 using TLoginHook = std::function<bool(TDatabase* database, QStringList& params)>;
 
 // A database object: an alias (or a folder path that no alias names, taken as a

@@ -67,6 +67,10 @@ public:
     virtual TNativeApi NativeApi() const { return TNativeApi::None; }
     // Connecting asks who connects; a folder or a SQLite file opens without a login.
     virtual bool TakesLogin() const { return true; }
+    // Unquoted names change their letter case on the way in: a result column written
+    // CODE comes back under another name (PostgreSQL's code), so a name the program
+    // looks up from a document finds it without regard to Latin letter case.
+    virtual bool FoldsUnquotedNames() const { return false; }
     // Exact decimals are read as text (not rounded into doubles); SQLite stores
     // doubles and keeps them.
     virtual bool ExactDecimalsAsText() const { return true; }

@@ -25,6 +25,7 @@ public:
     QString DescribeStatement(const QString& sql) const override { return FBehind.DescribeStatement(sql); }
     bool StreamHoldsConnection() const override { return FBehind.StreamHoldsConnection(); }
     bool PrimaryKeyInline() const override { return FBehind.PrimaryKeyInline(); }
+    bool FoldsUnquotedNames() const override { return FBehind.FoldsUnquotedNames(); }
     QString StoredBytes(const QString& column) const override { return FBehind.StoredBytes(column); }
     QString NarrowedByIndex(const QString& table, const QString& where) const override
     {

@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/data/EngineDialect.h"
 
-// PostgreSQL: its own column types, mixed-case names quoted for Qt's look-ups, the
-// key of a new row handed back, and rows read in chunks (the client library
-// reads a whole result at once).
+// PostgreSQL: its own column types, mixed-case names quoted for Qt's look-ups,
+// unquoted names folded to lower case, the key of a new row handed back, and rows
+// read in chunks (the client library reads a whole result at once).
 class TPostgresDialect final : public TEngineDialect {
 public:
     QString ColumnType(TFieldType type, int size) const override;
@@ -17,6 +17,7 @@ public:
     bool ReturnsInsertedKey() const override { return true; }
     TNativeApi NativeApi() const override { return TNativeApi::Postgres; }
     bool CreatesIndexIfMissing() const override { return true; }
+    bool FoldsUnquotedNames() const override { return true; }
     QString Page(qint64 from, int n, qint64* end) const override;
     QString DescribeStatement(const QString& sql) const override;
 };

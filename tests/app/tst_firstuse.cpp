@@ -5,6 +5,7 @@
 #include "desktop/dataviews/gridframe/GridEditor.h"
 #include "desktop/schema/tree/DBTree.h"
 #include "core/common/MessageText.h"
+#include "core/common/NotAvailable.h"
 #include "core/common/db/ConnectDatabase.h"
 #include "core/common/db/TableCreation.h"
 #include "desktop/common/ui/HelpWindow.h"
@@ -17,6 +18,7 @@
 #include "platform/data/Table.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/ProgramFolder.h"
+#include "desktop/shell/FormRegistry.h"
 #include "desktop/shell/MDIChild.h"
 #include "support/ScriptedAnswers.h"
 #include "support/TestPg.h"
@@ -447,6 +449,12 @@ void TstFirstUse::longMessagesAreCutInTheMiddle()
 // the status bar claims no completed task.
 void TstFirstUse::notAvailableNamesTheCommandChosen()
 {
+    // Every window of the program is built now: the chart designer is taken away
+    // here as a part missing from a build would be.
+    const QString designer = QStringLiteral("TFmChartDesigner");
+    const TFormFactory built = FindFormClass(designer);
+    RegisterFormClass(designer, []() -> QWidget* { RaiseNotAvailable(QStringLiteral("图表设计")); });
+    const auto restore = qScopeGuard([&] { RegisterFormClass(designer, built); });
     QAction* chart = Main->Action(QStringLiteral("DataChartDesigner"));
     Main->setFocus();
     Main->UpdateActions();

@@ -1,4 +1,5 @@
 #include "support/ShellTestMain.h"
+#include "core/common/NotAvailable.h"
 #include "desktop/shell/CommandTable.h"
 #include "desktop/shell/FormRegistry.h"
 #include "desktop/shell/Main.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -82,6 +84,11 @@ void TstProgramActions::missingPartsSaySo()
     QFETCH(QString, what);
     Main->setFocus();
     Main->UpdateActions();
+    // No window of the program is missing any more: one is taken away for the test.
+    const QString designer = QStringLiteral("TFmChartDesigner");
+    const TFormFactory built = FindFormClass(designer);
+    RegisterFormClass(designer, []() -> QWidget* { RaiseNotAvailable(QStringLiteral("图表设计")); });
+    const auto restore = qScopeGuard([&] { RegisterFormClass(designer, built); });
     QAction* a = Main->Action(action);
     QVERIFY(a->isEnabled());
     TScriptedAnswers answers;

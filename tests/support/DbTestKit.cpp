@@ -15,7 +15,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
+#include <optional>
 
 TDbTestFolder::TDbTestFolder()
 {
@@ -141,18 +143,46 @@ bool TPgScratchDatabase::Exec(const QString& sql, QString* why) const
     return ok;
 }
 
-bool ExecSqlite(const QString& file, const QString& sql)
+namespace {
+
+// Runs work on a connection of its own to the file, closed afterwards.
+template <class F>
+auto OnSqliteFile(const QString& file, F&& work)
 {
     const QString name = QStringLiteral("kit-") + QUuid::createUuid().toString();
-    bool ok = false;
+    std::optional<decltype(work(std::declval<QSqlDatabase&>()))> result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        ok = db.open() && QSqlQuery(db).exec(sql);
+        db.open();
+        result = work(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return ok;
+    return *result;
+}
+
+} // namespace
+
+bool ExecSqlite(const QString& file, const QString& sql)
+{
+    return OnSqliteFile(file, [&sql](QSqlDatabase& db) { return db.isOpen() && QSqlQuery(db).exec(sql); });
+}
+
+QStringList SqliteRows(const QString& file, const QString& sql)
+{
+    return OnSqliteFile(file, [&sql](QSqlDatabase& db) {
+        QStringList rows;
+        QSqlQuery q(db);
+        q.exec(sql);
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << (q.isNull(i) ? QStringLiteral("\\N") : q.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    });
 }
 
 void WriteDbExpressFiles(const TDbTestFolder& folder, const TTestPg& pg)

@@ -61,6 +61,9 @@ void ExecWithValues(const QString& alias, const QString& sql, const QVariantList
 
 // Runs a statement on a SQLite file outside the engine.
 bool ExecSqlite(const QString& file, const QString& sql);
+// The rows a select on a SQLite file gives outside the engine: its values joined by
+// "|", NULL as "\N".
+QStringList SqliteRows(const QString& file, const QString& sql);
 
 // A table's indexes as the engine reads them back, one sorted line each: "KEY" for
 // the primary index, else the name upper-cased; the fields upper-cased; " unique",

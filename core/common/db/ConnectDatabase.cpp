@@ -3,11 +3,13 @@
 #include "core/common/Scrambler.h"
 #include "core/common/UserUtil.h"
 #include "core/common/db/ErrorBox.h"
+#include "core/common/db/LoginDecision.h"
 #include "core/common/db/LoginPrompt.h"
 #include "core/common/db/Mapper.h"
 #include "core/common/db/TableCreation.h"
 #include "core/common/db/TaskService.h"
 #include "core/common/db/SqlMonitor.h"
+#include "core/common/db/SystemTableKeys.h"
 #include "core/common/db/StatementRunner.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,14 +31,25 @@ namespace {
 // whose system tables could not be made tries again on its next request.
 const char* const systemTablesReady = "qmSystemTablesReady";
 
+struct TSystemTable {
+    const QString& Name;
+    const QString& Spec;
+    bool OneRow;
+};
+
+// The system tables every database carries, in the order they are made.
+const TSystemTable systemTables[] = {
+    {SFieldTable, SFieldSpec, false}, {STableTable, STableSpec, false}, {SOrganTable, SOrganSpec, false},
+    {SOrderTable, SOrderSpec, false}, {SDualTable, SDualSpec, true},
+};
+
 void ensureSystemTables(TDatabase* database)
 {
     const QString alias = database->DatabaseName();
-    EnsureSystemTable(alias, SFieldTable, SFieldSpec, false);
-    EnsureSystemTable(alias, STableTable, STableSpec, false);
-    EnsureSystemTable(alias, SOrganTable, SOrganSpec, false);
-    EnsureSystemTable(alias, SOrderTable, SOrderSpec, false);
-    EnsureSystemTable(alias, SDualTable, SDualSpec, true);
+    for (const TSystemTable& table : systemTables)
+        EnsureSystemTable(alias, table.Name, table.Spec, table.OneRow);
+    for (const TSystemTable& table : systemTables)
+        GiveSystemTableItsKey(database, table.Name, table.Spec);
     database->setProperty(systemTablesReady, true);
 }
 
@@ -76,14 +90,19 @@ void setLogin(TDatabase* database, const QString& user, const QString& password)
     database->Params = {QStringLiteral("user name=") + user, QStringLiteral("Password=") + password};
 }
 
-bool tryOpen(TDatabase* database)
+// Opens the database with a login; the engine's refusal, or nothing when it opened.
+std::optional<QString> refusalOf(TDatabase* database, const QString& user, const QString& password)
 {
+    setLogin(database, user, password);
     try {
         database->Open();
-        return true;
-    } catch (const std::exception&) {
+        return std::nullopt;
+    } catch (const Exception& e) {
         database->Close();
-        return false;
+        return e.Message();
+    } catch (const std::exception& e) {
+        database->Close();
+        return QString::fromLocal8Bit(e.what());
     }
 }
 
@@ -108,6 +127,31 @@ bool loginThroughPrompt(TDatabase* database, const TDatabaseMapping& m, const QS
             database->Close();
             SetStatusText(QString());
             ShowErrorBox(Format(SCannotLogin, alias, e.Message()));
+        }
+    }
+}
+
+// Connects the database by the login rule (DecideLogin); false when the user cancels.
+bool logIn(TDatabase* database, TLoginFacts facts, const TDatabaseMapping& m, const QString& aliasUser)
+{
+    QString refusal;
+    for (;;) {
+        switch (DecideLogin(facts)) {
+        case TLoginWay::NoLogin:
+            // A local folder or a SQLite file opens, or says at once why not.
+            database->Open();
+            return true;
+        case TLoginWay::Saved:
+            if (const auto refused = refusalOf(database, facts.SavedUser, facts.SavedPassword)) {
+                refusal = *refused;
+                facts.SavedRefused = true;
+                continue;
+            }
+            return true;
+        case TLoginWay::Ask:
+            return loginThroughPrompt(database, m, aliasUser);
+        case TLoginWay::Refuse:
+            throw Exception(Format(SCannotLogin, database->DatabaseName(), refusal));
         }
     }
 }
@@ -169,19 +213,9 @@ TDatabase* ConnectDatabase(const QString& alias)
         throw Exception(QStringLiteral("数据库别名 [%1] 不存在.").arg(alias));
     if (info)
         database->DriverParams() = info->Params;  // the database does not look the alias up again
-    // A local folder or a SQLite file has no login to ask for: it opens or says at
-    // once why not (a missing folder or file).
-    if (!info || !TEngineDialect::OfDriver(info->Params.Driver).TakesLogin()) {
-        database->Open();
-    } else {
-        bool connected = false;
-        if (m.Found && (!m.Password.isEmpty() || !m.UserName.isEmpty())) {
-            setLogin(database.get(), m.UserName, m.Password);
-            connected = tryOpen(database.get());
-        }
-        if (!connected && !loginThroughPrompt(database.get(), m, info->Params.Value(QStringLiteral("User Name"))))
-            return nullptr;
-    }
+    const TLoginFacts facts = LoginFactsOf(info ? info->Params.Driver : QString(), m.UserName, m.Password);
+    if (!logIn(database.get(), facts, m, info ? info->Params.Value(QStringLiteral("User Name")) : QString()))
+        return nullptr;
 
     if (m.Found)
         openSecondRoute(database.get(), m);

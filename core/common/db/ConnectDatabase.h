@@ -6,12 +6,14 @@
 class TCustomConnection;
 class TDatabase;
 
-// The connected database object of an alias, made on the first request: logged in
-// silently with the saved login of its mapping (and always on a local STANDARD
-// folder), else through the login prompt until a login succeeds or the user cancels
-// (nullptr then). It opens the ADO or dbExpress route the mapping names and makes
-// sure the system tables exist. Later requests return the same object; when the
-// system tables could not be made, a later request tries again and reports again.
+// The connected database object of an alias, made on the first request and logged
+// in as DecideLogin rules: without a login on a local folder or a SQLite file, else
+// silently with the saved login of its mapping, else through the login prompt until
+// a login succeeds or the user cancels (nullptr then). It opens the ADO or dbExpress
+// route the mapping names and makes sure the system tables exist, giving those an
+// older program made in a SQLite database their primary keys
+// (GiveSystemTableItsKey). Later requests return the same object; when the system
+// tables could not be made, a later request tries again and reports again.
 TDatabase* ConnectDatabase(const QString& alias);
 
 // The second route of a database: its ADO (ODBC connection string) or dbExpress

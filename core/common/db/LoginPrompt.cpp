@@ -11,6 +11,11 @@ void SetLoginPrompt(TLoginPrompt* prompt)
     installedPrompt = prompt;
 }
 
+bool CanAskForLogin()
+{
+    return installedPrompt || ModalSeam();
+}
+
 bool AskForLogin(const QString& captionSuffix, QString& user, QString& password)
 {
     if (installedPrompt)

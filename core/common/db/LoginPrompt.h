@@ -15,6 +15,9 @@ public:
 // Installs `prompt` (not owned; nullptr removes it).
 void SetLoginPrompt(TLoginPrompt* prompt);
 
+// Whether a prompt is installed or the modal seam may answer a login question.
+bool CanAskForLogin();
+
 // Asks for a login through the installed prompt, else the modal seam. Throws
 // Exception when neither can ask, so a connection never waits on nobody.
 bool AskForLogin(const QString& captionSuffix, QString& user, QString& password);

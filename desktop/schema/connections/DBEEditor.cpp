@@ -5,6 +5,7 @@
 #include "core/schema/connections/DbExpressFiles.h"
 #include "desktop/schema/connections/NewSQLConnection.h"
 #include "core/common/constants/SharedConstants.h"
+#include "core/common/db/LoginDecision.h"
 #include "desktop/common/ui/ListHelpers.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "platform/data/Routes.h"
@@ -219,7 +220,14 @@ void TFmDBEEditor::TestBtnClick()
         return;
     QString user = ConnectionFile->ReadString(name, SParamUserName);
     QString password = DbExpressPassword(*ConnectionFile, name);
-    if ((user.isEmpty() || password.isEmpty()) && !ShowLoginDialog(user, password))
+    // The entry's login counts as saved only whole: the test tries a login once, so
+    // a part missing is asked for rather than tried.
+    TLoginFacts facts;
+    if (!user.isEmpty() && !password.isEmpty()) {
+        facts.SavedUser = user;
+        facts.SavedPassword = password;
+    }
+    if (DecideLogin(facts) == TLoginWay::Ask && !ShowLoginDialog(user, password))
         return;
     ReportConnectionTest(name, [&] { TestDbExpressConnection(name, user, password); });
 }

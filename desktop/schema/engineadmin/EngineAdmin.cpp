@@ -3,10 +3,10 @@
 #include "desktop/schema/engineadmin/OdbcAdministrator.h"
 #include "core/schema/connections/OdbcCatalog.h"
 #include "desktop/schema/connections/ReportConnectionTest.h"
+#include "core/common/db/LoginDecision.h"
 #include "core/common/db/LoginPrompt.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "platform/data/AliasRegistry.h"
-#include "platform/data/EngineDialect.h"
 #include "platform/base/Exception.h"
 #include "platform/base/ModalSeam.h"
 #include "desktop/shell/Guarded.h"
@@ -245,7 +245,10 @@ void TFmEngineAdmin::TestBtnClick()
     const QString name = ui->NameEdit->text().trimmed();
     QString user = ui->UserEdit->text();
     QString password;
-    if (TEngineDialect::OfDriver(params.Driver).TakesLogin() && !AskForLogin(name, user, password))
+    // The test knows no saved login (an alias keeps no password): the prompt asks
+    // wherever the engine takes a login.
+    const TLoginFacts facts = LoginFactsOf(params.Driver, QString(), QString());
+    if (DecideLogin(facts) == TLoginWay::Ask && !AskForLogin(name, user, password))
         return;
     ReportConnectionTest(name, [&] { TestAliasParams(name, params, user, password); });
 }

@@ -332,7 +332,7 @@ bool TDialogSet::RunDefinedForm(const QString& databaseName, const QStringList& 
     return runner.RunDocument(databaseName, form, results, stateStore ? std::move(stateStore) : FormState);
 }
 
-QObject* TDialogSet::ShowAddSeriesDialog(QObject* chart, const QStringList& sources)
+QObject* TDialogSet::ShowAddSeriesDialog(QObject* chart, TChartSourceList& sources)
 {
     TChartDialogPages pages{AddSeriesPage, SeriesKind};
     const auto keep = qScopeGuard([&] {
@@ -352,7 +352,7 @@ void TDialogSet::ShowSeriesProperties(QObject* series, int page)
     dialogs.ShowSeriesProperties(series, dialogs.SeriesTitle(series), pages);
 }
 
-void TDialogSet::ShowChartProperties(QObject* chart, QObject*& currentSeries, const QStringList& sources, int page)
+void TDialogSet::ShowChartProperties(QObject* chart, QObject*& currentSeries, TChartSourceList& sources, int page)
 {
     TChartDialogPages pages{page == -1 ? ChartPage : page, 0};
     const auto keep = qScopeGuard([&] { ChartPage = pages.Page; });

@@ -87,9 +87,9 @@ public:
     // without a state store of the caller's the service's own is used.
     bool RunDefinedForm(const QString& databaseName, const QStringList& form, TParamList* results,
                         std::shared_ptr<QStringList> stateStore = nullptr);
-    QObject* ShowAddSeriesDialog(QObject* chart, const QStringList& sources);
+    QObject* ShowAddSeriesDialog(QObject* chart, TChartSourceList& sources);
     void ShowSeriesProperties(QObject* series, int page);
-    void ShowChartProperties(QObject* chart, QObject*& currentSeries, const QStringList& sources, int page);
+    void ShowChartProperties(QObject* chart, QObject*& currentSeries, TChartSourceList& sources, int page);
     // The index of the chosen item; -1 when cancelled.
     int ChooseListItem(const QStringList& items, const QString& caption, const QList<int>* imageIndexes);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 class QObject;
+class TChartSourceList;
 class TParamList;
 
 // The dialogs of later subsystems that the dialog service shows: the repository
@@ -101,16 +102,18 @@ public:
     virtual void EditXmlDocument(const QString& databaseName, const QStringList& lines, const QString& path) = 0;
 };
 
-// The chart dialogs; pages and the layer kind go in and come back.
+// The chart dialogs; pages and the layer kind go in and come back. The chart and
+// its layers are the chart kit's objects; the sources are the chart window's list,
+// to which the add-layer dialog appends the source it opens.
 class TChartDialogs {
 public:
     virtual ~TChartDialogs() = default;
-    virtual QObject* ShowAddSeriesDialog(QObject* chart, const QStringList& sources, TChartDialogPages& pages) = 0;
+    virtual QObject* ShowAddSeriesDialog(QObject* chart, TChartSourceList& sources, TChartDialogPages& pages) = 0;
     // Whether the layer has a data source.
     virtual bool HasDataSource(QObject* series) const = 0;
     virtual QString SeriesTitle(QObject* series) const = 0;
     virtual void ShowSeriesProperties(QObject* series, const QString& caption, TChartDialogPages& pages) = 0;
-    virtual void ShowChartProperties(QObject* chart, QObject*& currentSeries, const QStringList& sources,
+    virtual void ShowChartProperties(QObject* chart, QObject*& currentSeries, TChartSourceList& sources,
                                      TChartDialogPages& pages) = 0;
 };
 

@@ -1,4 +1,6 @@
+#include "core/common/MacroNames.h"
 #include "core/common/Macros.h"
+#include "support/MacroCases.h"
 #include "platform/base/Exception.h"
 #include <QTest>
 
@@ -10,6 +12,8 @@ private Q_SLOTS:
     void paramItems();
     void expandMacros_data();
     void expandMacros();
+    void macroNamesFoldOnlyLatinLetters_data();
+    void macroNamesFoldOnlyLatinLetters();
     void aliasPrefix_data();
     void aliasPrefix();
     void aliasIsReadBeforeExpansion();
@@ -69,6 +73,7 @@ void TstMacros::expandMacros_data()
     QTest::newRow("$$index1 eats $$index10 front") << "$$index10" << QStringList{"a:1"} << "10";
     QTest::newRow("earlier item wins") << "&a" << QStringList{"a:1", "a:2"} << "1";
     QTest::newRow("value expanded by later item") << "&1" << QStringList{"a:&b", "b:9"} << "9";
+    QTest::newRow("value expanded by a later longer name") << "$$a" << QStringList{"a:$$ab", "ab:9"} << "9";
     QTest::newRow("unknown macro stays") << "&zz $$zz" << QStringList{"a:1"} << "&zz $$zz";
     QTest::newRow("case-sensitive") << "&ID" << QStringList{"id:1"} << "&ID";
     QTest::newRow("empty list") << "&1" << QStringList{} << "&1";
@@ -78,6 +83,7 @@ void TstMacros::expandMacros_data()
                                     << "名称='张三',编号=3;";
     QTest::newRow("dotted dialog name") << "b >= &dialog.名称.begin1" << QStringList{"dialog.名称.begin1:'2024-01-01'"}
                                         << "b >= '2024-01-01'";
+    AddSharedFrontMacroRows();
 }
 
 void TstMacros::expandMacros()
@@ -89,6 +95,38 @@ void TstMacros::expandMacros()
     for (const QString& item : items)
         list.append({item, ParamType::String});
     QCOMPARE(ExpandMacros(sql, list), expected);
+}
+
+// A name added in any case matches whatever the case of its Latin letters, and only
+// theirs; the longest form standing at the place wins.
+void TstMacros::macroNamesFoldOnlyLatinLetters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("anyCase");
+    QTest::addColumn<int>("length");  // of the form found at 0, 0 for none
+    QTest::newRow("exact, same case") << "row.CODE" << false << 8;
+    QTest::newRow("exact, other case") << "row.code" << false << 0;
+    QTest::newRow("any case, lower") << "row.code" << true << 8;
+    QTest::newRow("any case, mixed") << "ROW.Code" << true << 8;
+    QTest::newRow("any case, not a longer one") << "row.codes" << true << 8;
+    QTest::newRow("any case, the longer form first") << "row.CODE2x" << true << 9;
+    QTest::newRow("any case, accented letters exact") << "row.CODÉ" << true << 0;
+    QTest::newRow("any case, Chinese exact") << "row.CODE名" << true << 8;
+    QTest::newRow("any case, no fold across letters") << "row.C0DE" << true << 0;
+}
+
+void TstMacros::macroNamesFoldOnlyLatinLetters()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, anyCase);
+    QFETCH(int, length);
+    TMacroNames names;
+    names.Add(0, QStringLiteral("row.CODE"), anyCase);
+    names.Add(1, QStringLiteral("row.code2"), anyCase);
+    names.Add(2, QStringLiteral("row.codé"), anyCase);
+    const TMacroNames::TMatch m = names.LongestAt(text, 0, false);
+    QCOMPARE(m.Length, qsizetype(length));
+    QCOMPARE(m.Item, qsizetype(length == 0 ? -1 : length == 9 ? 1 : 0));
 }
 
 void TstMacros::aliasPrefix_data()

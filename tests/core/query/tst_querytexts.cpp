@@ -8,6 +8,7 @@
 #include "core/query/QueryStatement.h"
 #include "core/query/QueryXml.h"
 #include "core/query/TypedValueText.h"
+#include "support/MacroCases.h"
 #include <QTest>
 
 // The texts of query documents: typed values, date offsets and patterns, how macros
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void datePatterns();
     void splicing_data();
     void splicing();
+    void longerGivenNameWins_data();
+    void longerGivenNameWins();
     void splicingRefusesWhatIsNoValue_data();
     void splicingRefusesWhatIsNoValue();
     void bindingTypesTheValues();
@@ -168,6 +171,26 @@ void TstQueryTexts::splicing()
     const TQueryMacroList list = SampleList();
     QTEST(ExpandQueryMacros(text, list), "sql");
     QTEST(ExpandQueryMacros(text, list, TSpliceMode::Text), "display");
+}
+
+void TstQueryTexts::longerGivenNameWins_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("expected");
+    AddSharedFrontMacroRows();
+}
+
+// The document's own values go in as written, as the database layer puts its values.
+void TstQueryTexts::longerGivenNameWins()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
+    QFETCH(QString, expected);
+    TQueryMacroList list;
+    for (const QString& item : items)
+        list.Append(TParamList::NameOf(item), TParamList::ValueOf(item), ParamType::String, TMacroOrigin::Author);
+    QCOMPARE(ExpandQueryMacros(text, list), expected);
 }
 
 void TstQueryTexts::splicingRefusesWhatIsNoValue_data()

@@ -2,6 +2,8 @@
 #include "platform/chart/AxisScale.h"
 #include "platform/chart/BarSeries.h"
 #include "platform/chart/ChartClassRegistry.h"
+#include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartReadProgress.h"
 #include "platform/chart/ChartRenderer.h"
 #include "platform/chart/ChartShape.h"
 #include "platform/chart/LineSeries.h"
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void newPartsStartAtTheKitsDefaults();
     void layersReadTheRowsOfTheirDataSet();
     void layerWithoutItsValueFieldHasNoPoints();
+    void readingStopsWhenItsWatcherThrows();
+    void smallDotsDrawWhateverTheStyle();
     void barTopStandsAtItsValue();
     void pieSliceColourAtAnAngle_data();
     void pieSliceColourAtAnAngle();
@@ -274,6 +278,55 @@ void TstChartKit::layerWithoutItsValueFieldHasNoPoints()
     pie.PieValues()->SetValueSource(QStringLiteral("AMOUNT"));
     pie.CheckDataSource();
     QCOMPARE(pie.Count(), 3);
+}
+
+void TstChartKit::readingStopsWhenItsWatcherThrows()
+{
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("CHARTS"));
+    q.SetSQL(QStringLiteral("SELECT * FROM SALES"));
+    q.Open();
+    q.Next();
+    TBarSeries bar;
+    bar.YValues()->SetValueSource(QStringLiteral("MONTH_NO"));
+    QList<int> outer, inner;
+    const TChartReadProgress outerWatch([&](int row) { outer << row; });
+    bar.SetDataSource(&q);
+    QCOMPARE(bar.Count(), 3);
+    QCOMPARE(outer, (QList<int>{0, 1, 2}));
+    {
+        // The innermost watcher is told; its throw stops the reading and leaves no
+        // half-read points.
+        const TChartReadProgress innerWatch([&](int row) {
+            inner << row;
+            if (row == 1)
+                throw std::runtime_error("stopped");
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, bar.CheckDataSource());
+    }
+    QCOMPARE(inner, (QList<int>{0, 1}));
+    QCOMPARE(outer.size(), 3);
+    QCOMPARE(bar.Count(), 0);
+    QCOMPARE(q.RecNo(), 2);
+    bar.CheckDataSource();
+    QCOMPARE(bar.Count(), 3);
+    QCOMPARE(outer.size(), 6);
+}
+
+void TstChartKit::smallDotsDrawWhateverTheStyle()
+{
+    // The pen editor's "多点" is the clear style with small dots: drawn as dots.
+    TChartPen pen;
+    pen.SetStyle(psClear);
+    QCOMPARE(ToQPen(pen).style(), Qt::NoPen);
+    pen.SetSmallDots(true);
+    pen.SetWidth(3);
+    const QPen drawn = ToQPen(pen);
+    QVERIFY(drawn.style() != Qt::NoPen);
+    QCOMPARE(drawn.width(), 1);
+    QCOMPARE(drawn.dashPattern(), (QList<qreal>{1, 1}));
+    pen.SetVisible(false);
+    QCOMPARE(ToQPen(pen).style(), Qt::NoPen);
 }
 
 void TstChartKit::barTopStandsAtItsValue()

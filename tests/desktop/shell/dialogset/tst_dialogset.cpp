@@ -2,6 +2,7 @@
 // folder, the picked item, the repository dialog's names, history and view, the
 // find choices and the pages of the chart dialogs.
 #include "desktop/shell/dialogset/DialogSet.h"
+#include "core/charts/ChartSourceList.h"
 #include "core/common/db/DocumentStore.h"
 #include "platform/base/Exception.h"
 #include "support/ScriptedAnswers.h"
@@ -348,7 +349,8 @@ void TstDialogSet::laterSubsystemsSayTheyAreNotThere()
     }
     QVERIFY_THROWS_EXCEPTION(Exception, Set->RunDefinedForm("DB", {}, nullptr));
     QObject* layer = nullptr;
-    QVERIFY_THROWS_EXCEPTION(Exception, Set->ShowChartProperties(nullptr, layer, {}, -1));
+    TChartSourceList sources;
+    QVERIFY_THROWS_EXCEPTION(Exception, Set->ShowChartProperties(nullptr, layer, sources, -1));
 }
 
 QM_SHELL_TEST_MAIN(TstDialogSet)
