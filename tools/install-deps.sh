@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb xauth
   nginx
+  chromium chromium-driver python3-selenium
   python3 python3-openpyxl
   qt6-translations-l10n
 )

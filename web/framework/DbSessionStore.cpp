@@ -1,4 +1,5 @@
 #include "web/framework/DbSessionStore.h"
+#include "web/framework/SessionStatement.h"
 #include "core/common/constants/SharedConstants.h"
 #include "core/common/db/TableCreation.h"
 #include "platform/data/Field.h"
@@ -10,38 +11,11 @@
 
 namespace {
 
-// The row of the shared key: its "hash" can never be a session's (64 hex digits),
-// and it is never seen as expired or counted.
+// The row of the shared key: its "hash" can never be a session's (64 hex digits).
+// Rows whose key begins with "*" hold what the hosts share besides sessions; they
+// are never seen as expired or counted.
 const QString KeyRowId = QStringLiteral("*key");
 constexpr qint64 KeyRowLastSeen = std::numeric_limits<qint64>::max() / 2;
-
-// One statement on the alias with typed parameters.
-class TSessionStatement {
-public:
-    TSessionStatement(const QString& alias, const QString& sql)
-    {
-        FQuery.SetDatabaseName(alias);
-        FQuery.SetSQL(sql);
-    }
-    TSessionStatement& Bind(const QString& name, TFieldType type, const QVariant& value)
-    {
-        TParam& param = FQuery.ParamByName(name);
-        param.DataType = type;
-        param.Value = value;
-        return *this;
-    }
-    TSessionStatement& Hash(const QString& name, const QString& hash) { return Bind(name, ftString, hash); }
-    TSessionStatement& Number(const QString& name, qint64 value) { return Bind(name, ftLargeint, value); }
-    int Exec() { return FQuery.ExecSQL(); }
-    TQuery& Open()
-    {
-        FQuery.Open();
-        return FQuery;
-    }
-
-private:
-    TQuery FQuery;
-};
 
 TStoredSession SessionOf(TQuery& q)
 {
@@ -158,8 +132,8 @@ bool TDbSessionStore::Remove(const QString& hash, qint64 version)
 
 QList<TExpiredSession> TDbSessionStore::Expired(qint64 cutoff)
 {
-    TSessionStatement read(FAlias, QStringLiteral("select A1,A2,A3,A4,A5 from QM__SESSION where A5<:c and A1<>:k"));
-    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Hash(QStringLiteral("k"), KeyRowId).Open();
+    TSessionStatement read(FAlias, QStringLiteral("select A1,A2,A3,A4,A5 from QM__SESSION where A5<:c and A1 not like '*%'"));
+    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Open();
     QList<TExpiredSession> out;
     for (q.First(); !q.Eof(); q.Next())
         out.append({q.FieldByName(QStringLiteral("A1"))->AsString(), SessionOf(q)});
@@ -178,7 +152,7 @@ bool TDbSessionStore::RemoveExpired(const QString& hash, qint64 version, qint64 
 
 int TDbSessionStore::CountLive(qint64 cutoff)
 {
-    TSessionStatement read(FAlias, QStringLiteral("select count(*) from QM__SESSION where A5>=:c and A1<>:k"));
-    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Hash(QStringLiteral("k"), KeyRowId).Open();
+    TSessionStatement read(FAlias, QStringLiteral("select count(*) from QM__SESSION where A5>=:c and A1 not like '*%'"));
+    TQuery& q = read.Number(QStringLiteral("c"), cutoff).Open();
     return int(q.Fields(0)->AsInteger());
 }

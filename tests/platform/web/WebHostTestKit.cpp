@@ -101,9 +101,16 @@ bool TWebTestSite::Publish(QString* why)
         *why = e.Message();
         return false;
     }
-    QFile::copy(QStringLiteral(QM_WEB_TEST_EXTENSION), ExtensionFolder() + QStringLiteral("/qmweb.so"));
-    for (const QString& page : QDir(QStringLiteral(QM_WEB_TEST_FILES)).entryList({QStringLiteral("*.html")}))
-        QFile::copy(QStringLiteral(QM_WEB_TEST_FILES) + u'/' + page, ExtensionFolder() + u'/' + page);
+    // The release brought the program's own extension; the test extension takes its place.
+    const auto replace = [](const QString& from, const QString& to) {
+        QFile::remove(to);
+        QFile::copy(from, to);
+    };
+    if (!RealExtension) {
+        replace(QStringLiteral(QM_WEB_TEST_EXTENSION), ExtensionFolder() + QStringLiteral("/qmweb.so"));
+        for (const QString& page : QDir(QStringLiteral(QM_WEB_TEST_FILES)).entryList({QStringLiteral("*.html")}))
+            replace(QStringLiteral(QM_WEB_TEST_FILES) + u'/' + page, ExtensionFolder() + u'/' + page);
+    }
 
     // Public files, private ones, and links out of the folder.
     WriteFile(PublishFolder() + QStringLiteral("/index.html"), "<p>home</p>");
@@ -275,16 +282,21 @@ bool TWebBrowser::LogIn(const QString& user, const QString& wanted)
     return reply.Status == 302;
 }
 
-QStringList ValueItems(const QString& body)
+QStringList ListItems(const QString& body, const QString& listId)
 {
-    static const QRegularExpression list(QStringLiteral(R"(<ul id="values">(.*?)</ul>)"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression list(QStringLiteral(R"(<ul id="%1">(.*?)</ul>)").arg(QRegularExpression::escape(listId)),
+                                  QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression item(QStringLiteral(R"(<li>(.*?)</li>)"));
     QStringList out;
     auto items = item.globalMatch(list.match(body).captured(1));
     while (items.hasNext())
         out.append(items.next().captured(1));
     return out;
+}
+
+QStringList ValueItems(const QString& body)
+{
+    return ListItems(body, QStringLiteral("values"));
 }
 
 QByteArray RawExchange(int port, const QByteArray& request, int timeoutMs)

@@ -22,6 +22,9 @@ public:
     // Releases the site (after the database and the options are set); false with
     // the reason in *why when it could not.
     bool Publish(QString* why);
+    // Whether the site keeps the extension the release copied (the program's own)
+    // instead of the test extension.
+    bool RealExtension = false;
 
     QString PublishFolder() const { return FPublish.path(); }
     QString ExtensionFolder() const { return FPublish.path() + QStringLiteral("/qmweb"); }
@@ -80,6 +83,8 @@ private:
     TWebReply Take(TWebReply reply);
 };
 
+// The items of the list of that id on a page.
+QStringList ListItems(const QString& body, const QString& listId);
 // The values of the test page's list ("name=value" items).
 QStringList ValueItems(const QString& body);
 

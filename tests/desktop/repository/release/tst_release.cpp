@@ -23,8 +23,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QDirIterator>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -134,7 +134,12 @@ void TstRelease::init()
     Answers = std::make_unique<TScriptedAnswers>();
     Main = std::make_unique<TFmMain>();
     Publish = std::make_unique<QTemporaryDir>();
-    // What ships in the web folder besides the configuration table.
+    // What ships in the web folder besides the configuration table: the program's
+    // own extension and pages give way to a few files of the test's.
+    QDirIterator shipped(ProgramWeb(), QDir::Files, QDirIterator::Subdirectories);
+    while (shipped.hasNext())
+        if (const QString file = shipped.next(); !file.endsWith(QStringLiteral("/qmweb/qmwebcfg.db")))
+            QFile::remove(file);
     WriteFile(ProgramWeb() + QStringLiteral("/qmweb/page.html"), "page");
     WriteFile(ProgramWeb() + QStringLiteral("/images/logo.gif"), "new logo");
     WriteFile(ProgramWeb() + QStringLiteral("/images/icons/disk.gif"), "disk");
