@@ -191,7 +191,7 @@ int main(int argc, char** argv)
         const QByteArray document = Document();
         std::vector<double> zooms, properties, pages;
         int drawn = 0;
-        const TMedians medians = MedianRounds(
+        const TRounds rounds = AlternateRounds(
             Rounds,
             [&] {
                 const TOurTimes times = Ours(document);
@@ -207,11 +207,13 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("points: 4 layers x %d\n", Points);
-        std::printf("repaint after Ctrl+keypad plus (zoom in): %.1f ms\n", Median(zooms));
-        std::printf("repaint after one property change in the chart property sheet (top margin): %.1f ms (goal: under 100 ms)\n",
-                    Median(properties));
-        std::printf("repaint after the Right key (next page of %d points a layer): %.1f ms\n", Points / 4, Median(pages));
-        PrintMedians(medians, "chart designer opening the document to its painted chart", "gnuplot plotting the same rows into a PNG");
+        PrintSpread("repaint after Ctrl+keypad plus (zoom in)", zooms);
+        PrintSpread("repaint after one property change in the chart property sheet (top margin; goal: under 100 ms)",
+                    properties);
+        PrintSpread(qPrintable(QStringLiteral("repaint after the Right key (next page of %1 points a layer)").arg(Points / 4)),
+                    pages);
+        PrintRounds(rounds, "chart designer opening the document to its painted chart",
+                    "gnuplot plotting the same rows into a PNG");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -6,6 +6,7 @@
 #include "core/charts/ChartDocument.h"
 #include "core/common/NotAvailableError.h"
 #include "core/common/constants/SharedConstants.h"
+#include "core/common/db/DocumentStore.h"
 #include "core/common/db/TaskScope.h"
 #include "core/query/QueryRunners.h"
 #include "core/shell/Abort.h"
@@ -15,6 +16,7 @@
 #include "desktop/shell/CommandTable.h"
 #include "desktop/shell/Guarded.h"
 #include "desktop/shell/dialogset/DialogSet.h"
+#include "desktop/shell/dialogset/DocumentVersionSave.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
 #include "platform/chart/AxisScale.h"
@@ -302,6 +304,8 @@ void TFmChartDesigner::LoadFromLines(const QStringList& lines, const QString& da
     ShowChart(document.Chart.release());
     MakeCurrent(FirstVisibleSeries());
     DocumentPath = path;
+    FDatabaseName = databaseName;
+    FVersion = path.isEmpty() ? QString() : LoadedDocumentVersion(path);
     UpdateCaption();
     ApplyRefreshTimer();
     Modified = false;
@@ -312,12 +316,30 @@ bool TFmChartDesigner::SaveDocument(bool prompt)
     TDialogSet& dialogs = Dialogs();
     dialogs.DefaultExt = QStringLiteral(".CHT");
     const QByteArray stream = SaveToStream();
+    if (!prompt && !DocumentPath.isEmpty()) {
+        switch (SaveDocumentAtVersion(stream, DocumentPath, FVersion)) {
+        case TDocumentSave::Stored:
+            Modified = false;
+            return true;
+        case TDocumentSave::Reload: {
+            QStringList lines;
+            LoadDocumentLines(lines, DocumentPath);
+            Modified = false;
+            LoadFromLines(lines, FDatabaseName, DocumentPath);
+            return true;
+        }
+        case TDocumentSave::Cancelled:
+            return false;
+        }
+    }
     if (!dialogs.SaveStreamToRepository(stream, DocumentPath, prompt))
         return false;
     if (prompt) {
+        FDatabaseName = dialogs.LastDatabase;
         DocumentPath = dialogs.LastPath;
         SetCaptionSuffix(this, FileNameOf(DocumentPath));
     }
+    FVersion = LoadedDocumentVersion(DocumentPath);
     Modified = false;
     return true;
 }

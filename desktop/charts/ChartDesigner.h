@@ -1,5 +1,6 @@
 #pragma once
 #include "core/charts/ChartSourceList.h"
+#include "desktop/shell/DocumentWindow.h"
 #include "desktop/shell/MDIChild.h"
 #include "platform/chart/ChartSeries.h"
 
@@ -20,11 +21,12 @@ class TDBChart;
 // The window owns the data sets and query-document runners it opens for its
 // sources, and the chart it shows. A source no layer draws from any more goes at
 // the next caption refresh.
-class TFmChartDesigner : public TFmMDIChild {
+class TFmChartDesigner : public TFmMDIChild, public TDocumentWindow {
     Q_OBJECT
 public:
     explicit TFmChartDesigner(QWidget* parent = nullptr);
     ~TFmChartDesigner() override;
+    QString EditedDocumentPath() const override { return DocumentPath; }
 
     QTimer* Timer1;
     QString DocumentPath;
@@ -111,6 +113,11 @@ private:
     void SeriesAdded(TChartSeries* series);
 
     TDBChart* FChart = nullptr;
+    // The database the document was opened on, and the stored version it was loaded
+    // or last stored as: a save over a document another window or user stored
+    // meanwhile asks first.
+    QString FDatabaseName;
+    QString FVersion;
     TChartView* FView;
     bool FRefreshing = false;
     int FPruneHold = 0;  // while a dialog may be adding a source not yet bound

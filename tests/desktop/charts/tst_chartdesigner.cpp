@@ -14,6 +14,7 @@
 #include "core/common/db/TaskService.h"
 #include "core/query/QueryRunners.h"
 #include "core/shell/Abort.h"
+#include "desktop/common/ui/MsgBox.h"
 #include "desktop/shell/CommandTable.h"
 #include "desktop/shell/Guarded.h"
 #include "desktop/shell/dialogset/DocumentOpeners.h"
@@ -24,6 +25,7 @@
 #include "platform/chart/SeriesMarks.h"
 #include "platform/data/DataSet.h"
 #include "support/ModalSteps.h"
+#include "support/ScriptedAnswers.h"
 #include "support/ShellTestMain.h"
 
 #include <QClipboard>
@@ -48,6 +50,8 @@ private slots:
     void refreshWaitsWhileItsErrorIsShown();
     void escapeCancelsOpeningAndRefreshing();
     void failedSaveLeavesTheStoredDocument();
+    void savingOverAnotherWindowsSaveAsks_data();
+    void savingOverAnotherWindowsSaveAsks();
     void doubleClickOpensTheSheetOfThePart_data();
     void doubleClickOpensTheSheetOfThePart();
     void pointValuesInTheStatusLine();
@@ -602,6 +606,63 @@ void TstChartDesigner::failedSaveLeavesTheStoredDocument()
     QVERIFY(!w.Modified);
     QCOMPARE(F->Stored(path), w.SaveToStream());
     QVERIFY(F->Stored(path) != before);
+}
+
+void TstChartDesigner::savingOverAnotherWindowsSaveAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("mineStored");  // the second window's chart is what is stored
+    QTest::addColumn<bool>("modified");    // the second window still holds its change
+    QTest::newRow("keep mine") << "yes" << true << false;
+    QTest::newRow("reload") << "no" << false << false;
+    QTest::newRow("cancel") << "cancel" << false << true;
+}
+
+// Two windows on one chart document: the second save finds the first one's store and
+// asks before anything is overwritten.
+void TstChartDesigner::savingOverAnotherWindowsSaveAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, mineStored);
+    QFETCH(bool, modified);
+    TModalSteps quiet;
+    const QString path = TChartTestDatabase::PathOf(QStringLiteral("两窗.CHT"));
+    const QString text = QStringLiteral("3\n1\n3|0|") + Sales + QStringLiteral(
+        "\nobject DBChart1: TDBChart\n"
+        "  object Series1: TBarSeries\n    Title = '销售'\n    YValues.ValueSource = 'AMOUNT'\n  end\n"
+        "end");
+    StoreDocumentStream(text.toUtf8(), path, false);
+    QStringList lines;
+    LoadDocumentLines(lines, path);
+    TFmChartDesigner first, second;
+    first.LoadFromLines(lines, QStringLiteral("DB"), path);
+    second.LoadFromLines(lines, QStringLiteral("DB"), path);
+    first.ThreeDimension();
+    QVERIFY(first.SaveDocument(false));
+    const QByteArray firsts = F->Stored(path);
+    second.ViewFlag();
+    const QByteArray mine = second.SaveToStream();
+    TScriptedAnswers answers;
+    if (answer == u"yes")
+        answers.ExpectYes();
+    else if (answer == u"no")
+        answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{false, idNo, {}});
+    else
+        answers.Expect(QStringLiteral("MsgBox"), TModalAnswer{false, 0, {}});
+    QCOMPARE(second.SaveDocument(false), answer != u"cancel");
+    QCOMPARE(answers.Asked.size(), 1);
+    QVERIFY2(answers.Asked[0].Text.contains(QStringLiteral("两窗.CHT")), qPrintable(answers.Asked[0].Text));
+    QCOMPARE(F->Stored(path), mineStored ? mine : firsts);
+    QCOMPARE(second.Modified, modified);
+    // A reloaded window shows the stored chart.
+    if (answer == u"no")
+        QCOMPARE(second.SaveToStream(), firsts);
+    // The window that saved last saves again without a question.
+    if (answer != u"cancel") {
+        second.ThreeDimension();
+        QVERIFY(second.SaveDocument(false));
+        QCOMPARE(answers.Asked.size(), 1);
+    }
 }
 
 void TstChartDesigner::doubleClickOpensTheSheetOfThePart_data()
