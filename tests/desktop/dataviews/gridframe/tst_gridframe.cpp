@@ -41,7 +41,7 @@ private Q_SLOTS:
     void openTableShowsRowsAndPickLists();
     void updateStatementGivesRowsAffected();
     void reopeningPostsThePendingEdit();
-    void refusedEditIsDroppedByEscape();
+    void refusedEditLeavesTheRowAsRead();
     void captionPanel();
     void bigTableReachesLastRow();
     void bigTableShowsItsFirstRowsBeforeCounting();
@@ -182,15 +182,17 @@ void TstGridFrame::reopeningPostsThePendingEdit()
     QCOMPARE(frame.OwnedDataSet()->Fields(0)->AsString(), QStringLiteral("改名"));
 }
 
-// An edit of a row another user changed meanwhile is refused and stays in the grid;
-// Escape drops it, the rows are read again, and the edit redone goes through.
-void TstGridFrame::refusedEditIsDroppedByEscape()
+// An edit of a row another user changed meanwhile is refused with the message and
+// leaves the data set on the row as read (the grid keeps the typed value in its open
+// editor for the user); the rows read again, the edit redone goes through.
+void TstGridFrame::refusedEditLeavesTheRowAsRead()
 {
     TFmGridEditor frame;
     frame.DatabaseName = Alias;
     frame.OpenDataSet(QStringLiteral("STAFFX"), false, nullptr, false);
     TDataSet* d = frame.OwnedDataSet();
     QAbstractItemModel* model = frame.DBGrid2()->model();
+    const QString asRead = model->data(model->index(1, 1)).toString();
     {
         TQuery other;
         other.SetDatabaseName(Alias);
@@ -203,11 +205,8 @@ void TstGridFrame::refusedEditIsDroppedByEscape()
         refused = e.Message();
     }
     QCOMPARE(refused, QStringLiteral("表 [STAFFX] 中要修改的记录已经被另一用户删除或改动."));
-    QCOMPARE(d->State(), dsEdit);
-    QCOMPARE(model->data(model->index(1, 1)).toString(), QStringLiteral("重名"));
-    frame.DBGrid2()->setFocus();
-    QTest::keyClick(frame.DBGrid2(), Qt::Key_Escape);
     QCOMPARE(d->State(), dsBrowse);
+    QCOMPARE(model->data(model->index(1, 1)).toString(), asRead);
     frame.RefreshMethod();
     QCOMPARE(model->data(model->index(1, 2)).toString(), QStringLiteral("9"));
     QVERIFY(model->setData(model->index(1, 1), QStringLiteral("重名")));
