@@ -6,7 +6,6 @@
 #include "core/charts/ChartDocument.h"
 #include "core/common/NotAvailableError.h"
 #include "core/common/constants/SharedConstants.h"
-#include "core/common/db/DocumentStore.h"
 #include "core/common/db/TaskScope.h"
 #include "core/query/QueryRunners.h"
 #include "core/shell/Abort.h"
@@ -317,20 +316,13 @@ bool TFmChartDesigner::SaveDocument(bool prompt)
     dialogs.DefaultExt = QStringLiteral(".CHT");
     const QByteArray stream = SaveToStream();
     if (!prompt && !DocumentPath.isEmpty()) {
-        switch (SaveDocumentAtVersion(stream, DocumentPath, FVersion)) {
-        case TDocumentSave::Stored:
-            Modified = false;
-            return true;
-        case TDocumentSave::Reload: {
-            QStringList lines;
-            LoadDocumentLines(lines, DocumentPath);
+        const TDocumentSave saved = SaveDocumentLinesAtVersion(stream, DocumentPath, FVersion, [this](const QStringList& lines) {
             Modified = false;
             LoadFromLines(lines, FDatabaseName, DocumentPath);
-            return true;
-        }
-        case TDocumentSave::Cancelled:
-            return false;
-        }
+        });
+        if (saved == TDocumentSave::Stored)
+            Modified = false;
+        return saved != TDocumentSave::Cancelled;
     }
     if (!dialogs.SaveStreamToRepository(stream, DocumentPath, prompt))
         return false;

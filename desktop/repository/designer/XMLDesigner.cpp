@@ -692,20 +692,13 @@ bool TFmXMLDesigner::SaveDocument(bool prompt)
     dialogs.DefaultExt = DocumentKind;
     const QByteArray stream = XmlText::Bytes(XMLDocument1);
     if (!prompt && !DocumentPath.isEmpty()) {
-        switch (SaveDocumentAtVersion(stream, DocumentPath, FVersion)) {
-        case TDocumentSave::Stored:
-            Modified = false;
-            return true;
-        case TDocumentSave::Reload: {
-            QStringList lines;
-            LoadDocumentLines(lines, DocumentPath);
+        const TDocumentSave saved = SaveDocumentLinesAtVersion(stream, DocumentPath, FVersion, [this](const QStringList& lines) {
             Modified = false;
             LoadDocument(DatabaseName, lines, DocumentPath);
-            return true;
-        }
-        case TDocumentSave::Cancelled:
-            return false;
-        }
+        });
+        if (saved == TDocumentSave::Stored)
+            Modified = false;
+        return saved != TDocumentSave::Cancelled;
     }
     if (!dialogs.SaveStreamToRepository(stream, DocumentPath, prompt))
         return false;

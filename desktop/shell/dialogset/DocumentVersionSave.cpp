@@ -48,3 +48,15 @@ TDocumentSave SaveDocumentAtVersion(const QByteArray& stream, const QString& pat
         }
     }
 }
+
+TDocumentSave SaveDocumentLinesAtVersion(const QByteArray& stream, const QString& path, QString& version,
+                                         const std::function<void(const QStringList& lines)>& reload)
+{
+    const TDocumentSave saved = SaveDocumentAtVersion(stream, path, version);
+    if (saved == TDocumentSave::Reload) {
+        QStringList lines;
+        LoadDocumentLines(lines, path);
+        reload(lines);
+    }
+    return saved;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // The version of the content a window has just loaded from path (the store's
 // known version of it); empty when there is no store, or it knows none.
@@ -20,3 +22,8 @@ enum class TDocumentSave {
 // cancel; nothing is overwritten without that answer. On Stored, version becomes
 // that of the new store.
 TDocumentSave SaveDocumentAtVersion(const QByteArray& stream, const QString& path, QString& version);
+
+// The same for a window that shows its document as lines: on Reload, `reload` gets
+// the lines of the stored document.
+TDocumentSave SaveDocumentLinesAtVersion(const QByteArray& stream, const QString& path, QString& version,
+                                         const std::function<void(const QStringList& lines)>& reload);
