@@ -4,6 +4,8 @@
 #include "web/pages/ConsolePage.h"
 #include "web/pages/LoginPage.h"
 #include "web/pages/MainPage.h"
+#include "web/pages/OrganPage.h"
+#include "web/pages/QueryPage.h"
 #include "web/application/WebApplicationModule.h"
 #include "web/application/WebProgramFolder.h"
 #include "web/application/WebSessionEnd.h"
@@ -46,6 +48,10 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
     setup.Pages = {
         {QStringLiteral("qmmain"), QStringLiteral("首页"), wpPublished | wpLoginRequired, TWebPageCreation::WithModuleSet,
          TWebPageCaching::Kept, QStringLiteral("MainPage.html"), MakePage<Tqmmain>()},
+        {QStringLiteral("organ"), QStringLiteral("文件"), wpPublished | wpLoginRequired, TWebPageCreation::OnDemand,
+         TWebPageCaching::Kept, QStringLiteral("OrganPage.html"), MakePage<Torgan>()},
+        {QStringLiteral("query"), QStringLiteral("运行"), wpPublished | wpLoginRequired, TWebPageCreation::OnDemand,
+         TWebPageCaching::Kept, QStringLiteral("QueryPage.html"), MakePage<Tquery>()},
         {QStringLiteral("login"), QStringLiteral("登录"), 0, TWebPageCreation::OnDemand, TWebPageCaching::Kept,
          QString(), MakePage<Tlogin>()},
         {QStringLiteral("dbexplore"), QStringLiteral("浏览"), wpPublished | wpLoginRequired, TWebPageCreation::WithModuleSet,
