@@ -212,7 +212,7 @@ void TParseFrm::WriteCheckBoxes(const TFormElement& control)
                               + AlertCaption(control) + QStringLiteral("不能为空.'); return false;}");
         FLines << QStringLiteral("<input type=\"checkbox\" checked class=\"normal\" style=\"display:none\" name=\"")
                       + htmlField + QStringLiteral("All\" OnClick=\"SetAllChecks(this, form1.") + htmlField
-                      + QStringLiteral(")\">全选")
+                      + QStringLiteral(")\"><span>全选</span>")
                << QStringLiteral("<hr NoShade size=1>");
         FStartupScript << QStringLiteral("if (") + table + QStringLiteral(".rows.length > 1) form1.") + field
                               + QStringLiteral("All.style.display='';");

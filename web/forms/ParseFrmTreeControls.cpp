@@ -120,7 +120,7 @@ void TParseFrm::WriteListControl(const TFormElement& control, bool tree)
             FLines << ScrollStyle.arg(QStringLiteral("100%"));
         } else {
             FLines << QStringLiteral("<input type=\"checkbox\" checked class=\"normal\" style=\"display:none\" name=\"") + n
-                          + QStringLiteral("CheckAll\" OnClick=\"SetAllChecks(this, form1.") + n + QStringLiteral("Check)\">全选")
+                          + QStringLiteral("CheckAll\" OnClick=\"SetAllChecks(this, form1.") + n + QStringLiteral("Check)\"><span>全选</span>")
                    << QStringLiteral("<hr NoShade size=1>") << ScrollStyle.arg(QString::number(height - 30));
         }
         FLines << QStringLiteral("<table width=\"100%\" border=\"0\" class=\"normal\" id=\"") + n + QStringLiteral("Checks\">")

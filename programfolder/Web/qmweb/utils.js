@@ -1,3 +1,7 @@
+<style>
+/* The caption of a select-all box goes and comes with the box. */
+input[name$="CheckAll"][style*="none"] + span { display: none; }
+</style>
 <script language="javascript">
 // The client script library every form page carries. Texts taken from records are
 // put into the page as text (textContent, new Option), never as markup.

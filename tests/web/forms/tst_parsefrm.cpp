@@ -294,7 +294,7 @@ void TstParseFrm::controlKeyLines_data()
         << "<复选框 名称=\"k\" 标题=\"K\" 高=\"300\" 排序=\"1\"><条目 值=\"select NAME, CODE from ITEMS\"/></复选框>"
         << QStringList{"<table width=\"100%\" height=\"300\" border=\"1\" class=\"normal\">",
                        "<input type=\"checkbox\" checked class=\"normal\" style=\"display:none\" name=\"kCheckAll\" "
-                       "OnClick=\"SetAllChecks(this, form1.kCheck)\">全选",
+                       "OnClick=\"SetAllChecks(this, form1.kCheck)\"><span>全选</span>",
                        "<div style=\"overflow:scroll;overflow-x:hidden;height:255;scrollbar-arrow-color:black;"
                        "scrollbar-base-color:#C3D5FD\">",
                        "<input type=\"checkbox\" checked name=\"kCheck\" value=\"30|丙\" "
