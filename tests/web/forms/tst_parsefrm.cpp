@@ -13,8 +13,8 @@ private Q_SLOTS:
     void cleanup();
     void layout_data();
     void layout();
-    void badLayoutLeavesTheLines_data();
-    void badLayoutLeavesTheLines();
+    void badDocumentLeavesTheLines_data();
+    void badDocumentLeavesTheLines();
     void buttons_data();
     void buttons();
     void pagesAndHiddenMarker();
@@ -157,25 +157,39 @@ void TstParseFrm::layout()
         QVERIFY(!lines.contains(QStringLiteral("<tr><td>")));
 }
 
-void TstParseFrm::badLayoutLeavesTheLines_data()
+void TstParseFrm::badDocumentLeavesTheLines_data()
 {
-    QTest::addColumn<QString>("layout");
-    QTest::newRow("brackets") << "[2,3]";
-    QTest::newRow("semicolon") << "2;3";
-    QTest::newRow("empty piece") << "2,,3";
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("message");   // empty: any message
+    const QString edits = QStringLiteral("<页>") + Edits(2) + QStringLiteral("</页>");
+    const QString layoutMessage = QStringLiteral("页面布局无效,有效格式为 [第1行列数,第2行列数,...].");
+    QTest::newRow("brackets") << "Web布局=\"[2,3]\"" << edits << layoutMessage;
+    QTest::newRow("semicolon") << "Web布局=\"2;3\"" << edits << layoutMessage;
+    QTest::newRow("empty piece") << "Web布局=\"2,,3\"" << edits << layoutMessage;
+    QTest::newRow("control without a name") << QString() << "<页><编辑框 标题=\"E\"/></页>" << QString();
+    QTest::newRow("index no number") << QString() << "<页><组合框 名称=\"c\" 标题=\"C\" 索引号=\"x\"><枚举 值=\"a\"/></组合框></页>"
+                                     << QString();
+    QTest::newRow("failing item statement") << QString()
+                                            << "<页><组合框 名称=\"c\" 标题=\"C\"><条目 值=\"select X from NOWHERE\"/></组合框></页>"
+                                            << QString();
 }
 
-void TstParseFrm::badLayoutLeavesTheLines()
+void TstParseFrm::badDocumentLeavesTheLines()
 {
-    QFETCH(QString, layout);
+    QFETCH(QString, root);
+    QFETCH(QString, body);
+    QFETCH(QString, message);
     TFormTestStatements statements;
     TParseFrm frm(Alias, {}, {}, QString(), statements);
     QStringList lines{QStringLiteral("before")};
     try {
-        frm.WriteFormPage(lines, {"<窗体 Web布局=\"" + layout + "\"><页>" + Edits(2) + "</页></窗体>"}, true);
+        frm.WriteFormPage(lines, {"<窗体 " + root + ">" + body + "</窗体>"}, true);
         QFAIL("no error");
     } catch (const Exception& e) {
-        QCOMPARE(e.Message(), QStringLiteral("页面布局无效,有效格式为 [第1行列数,第2行列数,...]."));
+        QVERIFY(!e.Message().isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(e.Message(), message);
     }
     QCOMPARE(lines, QStringList{QStringLiteral("before")});
 }
