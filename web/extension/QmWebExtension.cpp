@@ -10,6 +10,7 @@
 #include "web/application/WebProgramFolder.h"
 #include "web/application/WebSessionEnd.h"
 #include "web/application/WorkerDocumentStore.h"
+#include "web/forms/FormDocumentRunner.h"
 #include "web/framework/DbSessionStore.h"
 #include "web/framework/WebServiceSettingsReader.h"
 #include "core/repository/webrelease/WebConfigTable.h"
@@ -36,6 +37,7 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
                             .arg(folder + QStringLiteral("/qmwebcfg.db")));
     UseWebProgramFolder(config.ProgramFolder);
     InstallWebDocumentStore();
+    InstallFormDocumentRunner();
 
     TWebApplicationSetup setup;
     setup.Title = QStringLiteral("Quillmere Web");
