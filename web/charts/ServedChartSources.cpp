@@ -1,0 +1,55 @@
+#include "web/charts/WebChartSources.h"
+
+#include "web/application/WebConnection.h"
+#include "core/common/NotAvailable.h"
+#include "core/common/db/DocumentStore.h"
+#include "core/common/db/FieldMappings.h"
+#include "core/common/db/StatementRunner.h"
+#include "core/query/QueryHeader.h"
+#include "core/query/QueryXml.h"
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+
+namespace {
+
+class TServedChartSources final : public TWebChartSources {
+public:
+    std::unique_ptr<TDataSet> OpenSql(const QString& sql) override
+    {
+        auto query = std::make_unique<TQuery>();
+        query->SetDatabaseName(WebDatabaseAlias());
+        RunQueryWithParam(query.get(), sql, true, false, QString(), false);
+        return query;
+    }
+
+    std::unique_ptr<TDataSet> OpenTable(const QString& tableName) override
+    {
+        auto table = std::make_unique<TTable>();
+        table->SetDatabaseName(WebDatabaseAlias());
+        table->SetTableName(tableName);
+        table->Open();
+        ApplyFieldMappings(WebDatabaseAlias(), table.get(), nullptr);
+        return table;
+    }
+
+    bool NeedsDialog(const QString& documentPath) override
+    {
+        QStringList lines;
+        LoadDocumentLines(lines, ReplacePathRoot(WebDatabaseAlias(), documentPath));
+        TQueryXml document;
+        document.Load(lines);
+        return !QueryXml::OptionalText(document.Root(), "对话框文件").value_or(QString()).isEmpty();
+    }
+
+    std::unique_ptr<TWebChartQueryRun> RunChartSourceQuery(const QString&, QStringList&) override
+    {
+        RaiseNotAvailable(QStringLiteral("Web查询文档数据源"));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TWebChartSources> ServedChartSources()
+{
+    return std::make_unique<TServedChartSources>();
+}
