@@ -1,11 +1,10 @@
 #include "web/charts/WebChartSources.h"
 
 #include "web/application/WebConnection.h"
+#include "web/repository/RepositoryDocumentLoader.h"
 #include "core/common/NotAvailable.h"
-#include "core/common/db/DocumentStore.h"
 #include "core/common/db/FieldMappings.h"
 #include "core/common/db/StatementRunner.h"
-#include "core/query/QueryHeader.h"
 #include "core/query/QueryXml.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
@@ -35,7 +34,7 @@ public:
     bool NeedsDialog(const QString& documentPath) override
     {
         QStringList lines;
-        LoadDocumentLines(lines, ReplacePathRoot(WebDatabaseAlias(), documentPath));
+        LoadRepositoryFileLines(lines, documentPath);
         TQueryXml document;
         document.Load(lines);
         return !QueryXml::OptionalText(document.Root(), "对话框文件").value_or(QString()).isEmpty();

@@ -3,6 +3,7 @@
 // with the configuration table and the extension's files.
 #include "web/pages/LoginPage.h"
 #include "web/pages/MainPage.h"
+#include "web/charts/WebChartRunner.h"
 #include "web/application/WebApplicationModule.h"
 #include "web/application/WebProgramFolder.h"
 #include "web/application/WebSessionEnd.h"
@@ -33,6 +34,7 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
                             .arg(folder + QStringLiteral("/qmwebcfg.db")));
     UseWebProgramFolder(config.ProgramFolder);
     InstallWebDocumentStore();
+    InstallWebChartRunner();
 
     TWebApplicationSetup setup;
     setup.Title = QStringLiteral("Quillmere Web");

@@ -1,0 +1,32 @@
+#include "web/charts/WebChartRunner.h"
+
+#include "web/charts/WebChartRun.h"
+#include "web/charts/WebChartSources.h"
+#include "web/repository/WebDocumentRunners.h"
+#include "web/application/WebSettings.h"
+#include "core/query/QueryRunners.h"
+#include "platform/web/WebContext.h"
+#include "platform/web/WebRequest.h"
+
+namespace {
+
+void RunChartDocument(TWebDocumentRun& run)
+{
+    TWebChartRequest request;
+    request.QueryFields = run.Context.Request.QueryFields;
+    request.FileName = run.FileName;
+    request.Format = TChartPictureFormat::FromSettings(WebSettings());
+    const std::unique_ptr<TWebChartSources> sources = ServedChartSources();
+    const TWebChartAnswer answer = RunWebChartDocument(DocumentContentLines(run.Content), request, *sources);
+    if (answer.Picture)
+        SendChartPicture(run.Context.Response, *answer.Picture);
+    else
+        run.Lines += answer.Lines;
+}
+
+} // namespace
+
+void InstallWebChartRunner()
+{
+    InstallWebDocumentRunner(TWebDocumentKind::Chart, RunChartDocument);
+}
