@@ -14,7 +14,11 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Query.h"
 #include "platform/web/WebResponse.h"
+#include "web/application/WorkerDocumentStore.h"
+#include "core/common/NotAvailableError.h"
+#include "core/repository/store/RepositoryRows.h"
 #include "support/DbTestKit.h"
+#include "../extension/WebAppTestKit.h"
 
 #include <QImage>
 #include <QMap>
@@ -140,6 +144,8 @@ private slots:
     void pictureFormats_data();
     void pictureFormats();
     void pictureInTheAnswer();
+    void servedQueryDocuments_data();
+    void servedQueryDocuments();
 
 private:
     std::unique_ptr<TDbTestFolder> FDb;
@@ -153,6 +159,18 @@ void TestWebCharts::initTestCase()
     OpenWorkerConnection(Alias, {});
     for (const TSystemTableEntry& table : WebSystemTables())
         CreateSystemTable(table.Name, table.Spec, table.AddDualRow);
+    InstallWebDocumentStore();
+    SetStoredTree(Alias, {QStringLiteral("1/公共盘|738000/1000*")});
+    const auto store = [](const QString& name, const QString& dialog) {
+        TDocumentRow row;
+        row.Name = name;
+        row.Folder = {738000, 1000};
+        row.Content = QStringLiteral("<?xml version=\"1.0\"?>\r\n<查询 标题=\"%1\" 数据集=\"1\"%2/>").arg(name, dialog).toUtf8();
+        TRepositoryRows(Alias).Insert(row);
+    };
+    store(QStringLiteral("有对话框.QRY"), QStringLiteral(" 对话框文件=\"DB\\公共盘\\条件.FRM\""));
+    store(QStringLiteral("空对话框.QRY"), QStringLiteral(" 对话框文件=\"\""));
+    store(QStringLiteral("无对话框.QRY"), QString());
     ExecWithValues(Alias, QStringLiteral("CREATE TABLE SALES (NAME VARCHAR(10), AMOUNT FLOAT, COST FLOAT)"));
     ExecWithValues(Alias, QStringLiteral("INSERT INTO SALES VALUES ('一月', 12, 8), ('二月', 19, 11), ('三月', 7, 6)"));
     ExecWithValues(Alias, QStringLiteral("CREATE TABLE NOSALES (NAME VARCHAR(10), AMOUNT FLOAT, COST FLOAT)"));
@@ -333,6 +351,33 @@ void TestWebCharts::pictureInTheAnswer()
         {QStringLiteral("content-disposition"), QStringLiteral("inline; filename=图.jpg")},
         {QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff")}};
     QCOMPARE(response.CustomHeaders(), want);
+}
+
+void TestWebCharts::servedQueryDocuments_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("want");  // "dialog", "none" or a part of the error
+    // The path's database is the served one, whatever the chart document names.
+    QTest::newRow("a dialog file") << "DB\\公共盘\\有对话框.QRY" << "dialog";
+    QTest::newRow("an empty dialog file is none") << "DB\\公共盘\\空对话框.QRY" << "none";
+    QTest::newRow("no dialog file") << "OTHER\\公共盘\\无对话框.QRY" << "none";
+    QTest::newRow("a missing document") << "DB\\公共盘\\没有.QRY" << "不存在";
+}
+
+void TestWebCharts::servedQueryDocuments()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, want);
+    const std::unique_ptr<TWebChartSources> sources = ServedChartSources();
+    try {
+        QCOMPARE(sources->NeedsDialog(path) ? QStringLiteral("dialog") : QStringLiteral("none"), want);
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().contains(want), qPrintable(e.Message()));
+    }
+    // Query documents do not run on the web yet: the plain answer, never an empty layer.
+    QStringList lines;
+    QVERIFY_THROWS_EXCEPTION(ENotAvailable, sources->RunChartSourceQuery(path, lines));
+    QVERIFY(lines.isEmpty());
 }
 
 QTEST_MAIN(TestWebCharts)
