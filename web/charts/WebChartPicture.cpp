@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QUrl>
 
 TChartPictureFormat TChartPictureFormat::FromSettings(const TWebSettings& settings)
 {
@@ -48,6 +49,12 @@ void SendChartPicture(TWebResponse& response, const TWebChartPicture& picture)
 {
     response.SetContent(picture.Bytes, picture.ContentType);
     response.SetCustomHeader(QStringLiteral("content-length"), QString::number(picture.Bytes.size()));
-    response.SetCustomHeader(QStringLiteral("content-disposition"), QStringLiteral("inline; filename=") + picture.FileName);
+    // The name as ASCII for old browsers and whole in UTF-8 for the others.
+    QString ascii;
+    for (const QChar c : picture.FileName)
+        ascii += c.unicode() < 0x7f && c != u'"' && c != u'\\' ? c : u'_';
+    response.SetCustomHeader(QStringLiteral("content-disposition"),
+                             QStringLiteral("inline; filename=\"%1\"; filename*=UTF-8''%2")
+                                 .arg(ascii, QString::fromLatin1(QUrl::toPercentEncoding(picture.FileName))));
     response.SetCustomHeader(QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff"));
 }

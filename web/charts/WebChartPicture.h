@@ -37,5 +37,6 @@ TWebChartPicture DrawChartPicture(const TDBChart& chart, const TChartPictureForm
 QString ChartPictureFileName(const QString& storedFileName, const QString& extension);
 
 // Puts the picture into the answer in place of the page: its type, its length, the
-// name to show it under inline, and no guessing of another type by the browser.
+// name to show it under inline (as ASCII and whole in UTF-8, as downloads name
+// theirs), and no guessing of another type by the browser.
 void SendChartPicture(TWebResponse& response, const TWebChartPicture& picture);

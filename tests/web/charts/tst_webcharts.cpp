@@ -348,7 +348,7 @@ void TestWebCharts::pictureInTheAnswer()
     QCOMPARE(response.Content(), picture.Bytes);
     const QList<QPair<QString, QString>> want{
         {QStringLiteral("content-length"), QString::number(picture.Bytes.size())},
-        {QStringLiteral("content-disposition"), QStringLiteral("inline; filename=图.jpg")},
+        {QStringLiteral("content-disposition"), QStringLiteral("inline; filename=\"_.jpg\"; filename*=UTF-8''%E5%9B%BE.jpg")},
         {QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff")}};
     QCOMPARE(response.CustomHeaders(), want);
 }
