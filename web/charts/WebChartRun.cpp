@@ -2,6 +2,8 @@
 
 #include "web/charts/WebChartSources.h"
 #include "core/charts/ChartDocument.h"
+#include "core/query/QueryRunners.h"
+#include "platform/base/Exception.h"
 #include "platform/chart/DBChart.h"
 #include "platform/data/DataSet.h"
 
@@ -45,6 +47,15 @@ private:
 };
 
 } // namespace
+
+QStringList ChartDocumentLinesOf(const QByteArray& content, const QString& fileName)
+{
+    // Source lines besides the component text are a few statements long.
+    const qsizetype most = TComponentTextLimits().MaxLength + 1024 * 1024;
+    if (content.size() > most)
+        throw Exception(QStringLiteral("图表文档 [%1] 太大 (%2 字节, 最多 %3 字节),不能显示.").arg(fileName).arg(content.size()).arg(most));
+    return DocumentContentLines(content);
+}
 
 QString ChartPictureLink(const TWebFields& queryFields)
 {

@@ -38,6 +38,11 @@ inline const QString TwoDialogSourcesParagraph =
 TWebChartAnswer RunWebChartDocument(const QStringList& documentLines, const TWebChartRequest& request,
                                     TWebChartSources& sources);
 
+// A stored chart document's lines. Content beyond what the component text reader
+// takes (TComponentTextLimits) is refused before it is decoded, so a huge document
+// costs no more memory than its bytes.
+QStringList ChartDocumentLinesOf(const QByteArray& content, const QString& fileName);
+
 // The picture's link: the query fields of the page, without any "chart", and
 // "chart=1", names and values percent-encoded (so the attribute needs no escaping).
 QString ChartPictureLink(const TWebFields& queryFields);

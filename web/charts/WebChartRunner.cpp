@@ -4,7 +4,6 @@
 #include "web/charts/WebChartSources.h"
 #include "web/repository/WebDocumentRunners.h"
 #include "web/application/WebSettings.h"
-#include "core/query/QueryRunners.h"
 #include "platform/web/WebContext.h"
 #include "platform/web/WebRequest.h"
 
@@ -17,7 +16,7 @@ void RunChartDocument(TWebDocumentRun& run)
     request.FileName = run.FileName;
     request.Format = TChartPictureFormat::FromSettings(WebSettings());
     const std::unique_ptr<TWebChartSources> sources = ServedChartSources();
-    const TWebChartAnswer answer = RunWebChartDocument(DocumentContentLines(run.Content), request, *sources);
+    const TWebChartAnswer answer = RunWebChartDocument(ChartDocumentLinesOf(run.Content, run.FileName), request, *sources);
     if (answer.Picture)
         SendChartPicture(run.Context.Response, *answer.Picture);
     else

@@ -144,6 +144,7 @@ private slots:
     void pictureFormats_data();
     void pictureFormats();
     void pictureInTheAnswer();
+    void hugeDocumentRefusedUndecoded();
     void servedQueryDocuments_data();
     void servedQueryDocuments();
 
@@ -351,6 +352,19 @@ void TestWebCharts::pictureInTheAnswer()
         {QStringLiteral("content-disposition"), QStringLiteral("inline; filename=\"_.jpg\"; filename*=UTF-8''%E5%9B%BE.jpg")},
         {QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff")}};
     QCOMPARE(response.CustomHeaders(), want);
+}
+
+void TestWebCharts::hugeDocumentRefusedUndecoded()
+{
+    QByteArray content = Document("", {}, EmptyChart).join(QStringLiteral("\r\n")).toUtf8();
+    QCOMPARE(ChartDocumentLinesOf(content, QStringLiteral("小.CHT")).size(), 4);
+    content += "\r\n{" + QByteArray(TComponentTextLimits().MaxLength + 1024 * 1024, 'A') + "}";
+    try {
+        ChartDocumentLinesOf(content, QStringLiteral("大.CHT"));
+        QFAIL("no error");
+    } catch (const Exception& e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("图表文档 [大.CHT] 太大")), qPrintable(e.Message()));
+    }
 }
 
 void TestWebCharts::servedQueryDocuments_data()
