@@ -1,6 +1,7 @@
 // The extension "qmweb": the application's pages over the served database. The host
 // loads it from the publishing folder's "qmweb" folder, which the web release wrote
 // with the configuration table and the extension's files.
+#include "web/pages/ConsolePage.h"
 #include "web/pages/LoginPage.h"
 #include "web/pages/MainPage.h"
 #include "web/charts/WebChartRunner.h"
@@ -49,6 +50,8 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
          TWebPageCaching::Kept, QStringLiteral("MainPage.html"), MakePage<Tqmmain>()},
         {QStringLiteral("login"), QStringLiteral("登录"), 0, TWebPageCreation::OnDemand, TWebPageCaching::Kept,
          QString(), MakePage<Tlogin>()},
+        {QStringLiteral("dbexplore"), QStringLiteral("浏览"), wpPublished | wpLoginRequired, TWebPageCreation::WithModuleSet,
+         TWebPageCaching::Kept, QString(), MakePage<Tdbexplore>()},
     };
     return setup;
 }
