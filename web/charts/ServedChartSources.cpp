@@ -1,10 +1,10 @@
 #include "web/charts/WebChartSources.h"
 
 #include "web/application/WebConnection.h"
+#include "web/mappings/WebFieldMappings.h"
 #include "web/repository/RepositoryDocumentLoader.h"
+#include "web/runners/WebStatementRunner.h"
 #include "core/common/NotAvailable.h"
-#include "core/common/db/FieldMappings.h"
-#include "core/common/db/StatementRunner.h"
 #include "core/query/QueryXml.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
@@ -17,7 +17,7 @@ public:
     {
         auto query = std::make_unique<TQuery>();
         query->SetDatabaseName(WebDatabaseAlias());
-        RunQueryWithParam(query.get(), sql, true, false, QString(), false);
+        RunWebQueryWithParam(query.get(), sql, true, false, QString(), false);
         return query;
     }
 
@@ -27,7 +27,7 @@ public:
         table->SetDatabaseName(WebDatabaseAlias());
         table->SetTableName(tableName);
         table->Open();
-        ApplyFieldMappings(WebDatabaseAlias(), table.get(), nullptr);
+        ApplyWebFieldMappings(WebDatabaseAlias(), table.get(), nullptr);
         return table;
     }
 
