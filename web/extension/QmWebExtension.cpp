@@ -6,6 +6,7 @@
 #include "web/pages/MainPage.h"
 #include "web/pages/OrganPage.h"
 #include "web/pages/QueryPage.h"
+#include "web/charts/WebChartRunner.h"
 #include "web/application/WebApplicationModule.h"
 #include "web/application/WebProgramFolder.h"
 #include "web/application/WebSessionEnd.h"
@@ -38,6 +39,7 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
     UseWebProgramFolder(config.ProgramFolder);
     InstallWebDocumentStore();
     InstallFormDocumentRunner();
+    InstallWebChartRunner();
 
     TWebApplicationSetup setup;
     setup.Title = QStringLiteral("Quillmere Web");
