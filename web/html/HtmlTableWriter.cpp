@@ -42,7 +42,7 @@ struct TGridColumn {
 
 } // namespace
 
-void WriteHtmlTable(TDataSet* dataset, QStringList& lines, bool withTableTags, int style)
+bool WriteHtmlTable(TDataSet* dataset, QStringList& lines, bool withTableTags, int style, int maxRows)
 {
     QList<TGridColumn> columns;
     int totalWidth = 0;
@@ -72,7 +72,8 @@ void WriteHtmlTable(TDataSet* dataset, QStringList& lines, bool withTableTags, i
     }
     lines.append(QStringLiteral("</tr>"));
 
-    for (dataset->First(); !dataset->Eof(); dataset->Next()) {
+    int written = 0;
+    for (dataset->First(); !dataset->Eof() && written != maxRows; dataset->Next(), ++written) {
         lines.append(look.DataRow);
         for (const TGridColumn& column : columns) {
             const QString value = column.Field->AsString();
@@ -92,4 +93,5 @@ void WriteHtmlTable(TDataSet* dataset, QStringList& lines, bool withTableTags, i
     }
     if (withTableTags)
         lines.append(QStringLiteral("</table>"));
+    return !dataset->Eof();
 }

@@ -17,25 +17,23 @@ double SerialOf(const QDateTime& moment)
     return double(base.msecsTo(moment)) / 86400000.0;
 }
 
-// The value is a union: its text only for the kinds that carry one.
-QString TextOf(const FreeXL_CellValue& cell)
-{
-    return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-}
-
 TXlsxValue ValueOf(const FreeXL_CellValue& cell)
 {
+    // The value is a union: its text exists only for the kinds that carry one.
+    const bool hasText = cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT || cell.type == FREEXL_CELL_DATE
+        || cell.type == FREEXL_CELL_DATETIME || cell.type == FREEXL_CELL_TIME;
+    const QString text = hasText && cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
     switch (cell.type) {
     case FREEXL_CELL_INT: return TXlsxValue::OfNumber(cell.value.int_value);
     case FREEXL_CELL_DOUBLE: return TXlsxValue::OfNumber(cell.value.double_value);
     case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: return TXlsxValue::OfText(TextOf(cell));
+    case FREEXL_CELL_SST_TEXT: return TXlsxValue::OfText(text);
     case FREEXL_CELL_DATE:
-        return TXlsxValue::OfDateTime(SerialOf(QDateTime(QDate::fromString(TextOf(cell), QStringLiteral("yyyy-MM-dd")), QTime(0, 0))));
+        return TXlsxValue::OfDateTime(SerialOf(QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0))));
     case FREEXL_CELL_DATETIME:
-        return TXlsxValue::OfDateTime(SerialOf(QDateTime::fromString(TextOf(cell), QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        return TXlsxValue::OfDateTime(SerialOf(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     case FREEXL_CELL_TIME: {
-        TXlsxValue value = TXlsxValue::OfDateTime(QTime(0, 0).msecsTo(QTime::fromString(TextOf(cell), QStringLiteral("HH:mm:ss"))) / 86400000.0);
+        TXlsxValue value = TXlsxValue::OfDateTime(QTime(0, 0).msecsTo(QTime::fromString(text, QStringLiteral("HH:mm:ss"))) / 86400000.0);
         value.TimeOnly = true;
         return value;
     }

@@ -90,6 +90,8 @@ QList<TSettingsKey> MakeTable()
         {web, QStringLiteral("MaxConnection"), K::Integer, QStringLiteral("-1"), true,
          QStringLiteral("most sessions at a time; -1 no limit")},
         {web, QStringLiteral("NoRunSQL"), K::Boolean, QStringLiteral("1"), true, QStringLiteral("the SQL console is refused")},
+        {web, QStringLiteral("ConsoleRows"), K::Integer, QStringLiteral("500"), true,
+         QStringLiteral("most rows the SQL console shows of a result")},
         {web, QStringLiteral("RecLog"), K::Boolean, QStringLiteral("1"), true, QStringLiteral("web users' actions are logged")},
         {web, QStringLiteral("GuestRec"), K::Boolean, QStringLiteral("1"), true,
          QStringLiteral("actions of guest users are not logged")},

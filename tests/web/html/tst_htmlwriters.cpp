@@ -106,10 +106,23 @@ private slots:
     {
         TStaff staff(1);
         QStringList lines;
-        WriteHtmlTable(staff.Table.get(), lines, false, 8);
+        QVERIFY(!WriteHtmlTable(staff.Table.get(), lines, false, 8));
         QCOMPARE(lines.first(), QStringLiteral("<tr bgcolor=\"#00468C\" class=\"white\">"));
         QCOMPARE(lines.last(), QStringLiteral("</tr>"));
         QVERIFY(!Joined(lines).contains(QStringLiteral("table")));
+    }
+
+    // A cap on the rows stops the grid after them and says that rows were left.
+    void gridCapped()
+    {
+        TStaff staff(3);
+        QStringList lines;
+        QVERIFY(WriteHtmlTable(staff.Table.get(), lines, true, 1, 2));
+        QCOMPARE(lines.count(QStringLiteral("<tr>")), 2);
+        QCOMPARE(lines.last(), QStringLiteral("</table>"));
+        lines.clear();
+        QVERIFY(!WriteHtmlTable(staff.Table.get(), lines, true, 1, 3));
+        QCOMPARE(lines.count(QStringLiteral("<tr>")), 3);
     }
 
     // A value that meets the highlight condition is written in the field's colour; a
