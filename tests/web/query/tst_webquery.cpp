@@ -7,7 +7,11 @@
 #include "platform/base/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/xlsx/XlsxReader.h"
+#include "web/html/HtmlListWriter.h"
+#include "web/html/HtmlRecordCards.h"
+#include "web/html/HtmlTableWriter.h"
 #include "web/query/ExcelResult.h"
+#include "web/query/HtmlResult.h"
 #include "web/query/PostedTimeList.h"
 #include "web/query/UploadedWorkbook.h"
 
@@ -30,6 +34,8 @@ private Q_SLOTS:
     void downloadIsAnAttachmentThatLeavesNoFile();
     void tableBeyondTheSheetIsRefused();
     void uploadedWorkbookIsKnownByItsBytes();
+    void htmlResults_data();
+    void htmlResults();
 
 private:
     // Runs a document on the people table with the parameters.
@@ -479,6 +485,65 @@ void TstWebQuery::uploadedWorkbookIsKnownByItsBytes()
     QCOMPARE(sheet->ReadCell(QString(), QStringLiteral("Z99")), QString());
     QCOMPARE(sheet->ReadCell(QStringLiteral("其它"), QStringLiteral("A3")), QStringLiteral("7"));
     QVERIFY_THROWS_EXCEPTION(Exception, sheet->ReadCell(QStringLiteral("没有"), QStringLiteral("A1")));
+}
+
+void TstWebQuery::htmlResults_data()
+{
+    QTest::addColumn<QStringList>("root");    // attributes of the document, "name=value"
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("expected");    // "hint <html>", or the writer: "table N", "list", "cards N"
+    const QString none = QStringLiteral("1 = 0");
+    const QString all = QStringLiteral("1 = 1");
+    QTest::newRow("an empty result with a hint: the hint, macros in, escaped")
+        << QStringList{"无数据提示=没有找到 &1 的记录"} << none
+        << R"(hint <p class="normal"><img src="../images/excalmark.gif">没有找到 &lt;b&gt;张三 的记录</p>)";
+    QTest::newRow("an empty result without a hint: the empty table") << QStringList() << none << "table 8";
+    QTest::newRow("an empty result into an output table still gets its hint")
+        << QStringList{"无数据提示=无", "输出表名=OUT1", "输出表模式=4"} << none
+        << R"(hint <p class="normal"><img src="../images/excalmark.gif">无</p>)";
+    QTest::newRow("a result only into an output table: the completion")
+        << QStringList{"输出表名=OUT2", "输出表模式=4", "标题=月报"} << all
+        << R"(hint <p class="normal"><img src="../images/hintmark.gif">[月报] 已经执行完成.</p>)";
+    QTest::newRow("an output table whose result is shown") << QStringList{"输出表名=OUT3", "输出表模式=9"} << all << "table 8";
+    QTest::newRow("style 3: a list") << QStringList{"Web输出风格=3"} << all << "list";
+    QTest::newRow("style 5: cards") << QStringList{"Web输出风格=5"} << all << "cards 5";
+    QTest::newRow("style 9: two cards a row") << QStringList{"Web输出风格=9"} << all << "cards 9";
+    QTest::newRow("style 14: seven cards a row") << QStringList{"Web输出风格=14"} << all << "cards 14";
+    QTest::newRow("style 15: the plain table") << QStringList{"Web输出风格=15"} << all << "table 15";
+    QTest::newRow("style 0: the plain table") << QStringList{"Web输出风格=0"} << all << "table 0";
+}
+
+// Which answer a finished run gets: the hint, the completion, or the writer its
+// style names (the writers' own HTML is theirs to test).
+void TstWebQuery::htmlResults()
+{
+    QFETCH(QStringList, root);
+    QFETCH(QString, where);
+    QFETCH(QString, expected);
+    TEmpDatabase db;
+    QVERIFY2(db.Db.IsReady(), qPrintable(db.Db.Why()));
+    QList<QPair<QString, QString>> attributes{{QStringLiteral("简单查询"), QStringLiteral("select NAME, PAY from EMP where ") + where}};
+    for (const QString& a : root)
+        attributes.append({a.section(u'=', 0, 0), a.section(u'=', 1)});
+    TParamList params;
+    params.Add(QStringLiteral("dialog.who"), QStringLiteral("<b>张三"));
+    auto query = Run(db, QueryDocument(attributes), params);
+    QVERIFY(query);
+    QStringList lines;
+    QVERIFY(!WriteHtmlResult(*query, lines));
+    QStringList want;
+    TDataSet* result = query->GetResultDataSet();
+    const QString kind = expected.section(u' ', 0, 0);
+    const int style = expected.section(u' ', 1).toInt();
+    if (kind == u"hint")
+        want << expected.section(u' ', 1);
+    else if (kind == u"list")
+        WriteHtmlList(result, want);
+    else if (kind == u"cards")
+        WriteHtmlRecordCards(result, want, style);
+    else
+        WriteHtmlTable(result, want, true, style);
+    QCOMPARE(lines, want);
 }
 
 QTEST_GUILESS_MAIN(TstWebQuery)
