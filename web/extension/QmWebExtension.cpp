@@ -6,10 +6,12 @@
 #include "web/pages/MainPage.h"
 #include "web/pages/OrganPage.h"
 #include "web/pages/QueryPage.h"
+#include "web/charts/WebChartRunner.h"
 #include "web/application/WebApplicationModule.h"
 #include "web/application/WebProgramFolder.h"
 #include "web/application/WebSessionEnd.h"
 #include "web/application/WorkerDocumentStore.h"
+#include "web/forms/FormDocumentRunner.h"
 #include "web/framework/DbSessionStore.h"
 #include "web/framework/WebServiceSettingsReader.h"
 #include "core/repository/webrelease/WebConfigTable.h"
@@ -36,6 +38,8 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
                             .arg(folder + QStringLiteral("/qmwebcfg.db")));
     UseWebProgramFolder(config.ProgramFolder);
     InstallWebDocumentStore();
+    InstallFormDocumentRunner();
+    InstallWebChartRunner();
 
     TWebApplicationSetup setup;
     setup.Title = QStringLiteral("Quillmere Web");
