@@ -1,4 +1,5 @@
 #include "web/pages/QueryPage.h"
+#include "web/pages/StoredTablePage.h"
 #include "web/repository/RecentFileList.h"
 #include "web/repository/RepositoryFileText.h"
 #include "web/repository/RepositoryPaths.h"
@@ -14,7 +15,6 @@
 #include "web/html/HtmlText.h"
 #include "core/repository/store/RepositoryRows.h"
 #include "core/repository/store/RepositoryStore.h"
-#include "core/common/NotAvailable.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/web/PageProducer.h"
@@ -234,9 +234,9 @@ void Tquery::RunStoredFile(TWebContext& context, const TDocumentRow& row, QStrin
         } else if (extension == QLatin1String(".HTM") || extension == QLatin1String(".HTML")) {
             lines << DocumentText(row.Content);
         } else if (extension == QLatin1String(".DB")) {
-            RaiseNotAvailable(QStringLiteral("Web表格"));
+            ShowTableFile(lines, row.Content, row.Name);
         } else if (extension == QLatin1String(".DBD")) {
-            RaiseNotAvailable(QStringLiteral("Web数据快照"));
+            ShowDataFile(lines, row.Content, row.Name);
         } else {
             SendDownload(context.Response, row.Name, row.Content);
         }

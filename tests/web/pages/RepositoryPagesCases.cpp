@@ -1,7 +1,13 @@
 #include "RepositoryPagesCases.h"
 #include "core/repository/store/RepositoryRows.h"
+#include "core/common/db/DataSnapshotFile.h"
+#include "platform/data/Field.h"
+#include "platform/data/LocalTableFile.h"
+#include "platform/data/Table.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -17,6 +23,54 @@ void Store(const QString& name, const TRepositoryId& folder, const QByteArray& c
     if (number)
         row.Number = number;
     TRepositoryRows(Alias).Insert(row);
+}
+
+// The bytes of the local table CUSTOMERS (a table file holds its table under the
+// file's name): ID, NAME, SEX (a code), PRICE and SECRET, two rows.
+QByteArray CustomersTable()
+{
+    QTemporaryDir folder;
+    TFieldDefs fields;
+    fields.Add(QStringLiteral("ID"), ftInteger);
+    fields.Add(QStringLiteral("NAME"), ftString, 20);
+    fields.Add(QStringLiteral("SEX"), ftString, 2);
+    fields.Add(QStringLiteral("PRICE"), ftFloat);
+    fields.Add(QStringLiteral("SECRET"), ftString, 10);
+    LocalTableFile::Create(folder.path(), QStringLiteral("CUSTOMERS"), fields, TIndexDefs());
+    {
+        TTable t;
+        t.SetDatabaseName(folder.path());
+        t.SetTableName(QStringLiteral("CUSTOMERS"));
+        t.Open();
+        const QList<QVariantList> rows = {{1, QStringLiteral("张三"), QStringLiteral("1"), 1234.5, QStringLiteral("s1")},
+                                          {2, QStringLiteral("<b>李四</b>"), QStringLiteral("2"), 3.25, QStringLiteral("s2")}};
+        for (const QVariantList& row : rows) {
+            t.Append();
+            for (int i = 0; i < row.size(); ++i)
+                t.Fields(i)->SetValue(row[i]);
+            t.Post();
+        }
+    }
+    QFile file(LocalTableFile::PathOf(folder.path(), QStringLiteral("CUSTOMERS")));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The same rows as a snapshot QM writes: labels, a code list, a format, a hidden field.
+QByteArray SalesSnapshot()
+{
+    TDataSnapshot snapshot;
+    snapshot.Fields = QList<TSnapshotField>(5);
+    snapshot.Fields[0].Label = QStringLiteral("编号");
+    snapshot.Fields[1].Label = QStringLiteral("姓名");
+    snapshot.Fields[2].Label = QStringLiteral("性别");
+    snapshot.Fields[2].Origin = QStringLiteral("0|1\r男\n2\r女");
+    snapshot.Fields[3].Label = QStringLiteral("金额");
+    snapshot.Fields[3].Alignment = 1;
+    snapshot.Fields[3].DisplayFormat = QStringLiteral("#,##0.00");
+    snapshot.Fields[4].Visible = false;
+    snapshot.Table = CustomersTable();
+    return DataSnapshotFile(snapshot);
 }
 
 // The rows of the page's file table: the names of its file links, in order.
@@ -58,6 +112,10 @@ bool TRepositorySite::Prepare(QString* why)
     Store(QStringLiteral("setup.exe"), {738000, 2000}, "MZ\x90", 12);
     Store(QStringLiteral("deep.frm"), {738000, 2500}, "<表单/>");
     Store(QStringLiteral("secret.frm"), {738000, 3500}, "<表单/>", 12);
+    Store(QStringLiteral("Customers.DB"), {738000, 2000}, CustomersTable());
+    Store(QStringLiteral("Sales.DBD"), {738000, 2000}, SalesSnapshot());
+    Store(QStringLiteral("broken.DBD"), {738000, 2000}, "1&$$QA\r\n");
+    Store(QStringLiteral("empty.DB"), {738000, 2000}, "");
     return true;
 }
 
@@ -84,8 +142,9 @@ void CheckOrganPage(TRepositorySite& site)
     QVERIFY(page.Body.contains(QStringLiteral(">管理盘</a>")));
     QCOMPARE(FileLinks(BeforeOthers(page.Body)), QStringList());
     QCOMPARE(FileLinks(Section(page.Body, QStringLiteral("其它可访问文件:"))),
-             (QStringList{QStringLiteral("&lt;i&gt;x&amp;&quot;y.txt"), QStringLiteral("Report.qry"),
-                          QStringLiteral("a.txt"), QStringLiteral("deep.frm"),
+             (QStringList{QStringLiteral("&lt;i&gt;x&amp;&quot;y.txt"), QStringLiteral("Customers.DB"),
+                          QStringLiteral("Report.qry"), QStringLiteral("Sales.DBD"), QStringLiteral("a.txt"),
+                          QStringLiteral("broken.DBD"), QStringLiteral("deep.frm"), QStringLiteral("empty.DB"),
                           QStringLiteral("notes"), QStringLiteral("page.htm"), QStringLiteral("setup.exe")}));
 
     // A folder: its path, its sub-folder (escaped), its files above the others.
@@ -93,7 +152,9 @@ void CheckOrganPage(TRepositorySite& site)
     QVERIFY(page.Body.contains(QStringLiteral("开始</a>-><a class=\"white\" href=\"organ?id1=738000&id2=1000\">公共盘</a>-><a class=\"white\" href=\"organ?id1=738000&id2=2000\">报表</a>")));
     QVERIFY(page.Body.contains(QStringLiteral(">R&amp;D's 季度</a></td><td>&nbsp;</td><td>文件夹</td>")));
     QCOMPARE(FileLinks(BeforeOthers(page.Body)),
-             (QStringList{QStringLiteral("Report.qry"), QStringLiteral("notes"), QStringLiteral("setup.exe")}));
+             (QStringList{QStringLiteral("Customers.DB"), QStringLiteral("Report.qry"), QStringLiteral("Sales.DBD"),
+                          QStringLiteral("broken.DBD"), QStringLiteral("empty.DB"), QStringLiteral("notes"),
+                          QStringLiteral("setup.exe")}));
     // Only id1: the place the session keeps.
     const TWebReply kept = old.Get(QStringLiteral("/qmweb/organ?id1=738000"));
     QCOMPARE(FileLinks(BeforeOthers(kept.Body)), FileLinks(BeforeOthers(page.Body)));
@@ -148,8 +209,8 @@ void CheckQueryPage(TRepositorySite& site)
         {site.IdQuery(QStringLiteral("secret.frm")), QStringLiteral("对不起,您无权访问此文件."), QStringLiteral("<表单")},
         {site.IdQuery(QStringLiteral("page.htm")), QStringLiteral("<p id=\"inner\">页内</p>"), QString()},
         {QStringLiteral("filenum=7"), QStringLiteral("<p id=\"inner\">页内</p>"), QString()},
-        // A form document runs through the form runner the extension installs.
-        {site.IdQuery(QStringLiteral("deep.frm")), QStringLiteral("<p class=\"big\"></p>"), QStringLiteral("暂不可用")},
+        // A form reaches the installed form runner.
+        {site.IdQuery(QStringLiteral("deep.frm")), QStringLiteral("<h1>运行</h1>"), QStringLiteral("暂不可用")},
         // The retry link repeats the checked fields only.
         {report + QStringLiteral("&seek=3&x=\"><script>"), QStringLiteral("<a href=\"query?") + report
              + QStringLiteral("&seek=3\">重试</a>"), QStringLiteral("<script>")},
@@ -223,4 +284,36 @@ void CheckRecentFiles(TRepositorySite& site)
     old.Port = a.Port;
     QCOMPARE(recent(old.Get(QStringLiteral("/qmweb/organ")).Body),
              (QStringList{QStringLiteral("setup.exe"), QStringLiteral("page.htm")}));
+}
+
+void CheckTablePages(TRepositorySite& site)
+{
+    TWebHost host;
+    QString why;
+    QVERIFY2(host.Start(site.PublishFolder(), &why), qPrintable(why));
+    TWebBrowser old(host.Port);
+    QCOMPARE(LogInAs(old, QStringLiteral("old"), QStringLiteral("oldpw")).Status, 302);
+
+    // A stored table: its physical names, its values escaped.
+    QString body = old.Get(QStringLiteral("/qmweb/query?") + site.IdQuery(QStringLiteral("Customers.DB"))).Body;
+    QVERIFY2(body.contains(QStringLiteral("<P class=\"big\">Customers<P>")), qPrintable(body));
+    for (const QString name : {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("SEX"), QStringLiteral("SECRET")})
+        QVERIFY2(body.contains(u'>' + name + u'<'), qPrintable(name));
+    QVERIFY(body.contains(QStringLiteral("&lt;b&gt;李四&lt;/b&gt;")));
+    QVERIFY(!body.contains(QStringLiteral("<b>李四")));
+
+    // A snapshot: labels, code texts and formats, no hidden column.
+    body = old.Get(QStringLiteral("/qmweb/query?") + site.IdQuery(QStringLiteral("Sales.DBD"))).Body;
+    QVERIFY2(body.contains(QStringLiteral("<P class=\"big\">Sales<P>")), qPrintable(body));
+    for (const QString text : {QStringLiteral("姓名"), QStringLiteral("金额"), QStringLiteral("男"), QStringLiteral("女"),
+                               QStringLiteral("1,234.50")})
+        QVERIFY2(body.contains(text), qPrintable(text + QStringLiteral(": ") + body));
+    QVERIFY(!body.contains(QStringLiteral("SECRET")) && !body.contains(QStringLiteral("s1")));
+
+    // Bytes that form no table: the reader's message in the error paragraph.
+    for (const QString name : {QStringLiteral("broken.DBD"), QStringLiteral("empty.DB")}) {
+        body = old.Get(QStringLiteral("/qmweb/query?") + site.IdQuery(name)).Body;
+        QVERIFY2(body.contains(QStringLiteral("errormark.gif\"> 错误</p>")) && body.contains(QStringLiteral(">重试</a>")),
+                 qPrintable(name + QStringLiteral(": ") + body));
+    }
 }

@@ -3,7 +3,8 @@
 
 // The application's site with a repository to browse (QTest failures stop a case):
 //   公共盘 (普通组)  a.txt, <i>x&"y.txt, page.htm (number 7)
-//     报表           Report.qry, notes, setup.exe (number 12 each)
+//     报表           Report.qry, notes, setup.exe (number 12 each), Customers.DB,
+//                    Sales.DBD (a snapshot of it), broken.DBD, empty.DB
 //       R&D's 季度   deep.frm
 //   管理盘 (|管理员)
 //     机密           secret.frm (number 12)
@@ -21,3 +22,5 @@ void CheckOrganPage(TRepositorySite& site);
 void CheckQueryPage(TRepositorySite& site);
 // The recent files: rotation and the same list through a second host.
 void CheckRecentFiles(TRepositorySite& site);
+// Stored tables and snapshots as HTML tables; broken ones as the error paragraph.
+void CheckTablePages(TRepositorySite& site);

@@ -13,6 +13,7 @@ private slots:
         QTest::newRow("repository page") << 0;
         QTest::newRow("query page") << 1;
         QTest::newRow("recent files") << 2;
+        QTest::newRow("tables and snapshots") << 3;
     }
     void cases()
     {
@@ -27,8 +28,10 @@ private slots:
             CheckOrganPage(site);
         else if (which == 1)
             CheckQueryPage(site);
-        else
+        else if (which == 2)
             CheckRecentFiles(site);
+        else
+            CheckTablePages(site);
     }
 };
 
