@@ -33,8 +33,11 @@ if (($values['UserRole'] ?? '') !== '管理员') {
        ->execute([$values['UserID'], $_SERVER['REMOTE_ADDR'], iconv('UTF-8', 'UTF-8//IGNORE', substr('执行SQL,' . str_replace("\r\n", ' ', $sql), 0, 255))]);
     $rows = $db->query($sql);
     $columns = [];
+    $right = [];
     for ($i = 0; $i < $rows->columnCount(); ++$i) {
-        $columns[] = $rows->getColumnMeta($i)['name'];
+        $meta = $rows->getColumnMeta($i);
+        $columns[] = $meta['name'];
+        $right[] = in_array($meta['native_type'], ['int2', 'int4', 'int8', 'float4', 'float8', 'numeric'], true);
     }
     preg_match('/\bfrom\s+(\w+)/i', $sql, $m);
     $fields = $db->prepare("select A2, A3, A14 from QM__FIELD where A1 in (?) or A1 like '%*%' order by A1, A16");
@@ -64,7 +67,7 @@ if (($values['UserRole'] ?? '') !== '管理员') {
             if (isset($codes[$name][$text])) {
                 $text = $codes[$name][$text];
             }
-            $lines[] = $text === '' ? '<td>&nbsp;</td>' : '<td' . (is_numeric($value) ? ' align="right"' : '') . '>' . $h($text) . '</td>';
+            $lines[] = $text === '' ? '<td>&nbsp;</td>' : '<td' . ($right[$i] ? ' align="right"' : '') . '>' . $h($text) . '</td>';
         }
         $lines[] = '</tr>';
     }
