@@ -103,6 +103,8 @@ QList<TSettingsKey> MakeTable()
         {web, QStringLiteral("ChartHeight"), K::Integer, QStringLiteral("480"), true, QStringLiteral("height of chart pictures")},
         {web, QStringLiteral("BitmapChart"), K::Boolean, QStringLiteral("0"), true,
          QStringLiteral("chart pictures as bitmaps instead of JPEG")},
+        {web, QStringLiteral("LibraryCalls"), K::Boolean, QStringLiteral("0"), true,
+         QStringLiteral("whether documents run for web requests may call functions of outside libraries")},
         {web, Settings::PoolSize, K::Integer, QStringLiteral("25"), true,
          QStringLiteral("requests the web host serves at a time, each on a worker thread")},
         {web, Settings::TrustedProxies, K::Text, QString(), true,
