@@ -9,25 +9,17 @@
 // Usage: bench-web-console-site PROGRAM_SOURCE PUBLISH_DIR ROWS
 // (QM_PROGRAM_DIR names the program folder to make, QM_TEST_PG_ENV the server).
 #include "support/TestPg.h"
-#include "web/application/WebSystemTables.h"
-#include "core/repository/webrelease/ReleaseWebService.h"
+#include "WebBenchSite.h"
 #include "core/schema/systables/PasswordHash.h"
-#include "core/common/db/TableCreation.h"
-#include "core/common/settings/OptionSet.h"
-#include "platform/data/AliasRegistry.h"
-#include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/base/Exception.h"
-#include "platform/base/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
 
-const QString Alias = QStringLiteral("WEBDB");
+const QString Alias = TWebBenchSite::Alias;
 
 void Exec(const QString& sql, const QStringList& values = {})
 {
@@ -58,23 +50,9 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        QDir().mkpath(qEnvironmentVariable("QM_PROGRAM_DIR"));
-        if (!LayOutProgramFolder(QFileInfo(args[1]).absoluteFilePath(), ProgramFolder()))
-            throw Exception(QStringLiteral("cannot lay out the program folder"));
-        TOptionSet options(ConfigFileName());
-        OptionSet = &options;
-        options.WriteInteger(QStringLiteral("Web"), QStringLiteral("NoRunSQL"), 0);
-        TAliasRegistry().Add(Alias, pg->AliasParams());
-        const QStringList failures = ReleaseWeb({Alias, pg->User, pg->Password, args[2]});
-        if (!failures.isEmpty())
-            throw Exception(failures.join(u'\n'));
-        TDatabase database;
-        database.SetDatabaseName(Alias);
-        database.LoginPrompt = false;
-        database.Params = {QStringLiteral("user name=") + pg->User, QStringLiteral("password=") + pg->Password};
-        database.Open();
-        for (const TSystemTableEntry& table : WebSystemTables())
-            EnsureSystemTable(Alias, table.Name, table.Spec, table.AddDualRow);
+        const TWebBenchSite site(args[1], args[2], *pg, [](TOptionSet& options) {
+            options.WriteInteger(QStringLiteral("Web"), QStringLiteral("NoRunSQL"), 0);
+        });
         // The rows of an earlier run go first.
         Exec(QStringLiteral("delete from QM__USER"));
         Exec(QStringLiteral("delete from QM__FIELD where A1 = 'big'"));
@@ -95,7 +73,6 @@ int main(int argc, char** argv)
         Exec(mapping, {QStringLiteral("name"), QStringLiteral("名称"), QString()});
         Exec(mapping, {QStringLiteral("kind"), QStringLiteral("类别"), QStringLiteral("select CODE, TEXT from KINDS order by CODE")});
         Exec(mapping, {QStringLiteral("amount"), QStringLiteral("金额"), QString()});
-        OptionSet = nullptr;
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;
