@@ -19,7 +19,10 @@ double SerialOf(const QDateTime& moment)
 
 TXlsxValue ValueOf(const FreeXL_CellValue& cell)
 {
-    const QString text = cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
+    // The value is a union: its text exists only for the kinds that carry one.
+    const bool hasText = cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT || cell.type == FREEXL_CELL_DATE
+        || cell.type == FREEXL_CELL_DATETIME || cell.type == FREEXL_CELL_TIME;
+    const QString text = hasText && cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
     switch (cell.type) {
     case FREEXL_CELL_INT: return TXlsxValue::OfNumber(cell.value.int_value);
     case FREEXL_CELL_DOUBLE: return TXlsxValue::OfNumber(cell.value.double_value);

@@ -3,6 +3,10 @@
 // in the temporary folder, under their base name, and are gone with the request.
 #include "web/repository/RepositoryDocumentLoader.h"
 #include "web/repository/WebRequestUploads.h"
+#include "web/repository/RecentFileList.h"
+#include "web/repository/RepositoryFileText.h"
+#include "web/repository/SessionPostedFields.h"
+#include "web/application/WebSettings.h"
 #include "web/application/WebConnection.h"
 #include "core/repository/webrelease/WebConfigTable.h"
 #include "web/application/WebDatabaseLogin.h"
@@ -17,6 +21,7 @@
 #include "platform/base/Exception.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -46,6 +51,11 @@ QString LoadedText(const QString& path)
     } catch (const Exception& e) {
         return e.Message();
     }
+}
+
+QStringList Column(const QString& sql)
+{
+    return ColumnValues(QStringLiteral("WEBDB"), sql);
 }
 
 QStringList FilesOf(const QString& folder)
@@ -130,6 +140,78 @@ private slots:
         const QStringList before = FilesOf(GetTempDir());
         QVERIFY_THROWS_EXCEPTION(Exception, LoadRepositoryFileToTemp(QStringLiteral("X\\公共盘\\none.txt")));
         QCOMPARE(FilesOf(GetTempDir()), before);
+    }
+
+    void sizeTexts_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << qint64(0) << "0 KB";
+        QTest::newRow("one byte") << qint64(1) << "1 KB";
+        QTest::newRow("1023") << qint64(1023) << "1 KB";
+        QTest::newRow("1024") << qint64(1024) << "1 KB";
+        QTest::newRow("1025") << qint64(1025) << "2 KB";
+        QTest::newRow("a megabyte") << qint64(1048576) << "1,024 KB";
+        QTest::newRow("1536000") << qint64(1536000) << "1,500 KB";
+    }
+    void sizeTexts()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        QCOMPARE(RepositorySizeText(bytes), text);
+        QCOMPARE(RepositoryStampText({738000, 0}).contains(u':'), false);
+        QVERIFY(RepositoryStampText({738000, 3723000}).endsWith(QStringLiteral("1:02:03")));
+    }
+
+    void postedFieldsMerge()
+    {
+        QStringList lines = MergePostedFields({}, {QStringLiteral("a=1"), QStringLiteral("b=2")});
+        lines = MergePostedFields(lines, {QStringLiteral("b=3"), QStringLiteral("c=4")});
+        QCOMPARE(lines, (QStringList{QStringLiteral("a=1"), QStringLiteral("b=3"), QStringLiteral("c=4")}));
+        // A multiple choice posts one name twice: both stay, every older line goes.
+        lines = MergePostedFields(lines, {QStringLiteral("a=x=y"), QStringLiteral("a=")});
+        QCOMPARE(lines, (QStringList{QStringLiteral("b=3"), QStringLiteral("c=4"), QStringLiteral("a=x=y"),
+                                     QStringLiteral("a=")}));
+    }
+
+    // With three kept: B, C, D then A gives A, B, C; C then gives C, A, B; a line
+    // differing only in case is the same file; one kept holds the last; none holds nothing.
+    void recentFiles()
+    {
+        const auto set = [&](int count) {
+            FDb->SetOption(QStringLiteral("Web"), QStringLiteral("HistoryFileCount"), QString::number(count));
+            RefreshWebSettings();
+        };
+        const auto names = [](const QString& user) {
+            QStringList out;
+            for (const QString& line : RecentFileList(user))
+                out << RecentFileName(line);
+            return out;
+        };
+        set(3);
+        for (const auto& [time, name] : {std::pair{4, "D"}, {3, "C"}, {2, "B"}, {1, "A"}})
+            UpdateRecentFiles(QStringLiteral("Old"), {1, time}, QString::fromLatin1(name), false);
+        QCOMPARE(names(QStringLiteral("old")), (QStringList{"A", "B", "C"}));
+        UpdateRecentFiles(QStringLiteral("OLD"), {1, 3}, QStringLiteral("c"), false);
+        QCOMPARE(names(QStringLiteral("old")), (QStringList{"c", "A", "B"}));
+        QCOMPARE(RecentFileList(QStringLiteral("old")).first(), QStringLiteral("id1=1&id2=3|c"));
+        UpdateRecentFiles(QStringLiteral("old"), {1, 1}, QString(), true);
+        QCOMPARE(names(QStringLiteral("old")), (QStringList{"c", "B"}));
+        QCOMPARE(names(QStringLiteral("other")), QStringList());
+        set(1);
+        UpdateRecentFiles(QStringLiteral("old"), {1, 9}, QStringLiteral("Z"), false);
+        QCOMPARE(names(QStringLiteral("old")), QStringList{"Z"});
+        for (int count : {0, -2}) {
+            set(count);
+            UpdateRecentFiles(QStringLiteral("old"), {1, 8}, QStringLiteral("Y"), false);
+            QCOMPARE(names(QStringLiteral("old")), QStringList());
+        }
+        set(10);
+        QCOMPARE(names(QStringLiteral("old")), QStringList{"Z"});
+        // The last line out: the row goes.
+        UpdateRecentFiles(QStringLiteral("old"), {1, 9}, QString(), true);
+        QCOMPARE(Column(QStringLiteral("select count(*) from QM__RECENT")), QStringList{"0"});
     }
 
     // Whatever name the browser sends, the copy is a new file directly in the
