@@ -94,3 +94,80 @@ bench_spread() {
   printf '%s\n' "$@" | sort -g | awk -v label="$label" -v unit="$unit" \
     '{a[NR] = $1} END {printf "%s: median %.3f %s (min %.3f, max %.3f, %d rounds)\n", label, a[int(NR / 2) + 1], unit, a[1], a[NR], NR}'
 }
+
+# A free TCP port on loopback.
+bench_free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# Waits until something listens on the loopback port; exits when nothing does.
+bench_wait_port() {
+  local _
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "bench: nothing listens on port $1" >&2
+  exit 1
+}
+
+# The qmweb-host of the build on the publishing folder PUBLISH, its output in LOG.
+# Sets bench_host_port. Usage: bench_start_web_host PUBLISH LOG
+bench_start_web_host() {
+  QT_QPA_PLATFORM=offscreen "$build/bin/qmweb-host" "$1" --listen 127.0.0.1:0 >"$2" 2>&1 &
+  bench_cleanups+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
+  local _
+  bench_host_port=
+  for _ in $(seq 100); do
+    bench_host_port=$(grep -o 'http://127.0.0.1:[0-9]*/' "$2" | grep -o '[0-9]*/$' | tr -d / || true)
+    [[ -n $bench_host_port ]] && return 0
+    sleep 0.1
+  done
+  cat "$2" >&2
+  echo "bench: qmweb-host did not start" >&2
+  exit 1
+}
+
+# The PHP peer of the web benchmarks: php-fpm with 25 children (as many as the web
+# host's workers) on the test PostgreSQL (as QM_PG_DSN, QM_PG_USER, QM_PG_PASSWORD),
+# behind nginx answering LOCATION with SCRIPT; its files in the folder DIR. Sets
+# bench_peer_port. Usage: bench_start_php_peer DIR LOCATION SCRIPT
+bench_start_php_peer() {
+  local dir=$1 location=$2 script=$3
+  # shellcheck disable=SC1090
+  source "$QM_TEST_PG_ENV"
+  printf '%s\n' "[global]" "pid = $dir/php-fpm.pid" "error_log = $dir/php-fpm.log" "daemonize = no" "[bench]" \
+    "listen = $dir/php-fpm.sock" "pm = static" "pm.max_children = 25" "clear_env = no" >"$dir/php-fpm.conf"
+  QM_PG_DSN="pgsql:host=$PGHOST;port=$PGPORT;dbname=$PGDATABASE" QM_PG_USER=$PGUSER QM_PG_PASSWORD=$PGPASSWORD \
+    /usr/sbin/php-fpm8.2 -R -F -y "$dir/php-fpm.conf" >"$dir/php-fpm.out" 2>&1 &
+  bench_cleanups+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
+  bench_peer_port=$(bench_free_port)
+  mkdir -p "$dir/nginx"
+  printf '%s\n' "daemon off;" "user root;" "worker_processes auto;" "pid $dir/nginx/nginx.pid;" \
+    "error_log $dir/nginx/error.log;" "events { worker_connections 1024; }" "http {" "  access_log off;" \
+    "  client_body_temp_path $dir/nginx/body;" "  fastcgi_temp_path $dir/nginx/fastcgi;" \
+    "  proxy_temp_path $dir/nginx/proxy;" "  uwsgi_temp_path $dir/nginx/uwsgi;" "  scgi_temp_path $dir/nginx/scgi;" \
+    "  server {" "    listen 127.0.0.1:$bench_peer_port;" "    location = $location {" \
+    "      include /etc/nginx/fastcgi_params;" "      fastcgi_param SCRIPT_FILENAME $script;" \
+    "      fastcgi_pass unix:$dir/php-fpm.sock;" "    }" "  }" "}" >"$dir/nginx/nginx.conf"
+  local _
+  for _ in $(seq 100); do [[ -S $dir/php-fpm.sock ]] && break; sleep 0.1; done
+  /usr/sbin/nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -e "$dir/nginx/error.log" &
+  bench_cleanups+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
+  bench_wait_port "$bench_peer_port"
+}
+
+# wrk's figures of a run on URL with the further wrk arguments: requests per
+# second, the 99th percentile in ms, and the answers that were errors (neither 2xx
+# nor 3xx, or socket errors). Usage: bench_wrk URL WRK-ARGUMENT...
+bench_wrk() {
+  local url=$1 out rps p99 unit bad errors
+  shift
+  out=$(timeout 60 wrk "$@" --latency "$url")
+  rps=$(awk '/^Requests\/sec:/ { print $2 }' <<<"$out")
+  read -r p99 unit < <(awk '$1 == "99%" { v = $2; u = v; gsub(/[0-9.]/, "", u); gsub(/[a-z]/, "", v); print v, u }' <<<"$out")
+  case $unit in us) p99=$(awk -v v="$p99" 'BEGIN { print v / 1000 }') ;; s) p99=$(awk -v v="$p99" 'BEGIN { print v * 1000 }') ;; esac
+  bad=$(awk '/Non-2xx or 3xx responses:/ { print $NF }' <<<"$out")
+  errors=$(awk '/Socket errors:/ { n = 0; for (i = 3; i <= NF; i += 2) n += $(i + 1); print n }' <<<"$out" | tr -d ,)
+  echo "$rps ${p99:-0} $((${bad:-0} + ${errors:-0}))"
+}

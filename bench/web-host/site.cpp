@@ -6,27 +6,19 @@
 // Usage: bench-web-host-site PROGRAM_SOURCE PUBLISH_DIR
 // (QM_PROGRAM_DIR names the program folder to make, QM_TEST_PG_ENV the server).
 #include "support/TestPg.h"
-#include "web/application/WebSystemTables.h"
-#include "core/repository/webrelease/ReleaseWebService.h"
+#include "WebBenchSite.h"
 #include "core/repository/store/RepositoryRows.h"
 #include "core/schema/systables/PasswordHash.h"
-#include "core/common/db/TableCreation.h"
-#include "core/common/settings/OptionSet.h"
-#include "platform/data/AliasRegistry.h"
-#include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
-#include "platform/base/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
 
-const QString Alias = QStringLiteral("WEBDB");
+const QString Alias = TWebBenchSite::Alias;
 
 void Exec(const QString& sql, const QVariantList& values = {}, TFieldType lastType = ftString)
 {
@@ -74,22 +66,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        QDir().mkpath(qEnvironmentVariable("QM_PROGRAM_DIR"));
-        if (!LayOutProgramFolder(QFileInfo(args[1]).absoluteFilePath(), ProgramFolder()))
-            throw Exception(QStringLiteral("cannot lay out the program folder"));
-        TOptionSet options(ConfigFileName());
-        OptionSet = &options;
-        TAliasRegistry().Add(Alias, pg->AliasParams());
-        const QStringList failures = ReleaseWeb({Alias, pg->User, pg->Password, args[2]});
-        if (!failures.isEmpty())
-            throw Exception(failures.join(u'\n'));
-        TDatabase database;
-        database.SetDatabaseName(Alias);
-        database.LoginPrompt = false;
-        database.Params = {QStringLiteral("user name=") + pg->User, QStringLiteral("password=") + pg->Password};
-        database.Open();
-        for (const TSystemTableEntry& table : WebSystemTables())
-            EnsureSystemTable(Alias, table.Name, table.Spec, table.AddDualRow);
+        const TWebBenchSite site(args[1], args[2], *pg);
         // The rows of an earlier run go first.
         Exec(QStringLiteral("delete from QM__USER"));
         Exec(QStringLiteral("delete from QM__GROUP"));
@@ -99,7 +76,6 @@ int main(int argc, char** argv)
              {QStringLiteral("王小明"), HashPassword(QStringLiteral("secret")), QStringLiteral("用户")});
         Exec(QStringLiteral("insert into QM__GROUP (A1, A2) values (:1, :2)"), {QStringLiteral("销售部"), QStringLiteral("张三;王小明")});
         Exec(QStringLiteral("insert into QM__ORGAN (A1, A2) values ('QM__ORDER', :1)"), {TreeText()}, ftBlob);
-        OptionSet = nullptr;
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;
