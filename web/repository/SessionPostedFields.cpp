@@ -35,13 +35,17 @@ QStringList SessionPostedFields(const TWebSession& session)
     return lines;
 }
 
-QStringList MergePostedFields(QStringList lines, const QStringList& posted)
+QStringList MergePostedFields(QStringList lines, const QStringList& posted, const QStringList& secretNames)
 {
     QSet<QString> names;
     for (const QString& line : posted)
         names.insert(NamePart(line));
-    lines.removeIf([&](const QString& line) { return names.contains(NamePart(line)); });
-    return lines << posted;
+    const QSet<QString> secrets(secretNames.cbegin(), secretNames.cend());
+    lines.removeIf([&](const QString& line) { return names.contains(NamePart(line)) || secrets.contains(NamePart(line)); });
+    for (const QString& line : posted)
+        if (!secrets.contains(NamePart(line)))
+            lines << line;
+    return lines;
 }
 
 void SavePostedFieldsToSession(const TWebRequest& request, TWebSession& session)
@@ -49,7 +53,11 @@ void SavePostedFieldsToSession(const TWebRequest& request, TWebSession& session)
     const QStringList posted = RequestPostedFields(request);
     if (posted.isEmpty())
         return;
-    const QStringList lines = MergePostedFields(SessionPostedFields(session), posted);
+    // The form pages name their password boxes in the session.
+    QStringList secretNames;
+    for (const QJsonValue& name : QJsonDocument::fromJson(session.Value(PasswordFieldsValue).toUtf8()).array())
+        secretNames << name.toString();
+    const QStringList lines = MergePostedFields(SessionPostedFields(session), posted, secretNames);
     session.SetValue(ContentFieldsValue,
                      QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lines)).toJson(QJsonDocument::Compact)));
 }

@@ -13,7 +13,8 @@ QStringList RequestPostedFields(const TWebRequest& request);
 // The session's lines (empty for a session that never posted).
 QStringList SessionPostedFields(const TWebSession& session);
 // The session's lines with the posted ones merged in: every line of a posted name
-// dropped, the posted lines added in their order.
-QStringList MergePostedFields(QStringList lines, const QStringList& posted);
+// dropped, the posted lines added in their order, except those of a password box
+// (secretNames), which are never kept.
+QStringList MergePostedFields(QStringList lines, const QStringList& posted, const QStringList& secretNames = {});
 // Merges the request's posted fields into the session's.
 void SavePostedFieldsToSession(const TWebRequest& request, TWebSession& session);

@@ -209,8 +209,9 @@ void CheckQueryPage(TRepositorySite& site)
         {site.IdQuery(QStringLiteral("secret.frm")), QStringLiteral("对不起,您无权访问此文件."), QStringLiteral("<表单")},
         {site.IdQuery(QStringLiteral("page.htm")), QStringLiteral("<p id=\"inner\">页内</p>"), QString()},
         {QStringLiteral("filenum=7"), QStringLiteral("<p id=\"inner\">页内</p>"), QString()},
-        // A form reaches the installed form runner.
-        {site.IdQuery(QStringLiteral("deep.frm")), QStringLiteral("<h1>运行</h1>"), QStringLiteral("暂不可用")},
+        // A form reaches the installed form runner, which writes the form with the session\'s token.
+        {site.IdQuery(QStringLiteral("deep.frm")), QStringLiteral("<form name=\"form1\" method=\"post\" action=\"\"><input type=\"hidden\" name=\"__qmcsrf\""),
+         QStringLiteral("暂不可用")},
         // The retry link repeats the checked fields only.
         {report + QStringLiteral("&seek=3&x=\"><script>"), QStringLiteral("<a href=\"query?") + report
              + QStringLiteral("&seek=3\">重试</a>"), QStringLiteral("<script>")},

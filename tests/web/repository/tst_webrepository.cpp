@@ -173,6 +173,10 @@ private slots:
         lines = MergePostedFields(lines, {QStringLiteral("a=x=y"), QStringLiteral("a=")});
         QCOMPARE(lines, (QStringList{QStringLiteral("b=3"), QStringLiteral("c=4"), QStringLiteral("a=x=y"),
                                      QStringLiteral("a=")}));
+        // A password box's value is never kept, and one kept before it was known goes.
+        lines = MergePostedFields({QStringLiteral("pwEditA=old"), QStringLiteral("b=3")},
+                                  {QStringLiteral("pwEditA=s3cret"), QStringLiteral("c=4")}, {QStringLiteral("pwEditA")});
+        QCOMPARE(lines, (QStringList{QStringLiteral("b=3"), QStringLiteral("c=4")}));
     }
 
     // With three kept: B, C, D then A gives A, B, C; C then gives C, A, B; a line
