@@ -148,7 +148,8 @@ void CheckQueryPage(TRepositorySite& site)
         {site.IdQuery(QStringLiteral("secret.frm")), QStringLiteral("对不起,您无权访问此文件."), QStringLiteral("<表单")},
         {site.IdQuery(QStringLiteral("page.htm")), QStringLiteral("<p id=\"inner\">页内</p>"), QString()},
         {QStringLiteral("filenum=7"), QStringLiteral("<p id=\"inner\">页内</p>"), QString()},
-        {site.IdQuery(QStringLiteral("deep.frm")), QStringLiteral("[Web表单] 暂不可用"), QString()},
+        // A form document runs through the form runner the extension installs.
+        {site.IdQuery(QStringLiteral("deep.frm")), QStringLiteral("<p class=\"big\"></p>"), QStringLiteral("暂不可用")},
         // The retry link repeats the checked fields only.
         {report + QStringLiteral("&seek=3&x=\"><script>"), QStringLiteral("<a href=\"query?") + report
              + QStringLiteral("&seek=3\">重试</a>"), QStringLiteral("<script>")},
