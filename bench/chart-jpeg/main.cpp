@@ -1,18 +1,20 @@
-// A line chart of 10,000 points over one SQL statement on a SQLite file, drawn as
-// the 800 x 600 JPEG picture the web's query page answers a chart document with:
-// the document read, its statement run on the served database, the layer bound, the
-// chart drawn and encoded (the picture path of the web, in this process); against
+// A line chart of 10,000 points over one SQL statement on a SQLite file, asked for
+// as its 800 x 600 JPEG picture ("chart=1" on the query page) from a warm qmweb-host
+// by a logged-in browser: the page's lookup, folder check and log, the document
+// read, its statement run, the layer bound, the chart drawn and encoded; against
 // gnuplot drawing the same rows, read through the sqlite3 shell, into a JPEG of the
-// same size as a process. The first, cold picture is reported apart; the two then
-// take turns. The last line is ours over the peer's.
+// same size as a process. The host's first, cold picture is reported apart, and
+// beside the rounds the same picture drawn in this process without the host. The
+// two take turns; the last line is ours over the peer's.
 //   bench-chart-jpeg
 #include "BenchProgram.h"
 #include "BigTable.h"
+#include "WebAppTestKit.h"
 #include "web/application/WebConnection.h"
 #include "web/application/WebDatabaseLogin.h"
-#include "web/application/WebSystemTables.h"
 #include "web/charts/WebChartRun.h"
 #include "web/charts/WebChartSources.h"
+#include "core/repository/store/RepositoryRows.h"
 #include "platform/base/Exception.h"
 #include "platform/chart/ChartClassRegistry.h"
 #include "platform/chart/DBChart.h"
@@ -24,6 +26,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <cstdio>
 
 namespace {
@@ -32,6 +36,7 @@ constexpr int Rounds = 9;
 constexpr int Points = 10000;
 constexpr int Width = 800;
 constexpr int Height = 600;
+const QString Alias = QStringLiteral("WEBDB");
 const QString Statement = QStringLiteral("select X, Y from P");
 
 QStringList Document()
@@ -51,7 +56,32 @@ QStringList Document()
             QStringLiteral("end")};
 }
 
-double Ours(const QStringList& document)
+void CheckPicture(const QByteArray& jpeg, const char* whose)
+{
+    if (QImage::fromData(jpeg, "JPEG").size() != QSize(Width, Height))
+        throw Exception(QStringLiteral("%1 gave no %2 x %3 JPEG picture").arg(QString::fromLatin1(whose)).arg(Width).arg(Height));
+}
+
+// One picture request of the logged-in browser; its milliseconds.
+double Ours(int port, const QString& session, const QByteArray& path)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray answer = RawExchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: QMSESSION="
+                                                    + session.toUtf8() + "\r\nConnection: close\r\n\r\n");
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (RawStatus(answer) != 200)
+        throw Exception(QStringLiteral("the host answered: %1").arg(QString::fromUtf8(answer.left(2000))));
+    const QByteArray picture = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+    CheckPicture(picture, "the host");
+    // QM_BENCH_KEEP names a file that keeps our picture, to look at.
+    if (QFile keep(qEnvironmentVariable("QM_BENCH_KEEP")); !keep.fileName().isEmpty() && keep.open(QIODevice::WriteOnly))
+        keep.write(picture);
+    return ms;
+}
+
+// The same picture drawn in this process, without the host and the page.
+double InProcess(const QStringList& document)
 {
     TWebChartRequest request;
     request.QueryFields.Add(QStringLiteral("chart"), QStringLiteral("1"));
@@ -62,11 +92,9 @@ double Ours(const QStringList& document)
     const std::unique_ptr<TWebChartSources> sources = ServedChartSources();
     const TWebChartAnswer answer = RunWebChartDocument(document, request, *sources);
     const double ms = t.nsecsElapsed() / 1e6;
-    if (!answer.Picture || QImage::fromData(answer.Picture->Bytes, "JPEG").size() != QSize(Width, Height))
-        throw Exception(QStringLiteral("the chart gave no %1 x %2 JPEG picture").arg(Width).arg(Height));
-    // QM_BENCH_KEEP names a file that keeps our picture, to look at.
-    if (QFile keep(qEnvironmentVariable("QM_BENCH_KEEP")); !keep.fileName().isEmpty() && keep.open(QIODevice::WriteOnly))
-        keep.write(answer.Picture->Bytes);
+    if (!answer.Picture)
+        throw Exception(QStringLiteral("the chart gave no picture"));
+    CheckPicture(answer.Picture->Bytes, "the drawing in process");
     return ms;
 }
 
@@ -85,8 +113,9 @@ double Peer(const QString& gnuplot, const QString& sqlite3, const QString& datab
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         throw Exception(QStringLiteral("gnuplot failed: %1").arg(QString::fromLocal8Bit(process.readAllStandardError())));
     const double ms = t.nsecsElapsed() / 1e6;
-    if (QImage(jpeg, "JPEG").size() != QSize(Width, Height))
-        throw Exception(QStringLiteral("gnuplot gave no %1 x %2 JPEG picture").arg(Width).arg(Height));
+    QFile file(jpeg);
+    file.open(QIODevice::ReadOnly);
+    CheckPicture(file.readAll(), "gnuplot");
     return ms;
 }
 
@@ -103,27 +132,73 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "gnuplot and the sqlite3 shell are needed\n");
             return 1;
         }
-        TBenchProgram program;
+        // A released site on a SQLite file with the points, the chart document in a
+        // disk the user may open, and the picture's size in Config.ini.
+        TWebAppSite site;
+        site.UseSqlite();
+        site.SetWebOption(QStringLiteral("ChartWidth"), QString::number(Width));
+        site.SetWebOption(QStringLiteral("ChartHeight"), QString::number(Height));
+        QString why;
+        if (!site.Prepare(&why))
+            throw Exception(why);
+        ExecWithValues(Alias, QStringLiteral("create table P (X integer, Y double)"));
+        ExecWithValues(Alias, QStringLiteral("with recursive c(i) as (select 1 union all select i + 1 from c where i < %1) "
+                                             "insert into P select i, (i * 7919) % 1000 + (i % 97) from c")
+                                  .arg(Points));
+        TDocumentRow row;
+        row.Name = QStringLiteral("曲线.CHT");
+        row.Folder = {738000, 1000};
+        const QStringList document = Document();
+        row.Content = document.join(QStringLiteral("\r\n")).toUtf8();
+        const TRepositoryId id = TRepositoryRows(Alias).Insert(row);
+        const QByteArray path = QStringLiteral("/qmweb/query?id1=%1&id2=%2&chart=1").arg(id.Date).arg(id.Time).toUtf8();
+
+        TWebHost host;
+        if (!host.Start(site.PublishFolder(), &why))
+            throw Exception(why);
+        TWebBrowser browser(host.Port);
+        if (LogInAs(browser, QStringLiteral("old"), QStringLiteral("oldpw")).Status != 302)
+            throw Exception(QStringLiteral("the login did not take"));
+        std::printf("cold first picture request: %.1f ms\n", Ours(host.Port, browser.SessionId, path));
+
+        // The side figure draws on a thread of its own that serves the database as a
+        // worker thread of the host does, with a connection of its own.
         RegisterChartClass<TDBChart>();
-        const QString database = program.AddSqliteDatabase(
-            QStringLiteral("BENCH"), QStringLiteral("points.sqlite"),
-            {QStringLiteral("create table P (X integer, Y double)"),
-             QStringLiteral("with recursive c(i) as (select 1 union all select i + 1 from c where i < %1) "
-                            "insert into P select i, (i * 7919) % 1000 + (i % 97) from c")
-                 .arg(Points)});
-        // Served as the web serves a database: with the application's tables.
-        OpenWorkerConnection(QStringLiteral("BENCH"), {});
-        for (const TSystemTableEntry& table : WebSystemTables())
-            CreateSystemTable(table.Name, table.Spec, table.AddDualRow);
+        QThreadPool drawing;
+        drawing.setMaxThreadCount(1);
+        drawing.setExpiryTimeout(-1);
+        const auto onDrawingThread = [&drawing](const std::function<double()>& work) {
+            QString error;
+            const double ms = QtConcurrent::run(&drawing, [&] {
+                                  try {
+                                      return work();
+                                  } catch (const Exception& e) {
+                                      error = e.Message();
+                                      return 0.0;
+                                  }
+                              }).result();
+            if (!error.isEmpty())
+                throw Exception(error);
+            return ms;
+        };
+        onDrawingThread([] {
+            OpenWorkerConnection(Alias, {});
+            return 0.0;
+        });
+        std::vector<double> inProcess;
         QTemporaryDir work;
         const QString jpeg = work.filePath(QStringLiteral("peer.jpg"));
-        const QStringList document = Document();
-        std::printf("cold first picture: %.1f ms\n", Ours(document));
-        const TRounds rounds = AlternateRounds(Rounds, [&] { return Ours(document); },
-                                               [&] { return Peer(gnuplot, sqlite3, database, jpeg); });
+        const QString database = site.Db.Path(QStringLiteral("web.sqlite"));
+        const TRounds rounds = AlternateRounds(
+            Rounds,
+            [&] {
+                inProcess.push_back(onDrawingThread([&] { return InProcess(document); }));
+                return Ours(host.Port, browser.SessionId, path);
+            },
+            [&] { return Peer(gnuplot, sqlite3, database, jpeg); });
         std::printf("points: %d, picture %d x %d JPEG\n", Points, Width, Height);
-        PrintRounds(rounds, "the web's chart picture path (document, SQL, drawing, JPEG) in process",
-                    "gnuplot drawing the same rows into a JPEG");
+        PrintSpread("the same picture drawn in this process, without host and page", inProcess);
+        PrintRounds(rounds, "picture request to a warm qmweb-host (chart=1)", "gnuplot drawing the same rows into a JPEG");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
