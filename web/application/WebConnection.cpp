@@ -28,15 +28,16 @@ void OpenWorkerConnection(const QString& alias, const TWebDatabaseLogin& login)
             throw Exception(QStringLiteral("Web配置表已改为数据库 [%1],本服务仍在使用数据库 [%2],请重新启动Web服务.")
                                 .arg(alias, servedAlias));
     }
-    if (Session().FindDatabase(alias))
-        return;
-    // Owned by nobody: the thread's session closes it when the thread ends.
-    auto database = std::make_unique<TDatabase>();
-    database->SetDatabaseName(alias);
-    database->LoginPrompt = false;
-    database->Params = {QStringLiteral("user name=") + login.UserName, QStringLiteral("password=") + login.Password};
-    database->Open();
-    database.release();
+    if (!Session().FindDatabase(alias)) {
+        // Owned by nobody: the thread's session closes it when the thread ends.
+        auto database = std::make_unique<TDatabase>();
+        database->SetDatabaseName(alias);
+        database->LoginPrompt = false;
+        database->Params = {QStringLiteral("user name=") + login.UserName, QStringLiteral("password=") + login.Password};
+        database->Open();
+        database.release();
+    }
+    // Also when the thread had the database open already: the pages ask which one is served.
     const QMutexLocker lock(&aliasLock);
     if (servedAlias.isEmpty())
         servedAlias = alias;
