@@ -120,6 +120,22 @@ QList<TDocumentEntry> Entries(TQuery& q)
     return out;
 }
 
+// The row the query stands on, read under identity `id`; nothing for no row.
+std::optional<TDocumentRow> DocumentRowOf(TQuery& q, const TRepositoryId& id)
+{
+    if (q.IsEmpty())
+        return std::nullopt;
+    TDocumentRow row;
+    row.Id = id;
+    row.Name = q.FieldByName(QStringLiteral("A3"))->AsString();
+    row.Size = q.FieldByName(QStringLiteral("A4"))->AsInteger();
+    row.LastRun = q.FieldByName(QStringLiteral("A5"))->Value();
+    row.Number = q.FieldByName(QStringLiteral("A6"))->Value();
+    row.Folder = IdOf(q, "A7", "A8");
+    row.Content = q.FieldByName(QStringLiteral("A9"))->AsBytes();
+    return row;
+}
+
 } // namespace
 
 const TEngineDialect& TRepositoryRows::Dialect() const
@@ -288,18 +304,13 @@ QString TRepositoryRows::DocumentCondition(const TRepositoryId& folder, const TD
 std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& folder, const TDocumentEntry& document) const
 {
     TStatement statement(FAlias, QStringLiteral("select * from QM__ORDER") + DocumentCondition(folder, document, 1));
-    TQuery& q = statement.Bind(QStringLiteral("1"), ftString, document.Name).Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    TDocumentRow row;
-    row.Id = document.Id;
-    row.Name = q.FieldByName(QStringLiteral("A3"))->AsString();
-    row.Size = q.FieldByName(QStringLiteral("A4"))->AsInteger();
-    row.LastRun = q.FieldByName(QStringLiteral("A5"))->Value();
-    row.Number = q.FieldByName(QStringLiteral("A6"))->Value();
-    row.Folder = IdOf(q, "A7", "A8");
-    row.Content = q.FieldByName(QStringLiteral("A9"))->AsBytes();
-    return row;
+    return DocumentRowOf(statement.Bind(QStringLiteral("1"), ftString, document.Name).Open(), document.Id);
+}
+
+std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& id) const
+{
+    TStatement statement(FAlias, QStringLiteral("select * from QM__ORDER") + IdCondition(id, true));
+    return DocumentRowOf(statement.Open(), id);
 }
 
 std::optional<QVariant> TRepositoryRows::Number(const TRepositoryId& folder, const TDocumentEntry& document) const

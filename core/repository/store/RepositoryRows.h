@@ -86,6 +86,9 @@ public:
     // identity that this document had and left (a store gives the document a new
     // one). By identity alone a step would reach that other row.
     std::optional<TDocumentRow> Row(const TRepositoryId& folder, const TDocumentEntry& document) const;
+    // The row that holds the identity now, whatever its folder and name (a link that
+    // names a document by its identity alone).
+    std::optional<TDocumentRow> Row(const TRepositoryId& id) const;
     // The document number (A6) of a row: null when it has none, nothing when the row
     // is gone.
     std::optional<QVariant> Number(const TRepositoryId& folder, const TDocumentEntry& document) const;
