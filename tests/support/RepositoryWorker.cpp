@@ -8,8 +8,13 @@
 //   repository_worker rename <document path> <new name>
 //   repository_worker delete <path>
 //   repository_worker copy <repository path> <target folder path>
+//   repository_worker retake <SQLite file> <document name> <milliseconds>
 // "busy" works as "users" for a time, saying "refused <message>" for each step
 // refused and going on; "delete" and "copy" say "ready" before they begin.
+// "retake" plays a program whose clock reading was taken before a pause: holding
+// the file's write lock (said "ready") for the time, it stores the document anew
+// under a later identity and writes "other.txt" (content "theirs") in its folder
+// under the identity the document had, then says "done".
 #include "core/repository/store/DeleteItems.h"
 #include "core/repository/store/InsertItems.h"
 #include "core/repository/store/RepositoryStore.h"
@@ -17,6 +22,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -96,6 +105,36 @@ void RenameDocument(TRepositoryStore& store, const QString& path, const QString&
     Say(QStringLiteral("renamed ") + path);
 }
 
+void Run(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        throw Exception(sql + QStringLiteral(": ") + q.lastError().text());
+}
+
+void Retake(const QString& file, const QString& name, int holdMs)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("retake"));
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw Exception(db.lastError().text());
+    QSqlQuery q(db);
+    Run(q, QStringLiteral("begin immediate"));
+    Say(QStringLiteral("ready"));
+    QThread::msleep(ulong(holdMs));
+    q.prepare(QStringLiteral("select A1,A2,A7,A8 from QM__ORDER where A3=?"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        throw Exception(QStringLiteral("no ") + name);
+    const QString date = q.value(0).toString(), time = q.value(1).toString();
+    const QString folder = q.value(2).toString() + QLatin1Char(',') + q.value(3).toString();
+    q.finish();
+    Run(q, QStringLiteral("update QM__ORDER set A2=A2+1000,A9='again',A4=5 where A1=%1 and A2=%2").arg(date, time));
+    Run(q, QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A7,A8,A9) values (%1,%2,'other.txt',6,%3,'theirs')").arg(date, time, folder));
+    Run(q, QStringLiteral("commit"));
+    Say(QStringLiteral("done"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,6 +159,8 @@ int main(int argc, char** argv)
             Say(QStringLiteral("ready"));
             InsertItems(store, {args.value(2)}, true, *target.Repository, target.Folder);
             Say(QStringLiteral("copied"));
+        } else if (args.value(1) == QLatin1String("retake")) {
+            Retake(args.value(2), args.value(3), args.value(4).toInt());
         } else {
             Stores(store, args.value(2));
         }

@@ -26,7 +26,7 @@ struct TFolderPlan {
     QString DiskPath;       // a local folder
     QStringList Files;      // its local files
     TRepositoryId NewId;
-    QList<TRepositoryId> Copied;  // the documents copied into it
+    QList<TDocumentEntry> Copied;  // the documents copied into it
 };
 
 struct TItemPlan {
@@ -59,7 +59,7 @@ private:
     TRepository& FTarget;
     TRepositoryId FFolder;
     TTaskSteps* FTask = nullptr;
-    QList<TRepositoryId> FAdded;   // documents copied into the target folder itself
+    QList<TDocumentEntry> FAdded;  // documents copied into the target folder itself
 };
 
 // A document that is not in its folder (a folder that is not there raised already).
@@ -162,10 +162,10 @@ void TCopy::Run(const QList<TItemPlan>& plans, TTaskSteps& task)
         case TItemPlan::RepositoryDocument: {
             Step(plan.Path);
             const QList<TDocumentEntry> found = plan.Source->Rows().Named(plan.SourceFolder, plan.Name);
-            const std::optional<TDocumentRow> row = found.isEmpty() ? std::nullopt : plan.Source->Rows().Row(found.first().Id);
+            const std::optional<TDocumentRow> row = found.isEmpty() ? std::nullopt : plan.Source->Rows().Row(plan.SourceFolder, found.first());
             if (!row)
                 throw Exception(Format(SNotFound, plan.Name));
-            FAdded.append(FTarget.AddDocumentCopy(*row, FFolder, true).Id);
+            FAdded.append(FTarget.AddDocumentCopy(*row, FFolder, true));
             break;
         }
         case TItemPlan::DiskFile: {
@@ -173,7 +173,7 @@ void TCopy::Run(const QList<TItemPlan>& plans, TTaskSteps& task)
             TDocumentRow row;
             row.Name = plan.Name;
             row.Content = ReadDiskFile(plan.Path);
-            FAdded.append(FTarget.AddDocumentCopy(row, FFolder, true).Id);
+            FAdded.append(FTarget.AddDocumentCopy(row, FFolder, true));
             break;
         }
         default:
@@ -190,8 +190,8 @@ void TCopy::Confirm()
         FTarget.Reload(FFolder);
     } catch (const Exception&) {
         if (!FTarget.Model()->Contains(FFolder))
-            for (const TRepositoryId& id : std::as_const(FAdded))
-                FTarget.Rows().Delete(id);
+            for (const TDocumentEntry& added : std::as_const(FAdded))
+                FTarget.Rows().Delete(FFolder, added);
         throw;
     }
 }
@@ -215,7 +215,7 @@ void TCopy::CopyFolder(TItemPlan plan)
                 const QString sourcePath = TRepositoryStore::PathOf(*plan.Source, node.Source);
                 plan.Source->Rows().ForEachRow(node.Source, [&](const TDocumentRow& row) {
                     Step(sourcePath + QLatin1Char('\\') + row.Name);
-                    node.Copied.append(FTarget.AddDocumentCopy(row, node.NewId, false).Id);
+                    node.Copied.append(FTarget.AddDocumentCopy(row, node.NewId, false));
                 });
             } else {
                 for (const QString& file : node.Files) {
@@ -224,7 +224,7 @@ void TCopy::CopyFolder(TItemPlan plan)
                     TDocumentRow row;
                     row.Name = file;
                     row.Content = ReadDiskFile(diskPath);
-                    node.Copied.append(FTarget.AddDocumentCopy(row, node.NewId, false).Id);
+                    node.Copied.append(FTarget.AddDocumentCopy(row, node.NewId, false));
                 }
             }
         }
@@ -247,8 +247,9 @@ void TCopy::Graft(TItemPlan& plan, int count)
                 // since the copy chose it: the copy's folder takes another one, and
                 // its documents go with it.
                 if (edit.Tree().Contains(node.NewId)) {
+                    const TRepositoryId taken = node.NewId;
                     node.NewId = edit.FreeId();
-                    FTarget.Rows().MoveRows(node.Copied, node.NewId);
+                    FTarget.Rows().MoveRows(node.Copied, taken, node.NewId);
                 }
                 if (node.Parent < 0)
                     edit.Add(FFolder, FTarget.MakeUniqueName(FFolder, plan.Name), node.NewId);
@@ -258,11 +259,11 @@ void TCopy::Graft(TItemPlan& plan, int count)
         }, FFolder);
     } catch (...) {
         // The target folder went meanwhile: the copied rows would be listed nowhere.
-        // They go by their own identities: another program's folder may have the
-        // identity one of the copy's folders had.
+        // They go one by one as they were written, not the whole folder: another
+        // program's folder may have the identity one of the copy's folders had.
         for (int i = 0; i < count; ++i)
-            for (const TRepositoryId& id : std::as_const(plan.Folders[i].Copied))
-                FTarget.Rows().Delete(id);
+            for (const TDocumentEntry& copied : std::as_const(plan.Folders[i].Copied))
+                FTarget.Rows().Delete(plan.Folders[i].NewId, copied);
         throw;
     }
 }

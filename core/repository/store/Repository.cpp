@@ -186,7 +186,7 @@ QByteArray TRepository::LoadDocument(const TRepositoryId& folder, const QString&
         const QList<TDocumentEntry> named = FRows.Named(folder, name);
         if (named.isEmpty())
             throw Exception(Format(SNotFound, path));
-        if (std::optional<TDocumentRow> row = FRows.Row(named.first().Id)) {
+        if (std::optional<TDocumentRow> row = FRows.Row(folder, named.first())) {
             Know(folder, name, row->Id);
             return row->Content;
         }
@@ -233,7 +233,7 @@ bool TRepository::YieldsToTwin(const TRepositoryId& folder, const QString& name,
     return false;
 }
 
-void TRepository::ConfirmFolder(const TRepositoryId& folder, const TRepositoryId& written)
+void TRepository::ConfirmFolder(const TRepositoryId& folder, const TDocumentEntry& written)
 {
     // A folder deleted by another user while the row was written takes the row with
     // it: the row would be listed nowhere.
@@ -241,7 +241,7 @@ void TRepository::ConfirmFolder(const TRepositoryId& folder, const TRepositoryId
         Reload(folder);
     } catch (const Exception&) {
         if (!FModel->Contains(folder))
-            FRows.Delete(written);
+            FRows.Delete(folder, written);
         throw;
     }
 }
@@ -279,7 +279,7 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
         if (!existing.isEmpty()) {
             // Another writer that replaced or deleted the row first leaves it
             // unchanged here: a store that expected the row ends, any other looks again.
-            const std::optional<TRepositoryId> id = FRows.Replace(existing.first().Id, content);
+            const std::optional<TRepositoryId> id = FRows.Replace(folder, existing.first(), content);
             if (!id && expected)
                 return std::nullopt;
             if (!id)
@@ -294,13 +294,13 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
             row.Content = content;
             entry.Id = FRows.Insert(row);
             if (YieldsToTwin(folder, target, entry.Id)) {
-                FRows.Delete(entry.Id);
+                FRows.Delete(folder, entry);
                 if (expected)
                     return std::nullopt;
                 continue;
             }
         }
-        ConfirmFolder(folder, entry.Id);
+        ConfirmFolder(folder, entry);
         Know(folder, entry.Name, entry.Id);
         Q_EMIT DocumentStored(folder, entry, replaced);
         return entry;
@@ -318,11 +318,11 @@ TDocumentEntry TRepository::AddDocumentCopy(const TDocumentRow& source, const TR
         if (freeName)
             row.Name = MakeUniqueName(folder, source.Name);
         row.Id = FRows.Insert(row);
+        const TDocumentEntry entry{row.Id, row.Name, row.Content.size()};
         if (freeName && YieldsToTwin(folder, row.Name, row.Id)) {
-            FRows.Delete(row.Id);
+            FRows.Delete(folder, entry);
             continue;
         }
-        const TDocumentEntry entry{row.Id, row.Name, row.Content.size()};
         if (FModel->Contains(folder))
             Q_EMIT DocumentStored(folder, entry, TRepositoryId());
         return entry;
@@ -337,15 +337,16 @@ void TRepository::RenameDocument(const TRepositoryId& folder, const QString& old
     const QList<TDocumentEntry> current = FRows.Named(folder, oldName);
     if (current.isEmpty())
         throw Exception(Format(SDeletedByOtherUser, oldName));
-    const TRepositoryId id = current.first().Id;
+    const TDocumentEntry old = current.first();
+    const TRepositoryId id = old.Id;
     const bool caseOnly = SameItemName(oldName, newName);
     if (!caseOnly && (!FRows.Named(folder, newName).isEmpty() || FModel->ChildNamed(folder, newName).IsValid()))
         throw Exception(Format(SDuplicateName, newName));
-    if (FRows.Rename(id, newName) != 1)
+    if (FRows.Rename(folder, old, newName) != 1)
         throw Exception(Format(SDeletedByOtherUser, oldName));
     if (!caseOnly && YieldsToTwin(folder, newName, id)) {
         // Someone else took the name at the same moment and keeps it.
-        FRows.Rename(id, current.first().Name);
+        FRows.Rename(folder, {id, newName, old.Size}, old.Name);
         throw Exception(Format(SDuplicateName, newName));
     }
     Q_EMIT DocumentRenamed(folder, id, current.first().Name, newName);
@@ -354,7 +355,7 @@ void TRepository::RenameDocument(const TRepositoryId& folder, const QString& old
 QVariant TRepository::DocumentNumber(const TRepositoryId& folder, const QString& name) const
 {
     const QList<TDocumentEntry> found = FRows.Named(folder, name);
-    const std::optional<QVariant> number = found.isEmpty() ? std::nullopt : FRows.Number(found.first().Id);
+    const std::optional<QVariant> number = found.isEmpty() ? std::nullopt : FRows.Number(folder, found.first());
     if (!number)
         throw Exception(Format(SDeletedByOtherUser, name));
     return *number;
@@ -363,7 +364,7 @@ QVariant TRepository::DocumentNumber(const TRepositoryId& folder, const QString&
 void TRepository::SetDocumentNumber(const TRepositoryId& folder, const QString& name, const QVariant& number)
 {
     const QList<TDocumentEntry> found = FRows.Named(folder, name);
-    if (found.isEmpty() || FRows.SetNumber(found.first().Id, number) != 1)
+    if (found.isEmpty() || FRows.SetNumber(folder, found.first(), number) != 1)
         throw Exception(Format(SDeletedByOtherUser, name));
 }
 
@@ -374,7 +375,7 @@ void TRepository::DeleteDocument(const TRepositoryId& folder, const QString& nam
         return;
     QList<TDocumentEntry> removed;
     for (const TDocumentEntry& entry : found)
-        if (entry.Name == found.first().Name && FRows.Delete(entry.Id) > 0)
+        if (entry.Name == found.first().Name && FRows.Delete(folder, entry) > 0)
             removed.append(entry);
     if (!removed.isEmpty())
         Q_EMIT DocumentsRemoved(folder, removed);

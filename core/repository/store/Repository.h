@@ -19,7 +19,9 @@
 // Document rows are written one statement at a time, so a program that dies in the
 // middle leaves every row and the tree either as they were or as they became. A
 // store checks afterwards that its folder still exists and that no second row of
-// its name appeared, and undoes or redoes its own row where it did.
+// its name appeared, and undoes or redoes its own row where it did. A statement on
+// a row looked up before names it by its identity, folder and name as read, so a
+// row that changed meanwhile is looked up again rather than another one reached.
 //
 // Windows follow the model's signals for disks and folders and the signals below for
 // the documents of the folders they list. The object lives on the thread that made
@@ -119,7 +121,7 @@ private:
     void Merge(const TRepositoryRows::TTreeRow& row, const TRepositoryId& standing);
     TRepositoryId ValidFolder(const TRepositoryId& folder) const;
     bool YieldsToTwin(const TRepositoryId& folder, const QString& name, const TRepositoryId& id) const;
-    void ConfirmFolder(const TRepositoryId& folder, const TRepositoryId& written);
+    void ConfirmFolder(const TRepositoryId& folder, const TDocumentEntry& written);
 
     TRepositoryRows FRows;
     TRepositoryTreeModel* FModel;

@@ -120,6 +120,22 @@ QList<TDocumentEntry> Entries(TQuery& q)
     return out;
 }
 
+// The row the query stands on, read under identity `id`; nothing for no row.
+std::optional<TDocumentRow> DocumentRowOf(TQuery& q, const TRepositoryId& id)
+{
+    if (q.IsEmpty())
+        return std::nullopt;
+    TDocumentRow row;
+    row.Id = id;
+    row.Name = q.FieldByName(QStringLiteral("A3"))->AsString();
+    row.Size = q.FieldByName(QStringLiteral("A4"))->AsInteger();
+    row.LastRun = q.FieldByName(QStringLiteral("A5"))->Value();
+    row.Number = q.FieldByName(QStringLiteral("A6"))->Value();
+    row.Folder = IdOf(q, "A7", "A8");
+    row.Content = q.FieldByName(QStringLiteral("A9"))->AsBytes();
+    return row;
+}
+
 } // namespace
 
 const TEngineDialect& TRepositoryRows::Dialect() const
@@ -276,40 +292,41 @@ void TRepositoryRows::ForEachRow(const TRepositoryId& folder, const std::functio
     // Identities first, then one row at a time, so a large folder is never held whole.
     const QList<TDocumentEntry> entries = List(folder);
     for (const TDocumentEntry& entry : entries)
-        if (const std::optional<TDocumentRow> row = Row(entry.Id))
+        if (const std::optional<TDocumentRow> row = Row(folder, entry))
             visit(*row);
+}
+
+QString TRepositoryRows::DocumentCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam)
+{
+    return IdCondition(document.Id, true) + QStringLiteral(" and A7=%1 and A8=%2 and A3=:%3").arg(folder.Date).arg(folder.Time).arg(nameParam);
+}
+
+std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& folder, const TDocumentEntry& document) const
+{
+    TStatement statement(FAlias, QStringLiteral("select * from QM__ORDER") + DocumentCondition(folder, document, 1));
+    return DocumentRowOf(statement.Bind(QStringLiteral("1"), ftString, document.Name).Open(), document.Id);
 }
 
 std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& id) const
 {
     TStatement statement(FAlias, QStringLiteral("select * from QM__ORDER") + IdCondition(id, true));
-    TQuery& q = statement.Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    TDocumentRow row;
-    row.Id = id;
-    row.Name = q.FieldByName(QStringLiteral("A3"))->AsString();
-    row.Size = q.FieldByName(QStringLiteral("A4"))->AsInteger();
-    row.LastRun = q.FieldByName(QStringLiteral("A5"))->Value();
-    row.Number = q.FieldByName(QStringLiteral("A6"))->Value();
-    row.Folder = IdOf(q, "A7", "A8");
-    row.Content = q.FieldByName(QStringLiteral("A9"))->AsBytes();
-    return row;
+    return DocumentRowOf(statement.Open(), id);
 }
 
-std::optional<QVariant> TRepositoryRows::Number(const TRepositoryId& id) const
+std::optional<QVariant> TRepositoryRows::Number(const TRepositoryId& folder, const TDocumentEntry& document) const
 {
-    TStatement statement(FAlias, QStringLiteral("select A6 from QM__ORDER") + IdCondition(id, true));
-    TQuery& q = statement.Open();
+    TStatement statement(FAlias, QStringLiteral("select A6 from QM__ORDER") + DocumentCondition(folder, document, 1));
+    TQuery& q = statement.Bind(QStringLiteral("1"), ftString, document.Name).Open();
     if (q.IsEmpty())
         return std::nullopt;
     return q.Fields(0)->IsNull() ? QVariant() : QVariant(q.Fields(0)->AsInteger());
 }
 
-int TRepositoryRows::SetNumber(const TRepositoryId& id, const QVariant& number) const
+int TRepositoryRows::SetNumber(const TRepositoryId& folder, const TDocumentEntry& document, const QVariant& number) const
 {
-    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A6=:1") + IdCondition(id, true))
+    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A6=:1") + DocumentCondition(folder, document, 2))
         .Bind(QStringLiteral("1"), ftInteger, number)
+        .Bind(QStringLiteral("2"), ftString, document.Name)
         .Exec();
 }
 
@@ -395,27 +412,34 @@ TRepositoryId TRepositoryRows::Insert(const TDocumentRow& row) const
     });
 }
 
-std::optional<TRepositoryId> TRepositoryRows::Replace(const TRepositoryId& oldId, const QByteArray& content) const
+std::optional<TRepositoryId> TRepositoryRows::Replace(const TRepositoryId& folder, const TDocumentEntry& document,
+                                                      const QByteArray& content) const
 {
     int changed = 0;
     const TRepositoryId id = WithFreshId([&](const TRepositoryId& newId) {
         const QString sql = QStringLiteral("update QM__ORDER set A1=%1,A2=%2,A4=%3,A9=:1").arg(newId.Date).arg(newId.Time).arg(content.size())
-                            + IdCondition(oldId, true);
-        changed = TStatement(FAlias, sql).Bind(QStringLiteral("1"), ftBlob, content).Exec();
+                            + DocumentCondition(folder, document, 2);
+        changed = TStatement(FAlias, sql)
+                      .Bind(QStringLiteral("1"), ftBlob, content)
+                      .Bind(QStringLiteral("2"), ftString, document.Name)
+                      .Exec();
     });
     return changed == 1 ? std::optional<TRepositoryId>(id) : std::nullopt;
 }
 
-int TRepositoryRows::Rename(const TRepositoryId& id, const QString& name) const
+int TRepositoryRows::Rename(const TRepositoryId& folder, const TDocumentEntry& document, const QString& name) const
 {
-    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A3=:1") + IdCondition(id, true))
+    return TStatement(FAlias, QStringLiteral("update QM__ORDER set A3=:1") + DocumentCondition(folder, document, 2))
         .Bind(QStringLiteral("1"), ftString, name)
+        .Bind(QStringLiteral("2"), ftString, document.Name)
         .Exec();
 }
 
-int TRepositoryRows::Delete(const TRepositoryId& id) const
+int TRepositoryRows::Delete(const TRepositoryId& folder, const TDocumentEntry& document) const
 {
-    return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + IdCondition(id, true)).Exec();
+    return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + DocumentCondition(folder, document, 1))
+        .Bind(QStringLiteral("1"), ftString, document.Name)
+        .Exec();
 }
 
 int TRepositoryRows::DeleteFolder(const TRepositoryId& folder) const
@@ -423,10 +447,12 @@ int TRepositoryRows::DeleteFolder(const TRepositoryId& folder) const
     return TStatement(FAlias, QStringLiteral("delete from QM__ORDER") + IdCondition(folder, false)).Exec();
 }
 
-void TRepositoryRows::MoveRows(const QList<TRepositoryId>& ids, const TRepositoryId& folder) const
+void TRepositoryRows::MoveRows(const QList<TDocumentEntry>& documents, const TRepositoryId& from, const TRepositoryId& to) const
 {
-    for (const TRepositoryId& id : ids)
-        TStatement(FAlias, QStringLiteral("update QM__ORDER set A7=%1,A8=%2").arg(folder.Date).arg(folder.Time) + IdCondition(id, true)).Exec();
+    for (const TDocumentEntry& document : documents)
+        TStatement(FAlias, QStringLiteral("update QM__ORDER set A7=%1,A8=%2").arg(to.Date).arg(to.Time) + DocumentCondition(from, document, 1))
+            .Bind(QStringLiteral("1"), ftString, document.Name)
+            .Exec();
 }
 
 std::unique_ptr<TTableLock> TRepositoryRows::HoldNewFolders() const

@@ -80,12 +80,20 @@ public:
     std::unique_ptr<QIODevice> NamedContentStream(const TRepositoryId& folder, const QString& name) const;
     // Every row of the folder, content included, one at a time.
     void ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const;
+    // A document is found again by its identity, its folder and its name as they
+    // were read: an identity is a moment of the clock, and another program whose
+    // clock reading was taken before a pause can write a row of its own under an
+    // identity that this document had and left (a store gives the document a new
+    // one). By identity alone a step would reach that other row.
+    std::optional<TDocumentRow> Row(const TRepositoryId& folder, const TDocumentEntry& document) const;
+    // The row that holds the identity now, whatever its folder and name (a link that
+    // names a document by its identity alone).
     std::optional<TDocumentRow> Row(const TRepositoryId& id) const;
     // The document number (A6) of a row: null when it has none, nothing when the row
     // is gone.
-    std::optional<QVariant> Number(const TRepositoryId& id) const;
+    std::optional<QVariant> Number(const TRepositoryId& folder, const TDocumentEntry& document) const;
     // Rows changed (0 when the row is gone); a null number clears it.
-    int SetNumber(const TRepositoryId& id, const QVariant& number) const;
+    int SetNumber(const TRepositoryId& folder, const TDocumentEntry& document, const QVariant& number) const;
     // Every document of the database whose name the find text asks for, in the order
     // the database gives them. The find text reaches the statement only as parameters.
     QList<TFoundDocument> Find(const TFindPatterns& patterns) const;
@@ -94,15 +102,15 @@ public:
 
     // Writes the row (its Id left aside) under a fresh identity, which it gives.
     TRepositoryId Insert(const TDocumentRow& row) const;
-    // The row `oldId` gets a fresh identity, size and content (name, A5, A6 and
-    // folder stay): its new identity, or nothing when the row is gone or changed
-    // meanwhile.
-    std::optional<TRepositoryId> Replace(const TRepositoryId& oldId, const QByteArray& content) const;
-    int Rename(const TRepositoryId& id, const QString& name) const;
-    int Delete(const TRepositoryId& id) const;
+    // The document gets a fresh identity, size and content (name, A5, A6 and folder
+    // stay): its new identity, or nothing when the row is gone or changed meanwhile.
+    std::optional<TRepositoryId> Replace(const TRepositoryId& folder, const TDocumentEntry& document,
+                                         const QByteArray& content) const;
+    int Rename(const TRepositoryId& folder, const TDocumentEntry& document, const QString& name) const;
+    int Delete(const TRepositoryId& folder, const TDocumentEntry& document) const;
     int DeleteFolder(const TRepositoryId& folder) const;
-    // The rows go to another folder.
-    void MoveRows(const QList<TRepositoryId>& ids, const TRepositoryId& folder) const;
+    // The documents of folder `from` go to folder `to`.
+    void MoveRows(const QList<TDocumentEntry>& documents, const TRepositoryId& from, const TRepositoryId& to) const;
 
     // Held while rows are written into folders that the stored tree does not hold
     // yet (a copy, which adds its folders to the tree once their documents are in):
@@ -124,6 +132,8 @@ private:
     QString TreeColumn() const;
     // The condition on the documents of a name (parameter 1) in a folder.
     QString NamedCondition(const TRepositoryId& folder) const;
+    // The condition on one document as read (its name is parameter `nameParam`).
+    static QString DocumentCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam);
     QString FAlias;
     mutable const TEngineDialect* FDialect = nullptr;
 };

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void twoUsersAtOnce();
     void fourUsersForFiveSeconds_data();
     void fourUsersForFiveSeconds();
+    void stepOnDocumentWhoseIdentityWasTakenAgain_data();
+    void stepOnDocumentWhoseIdentityWasTakenAgain();
     void killedProgramLeavesTreeAndRowsIntact_data();
     void killedProgramLeavesTreeAndRowsIntact();
     void killedCopyOrDeleteLeavesNoUnreachableRow_data();
@@ -234,6 +236,57 @@ void TstRepositoryUsers::fourUsersForFiveSeconds()
         QVERIFY2(!line.contains(QStringLiteral("SQL")) && !line.contains(QStringLiteral("返回信息")), qPrintable(line));
     QVERIFY2(said.filter(QStringLiteral("new ")).size() > 8, qPrintable(said.join(QLatin1Char('\n'))));
     CheckUsersWork(db, shared, said);
+}
+
+void TstRepositoryUsers::stepOnDocumentWhoseIdentityWasTakenAgain_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("store over") << "store";
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("delete") << "delete";
+}
+
+// Between this program's look-up of a document and its step on it, another program
+// stores the document anew (a later identity) and, its clock reading taken before a
+// pause, writes a document of its own under the identity this one had. The other
+// program holds the file's write lock meanwhile, so the step waits for it with the
+// identity it looked up: the step never reaches the other program's document.
+void TstRepositoryUsers::stepOnDocumentWhoseIdentityWasTakenAgain()
+{
+    QFETCH(QString, step);
+    const QString db = MakeDatabase(QStringLiteral("sqlite"), QStringLiteral("DB"));
+    TRepositoryStore store;
+    TRepository& repository = *store.Repository(db);
+    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    repository.StoreDocument(c, QStringLiteral("common.txt"), "first", false);
+    QProcess other;
+    other.start(Worker(), {QStringLiteral("retake"), Databases->Folder().Path(QStringLiteral("DB.sqlite")),
+                           QStringLiteral("common.txt"), QStringLiteral("800")});
+    QVERIFY(other.waitForReadyRead(60000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+    const QString said = MessageOf([&] {
+        if (step == u"store")
+            repository.StoreDocument(c, QStringLiteral("common.txt"), "mine", false);
+        else if (step == u"rename")
+            repository.RenameDocument(c, QStringLiteral("common.txt"), QStringLiteral("renamed.txt"));
+        else
+            repository.DeleteDocument(c, QStringLiteral("common.txt"));
+    });
+    QVERIFY(other.waitForFinished(60000));
+    QVERIFY2(other.exitCode() == 0, other.readAllStandardOutput().constData());
+    QCOMPARE(DocumentNames(repository, c), QStringList({QStringLiteral("common.txt"), QStringLiteral("other.txt")}));
+    QCOMPARE(repository.LoadDocument(c, QStringLiteral("other.txt"), QStringLiteral("other.txt")), QByteArray("theirs"));
+    const QByteArray common = repository.LoadDocument(c, QStringLiteral("common.txt"), QStringLiteral("common.txt"));
+    if (step == u"store") {
+        // The store looks again and is acknowledged only once written over the newer one.
+        QCOMPARE(said, QStringLiteral("<no error>"));
+        QCOMPARE(common, QByteArray("mine"));
+    } else {
+        // As when the other program had only stored the document anew: the document
+        // this user saw is gone, and the newer one stays as its writer left it.
+        QCOMPARE(said, step == u"rename" ? QStringLiteral("[common.txt] 已经被另一用户删除或改名.") : QStringLiteral("<no error>"));
+        QCOMPARE(common, QByteArray("again"));
+    }
 }
 
 void TstRepositoryUsers::killedProgramLeavesTreeAndRowsIntact_data()
