@@ -188,8 +188,11 @@ QStringList Tquery::PageLines(TWebContext& context, TWebRequestUploads& uploads)
     } else {
         TDocumentRow row = rows[0];
         if (row.Content.isEmpty() && row.Size > 0) {
-            // Found by number: the content is read only for the one file shown.
-            const std::optional<TDocumentRow> whole = TRepositoryRows(WebDatabaseAlias()).Row(row.Id);
+            // Found by number: the content is read only for the one file shown, by its
+            // identity, folder and name as checked, so an identity another store took
+            // meanwhile never shows another folder's file.
+            const std::optional<TDocumentRow> whole
+                = TRepositoryRows(WebDatabaseAlias()).Row(row.Folder, TDocumentEntry{row.Id, row.Name, row.Size});
             if (!whole)
                 return {NotFoundLine};
             row = *whole;
