@@ -50,6 +50,8 @@ void TDataSet::Open()
     FHiddenColumns = 0;
     FRowidKey = false;
     FOrderTable.clear();
+    FSelectColumns.clear();
+    FSelectFrom.clear();
     FUpdateTable.clear();
     FUpdateName.clear();
     FBinds.clear();
@@ -802,6 +804,8 @@ void TDataSet::BuildFilter()
         },
         FFilterOptions & foCaseInsensitive, !(FFilterOptions & foNoPartialCompare));
     DropCache();
+    if (FilterInEngine())
+        return;
     // Without a record filter only the fields the filter reads are read.
     if (!FOnFilterRecord && !FCachedUpdates) {
         QList<bool> wanted(FFieldDefs.size() + FHiddenColumns, false);
@@ -824,6 +828,43 @@ void TDataSet::BuildFilter()
     }
     FFilterRows = std::move(rows);
     FFromEnd = false;
+}
+
+// The positions of the rows the filter takes, numbered by the engine in the order
+// the rows are read, with the condition tested on each row there: one statement
+// instead of every row made into values here. False where that cannot give exactly
+// what testing each row here gives (a record filter, pending changes, another
+// engine, a filter without an SQL form, a row holding a value in another form
+// than its field's): the caller tests every row itself then.
+bool TDataSet::FilterInEngine()
+{
+    if (FOnFilterRecord || FCachedUpdates || !FBinds.isEmpty() || FSelectColumns.isEmpty() ||
+        !FOrder.startsWith(QLatin1String("ORDER BY ")) || FConn->Dialect().NativeApi() != TNativeApi::Sqlite)
+        return false;
+    QVariantList binds;
+    const std::optional<QString> condition = FFilterExpr->SqliteCondition(FSelectColumns, binds);
+    if (!condition)
+        return false;
+    const QString sql = QStringLiteral("SELECT qm_pos, qm_ok FROM (SELECT row_number() OVER (%1) - 1 AS qm_pos, %2 AS qm_ok "
+                                       "FROM %3) WHERE qm_ok IS NOT 0 ORDER BY qm_pos")
+                            .arg(FOrder, *condition, FSelectFrom);
+    QSqlQuery q(FDb);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("筛选记录时出错"), q.lastError());
+    auto rows = std::make_unique<std::vector<qint64>>();
+    while (q.next()) {
+        if (q.value(1).isNull())
+            return false;
+        rows->push_back(q.value(0).toLongLong());
+    }
+    FFilterRows = std::move(rows);
+    FFromEnd = false;
+    return true;
 }
 
 bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int options)
