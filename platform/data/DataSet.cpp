@@ -4,11 +4,13 @@
 #include "platform/data/FilterExpression.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/base/Exception.h"
 
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace {
 constexpr int PageSize = 100;
@@ -830,38 +832,50 @@ void TDataSet::BuildFilter()
     FFromEnd = false;
 }
 
-// The positions of the rows the filter takes, numbered by the engine in the order
-// the rows are read, with the condition tested on each row there: one statement
+// The positions of the rows the filter takes, with the condition tested by the
+// engine on each row as the rows are read in their order (a total one, so that the
+// positions are those of the rows read): one small value per row
 // instead of every row made into values here. False where that cannot give exactly
 // what testing each row here gives (a record filter, pending changes, another
 // engine, a filter without an SQL form, a row holding a value in another form
 // than its field's): the caller tests every row itself then.
 bool TDataSet::FilterInEngine()
 {
-    if (FOnFilterRecord || FCachedUpdates || !FBinds.isEmpty() || FSelectColumns.isEmpty() ||
-        !FOrder.startsWith(QLatin1String("ORDER BY ")) || FConn->Dialect().NativeApi() != TNativeApi::Sqlite)
+    if (FOnFilterRecord || FCachedUpdates || !FBinds.isEmpty() || FSelectColumns.isEmpty() || FOrder.isEmpty() ||
+        FConn->Dialect().NativeApi() != TNativeApi::Sqlite)
         return false;
     QVariantList binds;
     const std::optional<QString> condition = FFilterExpr->SqliteCondition(FSelectColumns, binds);
-    if (!condition)
+    sqlite3* handle = SqliteHandle(FDb);
+    if (!condition || !handle)
         return false;
-    const QString sql = QStringLiteral("SELECT qm_pos, qm_ok FROM (SELECT row_number() OVER (%1) - 1 AS qm_pos, %2 AS qm_ok "
-                                       "FROM %3) WHERE qm_ok IS NOT 0 ORDER BY qm_pos")
-                            .arg(FOrder, *condition, FSelectFrom);
-    QSqlQuery q(FDb);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    const QByteArray sql = QStringLiteral("SELECT %1 AS qm_filter FROM %2 %3").arg(*condition, FSelectFrom, FOrder).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
         return false;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        RaiseSqlError(QStringLiteral("筛选记录时出错"), q.lastError());
-    auto rows = std::make_unique<std::vector<qint64>>();
-    while (q.next()) {
-        if (q.value(1).isNull())
-            return false;
-        rows->push_back(q.value(0).toLongLong());
     }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    for (int i = 0; i < binds.size(); ++i) {
+        if (binds[i].metaType().id() == QMetaType::Double) {
+            sqlite3_bind_double(raw, i + 1, binds[i].toDouble());
+        } else {
+            const QString text = binds[i].toString();
+            sqlite3_bind_text16(raw, i + 1, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+    }
+    auto rows = std::make_unique<std::vector<qint64>>();
+    qint64 pos = 0;
+    int step;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (sqlite3_column_type(raw, 0) == SQLITE_NULL)
+            return false;
+        if (sqlite3_column_int(raw, 0))
+            rows->push_back(pos);
+        ++pos;
+    }
+    if (step != SQLITE_DONE)
+        throw Exception(QStringLiteral("筛选记录时出错: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
     FFilterRows = std::move(rows);
     FFromEnd = false;
     return true;

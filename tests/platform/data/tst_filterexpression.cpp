@@ -106,7 +106,7 @@ namespace {
 int EngineRuns = 0;
 int CountEngineRuns(unsigned, void*, void*, void* sql)
 {
-    if (QByteArray(static_cast<const char*>(sql)).contains("qm_pos"))
+    if (QByteArray(static_cast<const char*>(sql)).contains("qm_filter"))
         ++EngineRuns;
     return 0;
 }
