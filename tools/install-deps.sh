@@ -12,7 +12,7 @@ PACKAGES=(
   libcpp-httplib-dev libsodium-dev
   unixodbc-dev odbcinst odbc-postgresql libsqliteodbc
   postgresql libpq-dev sqlite3 libsqlite3-dev
-  pxlib-dev
+  pxlib-dev libfreexl-dev
   fonts-wqy-microhei
   xvfb xauth
   nginx

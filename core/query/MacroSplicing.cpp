@@ -82,7 +82,8 @@ private:
             for (qsizetype i = 0; i < FList.Size(); ++i) {
                 const TMacroEntry& entry = FList.At(i);
                 forms->Add(i, entry.Name(), entry.NameAnyCase);
-                forms->Add(i, positionPrefix + QString::number(i + 1));
+                if (!entry.NameOnly)
+                    forms->Add(i, positionPrefix + QString::number(i + 1));
             }
         }
         return *forms;

@@ -47,7 +47,7 @@ TDataSet* TParseQuery::GetResultDataSet() const
 bool TParseQuery::Repeating() const
 {
     return FHeader.RepeatRun && !FHeader.IsDataSet && !BatchSwitches().SharedDialog && !FHeader.DialogPath.isEmpty()
-        && RunParams.isEmpty();
+        && !HasRunParams();
 }
 
 void TParseQuery::ConnectOtherDatabases(const pugi::xml_node& list)
@@ -77,7 +77,9 @@ bool TParseQuery::OpenParamSheet()
 bool TParseQuery::ObtainParams(bool& cached)
 {
     TBatchSwitches& batch = BatchSwitches();
-    if (!RunParams.isEmpty()) {
+    if (FRunParamList) {
+        FParams.AssignItems(*FRunParamList);
+    } else if (!RunParams.isEmpty()) {
         TStringItems items;
         DecodeOneLineList(RunParams, items);
         FParams.AssignItems(items);
@@ -89,7 +91,7 @@ bool TParseQuery::ObtainParams(bool& cached)
         if (cached)
             FParams.AssignItems(items);
     }
-    if (!RunParams.isEmpty() || FHeader.DialogPath.isEmpty() || cached)
+    if (HasRunParams() || FHeader.DialogPath.isEmpty() || cached)
         return true;
     QStringList form;
     LoadDocumentLines(form, FHeader.DialogPath);

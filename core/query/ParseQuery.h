@@ -35,6 +35,12 @@ public:
     QString OutputFolder;   // repository folder for the result file; empty: a window
     QString DatePattern;    // appended to output file names
 
+    // Typed parameters that replace the dialog as RunParams does, every item kept
+    // as it is: its type, a secret (a password) staying secret and bound. A web
+    // form's posted values come this way.
+    void SetRunParamList(const TParamList& params) { FRunParamList = params; }
+    bool HasRunParams() const { return FRunParamList.has_value() || !RunParams.isEmpty(); }
+
     // The whole run: true when it completed, false when the parameter dialog was
     // cancelled or the parameter sheet could not be opened. Errors raise.
     bool Execute();
@@ -114,6 +120,7 @@ private:
     void CloseQueries();
 
     QString FDatabaseName;
+    std::optional<TParamList> FRunParamList;
     TQueryHeader FHeader;
     TQueryXml FDocument;
     QString FSortOrder;

@@ -39,14 +39,19 @@ TQueryHeader ReadQueryHeader(const pugi::xml_node& root, const QString& database
     h.OutputMode = mode > 4 ? mode - 5 : mode;
     h.Deliver = mode > 4 || h.OutputTable.isEmpty();
 
-    const pugi::xml_node excel = Child(root, "Excel文件");
-    h.ExcelFile = ReplacePathRoot(databaseName, OptionalText(excel, "文件名").value_or(QString()));
-    if (!h.ExcelFile.isEmpty()) {
-        h.QueryStartCol = Integer(excel, "查询起始列");
-        h.QueryStartRow = Integer(excel, "查询起始行");
-        h.ExcelStartCol = Integer(excel, "Excel起始列");
-        h.ExcelStartRow = Integer(excel, "Excel起始行");
-        h.ExcelWorkbook = Text(excel, "工作簿");
-    }
+    ReadExcelOutput(Child(root, "Excel文件"), h);
+    h.ExcelFile = ReplacePathRoot(databaseName, h.ExcelFile);
     return h;
+}
+
+void ReadExcelOutput(const pugi::xml_node& excel, TQueryHeader& header)
+{
+    header.ExcelFile = OptionalText(excel, "文件名").value_or(QString());
+    if (header.ExcelFile.isEmpty())
+        return;
+    header.QueryStartCol = Integer(excel, "查询起始列");
+    header.QueryStartRow = Integer(excel, "查询起始行");
+    header.ExcelStartCol = Integer(excel, "Excel起始列");
+    header.ExcelStartRow = Integer(excel, "Excel起始行");
+    header.ExcelWorkbook = Text(excel, "工作簿");
 }

@@ -47,6 +47,10 @@ struct TQueryHeader {
 // a missing attribute or a number that does not read.
 TQueryHeader ReadQueryHeader(const pugi::xml_node& root, const QString& databaseName);
 
+// Reads the Excel文件 element into the header's spreadsheet settings, 文件名 as
+// stored (ReadQueryHeader then roots it in the run's database).
+void ReadExcelOutput(const pugi::xml_node& excel, TQueryHeader& header);
+
 // The path with its first segment replaced by root (root + "\" + path when it has
 // no "\"; empty for an empty path).
 QString ReplacePathRoot(const QString& root, const QString& path);

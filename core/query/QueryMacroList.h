@@ -23,6 +23,9 @@ struct TMacroEntry {
     bool Null = false;
     bool Secret = false;
     bool NameAnyCase = false;
+    // Reached by its name alone, never by a position: an entry a runner adds after
+    // the list it was given, so "$$index" + (size + 1) stays what it was.
+    bool NameOnly = false;
 
     QString Name() const { return TParamList::NameOf(Text); }
     QString Value() const { return TParamList::ValueOf(Text); }
@@ -39,6 +42,7 @@ public:
     void Clear() { FEntries.clear(); }
 
     void Append(const QString& name, const QString& value, int type, TMacroOrigin origin, bool null = false);
+    void Append(const TMacroEntry& entry) { FEntries.append(entry); }
     // Appends prefix + the field's name with the field's text and type, a value; its
     // name found in any Latin letter case where the field's engine folds unquoted names.
     void AppendField(const QString& prefix, TField* field);

@@ -348,20 +348,7 @@ void TFmChartDesigner::SaveAsMethod()
 
 bool TFmChartDesigner::CloseQuery()
 {
-    if (!Modified)
-        return true;
-    const QString name = DocumentPath.isEmpty() ? QStringLiteral("新建") : FileNameOf(DocumentPath);
-    if (SubWindow())
-        SubWindow()->raise();
-    raise();
-    switch (AskYesNoCancel(Format(SFileModifiedSave, name))) {
-    case idYes:
-        return SaveDocument(DocumentPath.isEmpty());
-    case idNo:
-        return true;
-    default:
-        return false;
-    }
+    return !Modified || ConfirmCloseModified(this, DocumentPath, [this](bool prompt) { return SaveDocument(prompt); });
 }
 
 void TFmChartDesigner::NewMethod()

@@ -1,5 +1,8 @@
 #include "desktop/shell/DocumentWindow.h"
+#include "core/common/constants/SharedConstants.h"
 #include "core/common/db/DocumentStore.h"
+#include "platform/base/Format.h"
+#include "desktop/common/ui/MsgBox.h"
 #include "desktop/shell/MDIChild.h"
 #include "desktop/shell/Main.h"
 
@@ -37,4 +40,20 @@ TFmMDIChild* FindDocumentWindow(const QString& path)
             return window;
     }
     return nullptr;
+}
+
+bool ConfirmCloseModified(TFmMDIChild* window, const QString& documentPath, const std::function<bool(bool prompt)>& save)
+{
+    const QString name = documentPath.isEmpty() ? QStringLiteral("新建") : documentPath.mid(documentPath.lastIndexOf(QLatin1Char('\\')) + 1);
+    if (window->SubWindow())
+        window->SubWindow()->raise();
+    window->raise();
+    switch (AskYesNoCancel(Format(SFileModifiedSave, name))) {
+    case idYes:
+        return save(documentPath.isEmpty());
+    case idNo:
+        return true;
+    default:
+        return false;
+    }
 }

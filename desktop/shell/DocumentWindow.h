@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class TFmMDIChild;
 
@@ -17,3 +18,9 @@ public:
 // compared without regard to case, the database by its alias or display name), or
 // none.
 TFmMDIChild* FindDocumentWindow(const QString& path);
+
+// Before a window with unsaved changes closes: the window comes to the front and the
+// user is asked whether to save the document of that path ("新建" when it has none).
+// Yes saves through `save` (asking for a name where the document has none), No lets
+// the window close as it is, Cancel keeps it open. True when the window may close.
+bool ConfirmCloseModified(TFmMDIChild* window, const QString& documentPath, const std::function<bool(bool prompt)>& save);

@@ -5,6 +5,8 @@
 #include "web/application/WebSettings.h"
 #include "web/application/WebSystemTables.h"
 #include "core/repository/webrelease/WebConfigTable.h"
+#include "platform/chart/ChartClassRegistry.h"
+#include "platform/chart/DBChart.h"
 #include "platform/web/WebLog.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
@@ -40,6 +42,9 @@ void DoFirstCreation()
 {
     for (const TSystemTableEntry& table : WebSystemTables())
         CreateSystemTable(table.Name, table.Spec, table.AddDualRow);
+    // Chart documents name the chart's class in their component text; the layer
+    // classes come with the kit.
+    RegisterChartClass<TDBChart>();
     // Read whole before either is kept, so a failure leaves both as they were.
     const QString script = ReadExtensionFile(QStringLiteral("utils.js"));
     const QString queryPage = ReadExtensionFile(QStringLiteral("QryDefault.def"));

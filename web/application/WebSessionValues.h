@@ -13,6 +13,9 @@ inline const QString UserGroupsValue = QStringLiteral("UserGroups");
 inline const QString CurrentPathValue = QStringLiteral("CurrentPath");
 // The posted form fields of the session (the query page keeps them).
 inline const QString ContentFieldsValue = QStringLiteral("ContentFields");
+// The HTML names of the password boxes of the forms the session was shown, as a
+// JSON array: their posted values are never kept among the posted fields.
+inline const QString PasswordFieldsValue = QStringLiteral("PasswordFields");
 // The last statement of the SQL console and its mapping switch ("checked" or empty).
 inline const QString SaveSQLValue = QStringLiteral("SaveSQL");
 inline const QString NoMappedValue = QStringLiteral("NoMapped");

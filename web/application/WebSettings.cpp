@@ -56,6 +56,7 @@ TWebSettings ReadWebSettings()
     s.TimeOut = ReadSetting(web, QStringLiteral("TimeOut"));
     s.MaxConnection = ReadSetting(web, QStringLiteral("MaxConnection"));
     s.NoRunSQL = ReadFlag(web, QStringLiteral("NoRunSQL"));
+    s.ConsoleRows = ReadSetting(web, QStringLiteral("ConsoleRows"));
     s.Style = ReadSetting(db, QStringLiteral("Style"));
     s.ApplyIndex = ReadFlag(db, QStringLiteral("ApplyIndex"));
     s.CreateIndex = ReadFlag(db, QStringLiteral("CreateIndex"));

@@ -8,6 +8,7 @@ struct TWebSettings {
     int TimeOut = 20;           // session time-out, minutes
     int MaxConnection = -1;     // most sessions; -1: no limit
     bool NoRunSQL = true;       // the SQL console refuses every statement
+    int ConsoleRows = 500;      // most rows the SQL console shows of a result
     int Style = 2;              // 0: field-name mappings are not applied to web datasets
     bool ApplyIndex = false;    // mapped fields are reordered by the mapping's order
     bool CreateIndex = true;    // system tables made by the extension get their indexes

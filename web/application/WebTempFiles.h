@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <utility>
 
 // Temporary files of requests (downloads, uploads, loaded documents), each made
 // empty and reserved for the request that asked, and deleted by it.
@@ -26,6 +27,8 @@ public:
     TTempFile(const TTempFile&) = delete;
     TTempFile& operator=(const TTempFile&) = delete;
     const QString& Path() const { return FPath; }
+    // Hands the file on to the caller, who deletes it from now on.
+    QString Release() { return std::exchange(FPath, QString()); }
 
 private:
     QString FPath;

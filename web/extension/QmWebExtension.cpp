@@ -1,12 +1,17 @@
 // The extension "qmweb": the application's pages over the served database. The host
 // loads it from the publishing folder's "qmweb" folder, which the web release wrote
 // with the configuration table and the extension's files.
+#include "web/pages/ConsolePage.h"
 #include "web/pages/LoginPage.h"
 #include "web/pages/MainPage.h"
+#include "web/pages/OrganPage.h"
+#include "web/pages/QueryPage.h"
+#include "web/charts/WebChartRunner.h"
 #include "web/application/WebApplicationModule.h"
 #include "web/application/WebProgramFolder.h"
 #include "web/application/WebSessionEnd.h"
 #include "web/application/WorkerDocumentStore.h"
+#include "web/forms/FormDocumentRunner.h"
 #include "web/framework/DbSessionStore.h"
 #include "web/framework/WebServiceSettingsReader.h"
 #include "core/repository/webrelease/WebConfigTable.h"
@@ -33,6 +38,8 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
                             .arg(folder + QStringLiteral("/qmwebcfg.db")));
     UseWebProgramFolder(config.ProgramFolder);
     InstallWebDocumentStore();
+    InstallFormDocumentRunner();
+    InstallWebChartRunner();
 
     TWebApplicationSetup setup;
     setup.Title = QStringLiteral("Quillmere Web");
@@ -45,8 +52,14 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
     setup.Pages = {
         {QStringLiteral("qmmain"), QStringLiteral("首页"), wpPublished | wpLoginRequired, TWebPageCreation::WithModuleSet,
          TWebPageCaching::Kept, QStringLiteral("MainPage.html"), MakePage<Tqmmain>()},
+        {QStringLiteral("organ"), QStringLiteral("文件"), wpPublished | wpLoginRequired, TWebPageCreation::OnDemand,
+         TWebPageCaching::Kept, QStringLiteral("OrganPage.html"), MakePage<Torgan>()},
+        {QStringLiteral("query"), QStringLiteral("运行"), wpPublished | wpLoginRequired, TWebPageCreation::OnDemand,
+         TWebPageCaching::Kept, QStringLiteral("QueryPage.html"), MakePage<Tquery>()},
         {QStringLiteral("login"), QStringLiteral("登录"), 0, TWebPageCreation::OnDemand, TWebPageCaching::Kept,
          QString(), MakePage<Tlogin>()},
+        {QStringLiteral("dbexplore"), QStringLiteral("浏览"), wpPublished | wpLoginRequired, TWebPageCreation::WithModuleSet,
+         TWebPageCaching::Kept, QString(), MakePage<Tdbexplore>()},
     };
     return setup;
 }

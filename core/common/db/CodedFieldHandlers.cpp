@@ -18,7 +18,7 @@ void SetCodedFieldText(TField* field, const QString& text)
     field->SetAsString(CodedFieldStoredText(field->Origin, field->DisplayLabel(), text));
 }
 
-void HookCodedFieldText(TField* field)
+void HookCodedFieldText(TField* field, bool keepUnknownText)
 {
     // The field keeps its code list split for its own texts (the handlers above
     // share one for every field).
@@ -28,7 +28,7 @@ void HookCodedFieldText(TField* field)
         const bool plain = display ? sender->DisplayFormat.isEmpty() : (!sender->IsNumeric() || sender->EditFormat.isEmpty());
         text = texts->DisplayText(sender->Origin, plain ? text : sender->AsString());
     };
-    field->OnSetText = [texts](TField* sender, const QString& text) {
-        sender->SetAsString(texts->StoredText(sender->Origin, sender->DisplayLabel(), text));
+    field->OnSetText = [texts, keepUnknownText](TField* sender, const QString& text) {
+        sender->SetAsString(texts->StoredText(sender->Origin, sender->DisplayLabel(), text, keepUnknownText));
     };
 }

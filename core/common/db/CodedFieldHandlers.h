@@ -11,5 +11,6 @@ void CodedFieldSetText(TField* sender, const QString& text);
 void SetCodedFieldText(TField* field, const QString& text);
 
 // Hooks handlers with the same rules to the field; the field keeps its code list
-// split for its own texts.
-void HookCodedFieldText(TField* field);
+// split for its own texts. With keepUnknownText a typed text that is neither a
+// display text nor a code is stored as typed instead of refused.
+void HookCodedFieldText(TField* field, bool keepUnknownText = false);

@@ -25,7 +25,7 @@ QString TCodedFieldTexts::DisplayText(const QString& origin, const QString& valu
     return it == FTextOfCode.cend() ? value : it.value();
 }
 
-QString TCodedFieldTexts::StoredText(const QString& origin, const QString& label, const QString& text)
+QString TCodedFieldTexts::StoredText(const QString& origin, const QString& label, const QString& text, bool keepUnknown)
 {
     Split(origin);
     if (!FList || FList->isEmpty())
@@ -34,7 +34,7 @@ QString TCodedFieldTexts::StoredText(const QString& origin, const QString& label
         if (item.Text == text || item.Code == text)
             return item.Code;
     }
-    if (text.isEmpty())
+    if (text.isEmpty() || keepUnknown)
         return text;
     throw Exception(label + QLatin1Char('"') + text + QLatin1Char('"') + QStringLiteral("无效."));
 }
@@ -52,7 +52,7 @@ QString CodedFieldDisplayText(const QString& origin, const QString& value)
     return lastUsed().DisplayText(origin, value);
 }
 
-QString CodedFieldStoredText(const QString& origin, const QString& label, const QString& text)
+QString CodedFieldStoredText(const QString& origin, const QString& label, const QString& text, bool keepUnknown)
 {
-    return lastUsed().StoredText(origin, label, text);
+    return lastUsed().StoredText(origin, label, text, keepUnknown);
 }

@@ -14,8 +14,8 @@ QString CodedFieldDisplayText(const QString& origin, const QString& value);
 // The value to store for a typed text: the code of the first item whose display text
 // or code equals it; the text itself when there is no (or an empty) code list or the
 // text is empty. A text no item knows raises Exception: label, the text in double
-// quotes and "无效.".
-QString CodedFieldStoredText(const QString& origin, const QString& label, const QString& text);
+// quotes and "无效." (or, with keepUnknown, is stored as typed).
+QString CodedFieldStoredText(const QString& origin, const QString& label, const QString& text, bool keepUnknown = false);
 
 // The same rules over the code list of one Origin, split once and kept until the
 // Origin changes: a grid asks for the text of every visible cell on every repaint,
@@ -23,7 +23,7 @@ QString CodedFieldStoredText(const QString& origin, const QString& label, const 
 class TCodedFieldTexts {
 public:
     QString DisplayText(const QString& origin, const QString& value);
-    QString StoredText(const QString& origin, const QString& label, const QString& text);
+    QString StoredText(const QString& origin, const QString& label, const QString& text, bool keepUnknown = false);
 
 private:
     void Split(const QString& origin);

@@ -119,7 +119,7 @@ TFieldMapping readRow(TDataSet* row, TField* field, TQuery* codeQuery)
     return m;
 }
 
-void applyRow(const TFieldMapping& m)
+void applyRow(const TFieldMapping& m, bool keepUnknownText)
 {
     TField* f = m.Field;
     f->SetDisplayLabel(m.Label);
@@ -128,7 +128,7 @@ void applyRow(const TFieldMapping& m)
     f->Visible = m.Visible;
     if (m.HasCodeQuery) {
         f->Origin = FieldOriginCodeList(m.Condition, m.Codes);
-        HookCodedFieldText(f);
+        HookCodedFieldText(f, keepUnknownText);
         if (m.CodeColumnKnown) {
             f->Alignment = m.CodeAlignment;
             f->ValidChars = m.CodeValidChars;
@@ -173,9 +173,11 @@ bool IsSelectStar(const QString& sql)
 void GetFromTables(const QString& sql, QStringList& list)
 {
     list.clear();
-    QString rest = sql;
-    if (const int at = FindToken(rest, u"from", true); at > 0)
-        rest = rest.mid(at - 1 + 4);
+    // A statement without from (select 1, an update) names no source table.
+    const int from = FindToken(sql, u"from", true);
+    if (from <= 0)
+        return;
+    QString rest = sql.mid(from - 1 + 4);
     for (const char16_t* word : {u"where", u"group", u"order", u"having"}) {
         if (const int at = FindToken(rest, word, true); at > 0)
             rest = rest.left(at - 1);
@@ -254,9 +256,18 @@ QString FieldNamesToLabels(TDataSet* dataset, const QString& text)
 
 void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QStringList* tableNames)
 {
-    if (ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("Style"), 2) == 0)
+    TFieldMappingRules rules;
+    rules.Apply = ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("Style"), 2) != 0;
+    rules.ApplyIndex = ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("ApplyIndex"), 0) != 0;
+    ApplyFieldMappings(databaseName, dataset, tableNames, rules);
+}
+
+void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QStringList* tableNames,
+                        const TFieldMappingRules& rules)
+{
+    if (!rules.Apply)
         return;
-    bool reorder = ReadOptionInteger(QStringLiteral("DB"), QStringLiteral("ApplyIndex"), 0) != 0;
+    bool reorder = rules.ApplyIndex;
 
     QStringList sources;
     if (auto* client = qobject_cast<TSQLClientDataSet*>(dataset)) {
@@ -287,6 +298,9 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
     const QStringList keys = tableKeys(sources, listed, database->IsSQLBased());
     if (keys.size() > 1)
         reorder = false;
+    // Without a source table no row can match (the pattern rows match table names).
+    if (keys.isEmpty())
+        return;
 
     TQuery mapping;
     mapping.SetDatabaseName(databaseName);
@@ -332,7 +346,7 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
     mapping.EnableControls();
 
     for (const TFieldMapping& m : rows)
-        applyRow(m);
+        applyRow(m, rules.KeepUnknownText);
     if (!reorder)
         return;
     // The mapped fields lead in their mapped order; the others follow as they were.

@@ -14,13 +14,24 @@ class TField;
 // touched, so a failing code-list query leaves the dataset as it was.
 void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QStringList* tableNames);
 
+// The same with the settings given by the caller instead of read from the options:
+// the web keeps its own copy of them, and its coded fields store a typed text that
+// no code knows as typed instead of refusing it.
+struct TFieldMappingRules {
+    bool Apply = true;             // [DB] Style other than 0
+    bool ApplyIndex = false;       // [DB] ApplyIndex
+    bool KeepUnknownText = false;  // coded fields store an unknown typed text as it is
+};
+void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QStringList* tableNames,
+                        const TFieldMappingRules& rules);
+
 // Whether the statement selects "*" (what stands between the first SELECT and the
 // following FROM, without blanks at both ends).
 bool IsSelectStar(const QString& sql);
 
 // The source tables of a statement: the text after the word from up to where, group,
 // order or having, split at ",", each piece trimmed and cut at its first blank or
-// TAB (dropping an alias).
+// TAB (dropping an alias); none without the word from.
 void GetFromTables(const QString& sql, QStringList& list);
 
 // What a dataset shows as its source: a query's tables joined by ",", a table's

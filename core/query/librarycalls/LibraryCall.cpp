@@ -139,11 +139,11 @@ QList<TLibraryCallEntry> CallLibraryFunction(void* address, const TCallPrototype
 
 QList<TLibraryCallEntry> RunLibraryCall(const TLibraryCallPolicy& policy, const QString& resultName,
                                         const QString& library, const QString& function, const QString& nameList,
-                                        const QString& valueList, bool unattended)
+                                        const QString& valueList, TLibraryCallRun run)
 {
     const QString call = library + QLatin1Char('|') + function + QLatin1Char('(') + nameList + QLatin1Char(')');
     try {
-        const QString file = policy.CheckedLibraryFile(library, function, unattended);
+        const QString file = policy.CheckedLibraryFile(library, function, run);
         const TCallPrototype prototype = ClassifyCallPrototype(nameList, valueList);
         if (prototype.Shape == 0)
             throw Exception(UnsupportedPrototypeMessage(nameList));

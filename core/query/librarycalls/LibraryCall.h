@@ -1,5 +1,6 @@
 #pragma once
 #include "core/query/librarycalls/CallPrototype.h"
+#include "core/query/librarycalls/LibraryCallPolicy.h"
 #include <QList>
 
 struct TLibraryCallPolicy;
@@ -29,4 +30,4 @@ QList<TLibraryCallEntry> CallLibraryFunction(void* address, const TCallPrototype
 // logging the call. nameList and valueList as for ClassifyCallPrototype.
 QList<TLibraryCallEntry> RunLibraryCall(const TLibraryCallPolicy& policy, const QString& resultName,
                                         const QString& library, const QString& function, const QString& nameList,
-                                        const QString& valueList, bool unattended);
+                                        const QString& valueList, TLibraryCallRun run);

@@ -42,6 +42,7 @@ TLibraryCallPolicy TLibraryCallPolicy::FromSettings()
     TLibraryCallPolicy p;
     p.Enabled = ReadOptionBool(Settings::Gen, QStringLiteral("LibraryCalls"), false);
     p.InTasks = ReadOptionBool(Settings::TSK, QStringLiteral("LibraryCalls"), false);
+    p.OnWeb = ReadOptionBool(Settings::Web, QStringLiteral("LibraryCalls"), false);
     const QString folder = ReadOptionString(Settings::Gen, QStringLiteral("LibraryFolder"), QStringLiteral("Lib")).trimmed();
     p.Folder = QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QDir::cleanPath(ProgramFile(folder));
     for (const QString& entry : ReadOptionString(Settings::Gen, QStringLiteral("LibraryAllow"), QString())
@@ -52,12 +53,14 @@ TLibraryCallPolicy TLibraryCallPolicy::FromSettings()
     return p;
 }
 
-QString TLibraryCallPolicy::CheckedLibraryFile(const QString& library, const QString& function, bool unattended) const
+QString TLibraryCallPolicy::CheckedLibraryFile(const QString& library, const QString& function, TLibraryCallRun run) const
 {
     if (!Enabled)
         throw Exception(QStringLiteral("调用外部函数没有启用,请在设置中打开 [Gen] LibraryCalls."));
-    if (unattended && !InTasks)
+    if (run == TLibraryCallRun::Scheduled && !InTasks)
         throw Exception(QStringLiteral("计划任务中不允许调用外部函数,请在设置中打开 [TSK] LibraryCalls."));
+    if (run == TLibraryCallRun::Web && !OnWeb)
+        throw Exception(QStringLiteral("网页中不允许调用外部函数,请在设置中打开 [Web] LibraryCalls."));
     if (!IsBareLibraryName(library))
         throw Exception(QStringLiteral("函数库[%1]只能是扩展目录中的文件名,不能带路径.").arg(library));
     const QString file = SharedObjectName(library);

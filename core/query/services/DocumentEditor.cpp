@@ -1,8 +1,13 @@
 #include "core/query/services/DocumentEditor.h"
 #include "core/common/NotAvailable.h"
 
+#include <atomic>
+
 namespace {
-TDocumentEditor* installedEditor = nullptr;
+// Installed once at start-up and read by every run, on any thread (the web
+// extension runs documents on its worker threads): the pointer is atomic and
+// read once per call.
+std::atomic<TDocumentEditor*> installedEditor = nullptr;
 }
 
 void SetDocumentEditor(TDocumentEditor* editor)
@@ -12,7 +17,8 @@ void SetDocumentEditor(TDocumentEditor* editor)
 
 void EditXmlDocument(const QString& databaseName, const QStringList& lines, const QString& documentPath)
 {
-    if (!installedEditor)
+    TDocumentEditor* editor = installedEditor.load();
+    if (!editor)
         RaiseNotAvailable(QStringLiteral("XML文档设计器"));
-    installedEditor->EditXmlDocument(databaseName, lines, documentPath);
+    editor->EditXmlDocument(databaseName, lines, documentPath);
 }

@@ -1,8 +1,13 @@
 #include "core/query/services/LibraryCalls.h"
 #include "core/common/NotAvailable.h"
 
+#include <atomic>
+
 namespace {
-TLibraryCalls* installedCalls = nullptr;
+// Installed once at start-up and read by every run, on any thread (the web
+// extension runs documents on its worker threads): the pointer is atomic and
+// read once per call.
+std::atomic<TLibraryCalls*> installedCalls = nullptr;
 }
 
 void SetLibraryCalls(TLibraryCalls* calls)
@@ -13,7 +18,8 @@ void SetLibraryCalls(TLibraryCalls* calls)
 void CallLibraryStep(TParseQuery& query, const QString& name, const QString& library, const QString& function,
                      const QString& prototype)
 {
-    if (!installedCalls)
+    TLibraryCalls* calls = installedCalls.load();
+    if (!calls)
         RaiseNotAvailable(QStringLiteral("外部函数调用"));
-    installedCalls->CallLibraryStep(query, name, library, function, prototype);
+    calls->CallLibraryStep(query, name, library, function, prototype);
 }

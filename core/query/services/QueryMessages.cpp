@@ -3,10 +3,14 @@
 #include "platform/base/Format.h"
 #include "platform/base/ModalSeam.h"
 #include <QDebug>
+#include <atomic>
 
 namespace {
 
-TQueryMessages* installedMessages = nullptr;
+// Installed once at start-up and read by every run, on any thread (the web
+// extension runs documents on its worker threads): the pointer is atomic and
+// read once per call.
+std::atomic<TQueryMessages*> installedMessages = nullptr;
 
 std::optional<TModalAnswer> AskSeam(const QString& title, const QString& text, int kind)
 {
@@ -24,8 +28,8 @@ void SetQueryMessages(TQueryMessages* messages)
 
 void ShowQueryMessage(const QString& text, int kind)
 {
-    if (installedMessages) {
-        installedMessages->ShowMsgBox(text, kind);
+    if (TQueryMessages* messages = installedMessages.load()) {
+        messages->ShowMsgBox(text, kind);
         return;
     }
     static const QString titles[] = {SWordWarning, SWordError, SWordInformation};
@@ -36,8 +40,8 @@ void ShowQueryMessage(const QString& text, int kind)
 bool ConfirmQueryAction(const QString& text)
 {
     const QString question = Format(SConfirmFormat, text);
-    if (installedMessages)
-        return installedMessages->ConfirmAction(text);
+    if (TQueryMessages* messages = installedMessages.load())
+        return messages->ConfirmAction(text);
     if (const auto answer = AskSeam(SWordConfirm, question, 3))
         return answer->Accepted;
     qWarning().noquote() << question;

@@ -1,16 +1,21 @@
 #include "core/query/services/ResultBrowsers.h"
 #include "core/common/NotAvailable.h"
 #include <QString>
+#include <atomic>
 
 namespace {
 
-TResultBrowsers* installedBrowsers = nullptr;
+// Installed once at start-up and read by every run, on any thread (the web
+// extension runs documents on its worker threads): the pointer is atomic and
+// read once per call.
+std::atomic<TResultBrowsers*> installedBrowsers = nullptr;
 
 TResultBrowsers& Browsers()
 {
-    if (!installedBrowsers)
+    TResultBrowsers* browsers = installedBrowsers.load();
+    if (!browsers)
         RaiseNotAvailable(QStringLiteral("数据浏览窗口"));
-    return *installedBrowsers;
+    return *browsers;
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 #include "core/query/services/SpreadsheetBridge.h"
 #include "core/common/NotAvailable.h"
 
+#include <atomic>
+
 namespace {
 
-TSpreadsheetBridge* installedBridge = nullptr;
+// Installed once at start-up and read by every run, on any thread (the web
+// extension runs documents on its worker threads): the pointer is atomic and
+// read once per call.
+std::atomic<TSpreadsheetBridge*> installedBridge = nullptr;
 
 TSpreadsheetBridge& Bridge()
 {
-    if (!installedBridge)
+    TSpreadsheetBridge* bridge = installedBridge.load();
+    if (!bridge)
         RaiseNotAvailable(QStringLiteral("Excel参数表和Excel输出"));
-    return *installedBridge;
+    return *bridge;
 }
 
 } // namespace
@@ -31,12 +37,12 @@ void ExportToExcel(TParseQuery& query)
 
 void FinishSpreadsheetBatch()
 {
-    if (installedBridge)
-        installedBridge->FinishBatch();
+    if (TSpreadsheetBridge* bridge = installedBridge.load())
+        bridge->FinishBatch();
 }
 
 void DiscardSpreadsheetBatch() noexcept
 {
-    if (installedBridge)
-        installedBridge->DiscardBatch();
+    if (TSpreadsheetBridge* bridge = installedBridge.load())
+        bridge->DiscardBatch();
 }

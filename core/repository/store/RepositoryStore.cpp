@@ -13,17 +13,12 @@
 
 #include <QIODevice>
 
-namespace {
-
-// Document texts are UTF-8 when they are valid UTF-8 (ours), else GBK (older ones).
 QString DocumentText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : GbkToUnicode(bytes);
 }
-
-} // namespace
 
 TRepositoryStore::TRepositoryStore(QObject* parent) : QObject(parent) {}
 

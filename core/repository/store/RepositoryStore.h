@@ -64,6 +64,10 @@ private:
     QHash<QString, TRepository*> FRepositories;   // upper-cased alias -> repository
 };
 
+// A stored document's text: UTF-8 when the bytes are valid UTF-8 (ours), else GBK
+// (older ones).
+QString DocumentText(const QByteArray& bytes);
+
 // The program's store (of the GUI thread), made on first use.
 TRepositoryStore& RepositoryStore();
 // Puts the program's store behind the database layer's document functions.

@@ -4,6 +4,7 @@
 #include "desktop/forms/propertyeditor/ConnectionDialogs.h"
 #include "core/common/Scrambler.h"
 #include "core/common/SqlText.h"
+#include "desktop/common/ui/ConnectionStringEdit.h"
 #include "desktop/common/ui/ListHelpers.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "core/common/NotAvailable.h"
@@ -50,6 +51,8 @@ void SetControlText(QWidget* w, const QString& text)
     const QSignalBlocker block(w);
     if (auto* c = qobject_cast<QComboBox*>(w))
         c->setEditText(text);
+    else if (auto* connection = qobject_cast<TConnectionStringEdit*>(w))
+        connection->SetConnectionString(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
 }
@@ -209,7 +212,8 @@ void TFmDataEditor::BuildFromListItem()
             if (flags.Flags & EditFlagInList)
                 AddMarks(editor, EditFlagInList);
         } else {
-            auto* edit = new QLineEdit(FRows);
+            // A connection string never shows its passwords.
+            auto* edit = (flags.Flags & EditFlagAdoConnection) ? new TConnectionStringEdit(FRows) : new QLineEdit(FRows);
             if (flags.Flags & (EditFlagMasked | EditFlagScrambled))
                 edit->setEchoMode(QLineEdit::Password);
             editor = edit;
@@ -268,7 +272,8 @@ void TFmDataEditor::BuildFromDataSource()
             }
             AddMarks(editor, flags.Flags & (EditFlagInList | EditFlagWildcards));
         } else {
-            auto* edit = new QLineEdit(FRows);
+            // A connection string never shows its passwords.
+            auto* edit = (flags.Flags & EditFlagAdoConnection) ? new TConnectionStringEdit(FRows) : new QLineEdit(FRows);
             if (flags.Flags & (EditFlagMasked | EditFlagScrambled))
                 edit->setEchoMode(QLineEdit::Password);
             if (flags.Flags & EditFlagScrambled)
@@ -391,6 +396,8 @@ QString TFmDataEditor::GetEditorText(const QWidget* control) const
 {
     if (auto* c = qobject_cast<const QComboBox*>(control))
         return c->currentText();
+    if (auto* connection = qobject_cast<const TConnectionStringEdit*>(control))
+        return connection->ConnectionString();
     if (auto* e = qobject_cast<const QLineEdit*>(control))
         return e->text();
     return QString();

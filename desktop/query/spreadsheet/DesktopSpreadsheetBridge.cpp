@@ -2,16 +2,12 @@
 #include "core/common/db/DocumentStore.h"
 #include "desktop/common/ui/ShellOpen.h"
 #include "platform/data/DataSet.h"
-#include "platform/data/Field.h"
 #include "platform/base/Exception.h"
-#include "platform/xlsx/XlsxAddress.h"
 #include "platform/xlsx/XlsxTemplate.h"
 #include "core/query/BatchSwitches.h"
-#include "core/query/MacroSplicing.h"
 #include "core/query/ParseQuery.h"
-#include "core/query/QueryXml.h"
-#include "core/query/TypedValueText.h"
-#include "desktop/query/spreadsheet/DataSetRows.h"
+#include "core/query/spreadsheet/ExcelCellItems.h"
+#include "desktop/query/spreadsheet/ProgressDataSetRows.h"
 #include "desktop/query/spreadsheet/SpooledRows.h"
 #include "desktop/query/spreadsheet/WorkbookCopy.h"
 #include "desktop/query/spreadsheet/WorkbookParamSheet.h"
@@ -31,34 +27,6 @@ void OpenInSpreadsheetProgram(const QString& path)
 QString DocumentName(const QString& documentPath)
 {
     return documentPath.mid(documentPath.lastIndexOf(QLatin1Char('\\')) + 1);
-}
-
-// The value a cell item names: a literal in single quotes with the run's macros
-// expanded, or a field of a record ("field" or "field.record", the field by
-// position from 0 or by name, the record from 1).
-TXlsxValue CellItemValue(TParseQuery& query, TDataSet* data, const QString& source)
-{
-    const QString trimmed = source.trimmed();
-    if (trimmed.startsWith(QLatin1Char('\'')))
-        return TDesktopSpreadsheetBridge::LiteralValue(
-            ExpandQueryMacros(DequotedText(trimmed, QLatin1Char('\'')), query.Params(), TSpliceMode::Text));
-    const qsizetype dot = trimmed.indexOf(QLatin1Char('.'));
-    const QString fieldText = (dot < 0 ? trimmed : trimmed.left(dot)).trimmed();
-    int record = 1;
-    if (dot >= 0) {
-        bool whole = false;
-        record = trimmed.mid(dot + 1).trimmed().toInt(&whole);
-        if (!whole)
-            throw Exception(QStringLiteral("[%1] 不是有效的整数.").arg(trimmed.mid(dot + 1)));
-    }
-    TParseQuery::GotoRecordNo(data, record);
-    bool isPosition = false;
-    const int position = fieldText.toInt(&isPosition);
-    if (!isPosition)
-        return TDataSetRows::FieldValue(data->FieldByName(fieldText));
-    if (position < 0 || position >= data->FieldCount())
-        throw Exception(QStringLiteral("字段 [%1] 不存在.").arg(fieldText));
-    return TDataSetRows::FieldValue(data->Fields(position));
 }
 
 } // namespace
@@ -106,15 +74,6 @@ private:
 TDesktopSpreadsheetBridge::TDesktopSpreadsheetBridge() = default;
 TDesktopSpreadsheetBridge::~TDesktopSpreadsheetBridge() = default;
 
-TXlsxValue TDesktopSpreadsheetBridge::LiteralValue(const QString& text)
-{
-    bool number = false;
-    const double value = text.toDouble(&number);
-    if (number && QString::number(value, 'g', 15) == text)
-        return TXlsxValue::OfNumber(value);
-    return TXlsxValue::OfText(text);
-}
-
 std::unique_ptr<TParamSheet> TDesktopSpreadsheetBridge::OpenParamSheet(const QString& workbookPath)
 {
     const QString copy = LocalWorkbookCopy(workbookPath, workbookPath);
@@ -136,34 +95,14 @@ void TDesktopSpreadsheetBridge::ExportToExcel(TParseQuery& query)
     }
     TXlsxTemplate& book = *(own ? own : FShared)->Book;
 
-    int sheet = book.ActiveSheet();
-    if (!header.ExcelWorkbook.isEmpty()) {
-        sheet = book.SheetIndex(header.ExcelWorkbook);
-        book.SelectSheet(sheet);
-    }
-    const QList<pugi::xml_node> items = QueryXml::Items(QueryXml::Child(query.Root(), "Excel文件"));
-    for (const pugi::xml_node& item : items) {
-        const TXlsxValue value = CellItemValue(query, data, QueryXml::Text(item, "名称"));
-        QString address = QueryXml::Text(item, "单元格");
-        const qsizetype dot = address.indexOf(QLatin1Char('.'));
-        if (dot >= 0) {
-            sheet = book.SheetIndex(address.left(dot));
-            book.SelectSheet(sheet);
-            address = address.mid(dot + 1);
-        }
-        const TXlsxCell cell = ParseCellAddress(address);
-        book.SetCell(sheet, cell.Row, cell.Col, value);
-    }
-    // With cell items a negative start writes the cells alone.
-    if (items.isEmpty() || (header.ExcelStartCol >= 0 && header.ExcelStartRow >= 0)) {
-        auto rows = std::make_unique<TDataSetRows>(data, header.QueryStartCol, header.QueryStartRow);
-        const int row = qMax(0, header.ExcelStartRow);
-        const int col = qMax(0, header.ExcelStartCol);
+    const std::optional<TExcelTablePlace> place = WriteExcelCellItems(book, header, query.Root(), query.Params(), data);
+    if (place) {
+        auto rows = std::make_unique<TProgressDataSetRows>(data, header.QueryStartCol, header.QueryStartRow);
         // A shared workbook is written when the batch ends, after this result has gone.
         if (shared)
-            book.AddTable(sheet, row, col, std::make_unique<TSpooledRows>(*rows));
+            book.AddTable(place->Sheet, place->Row, place->Col, std::make_unique<TSpooledRows>(*rows));
         else
-            book.AddTable(sheet, row, col, std::move(rows));
+            book.AddTable(place->Sheet, place->Row, place->Col, std::move(rows));
     }
     if (shared) {
         if (own)

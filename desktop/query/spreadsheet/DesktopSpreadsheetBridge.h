@@ -4,7 +4,6 @@
 #include <memory>
 
 class TXlsxTemplate;
-class TXlsxValue;
 struct TQueryHeader;
 
 // Parameter workbooks and workbook output of query documents, as files: workbooks
@@ -22,10 +21,6 @@ public:
     void ExportToExcel(TParseQuery& query) override;
     void FinishBatch() override;
     void DiscardBatch() noexcept override;
-
-    // A literal of a cell item as a cell takes it: a number when the text reads
-    // back unchanged as one, else text (so "007" stays text).
-    static TXlsxValue LiteralValue(const QString& text);
 
 private:
     class TOpenBook;

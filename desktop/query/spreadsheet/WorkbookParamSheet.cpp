@@ -1,7 +1,6 @@
 #include "desktop/query/spreadsheet/WorkbookParamSheet.h"
+#include "core/query/spreadsheet/WorkbookCells.h"
 #include "platform/base/Exception.h"
-#include "platform/xlsx/XlsxAddress.h"
-#include "platform/xlsx/XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +13,13 @@ TWorkbookParamSheet::TWorkbookParamSheet(const QString& path)
 
 TWorkbookParamSheet::~TWorkbookParamSheet()
 {
-    FReader.reset();
+    FCells.reset();
     QFile::remove(FPath);
 }
 
 QString TWorkbookParamSheet::ReadCell(const QString& sheet, const QString& address)
 {
-    if (!FReader) {
+    if (!FCells) {
         const QFileInfo file(FPath);
         if (!file.exists())
             throw Exception(QStringLiteral("Excel 文档 [%1] 已经被删除, 不能读取参数.").arg(file.fileName()));
@@ -29,11 +28,7 @@ QString TWorkbookParamSheet::ReadCell(const QString& sheet, const QString& addre
         if (QFileInfo::exists(file.dir().filePath(QStringLiteral(".~lock.") + file.fileName() + QLatin1Char('#'))))
             throw Exception(QStringLiteral("Excel 文档 [%1] 仍在电子表格程序中打开. 请保存并关闭它, 然后重新执行.")
                                 .arg(file.fileName()));
-        FReader = std::make_unique<TXlsxReader>(FPath);
-        FSheet = FReader->ActiveSheet();
+        FCells = std::make_unique<TWorkbookCells>(FPath);
     }
-    if (!sheet.isEmpty())
-        FSheet = FReader->SheetIndex(sheet);
-    const TXlsxCell cell = ParseCellAddress(address);
-    return FReader->Cell(FSheet, cell.Row, cell.Col).ToText();
+    return FCells->ReadCell(sheet, address);
 }

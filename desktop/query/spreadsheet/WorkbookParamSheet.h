@@ -3,7 +3,7 @@
 
 #include <memory>
 
-class TXlsxReader;
+class TWorkbookCells;
 
 // A parameter workbook that the user fills in with the desktop's spreadsheet
 // program: its cells are read from the saved file, which is opened at the first
@@ -17,6 +17,5 @@ public:
 
 private:
     QString FPath;
-    std::unique_ptr<TXlsxReader> FReader;
-    int FSheet = 0;
+    std::unique_ptr<TWorkbookCells> FCells;
 };

@@ -768,20 +768,7 @@ void TFmXMLDesigner::SaveAsMethod()
 
 bool TFmXMLDesigner::CloseQuery()
 {
-    if (!Modified)
-        return true;
-    const QString name = DocumentPath.isEmpty() ? QStringLiteral("新建") : FileNamePart(DocumentPath);
-    if (SubWindow())
-        SubWindow()->raise();
-    raise();
-    switch (AskYesNoCancel(QStringLiteral("文件 [%1] 已经修改,要保存吗?").arg(name))) {
-    case idYes:
-        return SaveDocument(DocumentPath.isEmpty());
-    case idNo:
-        return true;
-    default:
-        return false;
-    }
+    return !Modified || ConfirmCloseModified(this, DocumentPath, [this](bool prompt) { return SaveDocument(prompt); });
 }
 
 void TFmXMLDesigner::Preview()

@@ -1,6 +1,6 @@
 #include "desktop/schema/connections/AdoEditor.h"
 #include "core/schema/connections/AdoConnectionText.h"
-#include "desktop/schema/connections/ConnectionStringEdit.h"
+#include "desktop/common/ui/ConnectionStringEdit.h"
 #include "desktop/schema/connections/OdbcStringEditor.h"
 #include "core/common/constants/SharedConstants.h"
 #include "desktop/common/ui/MsgBox.h"

@@ -3,7 +3,7 @@
 #include "desktop/schema/connections/ReportConnectionTest.h"
 #include "core/schema/connections/OdbcCatalog.h"
 #include "desktop/schema/connections/SecretEdit.h"
-#include "desktop/schema/connections/ConnectionStringEdit.h"
+#include "desktop/common/ui/ConnectionStringEdit.h"
 #include "platform/data/OdbcConnectionString.h"
 #include "core/common/constants/SharedConstants.h"
 #include "desktop/common/ui/MsgBox.h"

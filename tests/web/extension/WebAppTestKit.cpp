@@ -35,14 +35,19 @@ bool TWebAppSite::Prepare(QString* why)
 
 void TWebAppSite::SetTree(const QStringList& lines)
 {
-    const TRepositoryRows rows(Alias);
+    SetStoredTree(Alias, lines);
+}
+
+void SetStoredTree(const QString& alias, const QStringList& lines)
+{
+    const TRepositoryRows rows(alias);
     QByteArray text;
     for (const QString& line : lines)
         text += UnicodeToGbk(line) + "\r\n";
     const TRepositoryRows::TTreeRow read = rows.ReadTree();
     if (!read.Exists) {
         TQuery q;
-        q.SetDatabaseName(Alias);
+        q.SetDatabaseName(alias);
         q.SetSQL(QStringLiteral("insert into QM__ORGAN (A1, A2) values ('QM__ORDER', :1)"));
         q.Params()[0].DataType = ftBlob;
         q.Params()[0].Value = text;

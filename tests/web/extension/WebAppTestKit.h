@@ -19,6 +19,8 @@ public:
     QString StoredPassword(const QString& user);
 };
 
+// The stored folder tree of a database replaced by these lines.
+void SetStoredTree(const QString& alias, const QStringList& lines);
 // The first column of every row a query on the alias gives, as texts.
 QStringList ColumnValues(const QString& alias, const QString& sql);
 

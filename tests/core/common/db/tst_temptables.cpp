@@ -29,6 +29,7 @@ private Q_SLOTS:
     void subtotalRows_data();
     void subtotalRows();
     void subtotalsFitAnyTable();
+    void subtotalsOfAnEmptyTable();
     void snapshotReadsBackAsWritten();
     void snapshotStoreFailures();
     void largeSnapshotIsStoredInPieces();
@@ -274,6 +275,16 @@ void TstTempTables::subtotalsFitAnyTable()
     QVERIFY_THROWS_EXCEPTION(Exception, table.AppendSubtotals(QStringLiteral("G0"), {0, 0}, true, true));
     QVERIFY_THROWS_EXCEPTION(Exception, table.AppendSubtotals(QStringLiteral("NOSUCH"), QList<int>(names.size(), 0), true, true));
     QCOMPARE(table.RecordCount(), 13);  // refused calls write nothing
+}
+
+// Nothing to total: no group rows, and a grand total that counts 0 and has no
+// average, maximum or minimum (never a division by zero).
+void TstTempTables::subtotalsOfAnEmptyTable()
+{
+    TTempTable table(nullptr, QString(), QString());
+    CreateTableFromSpec(&table, QStringLiteral("地区,城市,金额,数量,最高,最低|1,1,6,6,6,6|40,20,,,,|0,0,0,0,0,0|||"), false);
+    table.AppendSubtotals(QStringLiteral("地区,城市"), {2, 5, 0, 1, 3, 4}, true, true);
+    QCOMPARE(dump(table), QStringList{"总计 0|-|0|-|-|-"});
 }
 
 void TstTempTables::snapshotReadsBackAsWritten()

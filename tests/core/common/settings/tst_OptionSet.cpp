@@ -146,7 +146,7 @@ void TstOptionSet::keyTableCoversEverySection()
     }
     QCOMPARE(sections, (QStringList{QStringLiteral("Gen"), QStringLiteral("DB"), QStringLiteral("View"),
                                     QStringLiteral("TSK"), QStringLiteral("Web")}));
-    QCOMPARE(SettingsKeyTable().size(), 9 + 13 + 10 + 6 + 14);
+    QCOMPARE(SettingsKeyTable().size(), 9 + 13 + 10 + 6 + 16);
     QVERIFY(!FindSettingsKey(QStringLiteral("Gen"), QStringLiteral("Nothing")));
     QCOMPARE(FindSettingsKey(QStringLiteral("View"), QStringLiteral("TableColor"))->Default, QStringLiteral("-2147483643"));
     QCOMPARE(FindSettingsKey(QStringLiteral("DB"), QStringLiteral("ScrambleKey"))->Default.size(), 59);

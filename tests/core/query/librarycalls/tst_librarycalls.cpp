@@ -141,22 +141,26 @@ void TstLibraryCalls::libraryNamesAndPolicy_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("allow");
-    QTest::addColumn<bool>("unattended");
-    QTest::addColumn<bool>("inTasks");
+    const int W = int(TLibraryCallRun::Watched), T = int(TLibraryCallRun::Scheduled), Web = int(TLibraryCallRun::Web);
+    QTest::addColumn<int>("run");       // TLibraryCallRun
+    QTest::addColumn<bool>("runAllowed");  // [TSK] or [Web] LibraryCalls
     QTest::addColumn<QString>("expected");  // file name, or the start of the message
-    QTest::newRow("dll maps to lib.so") << "x.dll" << "F" << "" << false << false << "libx.so";
-    QTest::newRow("DLL in capitals") << "Calc.DLL" << "F" << "" << false << false << "libCalc.so";
-    QTest::newRow("bare name") << "x" << "F" << "" << false << false << "libx.so";
-    QTest::newRow("so name stays") << "libx.so" << "F" << "" << false << false << "libx.so";
-    QTest::newRow("absolute path") << "/usr/lib/libc.so.6" << "F" << "" << false << false << "函数库[/usr/lib/libc.so.6]只能是";
-    QTest::newRow("relative path") << "../x.dll" << "F" << "" << false << false << "函数库[../x.dll]只能是";
-    QTest::newRow("windows path") << "C:\\x.dll" << "F" << "" << false << false << "函数库[C:\\x.dll]只能是";
-    QTest::newRow("dot dot") << ".." << "F" << "" << false << false << "函数库[..]只能是";
-    QTest::newRow("allowed function") << "x.dll" << "F" << "x.dll|F;y|*" << false << false << "libx.so";
-    QTest::newRow("allowed library") << "y.dll" << "G" << "x.dll|F;y|*" << false << false << "liby.so";
-    QTest::newRow("function not allowed") << "x.dll" << "G" << "x.dll|F;y|*" << false << false << "函数库[x.dll]的函数[G]不在";
-    QTest::newRow("task run refused") << "x.dll" << "F" << "" << true << false << "计划任务中不允许";
-    QTest::newRow("task run allowed") << "x.dll" << "F" << "" << true << true << "libx.so";
+    QTest::newRow("dll maps to lib.so") << "x.dll" << "F" << "" << W << false << "libx.so";
+    QTest::newRow("DLL in capitals") << "Calc.DLL" << "F" << "" << W << false << "libCalc.so";
+    QTest::newRow("bare name") << "x" << "F" << "" << W << false << "libx.so";
+    QTest::newRow("so name stays") << "libx.so" << "F" << "" << W << false << "libx.so";
+    QTest::newRow("absolute path") << "/usr/lib/libc.so.6" << "F" << "" << W << false << "函数库[/usr/lib/libc.so.6]只能是";
+    QTest::newRow("relative path") << "../x.dll" << "F" << "" << W << false << "函数库[../x.dll]只能是";
+    QTest::newRow("windows path") << "C:\\x.dll" << "F" << "" << W << false << "函数库[C:\\x.dll]只能是";
+    QTest::newRow("dot dot") << ".." << "F" << "" << W << false << "函数库[..]只能是";
+    QTest::newRow("allowed function") << "x.dll" << "F" << "x.dll|F;y|*" << W << false << "libx.so";
+    QTest::newRow("allowed library") << "y.dll" << "G" << "x.dll|F;y|*" << W << false << "liby.so";
+    QTest::newRow("function not allowed") << "x.dll" << "G" << "x.dll|F;y|*" << W << false << "函数库[x.dll]的函数[G]不在";
+    QTest::newRow("task run refused") << "x.dll" << "F" << "" << T << false << "计划任务中不允许";
+    QTest::newRow("task run allowed") << "x.dll" << "F" << "" << T << true << "libx.so";
+    QTest::newRow("web run refused") << "x.dll" << "F" << "" << Web << false << "网页中不允许";
+    QTest::newRow("web run allowed") << "x.dll" << "F" << "" << Web << true << "libx.so";
+    QTest::newRow("web run keeps the allow-list") << "x.dll" << "G" << "x.dll|F" << Web << true << "函数库[x.dll]的函数[G]不在";
 }
 
 void TstLibraryCalls::libraryNamesAndPolicy()
@@ -164,14 +168,16 @@ void TstLibraryCalls::libraryNamesAndPolicy()
     QFETCH(QString, library);
     QFETCH(QString, function);
     QFETCH(QString, allow);
-    QFETCH(bool, unattended);
-    QFETCH(bool, inTasks);
+    QFETCH(int, run);
+    QFETCH(bool, runAllowed);
     QFETCH(QString, expected);
     F->Folder.SetOption(QStringLiteral("Gen"), QStringLiteral("LibraryAllow"), allow);
-    F->Folder.SetOption(QStringLiteral("TSK"), QStringLiteral("LibraryCalls"), inTasks ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString flag = runAllowed ? QStringLiteral("1") : QStringLiteral("0");
+    F->Folder.SetOption(QStringLiteral("TSK"), QStringLiteral("LibraryCalls"), run == int(TLibraryCallRun::Scheduled) ? flag : QStringLiteral("0"));
+    F->Folder.SetOption(QStringLiteral("Web"), QStringLiteral("LibraryCalls"), run == int(TLibraryCallRun::Web) ? flag : QStringLiteral("0"));
     const TLibraryCallPolicy policy = TLibraryCallPolicy::FromSettings();
     try {
-        const QString file = policy.CheckedLibraryFile(library, function, unattended);
+        const QString file = policy.CheckedLibraryFile(library, function, TLibraryCallRun(run));
         QCOMPARE(file, QStringLiteral(QM_CALLS_FOLDER "/") + expected);
     } catch (const Exception& e) {
         QVERIFY2(e.Message().startsWith(expected), qPrintable(e.Message()));

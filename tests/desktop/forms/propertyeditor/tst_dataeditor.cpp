@@ -43,6 +43,7 @@ private Q_SLOTS:
     void multiChoiceButtonOffersItsRowsChoices();
     void colourAndSideBySideButtons();
     void connectionButtons();
+    void connectionPasswordIsNeverShown();
     void screenshot();
 
 private:
@@ -451,6 +452,54 @@ void TstDataEditor::connectionButtons()
     steps.Steps << [](TFmDataEditor*, const TModalQuestion&) { return TModalAnswer{false, 0, {}}; };
     QVERIFY(EditItemProperties(&source, &flags, QString()));
     QCOMPARE(table.FieldByName(QStringLiteral("ADO"))->AsString(), QStringLiteral("DSN=新;UID=u"));
+    table.Close();
+    table.DeleteTable();
+}
+
+// The ADO row never shows a stored password, not even while another part is typed,
+// and the password survives the edit; a password the connection editor sets is
+// stored and shown masked too.
+void TstDataEditor::connectionPasswordIsNeverShown()
+{
+    InstallConnectionEditors();
+    TTable table;
+    table.SetDatabaseName(QStringLiteral("PEDIT"));
+    table.SetTableName(QStringLiteral("SECRETS"));
+    CreateTableFromSpec(&table, QStringLiteral("NAME,ADO|1,1|20,200|1,0| |NAME|0"), true);
+    table.Open();
+    table.Append();
+    table.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("甲"));
+    table.FieldByName(QStringLiteral("ADO"))->SetAsString(QStringLiteral("DSN=旧;PWD=机密"));
+    table.Post();
+    TDataSource source;
+    source.SetDataSet(&table);
+    TColumnEditFlags flags;
+    AddColumnEditFlags(flags, std::nullopt, 1, EditFlagAdoConnection);
+    QStringList shown;
+    QString handedToEditor;
+    TEditorSteps steps;
+    steps.Steps << [&](TFmDataEditor* d, const TModalQuestion&) {
+        auto* box = qobject_cast<QLineEdit*>(d->Editors().at(1));
+        shown << box->text();
+        box->setFocus();
+        box->setCursorPosition(4);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        shown << box->text();
+        d->RowButtons(1).at(0)->click();
+        shown << box->text();
+        return TModalAnswer{true, 0, {}};
+    };
+    steps.Steps << [&](TFmDataEditor*, const TModalQuestion& q) {
+        handedToEditor = q.Values.value(QStringLiteral("ConnectionString")).toString();
+        return TModalAnswer{true, 0, {{QStringLiteral("ConnectionString"), QStringLiteral("DSN=x旧;PWD=新口令")}}};
+    };
+    QVERIFY(EditItemProperties(&source, &flags, QString()));
+    for (const QString& text : std::as_const(shown))
+        QVERIFY2(!text.contains(QStringLiteral("机密")), qPrintable(text));
+    QVERIFY(!handedToEditor.contains(QStringLiteral("机密")));
+    QCOMPARE(shown.at(1), QStringLiteral("DSN=x旧;PWD=********"));
+    QCOMPARE(shown.at(2), QStringLiteral("DSN=x旧;PWD=********"));
+    QCOMPARE(table.FieldByName(QStringLiteral("ADO"))->AsString(), QStringLiteral("DSN=x旧;PWD=新口令"));
     table.Close();
     table.DeleteTable();
 }

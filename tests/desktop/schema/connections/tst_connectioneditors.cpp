@@ -1,6 +1,6 @@
 #include "desktop/schema/connections/AdoEditor.h"
 #include "desktop/schema/connections/ConfigValueDelegate.h"
-#include "desktop/schema/connections/ConnectionStringEdit.h"
+#include "desktop/common/ui/ConnectionStringEdit.h"
 #include "core/schema/connections/ConnectionTest.h"
 #include "desktop/schema/connections/DBEEditor.h"
 #include "core/schema/connections/DbExpressFiles.h"

@@ -1,5 +1,4 @@
-#include "desktop/query/spreadsheet/DataSetRows.h"
-#include "core/common/db/TaskService.h"
+#include "core/query/spreadsheet/DataSetRows.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
@@ -20,12 +19,6 @@ TDataSetRows::TDataSetRows(TDataSet* dataSet, int skipColumns, int skipLines)
     for (TField* field : dataSet->FieldList())
         if (field->Visible && visible++ >= skipColumns)
             FFields.append(field);
-}
-
-TDataSetRows::~TDataSetRows()
-{
-    if (FTaskBegun)
-        EndTask(QString());
 }
 
 TXlsxValue TDataSetRows::FieldValue(const TField* field)
@@ -73,13 +66,6 @@ bool TDataSetRows::NextRow(QList<TXlsxValue>& cells)
     if (FDataSet->Eof())
         return false;
     FRecordGiven = true;
-    if (FLine % 10000 == 0) {
-        if (!FTaskBegun) {
-            BeginTask(-1, QStringLiteral("正在写入 Excel 文件..."));
-            FTaskBegun = true;
-        }
-        StepTask(-1, QStringLiteral("已写入记录 %1 万条...").arg(FLine / 10000));
-    }
     cells.reserve(FFields.size());
     for (const TField* field : std::as_const(FFields))
         cells.append(FieldValue(field));

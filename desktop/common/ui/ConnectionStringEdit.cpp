@@ -1,4 +1,4 @@
-#include "desktop/schema/connections/ConnectionStringEdit.h"
+#include "desktop/common/ui/ConnectionStringEdit.h"
 
 #include <QScopedValueRollback>
 

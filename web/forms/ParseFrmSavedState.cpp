@@ -1,0 +1,263 @@
+#include "web/forms/ParseFrm.h"
+#include "web/forms/FormStatements.h"
+#include "web/html/HtmlText.h"
+#include "core/common/db/Expression.h"
+#include "platform/data/Field.h"
+#include "platform/data/GbkCollation.h"
+#include "platform/data/Query.h"
+#include <algorithm>
+
+namespace {
+
+const QString PathSeparator = QStringLiteral("&!^");
+
+// A value of the row the dependent statements are run for: a number as it stands
+// when it is one, any other text as a literal.
+bool PlainNumberOf(const TField* field, const QString& text)
+{
+    if (!field->IsNumeric() || text.isEmpty())
+        return false;
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+QString Blanked(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString FieldText(const TField* field)
+{
+    return field->IsBlob() ? field->AsString() : field->DisplayText();
+}
+
+QString AfterBar(const QString& text)
+{
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    return bar < 0 ? text : text.mid(bar + 1);
+}
+
+} // namespace
+
+QStringList TParseFrm::SavedValues(const QString& name) const
+{
+    QStringList values;
+    const QString escapedName = EscapeScriptString(name);
+    for (const TStringItem& entry : FSavedState) {
+        const qsizetype eq = entry.Text.indexOf(QLatin1Char('='));
+        if (eq >= 0 && entry.Text.left(eq) == escapedName)
+            values << entry.Text.mid(eq + 1);
+    }
+    return values;
+}
+
+void TParseFrm::WriteInitScript(const QString& name, bool severalValues)
+{
+    const QStringList values = FSaveState ? SavedValues(name) : QStringList();
+    const QString control = QStringLiteral("form1.") + name;
+    const QString p = control + QLatin1Char('.');
+    // Each control's restore stands on its own: one that fails leaves the others.
+    QStringList statements;
+    if (name.endsWith(u"DstList") || name.endsWith(u"TimeList")) {
+        if (values.isEmpty())
+            return;
+        for (const QString& value : values)
+            statements << p + QStringLiteral("add(new Option('") + AfterBar(value) + QStringLiteral("','") + value
+                              + QStringLiteral("'));");
+        if (!severalValues) {
+            FLines << QStringLiteral("<script language=\"javascript\">") << QStringLiteral("try {") << statements
+                   << QStringLiteral("} catch (e) {}") << QStringLiteral("</script>");
+            return;
+        }
+    } else if (name.endsWith(u"TreeA") || name.endsWith(u"Tree") || name.endsWith(u"Combo") || name.endsWith(u"ComboA")) {
+        statements << QStringLiteral("if (") + p + QStringLiteral("length > 0)") << QStringLiteral("{");
+        if (!values.isEmpty())
+            statements << QStringLiteral("II = GetSelectValueIndex(") + control + QStringLiteral(",'") + values.first()
+                              + QStringLiteral("');")
+                       << QStringLiteral("if (II == -1) II = 0;") << p + QStringLiteral("options[II].selected = true;");
+        else
+            statements << p + QStringLiteral("options[0].selected = true;");
+        if (name.endsWith(u"Tree") || name.endsWith(u"TreeA")) {
+            const QString tree = name.endsWith(u'A') ? name.chopped(1) : name;
+            const QString base = tree.chopped(4);
+            statements << (severalValues ? QString(tree + QStringLiteral("GetData(null,") + control + QStringLiteral(",null);"))
+                                         : tree + QStringLiteral("GetData(form1.") + base + QStringLiteral("SrcList,")
+                                               + control + QStringLiteral(",form1.") + base + QStringLiteral("DstList);"));
+        }
+        statements << QStringLiteral("}");
+    } else if (name.endsWith(u"Edit") || name.endsWith(u"EditA")) {
+        if (values.isEmpty() || values.first().size() >= 4000)
+            return;
+        statements << p + QStringLiteral("value='") + values.first() + QStringLiteral("';");
+    } else if (name.endsWith(u"Check", Qt::CaseInsensitive) || name.endsWith(u"CheckTM")) {
+        if (values.isEmpty())
+            return;
+        if (name.endsWith(u"CheckTM")) {
+            statements << control + (values.first() == u"0" ? QStringLiteral("[0]") : QStringLiteral("[1]"))
+                              + QStringLiteral(".checked=true;");
+        } else {
+            // The table around a group holds one cell per box; a group of one box
+            // keeps its written state.
+            QString s = QStringLiteral("JJ=document.getElementById('") + name
+                + QStringLiteral("s').getElementsByTagName('td').length;if(JJ>1){");
+            if (severalValues) {
+                s += QStringLiteral("for(II=0;II<JJ;II++) ") + control + QStringLiteral("[II].checked=false;");
+                for (const QString& value : values)
+                    s += QStringLiteral("for(II=0;II<JJ;II++) if (") + control + QStringLiteral("[II].value=='") + value
+                         + QStringLiteral("') {") + control + QStringLiteral("[II].checked=true;break;}");
+                s += QStringLiteral("CheckCheckBox(") + control + QStringLiteral("All,") + control + QStringLiteral(");");
+            } else {
+                s += QStringLiteral("for(II=0;II<JJ;II++) if (") + control + QStringLiteral("[II].value=='") + values.first()
+                     + QStringLiteral("') {") + control + QStringLiteral("[II].checked=true;break;}");
+            }
+            statements << s + QLatin1Char('}');
+        }
+    } else {
+        return;
+    }
+    FStartupScript << QStringLiteral("try {") << statements << QStringLiteral("} catch (e) {}");
+}
+
+void TParseFrm::WriteTreeData(QStringList& options, TStringItems& body, const TStringItems& targets,
+                              const TStringItems& sources, bool numberColumn, TQuery& tree)
+{
+    const int levels = tree.FieldCount() - (numberColumn ? 1 : 0);
+    if (levels <= 0)
+        return;
+    QStringList currentKeys(levels);
+    QList<int> nodeIndexes(levels, 0);
+    bool firstRow = true;
+    for (tree.First(); !tree.Eof(); tree.Next()) {
+        bool started = false;
+        QStringList path;
+        for (int i = 0; i < levels; ++i) {
+            const QString key = tree.Fields(i)->AsString();
+            if (key.isEmpty())
+                break;
+            const bool starts = firstRow || key != currentKeys.at(i) || started;
+            if (starts) {
+                started = true;
+                nodeIndexes[i] = FNodeCounter;
+                const bool leaf = i == levels - 1;
+                const QString number = numberColumn ? QString::number(tree.Fields(levels)->AsInteger()) : QStringLiteral("0");
+                QString value = (leaf ? QStringLiteral("*") : QString()) + number + QLatin1Char('|') + key;
+                for (const QString& up : path)
+                    value += PathSeparator + up;
+                options << QStringLiteral("<option value=\"") + EscapeHtmlText(value) + QStringLiteral("\">")
+                               + EscapeHtmlText(QString(i, QLatin1Char('-')) + key) + QStringLiteral("</option>");
+                if (leaf) {
+                    QStringList tests;
+                    for (int l = 0; l < levels; ++l)
+                        tests << QStringLiteral("B.selectedIndex == ") + QString::number(nodeIndexes.at(l));
+                    body.append({QStringLiteral("if (") + tests.join(QStringLiteral("||")) + QLatin1Char(')'), 0});
+                    body.append({QStringLiteral("{"), 0});
+                    TParamList row;
+                    for (int c = 0; c < tree.FieldCount(); ++c) {
+                        const TField* field = tree.Fields(c);
+                        const QString text = field->AsString();
+                        row.Add(field->FieldName(), text, int(field->DataType()));
+                        row.last().Quoted = !PlainNumberOf(field, text);
+                    }
+                    for (qsizetype s = 0; s < sources.size(); ++s) {
+                        const QString target = targets.at(s).Text.section(QLatin1Char('|'), 0, 0);
+                        const QString condition = targets.at(s).Text.section(QLatin1Char('|'), 1);
+                        if (!condition.isEmpty() && !FCondition->Evaluate(condition, &row))
+                            continue;
+                        const int kind = sources.at(s).Object;
+                        const bool sorted = targets.at(s).Object != 0;
+                        const QString head = EscapeScriptString(target) + PathSeparator + QString::number(kind) + PathSeparator;
+                        FStatements.Open(*FItemQuery, sources.at(s).Text, &row, kind == 2);
+                        const auto push = [&](const QString& code, const QString& text, bool sortedLine) {
+                            ++FItemCounter;
+                            const QString order = sortedLine ? QStringLiteral("?") : QString::number(FItemCounter);
+                            body.append({QStringLiteral("R[R.length]='") + head + order + PathSeparator + code
+                                             + QLatin1Char('|') + text + QStringLiteral("';"),
+                                         sortedLine ? FItemCounter : 0});
+                        };
+                        if (kind == 2) {
+                            push(QString::number(VisibleFieldCount(*FItemQuery)), RecordPathText(tree, levels), false);
+                            push(QStringLiteral("0"), RecordFieldsText(*FItemQuery, true), false);
+                        }
+                        for (FItemQuery->First(); !FItemQuery->Eof(); FItemQuery->Next()) {
+                            if (kind == 2) {
+                                push(QStringLiteral("0"), RecordFieldsText(*FItemQuery, false), false);
+                                continue;
+                            }
+                            const QString code = FItemQuery->FieldCount() > 1 ? FItemQuery->Fields(1)->AsString()
+                                                                              : QStringLiteral("0");
+                            push(EscapeScriptString(code),
+                                 EscapeScriptString(FItemQuery->Fields(0)->AsString()), sorted);
+                        }
+                        FItemQuery->Close();
+                    }
+                    body.append({QStringLiteral("}"), 0});
+                }
+                ++FNodeCounter;
+            }
+            currentKeys[i] = key;
+            path << key;
+        }
+        firstRow = false;
+    }
+}
+
+int CompareItemTexts(const QString& a, const QString& b)
+{
+    const auto key = [](const QString& line) {
+        QByteArray bytes = AfterBar(line).toUtf8();
+        for (char& c : bytes)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return bytes;
+    };
+    const QByteArray ka = key(a);
+    const QByteArray kb = key(b);
+    return CompareGbk(ka.constData(), int(ka.size()), kb.constData(), int(kb.size()));
+}
+
+void TParseFrm::RankSortedItems(TStringItems& lines)
+{
+    TStringItems sorted = lines;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TStringItem& a, const TStringItem& b) { return CompareItemTexts(a.Text, b.Text) < 0; });
+    for (TStringItem& line : lines) {
+        if (line.Object == 0)
+            continue;
+        const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
+                                        [&](const TStringItem& s) { return s.Object == line.Object; });
+        const qsizetype mark = line.Text.indexOf(QLatin1Char('?'));
+        if (found != sorted.cend() && mark >= 0)
+            line.Text.replace(mark, 1, QString::number(found - sorted.cbegin()));
+    }
+}
+
+QString TParseFrm::RecordFieldsText(TQuery& dataset, bool labels)
+{
+    QStringList cells;
+    for (int i = 0; i < dataset.FieldCount(); ++i) {
+        const TField* field = dataset.Fields(i);
+        if (field->Visible)
+            cells << (labels ? field->DisplayLabel() : FieldText(field));
+    }
+    return EscapeScriptString(Blanked(cells.join(PathSeparator)));
+}
+
+int TParseFrm::VisibleFieldCount(TQuery& dataset)
+{
+    int count = 0;
+    for (int i = 0; i < dataset.FieldCount(); ++i)
+        count += dataset.Fields(i)->Visible ? 1 : 0;
+    return count;
+}
+
+QString TParseFrm::RecordPathText(TQuery& dataset, int levels)
+{
+    QStringList texts;
+    for (int i = 0; i < levels && i < dataset.FieldCount(); ++i)
+        texts << EscapeScriptString(dataset.Fields(i)->DisplayText());
+    return texts.join(QStringLiteral("->"));
+}
