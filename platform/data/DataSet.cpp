@@ -4,11 +4,13 @@
 #include "platform/data/FilterExpression.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/base/Exception.h"
 
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace {
 constexpr int PageSize = 100;
@@ -50,6 +52,8 @@ void TDataSet::Open()
     FHiddenColumns = 0;
     FRowidKey = false;
     FOrderTable.clear();
+    FSelectColumns.clear();
+    FSelectFrom.clear();
     FUpdateTable.clear();
     FUpdateName.clear();
     FBinds.clear();
@@ -802,6 +806,8 @@ void TDataSet::BuildFilter()
         },
         FFilterOptions & foCaseInsensitive, !(FFilterOptions & foNoPartialCompare));
     DropCache();
+    if (FilterInEngine())
+        return;
     // Without a record filter only the fields the filter reads are read.
     if (!FOnFilterRecord && !FCachedUpdates) {
         QList<bool> wanted(FFieldDefs.size() + FHiddenColumns, false);
@@ -824,6 +830,55 @@ void TDataSet::BuildFilter()
     }
     FFilterRows = std::move(rows);
     FFromEnd = false;
+}
+
+// The positions of the rows the filter takes, with the condition tested by the
+// engine on each row as the rows are read in their order (a total one, so that the
+// positions are those of the rows read): one small value per row
+// instead of every row made into values here. False where that cannot give exactly
+// what testing each row here gives (a record filter, pending changes, another
+// engine, a filter without an SQL form, a row holding a value in another form
+// than its field's): the caller tests every row itself then.
+bool TDataSet::FilterInEngine()
+{
+    if (FOnFilterRecord || FCachedUpdates || !FBinds.isEmpty() || FSelectColumns.isEmpty() || FOrder.isEmpty() ||
+        FConn->Dialect().NativeApi() != TNativeApi::Sqlite)
+        return false;
+    QVariantList binds;
+    const std::optional<QString> condition = FFilterExpr->SqliteCondition(FSelectColumns, binds);
+    sqlite3* handle = SqliteHandle(FDb);
+    if (!condition || !handle)
+        return false;
+    const QByteArray sql = QStringLiteral("SELECT %1 AS qm_filter FROM %2 %3").arg(*condition, FSelectFrom, FOrder).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    for (int i = 0; i < binds.size(); ++i) {
+        if (binds[i].metaType().id() == QMetaType::Double) {
+            sqlite3_bind_double(raw, i + 1, binds[i].toDouble());
+        } else {
+            const QString text = binds[i].toString();
+            sqlite3_bind_text16(raw, i + 1, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+    }
+    auto rows = std::make_unique<std::vector<qint64>>();
+    qint64 pos = 0;
+    int step;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (sqlite3_column_type(raw, 0) == SQLITE_NULL)
+            return false;
+        if (sqlite3_column_int(raw, 0))
+            rows->push_back(pos);
+        ++pos;
+    }
+    if (step != SQLITE_DONE)
+        throw Exception(QStringLiteral("筛选记录时出错: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    FFilterRows = std::move(rows);
+    FFromEnd = false;
+    return true;
 }
 
 bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int options)

@@ -171,6 +171,11 @@ protected:
     int FHiddenColumns = 0;        // trailing row values that are no fields (rowid)
     bool FRowidKey = false;        // rows carry their rowid as the hidden value
     QString FOrderTable;           // a local table whose natural order inserts keep (bare name)
+    // A select of plain columns: per field its column as the statement reads it, and
+    // what it reads from, so that a filter can run in the engine over the same rows
+    // in the same order. Empty for a statement of the user's own.
+    QStringList FSelectColumns;
+    QString FSelectFrom;
 
 private:
     struct TCache {
@@ -184,6 +189,7 @@ private:
     void Step(bool forward);
     void Normalize();  // turns an end-anchored position into one from the start
     void BuildFilter();
+    bool FilterInEngine();
     void ApplyFilter();
     bool Accepts(const TRecord& row);
     QVariantList KeyOf(const TRecord& row) const;

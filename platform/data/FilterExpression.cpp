@@ -508,3 +508,181 @@ bool TFilterExpression::Matches(const QList<QVariant>& row) const
 {
     return !FRoot || Eval(FRoot.get(), row, FCaseInsensitive);
 }
+
+namespace {
+
+// Texts SQLite's GLOB matches as the filter does: every character matches itself
+// alone, and with case ignored only characters no other one folds to (ASCII signs
+// and digits, Chinese characters) are certain to.
+bool SameUnderGlob(QStringView text, bool ci)
+{
+    if (!ci)
+        return true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool asciiSign = u < 0x80 && !c.isLetter();
+        const bool han = (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF);
+        if (!asciiSign && !han)
+            return false;
+    }
+    return true;
+}
+
+QString GlobLiteral(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'[')
+            out += u'[' + QString(c) + u']';
+        else
+            out += c;
+    }
+    return out;
+}
+
+const char* SqlOp(TNode::Op op)
+{
+    switch (op) {
+    case TNode::Eq: return "=";
+    case TNode::Ne: return "<>";
+    case TNode::Lt: return "<";
+    case TNode::Gt: return ">";
+    case TNode::Le: return "<=";
+    case TNode::Ge: return ">=";
+    }
+    return "=";
+}
+
+// The storage class a field's values have when a row hands them over unchanged
+// (ReadRow): only then does SQL see the value the filter sees. Null: no such class.
+const char* StoredForm(TFieldType type)
+{
+    if (IsIntegerType(type))
+        return "integer";
+    if (IsFloatType(type))
+        return "real";
+    if (IsTextType(type))
+        return "text";
+    return nullptr;
+}
+
+struct TSqlWriter {
+    const QStringList& Columns;
+    QVariantList& Binds;
+    bool Ci;
+
+    std::optional<QString> Write(const TNode* n)
+    {
+        switch (n->K) {
+        case TNode::Or: case TNode::And: {
+            const auto l = Write(n->L.get());
+            const auto r = l ? Write(n->R.get()) : std::nullopt;
+            if (!r)
+                return std::nullopt;
+            return QStringLiteral("(%1 %2 %3)").arg(*l, n->K == TNode::Or ? u"OR" : u"AND", *r);
+        }
+        case TNode::Not: {
+            const auto l = Write(n->L.get());
+            return l ? std::optional<QString>(QStringLiteral("(NOT %1)").arg(*l)) : std::nullopt;
+        }
+        case TNode::IsNull:
+            return Leaf(n->L.get(), n->Negate ? "0" : "1", QLatin1String(n->Negate ? "1" : "0"));
+        case TNode::Like: return Like(n);
+        case TNode::Cmp: return Compare(n);
+        case TNode::Field: case TNode::Const: return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // The test of one field: `ifNull` for a null, `test` ({c} the column) where the
+    // value is stored in its field's form, else null: the row is left to Matches.
+    std::optional<QString> Leaf(const TNode* field, const char* ifNull, const QString& test,
+                                const QString& alsoHeld = QString()) const
+    {
+        if (field->K != TNode::Field || field->F.Index < 0 || field->F.Index >= Columns.size())
+            return std::nullopt;
+        const char* form = StoredForm(field->F.Type);
+        if (!form)
+            return std::nullopt;
+        const QString& column = Columns.at(field->F.Index);
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN %2 WHEN typeof(%1) = '%3'%4 THEN %5 END)")
+            .arg(column, QLatin1String(ifNull), QLatin1String(form), QString(alsoHeld).replace(QStringLiteral("{c}"), column),
+                 QString(test).replace(QStringLiteral("{c}"), column));
+    }
+
+    QString Bind(const QVariant& v)
+    {
+        Binds << v;
+        return QStringLiteral("?");
+    }
+
+    // A null field is no match, whatever the negation (Eval's rule).
+    std::optional<QString> Like(const TNode* n)
+    {
+        if (!IsTextType(n->L->F.Type) || n->R->K != TNode::Const)
+            return std::nullopt;
+        if (n->R->V.isNull())
+            return QStringLiteral("0");
+        if (n->Str.contains(u'_') || !SameUnderGlob(n->Str, Ci))
+            return std::nullopt;
+        QStringList parts;
+        for (const QString& part : n->Str.split(u'%'))
+            parts << GlobLiteral(part);
+        return Leaf(n->L.get(), "0", QStringLiteral("%1({c} GLOB %2)").arg(n->Negate ? u"NOT " : u"", Bind(parts.join(u'*'))));
+    }
+
+    std::optional<QString> Compare(const TNode* n)
+    {
+        const TNode* field = n->FieldLeft ? n->L.get() : n->R.get();
+        const TNode* constant = n->FieldLeft ? n->R.get() : n->L.get();
+        if (field->K != TNode::Field || constant->K != TNode::Const)
+            return std::nullopt;
+        const char* ifNull = n->O == TNode::Ne ? "1" : "0";
+        if (constant->V.isNull()) {
+            if (n->O == TNode::Eq || n->O == TNode::Ne)
+                return Leaf(field, n->O == TNode::Eq ? "1" : "0", QLatin1String(n->O == TNode::Eq ? "0" : "1"));
+            return QStringLiteral("0");
+        }
+        const TFieldType type = field->F.Type;
+        switch (n->D) {
+        case TNode::Never:
+            return QLatin1String(ifNull);
+        case TNode::Number: {
+            if (!IsIntegerType(type) && !IsFloatType(type))
+                return std::nullopt;
+            // Integers beyond 2^53 compare otherwise as doubles there; the unary plus
+            // keeps the column's affinity from turning the constant into a text.
+            const QString op = QLatin1String(SqlOp(n->O));
+            const QString number = Bind(n->Num);
+            const QString test = n->FieldLeft ? QStringLiteral("(+{c}) %1 %2").arg(op, number)
+                                              : QStringLiteral("%1 %2 (+{c})").arg(number, op);
+            return Leaf(field, ifNull, test, QStringLiteral(" AND {c} BETWEEN -9007199254740992 AND 9007199254740992"));
+        }
+        case TNode::Text: {
+            // Equality alone: SQLite orders texts by code point, the filter by UTF-16.
+            if (!IsTextType(type) || (n->O != TNode::Eq && n->O != TNode::Ne) || !SameUnderGlob(n->Str, Ci))
+                return std::nullopt;
+            const QString pattern = GlobLiteral(n->Str) + (n->Prefix ? QStringLiteral("*") : QString());
+            return Leaf(field, ifNull, QStringLiteral("%1({c} GLOB %2)").arg(n->O == TNode::Ne ? u"NOT " : u"", Bind(pattern)));
+        }
+        case TNode::Moment: case TNode::Generic:
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+std::optional<QString> TFilterExpression::SqliteCondition(const QStringList& columns, QVariantList& binds) const
+{
+    if (!FRoot)
+        return QStringLiteral("1");
+    QVariantList own;
+    TSqlWriter writer{columns, own, FCaseInsensitive};
+    const std::optional<QString> sql = writer.Write(FRoot.get());
+    if (sql)
+        binds += own;
+    return sql;
+}

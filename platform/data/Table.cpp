@@ -124,6 +124,8 @@ void TTable::BuildStatement(TCustomConnection* conn)
             cols << QStringLiteral("t.") + dialect.Quote(d.Name);
         cols << QStringLiteral("t.rowid");
         FSelect = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), source.From);
+        FSelectColumns = cols;
+        FSelectFrom = source.From;
         FOrder = source.Order;
         FReverseOrder = source.Reverse;
         FOrderTable = base;
@@ -142,6 +144,8 @@ void TTable::BuildStatement(TCustomConnection* conn)
         o = dialect.Quote(o);
     }
     FSelect = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table);
+    FSelectColumns = cols;
+    FSelectFrom = table;
     QStringList asc = order, desc;
     QStringList keys = KeyColumns();
     if (FRowidKey && !keys.contains(QStringLiteral("rowid")))
