@@ -18,9 +18,9 @@ const std::array<TFileType, 12> FileTypes = {{
     {".TXT", "text.gif", "文本文档"},
     {".DBD", "data.gif", "数据文件"},
     {".DB", "data.gif", "数据表"},
-    {".DOC", "word.gif", "Word 文档"},
-    {".RAR", "rar.gif", "WinRAR 档案文件"},
-    {".ZIP", "rar.gif", "WinRAR 档案文件"},
+    {".DOC", "word.gif", "文档文件"},
+    {".RAR", "rar.gif", "压缩文件"},
+    {".ZIP", "rar.gif", "压缩文件"},
     {".HTM", "html.gif", "HTML 文档"},
     {".HTML", "html.gif", "HTML 文档"},
 }};

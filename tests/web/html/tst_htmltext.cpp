@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("query") << "月报.qry" << "query.gif" << "查询文件";
         QTest::newRow("last extension counts") << "a.qry.Db" << "data.gif" << "数据表";
         QTest::newRow("snapshot") << "x.DBD" << "data.gif" << "数据文件";
-        QTest::newRow("zip") << "a.zip" << "rar.gif" << "WinRAR 档案文件";
+        QTest::newRow("zip") << "a.zip" << "rar.gif" << "压缩文件";
         QTest::newRow("html") << "a.Html" << "html.gif" << "HTML 文档";
         QTest::newRow("other") << "a.pdf" << "default.gif" << "PDF 文件";
         QTest::newRow("none") << "说明" << "default.gif" << "文件";
