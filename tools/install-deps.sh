@@ -18,6 +18,7 @@ PACKAGES=(
   nginx
   chromium chromium-driver python3-selenium
   python3 python3-openpyxl
+  sqlmap
   qt6-translations-l10n
 )
 
