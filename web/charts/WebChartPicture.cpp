@@ -1,6 +1,7 @@
 #include "web/charts/WebChartPicture.h"
 
 #include "web/application/WebSettings.h"
+#include "web/html/ContentDisposition.h"
 #include "platform/base/Exception.h"
 #include "platform/chart/ChartRenderer.h"
 #include "platform/chart/DBChart.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QUrl>
 
 TChartPictureFormat TChartPictureFormat::FromSettings(const TWebSettings& settings)
 {
@@ -49,12 +49,6 @@ void SendChartPicture(TWebResponse& response, const TWebChartPicture& picture)
 {
     response.SetContent(picture.Bytes, picture.ContentType);
     response.SetCustomHeader(QStringLiteral("content-length"), QString::number(picture.Bytes.size()));
-    // The name as ASCII for old browsers and whole in UTF-8 for the others.
-    QString ascii;
-    for (const QChar c : picture.FileName)
-        ascii += c.unicode() < 0x7f && c != u'"' && c != u'\\' ? c : u'_';
-    response.SetCustomHeader(QStringLiteral("content-disposition"),
-                             QStringLiteral("inline; filename=\"%1\"; filename*=UTF-8''%2")
-                                 .arg(ascii, QString::fromLatin1(QUrl::toPercentEncoding(picture.FileName))));
+    response.SetCustomHeader(QStringLiteral("content-disposition"), ContentDisposition(QStringLiteral("inline"), picture.FileName));
     response.SetCustomHeader(QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff"));
 }

@@ -11,6 +11,7 @@
 #include "web/application/WebApplicationModule.h"
 #include "web/application/WebConnection.h"
 #include "web/application/WebSessionValues.h"
+#include "web/html/ContentDisposition.h"
 #include "web/html/FileTypeNames.h"
 #include "web/html/HtmlText.h"
 #include "core/repository/store/RepositoryRows.h"
@@ -25,7 +26,6 @@
 #include "platform/web/WebSession.h"
 #include "platform/base/Exception.h"
 
-#include <QUrl>
 #include <optional>
 
 namespace {
@@ -119,12 +119,6 @@ void SendDownload(TWebResponse& response, const QString& name, const QByteArray&
         {QStringLiteral(".JPG"), QStringLiteral("image/jpeg")}, {QStringLiteral(".JPEG"), QStringLiteral("image/jpeg")},
         {QStringLiteral(".PNG"), QStringLiteral("image/png")},  {QStringLiteral(".GIF"), QStringLiteral("image/gif")},
         {QStringLiteral(".BMP"), QStringLiteral("image/bmp")}};
-    QString clean = name;
-    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    QString fallback;
-    for (QChar c : clean)
-        fallback += c.unicode() < 0x7f && c != u'"' && c != u'\\' ? c : u'_';
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(clean));
     const QString extension = Extension(name);
     QString type = QStringLiteral("application/octet-stream");
     QString disposition = QStringLiteral("attachment");
@@ -134,8 +128,7 @@ void SendDownload(TWebResponse& response, const QString& name, const QByteArray&
             disposition = QStringLiteral("inline");
         }
     response.SetContent(content, type);
-    response.SetCustomHeader(QStringLiteral("Content-Disposition"),
-                             QStringLiteral("%1; filename=\"%2\"; filename*=UTF-8''%3").arg(disposition, fallback, encoded));
+    response.SetCustomHeader(QStringLiteral("Content-Disposition"), ContentDisposition(disposition, name));
     response.SetCustomHeader(QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff"));
 }
 

@@ -1,8 +1,8 @@
 #include "web/query/WorkbookDownload.h"
+#include "web/html/ContentDisposition.h"
 #include "platform/base/Exception.h"
 
 #include <QFile>
-#include <QUrl>
 
 QByteArray TWorkbookDownload::ContentType()
 {
@@ -11,13 +11,7 @@ QByteArray TWorkbookDownload::ContentType()
 
 QByteArray TWorkbookDownload::ContentDisposition() const
 {
-    QByteArray ascii;
-    for (const QChar ch : FileName) {
-        const char16_t c = ch.unicode();
-        ascii += c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != ';' ? char(c) : '_';
-    }
-    return QByteArrayLiteral("attachment; filename=\"") + ascii + QByteArrayLiteral("\"; filename*=UTF-8''")
-           + QUrl::toPercentEncoding(FileName);
+    return ::ContentDisposition(QStringLiteral("attachment"), FileName).toUtf8();
 }
 
 TWorkbookDownload TWorkbookDownload::FromFile(const QString& path, const QString& fileName)

@@ -1,5 +1,6 @@
 // Texts written into HTML and script: what a browser reads back is what was stored,
 // and no stored text can end the element or literal it stands in.
+#include "web/html/ContentDisposition.h"
 #include "web/html/FileTypeNames.h"
 #include "web/html/HtmlText.h"
 
@@ -55,6 +56,14 @@ private slots:
         QCOMPARE(StripAccelForScript(QStringLiteral("取消"), false), QStringLiteral("取消"));
         QCOMPARE(StripAccelForScript(QStringLiteral("甲'乙(&A)"), true), QStringLiteral("甲\\'乙"));
         QCOMPARE(MakeImageTag(QStringLiteral("disk.gif")), QStringLiteral("<img src=\"../images/disk.gif\">"));
+    }
+
+    // A stored name never ends the header nor breaks its quotes; browsers get it whole.
+    void contentDisposition()
+    {
+        QCOMPARE(ContentDisposition(QStringLiteral("attachment"), QStringLiteral("报表 \"a\";b\r\nX: 1.xlsx")),
+                 QStringLiteral("attachment; filename=\"__ _a__bX: 1.xlsx\"; filename*=UTF-8''"
+                                "%E6%8A%A5%E8%A1%A8%20%22a%22%3BbX%3A%201.xlsx"));
     }
 
     void fileTypes_data()
