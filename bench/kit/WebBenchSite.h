@@ -1,6 +1,8 @@
 #pragma once
 #include "core/common/settings/OptionSet.h"
 #include "platform/data/Database.h"
+#include "platform/data/FieldType.h"
+#include <QVariantList>
 #include <QString>
 #include <functional>
 
@@ -20,6 +22,15 @@ public:
     TWebBenchSite& operator=(const TWebBenchSite&) = delete;
 
     static inline const QString Alias = QStringLiteral("WEBDB");
+
+    // Runs a statement on the site's database, its values bound in order: strings,
+    // the last one of lastType.
+    static void Exec(const QString& sql, const QVariantList& values = {}, TFieldType lastType = ftString);
+    // The user 王小明 (password "secret", role 用户) of the group 销售部 and a stored
+    // repository tree of 5,020 entries: 20 disks, each with 50 folders of 4
+    // sub-folders; every fourth disk is the group's, every fifth folder the role's.
+    // The user, group and tree of an earlier run go first.
+    static void StoreUserAndFolderTree();
 
 private:
     TOptionSet FOptions;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The repository page "organ" of a logged-in user for a folder of 2,000 stored files
+# (the session read, the recent files, the folder tree's generation, the place's
+# path in a tree of 5,020 disks and folders with rights by group, every document's
+# row selected and checked against the tree, names and types escaped) on
+# qmweb-host, against nginx with php-fpm writing the same page from the same rows,
+# side by side with wrk on loopback (-t4 -c50 -d10s). Prints both hosts' figures
+# and "ratio: X", our requests per second over theirs (above 1: ours serves more).
+# Usage: bench/web-organ/run.sh [build folder]
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+bench_init "$@"
+bench_need_built bin/qmweb-host bench/bench-web-organ-site bin/Web/qmweb/qmweb.so
+bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk
+bench_start_pg
+bench_temp_dir work
+here=$(cd "$(dirname "$0")" && pwd)
+files=${QM_BENCH_FILES:-2000}
+# 子目录2 of 目录1 of 盘0: granted through the group's right on its disk.
+place="id1=738000&id2=10"
+
+# Our site and host.
+export QM_PROGRAM_DIR=$work/program
+mkdir -p "$work/publish"
+"$build/bench/bench-web-organ-site" "$build/bin" "$work/publish" "$files"
+bench_start_web_host "$work/publish" "$work/host.log"
+ours_port=$bench_host_port
+
+# A logged-in session: the login form's token, then the login.
+jar=$work/cookies
+token=$(curl -s -c "$jar" "http://127.0.0.1:$ours_port/qmweb/login" | grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//')
+code=$(curl -s -b "$jar" -c "$jar" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
+  --data-urlencode "page=organ" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$ours_port/qmweb/login")
+[[ $code == 302 ]] || { echo "bench: the login did not take ($code)" >&2; cat "$work/host.log" >&2; exit 1; }
+session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
+
+# The file rows of a page: the place's path and each file's row, as one line each.
+file_rows() {
+  curl -s -b "QMSESSION=$session" "$1" | tr -d '\r' | awk '/<li>位置: / { print } /^<tr>$/ { row = ""; on = 1 } on { row = row $0 } /^<\/tr>$/ && on { print row; on = 0 }'
+}
+file_rows "http://127.0.0.1:$ours_port/qmweb/organ?$place" >"$work/ours.rows"
+shown=$(grep -c '<a href="query?id1=' "$work/ours.rows" || true)
+[[ $shown == "$files" ]] && grep -q '盘0</a>->.*目录1</a>->.*子目录2</a>' "$work/ours.rows" && grep -q 'R&amp;D &lt;10&gt;.pdf' "$work/ours.rows" \
+  || { echo "bench: our page shows $shown of $files files: $(head -c 2000 "$work/ours.rows")" >&2; cat "$work/host.log" >&2; exit 1; }
+
+# The peer: php-fpm with as many children as our workers, behind nginx.
+mkdir -p "$work/php"
+cp "$here/page.php" "$work/php/"
+bench_start_php_peer "$work" /qmweb/organ "$work/php/page.php"
+theirs_port=$bench_peer_port
+file_rows "http://127.0.0.1:$theirs_port/qmweb/organ?$place" >"$work/theirs.rows"
+cmp -s "$work/ours.rows" "$work/theirs.rows" \
+  || { echo "bench: the peer's page differs:" >&2; diff "$work/ours.rows" "$work/theirs.rows" | head -20 >&2; cat "$work/php-fpm.log" >&2 || true; exit 1; }
+echo "page: $shown files in the folder, the same rows from both"
+
+# wrk's figures: requests per second, the 99th percentile in ms, errors.
+measure() { bench_wrk "$1" -t4 -c50 -d10s -H "Cookie: QMSESSION=$session"; }
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# Warm both (connections, compiled templates, php's opcache).
+measure "http://127.0.0.1:$ours_port/qmweb/organ?$place" >/dev/null
+measure "http://127.0.0.1:$theirs_port/qmweb/organ?$place" >/dev/null
+read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/organ?$place")
+read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/organ?$place")
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
+printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
+awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
