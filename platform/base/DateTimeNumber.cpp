@@ -39,14 +39,22 @@ TTimeStamp DateTimeToTimeStamp(const QDateTime& value)
     return stamp;
 }
 
-std::optional<QDateTime> TimeStampToDateTime(const TTimeStamp& stamp)
+std::optional<QDate> TimeStampDate(const TTimeStamp& stamp)
 {
     if (stamp.Date < 1 || stamp.Time < 0 || stamp.Time >= MsPerDay)
         return std::nullopt;
     const QDate date = QDate::fromJulianDay(qint64(stamp.Date) - DateDelta + EpochJulianDay);
     if (!date.isValid() || date.year() > 9999)
         return std::nullopt;
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(stamp.Time));
+    return date;
+}
+
+std::optional<QDateTime> TimeStampToDateTime(const TTimeStamp& stamp)
+{
+    const std::optional<QDate> date = TimeStampDate(stamp);
+    if (!date)
+        return std::nullopt;
+    return QDateTime(*date, QTime::fromMSecsSinceStartOfDay(stamp.Time));
 }
 
 quint32 DateTimeToFileDate(const QDateTime& value)

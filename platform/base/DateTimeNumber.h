@@ -24,6 +24,9 @@ inline constexpr int DateDelta = 693594;  // TTimeStamp::Date of 1899-12-30
 TTimeStamp DateTimeToTimeStamp(const QDateTime& value);
 // An out-of-range stamp (Date < 1, Time outside the day) gives nothing.
 std::optional<QDateTime> TimeStampToDateTime(const TTimeStamp& stamp);
+// The same stamp's day alone, without the local-time work of a QDateTime (it takes a
+// lock every thread shares): for texts of many stamps at once.
+std::optional<QDate> TimeStampDate(const TTimeStamp& stamp);
 
 // DOS stamp: date in the high word ((year - 1980) << 9 | month << 5 | day), time in
 // the low word (hour << 11 | minute << 5 | second / 2). Years outside 1980..2107
