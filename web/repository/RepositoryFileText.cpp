@@ -10,7 +10,9 @@ namespace {
 // The host's locale, read once per worker thread with the thousands separator on:
 // building one per row made every worker wait on the lock of the default locale.
 struct TThreadLocale {
-    QLocale Locale;
+    // The host's locale by name: the system locale itself answers every question
+    // through one lock all workers share.
+    QLocale Locale{QLocale().name()};
     // A calendar made per text takes the calendars' shared lock each time.
     QCalendar Calendar;
     QString DateFormat;
