@@ -37,7 +37,10 @@ struct TThreadLocale {
         TimeFormat = Locale.timeFormat(QLocale::LongFormat);
         TimeFormat = TimeFormat.remove(u't').replace(QStringLiteral("  "), QStringLiteral(" ")).trimmed();
         GroupSeparator = Locale.groupSeparator();
+        // Some locales leave a group of four digits whole: 1234 shows how short a
+        // number is still grouped.
         PlainNumbers = Locale.toString(qint64(1234567)) == u'1' + GroupSeparator + QStringLiteral("234") + GroupSeparator + QStringLiteral("567")
+                    && Locale.toString(qint64(1234)) == u'1' + GroupSeparator + QStringLiteral("234")
                     && Locale.toString(qint64(999)) == QStringLiteral("999");
         PlainTime = TimeFormat == QLatin1String("HH:mm:ss")
                  || (TimeFormat == QLatin1String("hh:mm:ss") && !Locale.timeFormat(QLocale::LongFormat).contains(u'A', Qt::CaseInsensitive));

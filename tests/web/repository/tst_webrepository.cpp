@@ -172,7 +172,7 @@ private slots:
     void localeTexts_data()
     {
         QTest::addColumn<QString>("locale");
-        for (const char* name : {"C", "zh_CN", "en_US", "de_DE", "fr_FR", "hi_IN", "ar_EG", "ja_JP"})
+        for (const char* name : {"C", "zh_CN", "en_US", "de_DE", "fr_FR", "es_ES", "hi_IN", "ar_EG", "ja_JP"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void localeTexts()
@@ -182,7 +182,7 @@ private slots:
         expected.setNumberOptions(expected.numberOptions() & ~QLocale::OmitGroupSeparator);
         const QString timeFormat
             = expected.timeFormat(QLocale::LongFormat).remove(u't').replace(QStringLiteral("  "), QStringLiteral(" ")).trimmed();
-        const QList<qint64> sizes{0, 999 * 1024, 1000 * 1024, qint64(1234567) * 1024, qint64(123456789) * 1024};
+        const QList<qint64> sizes{0, 999 * 1024, 1000 * 1024, 1234 * 1024, 12345 * 1024, qint64(1234567) * 1024, qint64(123456789) * 1024};
         const QList<TRepositoryId> stamps{{738000, 0}, {738000, 1000}, {738001, 13 * 3600000 + 5 * 60000 + 9999}, {739000, 86399999}};
         const QLocale before;
         QLocale::setDefault(expected);
