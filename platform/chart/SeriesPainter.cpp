@@ -79,20 +79,6 @@ double PointSpacing(const TSeriesPlace& place, const TChartValueList* list)
 
 namespace {
 
-// The band six pixels wide around a segment, where a click finds it.
-QPainterPath SegmentBand(const QPointF& a, const QPointF& b)
-{
-    QPainterPath band;
-    const QLineF line(a, b);
-    if (line.length() <= 0) {
-        band.addRect(QRectF(a.x() - 3, a.y() - 3, 6, 6));
-        return band;
-    }
-    const QPointF normal = QPointF(-(b.y() - a.y()), b.x() - a.x()) / line.length() * 3;
-    band.addPolygon(QPolygonF({a + normal, b + normal, b - normal, a - normal, a + normal}));
-    return band;
-}
-
 QColor Dark(const QColor& color, bool dark, int step = 1)
 {
     return dark ? DarkerSide(color, step) : color;
@@ -184,10 +170,8 @@ void DrawPointer(TChartPaint& c, const TSeriesPointer& pointer, double x, double
         p.setPen(lines ? QPen(fill) : pen);
         p.drawPath(path);
     }
-    QPainterPath hit;
     const QPointF at = c.At(x, y, z0);
-    hit.addRect(QRectF(at.x() - h - 2, at.y() - v - 2, 2 * h + 4, 2 * v + 4));
-    c.AddShape(hit, &s, index);
+    c.AddBox(QRectF(at.x() - h - 2, at.y() - v - 2, 2 * h + 4, 2 * v + 4), &s, index);
 }
 
 // ---- line, area and point ----------------------------------------------------
@@ -301,7 +285,7 @@ void PaintCustom(TChartPaint& c, const TSeriesPlace& place, const TCustomSeries&
             }
             // Clicking the line near a segment finds the segment's first point.
             for (qsizetype k = 0; k + 1 < run.size(); ++k)
-                c.AddShape(SegmentBand(c.At(xOf(run[k]), yOf(run[k]), z0), c.At(xOf(run[k + 1]), yOf(run[k + 1]), z0)), &s, run[k]);
+                c.AddSegment(c.At(xOf(run[k]), yOf(run[k]), z0), c.At(xOf(run[k + 1]), yOf(run[k + 1]), z0), &s, run[k]);
         }
         p.restore();
     }
@@ -314,10 +298,8 @@ void PaintCustom(TChartPaint& c, const TSeriesPlace& place, const TCustomSeries&
                 DrawPointer(c, pointer, xOf(i), yOf(i), z0, z1, ChartColor(s.ValueColor(i)), s, i);
                 p.restore();
             } else {
-                QPainterPath hit;
                 const QPointF at = c.At(xOf(i), yOf(i), z0);
-                hit.addRect(QRectF(at.x() - 3, at.y() - 3, 6, 6));
-                c.AddShape(hit, &s, i);
+                c.AddBox(QRectF(at.x() - 3, at.y() - 3, 6, 6), &s, i);
             }
             AddMark(c, s, i, c.At(xOf(i), yOf(i), (z0 + z1) / 2), QPointF(0, -1));
         }
@@ -346,9 +328,7 @@ void PaintFastLine(TChartPaint& c, const TSeriesPlace& place, const TFastLineSer
         }
         const QPointF at = c.At(place.H->ToPixel(s.XValues()->Value(i)), place.V->ToPixel(s.YValues()->Value(i)), z);
         line.append(at);
-        QPainterPath hit;
-        hit.addRect(QRectF(at.x() - 3, at.y() - 3, 6, 6));
-        c.AddShape(hit, &s, i);
+        c.AddBox(QRectF(at.x() - 3, at.y() - 3, 6, 6), &s, i);
         AddMark(c, s, i, at, QPointF(0, -1));
     }
     flush();
@@ -499,7 +479,7 @@ void PaintArrows(TChartPaint& c, const TSeriesPlace& place, const TArrowSeries& 
             p.setBrush(color);
             p.drawPolygon(head);
         }
-        c.AddShape(SegmentBand(a, b), &s, i);
+        c.AddSegment(a, b, &s, i);
         AddMark(c, s, i, b, QPointF(0, -1));
     }
     p.restore();
