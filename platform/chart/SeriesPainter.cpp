@@ -15,6 +15,7 @@
 
 #include <QFontMetrics>
 #include <QtMath>
+#include <array>
 #include <cmath>
 
 double PointValue(const TChartSeries& series, int index)
@@ -260,13 +261,14 @@ void PaintCustom(TChartPaint& c, const TSeriesPlace& place, const TCustomSeries&
                 c.AddShape(hit, &s, run.first());
             } else if (z1 > z0) {
                 // A ribbon in depth, each segment shaded by its slope.
+                const QBrush risingBrush = ToQBrush(s.LineBrush()->Style(), Dark(color, s.Dark3D(), 0));
+                const QBrush fallingBrush = ToQBrush(s.LineBrush()->Style(), Dark(color, s.Dark3D(), 1));
+                p.setPen(ToQPen(*s.LinePen()));
                 for (qsizetype k = 0; k + 1 < pts.size(); ++k) {
-                    const QPolygonF band({c.At(pts[k].x(), pts[k].y(), z0), c.At(pts[k + 1].x(), pts[k + 1].y(), z0),
-                                          c.At(pts[k + 1].x(), pts[k + 1].y(), z1), c.At(pts[k].x(), pts[k].y(), z1)});
-                    const bool rising = pts[k + 1].y() < pts[k].y();
-                    p.setBrush(ToQBrush(s.LineBrush()->Style(), Dark(color, s.Dark3D(), rising ? 0 : 1)));
-                    p.setPen(ToQPen(*s.LinePen()));
-                    p.drawPolygon(band);
+                    const std::array<QPointF, 4> band{c.At(pts[k].x(), pts[k].y(), z0), c.At(pts[k + 1].x(), pts[k + 1].y(), z0),
+                                                      c.At(pts[k + 1].x(), pts[k + 1].y(), z1), c.At(pts[k].x(), pts[k].y(), z1)};
+                    p.setBrush(pts[k + 1].y() < pts[k].y() ? risingBrush : fallingBrush);
+                    p.drawPolygon(band.data(), int(band.size()));
                 }
                 if (pts.size() == 1) {
                     p.setPen(QPen(color, 2));
