@@ -27,8 +27,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -167,16 +167,21 @@ int main(int argc, char** argv)
         QThreadPool drawing;
         drawing.setMaxThreadCount(1);
         drawing.setExpiryTimeout(-1);
+        // Waiting on a QFuture may run the work on the waiting thread instead: a
+        // promise is waited for without that.
         const auto onDrawingThread = [&drawing](const std::function<double()>& work) {
             QString error;
-            const double ms = QtConcurrent::run(&drawing, [&] {
-                                  try {
-                                      return work();
-                                  } catch (const Exception& e) {
-                                      error = e.Message();
-                                      return 0.0;
-                                  }
-                              }).result();
+            std::promise<double> done;
+            std::future<double> result = done.get_future();
+            drawing.start([&] {
+                try {
+                    done.set_value(work());
+                } catch (const Exception& e) {
+                    error = e.Message();
+                    done.set_value(0.0);
+                }
+            });
+            const double ms = result.get();
             if (!error.isEmpty())
                 throw Exception(error);
             return ms;
