@@ -244,8 +244,9 @@ void CheckStatementsAndMessages(TWebAppSite& site)
     struct TCase {
         QString Name;
         QList<QPair<QString, QString>> Root;
-        QString Message;
+        QString Message;   // what the page holds
     };
+    // Root attributes of each case; "<body>" stands for the elements inside the root.
     const QString raise = QStringLiteral("update EMP set SALARY = SALARY + 1 where DEPT = 'B'");
     const QString none = QStringLiteral("update EMP set SALARY = 0 where DEPT = 'Z'");
     const QList<TCase> cases = {
@@ -275,12 +276,30 @@ void CheckStatementsAndMessages(TWebAppSite& site)
         {QStringLiteral("行数"),
          {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}, {QStringLiteral("行数"), QStringLiteral("many")}},
          QStringLiteral("errormark.gif")},
+        // Outside libraries stay shut on the web while [Web] LibraryCalls is off.
+        {QStringLiteral("外部"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
+          {QStringLiteral("<body>"), QStringLiteral("<宏><项目 名称=\"r\" 类型=\"5\" 值=\"m.dll|cos\" 辅助值=\"double\"/></宏>")}},
+         QStringLiteral("网页中不允许调用外部函数,请在设置中打开 [Web] LibraryCalls.")},
+        // Other databases: only registered aliases; one open already is kept.
+        {QStringLiteral("别库"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
+          {QStringLiteral("<body>"), QStringLiteral("<其它数据库列表><项目 名称=\"WEBDB\" 用户名称=\"x\" 密码=\"y\"/>"
+                                                    "<项目 名称=\"/etc\" 用户名称=\"\" 密码=\"\"/></其它数据库列表>")}},
+         QStringLiteral("数据库别名 [/etc] 不存在.")},
     };
+    site.Db.SetOption(QStringLiteral("Gen"), QStringLiteral("LibraryCalls"), QStringLiteral("1"));
     const auto session = LogInOld(site);
     for (const TCase& c : cases) {
-        const TRepositoryId id = Store(c.Name + QStringLiteral(".QRY"),
-                                       QueryDocument(QList<QPair<QString, QString>>{{QStringLiteral("标题"), c.Name}} + c.Root)
-                                           .toUtf8());
+        QList<QPair<QString, QString>> root{{QStringLiteral("标题"), c.Name}};
+        QString inside;
+        for (const auto& attribute : c.Root) {
+            if (attribute.first == u"<body>")
+                inside = attribute.second;
+            else
+                root << attribute;
+        }
+        const TRepositoryId id = Store(c.Name + QStringLiteral(".QRY"), QueryDocument(root, inside).toUtf8());
         if (c.Name == u"重复")
             session->Browser.Get(Page(id));
         const TWebReply reply = c.Name == u"重复"
