@@ -9,17 +9,21 @@
 //   repository_worker delete <path>
 //   repository_worker copy <repository path> <target folder path>
 //   repository_worker retake <SQLite file> <document name> <milliseconds>
+//   repository_worker large <document path> <megabytes>
 // "busy" works as "users" for a time, saying "refused <message>" for each step
 // refused and going on; "delete" and "copy" say "ready" before they begin.
 // "retake" plays a program whose clock reading was taken before a pause: holding
 // the file's write lock (said "ready") for the time, it stores the document anew
 // under a later identity and writes "other.txt" (content "theirs") in its folder
 // under the identity the document had, then says "done".
+// "large" stores a document of that size through the store's device entry (the
+// bytes "0123456789" over and over), then says "stored".
 #include "core/repository/store/DeleteItems.h"
 #include "core/repository/store/InsertItems.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "platform/base/Exception.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
@@ -135,6 +139,19 @@ void Retake(const QString& file, const QString& name, int holdMs)
     Say(QStringLiteral("done"));
 }
 
+void StoreLarge(TRepositoryStore& store, const QString& path, int megabytes)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(megabytes) * 1024 * 1024);
+    while (bytes.size() < qsizetype(megabytes) * 1024 * 1024)
+        bytes += "0123456789";
+    bytes.truncate(qsizetype(megabytes) * 1024 * 1024);
+    QBuffer content(&bytes);
+    content.open(QIODevice::ReadOnly);
+    store.StoreDocumentDevice(content, path, false);
+    Say(QStringLiteral("stored"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,6 +176,8 @@ int main(int argc, char** argv)
             Say(QStringLiteral("ready"));
             InsertItems(store, {args.value(2)}, true, *target.Repository, target.Folder);
             Say(QStringLiteral("copied"));
+        } else if (args.value(1) == QLatin1String("large")) {
+            StoreLarge(store, args.value(2), args.value(3).toInt());
         } else if (args.value(1) == QLatin1String("retake")) {
             Retake(args.value(2), args.value(3), args.value(4).toInt());
         } else {

@@ -249,23 +249,31 @@ void TRepository::ConfirmFolder(const TRepositoryId& folder, const TDocumentEntr
 TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QString& name, const QByteArray& content,
                                           bool newName)
 {
+    TDocumentContent held(content);
+    return *Put(folder, name, held, newName, nullptr);
+}
+
+TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QString& name, TDocumentContent& content,
+                                          bool newName)
+{
     return *Put(folder, name, content, newName, nullptr);
 }
 
 std::optional<TDocumentEntry> TRepository::StoreDocumentAt(const TRepositoryId& folder, const QString& name,
                                                            const QByteArray& content, const TRepositoryId& expected)
 {
-    return Put(folder, name, content, false, &expected);
+    TDocumentContent held(content);
+    return Put(folder, name, held, false, &expected);
 }
 
 // With `expected`, another writer that came first ends the store without writing;
 // without it, the store looks again and writes over what that writer left.
-std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, const QString& name, const QByteArray& content,
+std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, const QString& name, TDocumentContent& content,
                                                bool newName, const TRepositoryId* expected)
 {
     if (!newName || !name.isEmpty())
         CheckItemName(name);
-    CheckDocumentSize(content.size(), name);
+    CheckDocumentSize(content.Size(), name);
     Load();
     Reload(folder);
     ValidFolder(folder);
@@ -274,7 +282,7 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
         const QList<TDocumentEntry> existing = newName ? QList<TDocumentEntry>() : FRows.Named(folder, target);
         if (expected && (existing.isEmpty() ? expected->IsValid() : existing.first().Id != *expected))
             return std::nullopt;
-        TDocumentEntry entry{TRepositoryId(), target, content.size()};
+        TDocumentEntry entry{TRepositoryId(), target, content.Size()};
         TRepositoryId replaced;
         if (!existing.isEmpty()) {
             // Another writer that replaced or deleted the row first leaves it
@@ -291,8 +299,7 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
             TDocumentRow row;
             row.Name = target;
             row.Folder = folder;
-            row.Content = content;
-            entry.Id = FRows.Insert(row);
+            entry.Id = FRows.Insert(row, content);
             if (YieldsToTwin(folder, target, entry.Id)) {
                 FRows.Delete(folder, entry);
                 if (expected)

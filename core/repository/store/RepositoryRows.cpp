@@ -8,6 +8,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
+#include "platform/data/PiecedBytesWrite.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqliteBlobReader.h"
 #include "platform/data/Table.h"
@@ -398,32 +399,94 @@ TRepositoryId TRepositoryRows::WithFreshId(const std::function<void(const TRepos
     RaiseRepositoryBusy();
 }
 
+// How a content goes into its row: a large one in pieces where the engine allows
+// it, else whole, read once before the first try. A content that cannot be read
+// ends the write at once, where the engine's failures are tried again.
+struct TRepositoryRows::TPiecesOrWhole {
+    TPiecesOrWhole(const TRepositoryRows& rows, TDocumentContent& content)
+        : Alias(rows.FAlias),
+          // A small content goes whole as a parameter: one statement is quickest there.
+          InPieces(content.Size() > TPiecedBytesWrite::PieceSize && TPiecedBytesWrite::Supported(ConnectionOf(rows.FAlias))),
+          Whole(InPieces ? QByteArray() : content.Whole())
+    {
+    }
+    // Runs the statement (its text before and after the bytes' value) in a write of
+    // its own that fills the row `row` finds; the rows written.
+    int Write(TDocumentContent& content, const QString& before, const QString& after, const QVariantList& binds,
+              const QString& row) const
+    {
+        TPiecedBytesWrite write(ConnectionOf(Alias), QStringLiteral("QM__ORDER"), QStringLiteral("A9"), content.Rewound(),
+                                content.Size(), QStringLiteral("文档 [%1]").arg(content.Name()));
+        try {
+            const QString sql = before.arg(write.Table()) + write.Value() + after;
+            LogSql(sql);
+            const int changed = write.Write(sql, binds, row);
+            write.Commit();
+            return changed;
+        } catch (const Exception& e) {
+            if (!write.ContentFailed())
+                throw;
+            Unreadable = e;
+            return 0;
+        }
+    }
+    void RaiseUnreadable() const
+    {
+        if (Unreadable)
+            throw *Unreadable;
+    }
+    const QString& Alias;
+    const bool InPieces;
+    const QByteArray Whole;
+    mutable std::optional<Exception> Unreadable;
+};
+
 TRepositoryId TRepositoryRows::Insert(const TDocumentRow& row) const
 {
-    return WithFreshId([&](const TRepositoryId& id) {
-        const QString sql = QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,:4)")
-                                .arg(id.Date).arg(id.Time).arg(row.Content.size()).arg(row.Folder.Date).arg(row.Folder.Time);
-        TStatement(FAlias, sql)
+    TDocumentContent content(row.Content);
+    return Insert(row, content);
+}
+
+TRepositoryId TRepositoryRows::Insert(const TDocumentRow& row, TDocumentContent& content) const
+{
+    const TPiecesOrWhole bytes(*this, content);
+    const TRepositoryId id = WithFreshId([&](const TRepositoryId& id) {
+        const QString values = QStringLiteral(" (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,")
+                                   .arg(id.Date).arg(id.Time).arg(content.Size()).arg(row.Folder.Date).arg(row.Folder.Time);
+        if (bytes.InPieces) {
+            bytes.Write(content, QStringLiteral("insert into %1") + values, QStringLiteral(")"), {row.Name, row.LastRun, row.Number},
+                        IdCondition(id, true));
+            return;
+        }
+        TStatement(FAlias, QStringLiteral("insert into QM__ORDER") + values + QStringLiteral(":4)"))
             .Bind(QStringLiteral("1"), ftString, row.Name)
             .Bind(QStringLiteral("2"), ftInteger, row.LastRun)
             .Bind(QStringLiteral("3"), ftInteger, row.Number)
-            .Bind(QStringLiteral("4"), ftBlob, row.Content)
+            .Bind(QStringLiteral("4"), ftBlob, bytes.Whole)
             .Exec();
     });
+    bytes.RaiseUnreadable();
+    return id;
 }
 
 std::optional<TRepositoryId> TRepositoryRows::Replace(const TRepositoryId& folder, const TDocumentEntry& document,
-                                                      const QByteArray& content) const
+                                                      TDocumentContent& content) const
 {
+    const TPiecesOrWhole bytes(*this, content);
     int changed = 0;
     const TRepositoryId id = WithFreshId([&](const TRepositoryId& newId) {
-        const QString sql = QStringLiteral("update QM__ORDER set A1=%1,A2=%2,A4=%3,A9=:1").arg(newId.Date).arg(newId.Time).arg(content.size())
-                            + DocumentCondition(folder, document, 2);
-        changed = TStatement(FAlias, sql)
-                      .Bind(QStringLiteral("1"), ftBlob, content)
+        const QString set = QStringLiteral(" set A1=%1,A2=%2,A4=%3,A9=").arg(newId.Date).arg(newId.Time).arg(content.Size());
+        if (bytes.InPieces) {
+            changed = bytes.Write(content, QStringLiteral("update %1") + set, DocumentCondition(folder, document, 1), {document.Name},
+                                  IdCondition(newId, true));
+            return;
+        }
+        changed = TStatement(FAlias, QStringLiteral("update QM__ORDER") + set + QStringLiteral(":1") + DocumentCondition(folder, document, 2))
+                      .Bind(QStringLiteral("1"), ftBlob, bytes.Whole)
                       .Bind(QStringLiteral("2"), ftString, document.Name)
                       .Exec();
     });
+    bytes.RaiseUnreadable();
     return changed == 1 ? std::optional<TRepositoryId>(id) : std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/repository/store/DocumentContent.h"
 #include "core/repository/store/RepositoryId.h"
 #include "platform/data/TableLock.h"
 
@@ -102,10 +103,15 @@ public:
 
     // Writes the row (its Id left aside) under a fresh identity, which it gives.
     TRepositoryId Insert(const TDocumentRow& row) const;
+    // The same with `content` in place of the row's: a large content goes into the
+    // row in pieces, within the row's one write transaction, where the engine
+    // allows it (TPiecedBytesWrite), else in one piece.
+    TRepositoryId Insert(const TDocumentRow& row, TDocumentContent& content) const;
     // The document gets a fresh identity, size and content (name, A5, A6 and folder
     // stay): its new identity, or nothing when the row is gone or changed meanwhile.
+    // The content travels as Insert's does.
     std::optional<TRepositoryId> Replace(const TRepositoryId& folder, const TDocumentEntry& document,
-                                         const QByteArray& content) const;
+                                         TDocumentContent& content) const;
     int Rename(const TRepositoryId& folder, const TDocumentEntry& document, const QString& name) const;
     int Delete(const TRepositoryId& folder, const TDocumentEntry& document) const;
     int DeleteFolder(const TRepositoryId& folder) const;
@@ -125,6 +131,7 @@ public:
 
 private:
     bool IdTaken(const TRepositoryId& id) const;
+    struct TPiecesOrWhole;
     // Runs the write with fresh identities until one is free; gives the one used.
     TRepositoryId WithFreshId(const std::function<void(const TRepositoryId&)>& write) const;
     // The dialect of the alias's engine, found once.
