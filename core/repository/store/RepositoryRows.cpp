@@ -8,6 +8,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
+#include "platform/data/PiecedBytesReader.h"
 #include "platform/data/PiecedBytesWrite.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqliteBlobReader.h"
@@ -254,6 +255,8 @@ std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& fol
 std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepositoryId& folder, const QString& name) const
 {
     const QString file = Dialect().SqliteFileOf(ConnectionOf(FAlias), QStringLiteral("QM__ORDER"));
+    if (file.isEmpty() && TPiecedBytesReader::Supported(ConnectionOf(FAlias)))
+        return NamedPiecesStream(folder, name);
     if (file.isEmpty()) {
         std::optional<QByteArray> content = NamedContent(folder, name);
         return content ? BytesDevice(*content) : nullptr;
@@ -285,6 +288,37 @@ std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepository
     if (null)
         return BytesDevice(QByteArray());
     reader->OpenValue(QStringLiteral("QM__ORDER"), QStringLiteral("A9"), *rowid);
+    return reader;
+}
+
+std::unique_ptr<QIODevice> TRepositoryRows::NamedPiecesStream(const TRepositoryId& folder, const QString& name) const
+{
+    auto reader = std::make_unique<TPiecedBytesReader>(ConnectionOf(FAlias), QStringLiteral("文档库"));
+    // The length of a value, unlike the value, is told without reading it.
+    const QString sql = QStringLiteral("select A1,A2,A3,octet_length(A9) from QM__ORDER") + NamedCondition(folder);
+    LogSql(sql);
+    std::optional<TRepositoryId> id;
+    qint64 length = 0;
+    {
+        QSqlQuery q(reader->Db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+        q.bindValue(0, name);
+        if (!q.exec())
+            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+        TNamedPick pick(name);
+        while (!pick.Exact() && q.next()) {
+            if (pick.Takes(q.value(2).toString())) {
+                id = TRepositoryId{q.value(0).toInt(), q.value(1).toInt()};
+                length = q.value(3).toLongLong();
+            }
+        }
+    }
+    if (!id)
+        return nullptr;
+    // One state of the database: the identity finds the row as it was found.
+    reader->OpenValue(QStringLiteral("QM__ORDER"), QStringLiteral("A9"), IdCondition(*id, true), length);
     return reader;
 }
 

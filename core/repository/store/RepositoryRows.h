@@ -76,8 +76,9 @@ public:
     // The content of the document of that name (of the same spelling first), if any.
     std::optional<QByteArray> NamedContent(const TRepositoryId& folder, const QString& name) const;
     // The same content as bytes read in pieces as they are asked for: from a SQLite
-    // file by a reader of its own, one state of the file from the name's look-up to
-    // the last byte; from other engines read whole first. Null when there is none.
+    // file or from PostgreSQL by a reader of its own, one state of the database from
+    // the name's look-up to the last byte; from other engines read whole first.
+    // Null when there is none.
     std::unique_ptr<QIODevice> NamedContentStream(const TRepositoryId& folder, const QString& name) const;
     // Every row of the folder, content included, one at a time.
     void ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const;
@@ -132,6 +133,7 @@ public:
 private:
     bool IdTaken(const TRepositoryId& id) const;
     struct TPiecesOrWhole;
+    std::unique_ptr<QIODevice> NamedPiecesStream(const TRepositoryId& folder, const QString& name) const;
     // Runs the write with fresh identities until one is free; gives the one used.
     TRepositoryId WithFreshId(const std::function<void(const TRepositoryId&)>& write) const;
     // The dialect of the alias's engine, found once.

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void documentStreamsReadOneState();
     void devicesAreStoredInPieces_data();
     void devicesAreStoredInPieces();
+    void largeDocumentOnPostgresTravelsInPieces();
 
 private:
     std::unique_ptr<TRepositoryTestDatabases> Databases;
@@ -545,6 +546,44 @@ void TstRepositoryStore::devicesAreStoredInPieces()
         QVERIFY(kept == Pattern(2 * 1024 * 1024, 11));
     }
     QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
+}
+
+// 50 MB stored from a file and read back on PostgreSQL, neither way held whole (each
+// piece costs a few times its size on its way through the driver); a reading goes
+// on to the last byte of the document it began with while another user deletes it.
+void TstRepositoryStore::largeDocumentOnPostgresTravelsInPieces()
+{
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("pg"));
+    constexpr qint64 Size = 50 * 1024 * 1024;
+    constexpr qint64 Piece = 1024 * 1024;
+    QFile file(Databases->Folder().Path(QStringLiteral("large.bin")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    for (qint64 at = 0; at < Size; at += Piece)
+        file.write(Pattern(Piece, int(at / Piece) * 2 + 1));
+    QVERIFY(file.seek(0));
+    const QString path = QStringLiteral("DB\\虚拟磁盘(C)\\大.BIN");
+
+    if (!ResetPeakResident())
+        QSKIP("this system cannot reset the peak resident size");
+    const qint64 before = StatusKb("VmRSS");
+    store.StoreDocumentDevice(file, path, false);
+    std::unique_ptr<QIODevice> stream = store.OpenDocumentStream(path);
+    QCOMPARE(stream->size(), Size);
+    for (qint64 at = 0; at < Size; at += Piece)
+        QVERIFY2(stream->read(Piece) == Pattern(Piece, int(at / Piece) * 2 + 1), qPrintable(QString::number(at)));
+    QVERIFY(stream->atEnd());
+    const qint64 peak = StatusKb("VmHWM");
+    QVERIFY2(peak - before < Size / 1024 / 2, qPrintable(QStringLiteral("peak grew by %1 kB").arg(peak - before)));
+    QCOMPARE(repository.ListDocuments(c).value(0).Size, Size);
+
+    stream = store.OpenDocumentStream(path);
+    QVERIFY(stream->seek(Size - 3 * Piece));
+    TOpenRepository other(repository.DatabaseName());
+    other.Repository.DeleteDocument(other.C, QStringLiteral("大.BIN"));
+    QCOMPARE(DocumentCount(repository.DatabaseName()), 0);
+    for (qint64 at = Size - 3 * Piece; at < Size; at += Piece)
+        QVERIFY(stream->read(Piece) == Pattern(Piece, int(at / Piece) * 2 + 1));
+    QVERIFY(stream->atEnd());
 }
 
 QTEST_GUILESS_MAIN(TstRepositoryStore)
