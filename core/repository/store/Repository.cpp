@@ -180,18 +180,13 @@ QList<TDocumentEntry> TRepository::ListDocuments(const TRepositoryId& folder) co
 
 QByteArray TRepository::LoadDocument(const TRepositoryId& folder, const QString& name, const QString& path) const
 {
-    // The row is read by the identity found for the name, so that content and
-    // identity belong together; a row replaced in between is looked up again.
-    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        const QList<TDocumentEntry> named = FRows.Named(folder, name);
-        if (named.isEmpty())
-            throw Exception(Format(SNotFound, path));
-        if (std::optional<TDocumentRow> row = FRows.Row(folder, named.first())) {
-            Know(folder, name, row->Id);
-            return row->Content;
-        }
-    }
-    RaiseRepositoryBusy();
+    // Content and identity come from one row read by one statement, so they belong
+    // together.
+    std::optional<TRepositoryRows::TNamedContent> found = FRows.NamedContent(folder, name);
+    if (!found)
+        throw Exception(Format(SNotFound, path));
+    Know(folder, name, found->Id);
+    return std::move(found->Content);
 }
 
 void TRepository::Know(const TRepositoryId& folder, const QString& name, const TRepositoryId& version) const

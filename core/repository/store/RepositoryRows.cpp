@@ -239,16 +239,16 @@ QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const 
     return out;
 }
 
-std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
+std::optional<TRepositoryRows::TNamedContent> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
 {
-    TStatement statement(FAlias, QStringLiteral("select A3,A9 from QM__ORDER") + NamedCondition(folder));
+    TStatement statement(FAlias, QStringLiteral("select A3,A9,A1,A2 from QM__ORDER") + NamedCondition(folder));
     statement.Bind(QStringLiteral("1"), ftString, name);
     TQuery& q = statement.Open();
-    std::optional<QByteArray> found;
+    std::optional<TNamedContent> found;
     TNamedPick pick(name);
     for (q.First(); !q.Eof() && !pick.Exact(); q.Next())
         if (pick.Takes(q.Fields(0)->AsString()))
-            found = q.Fields(1)->AsBytes();
+            found = TNamedContent{IdOf(q, "A1", "A2"), q.Fields(1)->AsBytes()};
     return found;
 }
 
@@ -258,8 +258,8 @@ std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepository
     if (file.isEmpty() && TPiecedBytesReader::Supported(ConnectionOf(FAlias)))
         return NamedPiecesStream(folder, name);
     if (file.isEmpty()) {
-        std::optional<QByteArray> content = NamedContent(folder, name);
-        return content ? BytesDevice(*content) : nullptr;
+        std::optional<TNamedContent> content = NamedContent(folder, name);
+        return content ? BytesDevice(content->Content) : nullptr;
     }
     auto reader = std::make_unique<TSqliteBlobReader>(file, QStringLiteral("文档库"));
     // The value's type, unlike a test for null, is told without reading the value.

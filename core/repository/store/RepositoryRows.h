@@ -73,8 +73,13 @@ public:
     QList<TDocumentEntry> List(const TRepositoryId& folder) const;
     // The documents of that name in the folder, the one of the same spelling first.
     QList<TDocumentEntry> Named(const TRepositoryId& folder, const QString& name) const;
-    // The content of the document of that name (of the same spelling first), if any.
-    std::optional<QByteArray> NamedContent(const TRepositoryId& folder, const QString& name) const;
+    // The content of the document of that name (of the same spelling first), if
+    // any, with the identity of the row it was read from: one statement.
+    struct TNamedContent {
+        TRepositoryId Id;
+        QByteArray Content;
+    };
+    std::optional<TNamedContent> NamedContent(const TRepositoryId& folder, const QString& name) const;
     // The same content as bytes read in pieces as they are asked for: from a SQLite
     // file or from PostgreSQL by a reader of its own, one state of the database from
     // the name's look-up to the last byte; from other engines read whole first.
