@@ -114,6 +114,24 @@ private:
     bool FExact = false;
 };
 
+// Runs the look-up of a name (its parameter, the name first among its columns) on
+// a reader's own connection, handing `take` the row TNamedPick picks, if any.
+void PickNamedRow(QSqlDatabase& db, const QString& sql, const QString& name, const std::function<void(const QSqlQuery&)>& take)
+{
+    LogSql(sql);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+    q.bindValue(0, name);
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+    TNamedPick pick(name);
+    while (!pick.Exact() && q.next())
+        if (pick.Takes(q.value(0).toString()))
+            take(q);
+}
+
 QList<TDocumentEntry> Entries(TQuery& q)
 {
     QList<TDocumentEntry> out;
@@ -263,26 +281,13 @@ std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepository
     }
     auto reader = std::make_unique<TSqliteBlobReader>(file, QStringLiteral("文档库"));
     // The value's type, unlike a test for null, is told without reading the value.
-    const QString sql = QStringLiteral("select A3,rowid,typeof(A9) from QM__ORDER") + NamedCondition(folder);
-    LogSql(sql);
     std::optional<qint64> rowid;
     bool null = false;
-    {
-        QSqlQuery q(reader->Db());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
-        q.bindValue(0, name);
-        if (!q.exec())
-            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
-        TNamedPick pick(name);
-        while (!pick.Exact() && q.next()) {
-            if (pick.Takes(q.value(0).toString())) {
-                rowid = q.value(1).toLongLong();
-                null = q.value(2).toString() == u"null";
-            }
-        }
-    }
+    PickNamedRow(reader->Db(), QStringLiteral("select A3,rowid,typeof(A9) from QM__ORDER") + NamedCondition(folder), name,
+                 [&](const QSqlQuery& q) {
+                     rowid = q.value(1).toLongLong();
+                     null = q.value(2).toString() == u"null";
+                 });
     if (!rowid)
         return nullptr;
     if (null)
@@ -295,26 +300,13 @@ std::unique_ptr<QIODevice> TRepositoryRows::NamedPiecesStream(const TRepositoryI
 {
     auto reader = std::make_unique<TPiecedBytesReader>(ConnectionOf(FAlias), QStringLiteral("文档库"));
     // The length of a value, unlike the value, is told without reading it.
-    const QString sql = QStringLiteral("select A1,A2,A3,octet_length(A9) from QM__ORDER") + NamedCondition(folder);
-    LogSql(sql);
     std::optional<TRepositoryId> id;
     qint64 length = 0;
-    {
-        QSqlQuery q(reader->Db());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
-        q.bindValue(0, name);
-        if (!q.exec())
-            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
-        TNamedPick pick(name);
-        while (!pick.Exact() && q.next()) {
-            if (pick.Takes(q.value(2).toString())) {
-                id = TRepositoryId{q.value(0).toInt(), q.value(1).toInt()};
-                length = q.value(3).toLongLong();
-            }
-        }
-    }
+    PickNamedRow(reader->Db(), QStringLiteral("select A3,A1,A2,octet_length(A9) from QM__ORDER") + NamedCondition(folder), name,
+                 [&](const QSqlQuery& q) {
+                     id = TRepositoryId{q.value(1).toInt(), q.value(2).toInt()};
+                     length = q.value(3).toLongLong();
+                 });
     if (!id)
         return nullptr;
     // One state of the database: the identity finds the row as it was found.
