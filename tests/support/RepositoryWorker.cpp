@@ -10,6 +10,7 @@
 //   repository_worker copy <repository path> <target folder path>
 //   repository_worker retake <SQLite file> <document name> <milliseconds>
 //   repository_worker race <folder path> <tag> <start> <count> <gap>
+//   repository_worker large <document path> <megabytes>
 // "busy" works as "users" for a time, saying "refused <message>" for each step
 // refused and going on; "delete" and "copy" say "ready" before they begin.
 // "retake" plays a program whose clock reading was taken before a pause: holding
@@ -18,11 +19,14 @@
 // under the identity the document had, then says "done".
 // "race" stores "race-K.txt" for K below count, each at the moment start + K * gap
 // (milliseconds since the epoch), and says "raced".
+// "large" stores a document of that size through the store's device entry (the
+// bytes "0123456789" over and over), then says "stored".
 #include "core/repository/store/DeleteItems.h"
 #include "core/repository/store/InsertItems.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "platform/base/Exception.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -152,6 +156,19 @@ void Retake(const QString& file, const QString& name, int holdMs)
     Say(QStringLiteral("done"));
 }
 
+void StoreLarge(TRepositoryStore& store, const QString& path, int megabytes)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(megabytes) * 1024 * 1024);
+    while (bytes.size() < qsizetype(megabytes) * 1024 * 1024)
+        bytes += "0123456789";
+    bytes.truncate(qsizetype(megabytes) * 1024 * 1024);
+    QBuffer content(&bytes);
+    content.open(QIODevice::ReadOnly);
+    store.StoreDocumentDevice(content, path, false);
+    Say(QStringLiteral("stored"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +195,8 @@ int main(int argc, char** argv)
             Say(QStringLiteral("ready"));
             InsertItems(store, {args.value(2)}, true, *target.Repository, target.Folder);
             Say(QStringLiteral("copied"));
+        } else if (args.value(1) == QLatin1String("large")) {
+            StoreLarge(store, args.value(2), args.value(3).toInt());
         } else if (args.value(1) == QLatin1String("retake")) {
             Retake(args.value(2), args.value(3), args.value(4).toInt());
         } else {

@@ -186,18 +186,13 @@ QList<TDocumentEntry> TRepository::ListDocuments(const TRepositoryId& folder) co
 
 QByteArray TRepository::LoadDocument(const TRepositoryId& folder, const QString& name, const QString& path) const
 {
-    // The row is read by the identity found for the name, so that content and
-    // identity belong together; a row replaced in between is looked up again.
-    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        const QList<TDocumentEntry> named = FRows.Named(folder, name);
-        if (named.isEmpty())
-            throw Exception(Format(SNotFound, path));
-        if (std::optional<TDocumentRow> row = FRows.Row(folder, named.first())) {
-            Know(folder, name, row->Id);
-            return row->Content;
-        }
-    }
-    RaiseRepositoryBusy();
+    // Content and identity come from one row read by one statement, so they belong
+    // together.
+    std::optional<TRepositoryRows::TNamedContent> found = FRows.NamedContent(folder, name);
+    if (!found)
+        throw Exception(Format(SNotFound, path));
+    Know(folder, name, found->Id);
+    return std::move(found->Content);
 }
 
 void TRepository::Know(const TRepositoryId& folder, const QString& name, const TRepositoryId& version) const
@@ -254,23 +249,31 @@ void TRepository::ConfirmFolder(const TRepositoryId& folder, const TDocumentEntr
 TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QString& name, const QByteArray& content,
                                           bool newName)
 {
+    TDocumentContent held(content);
+    return *Put(folder, name, held, newName, nullptr);
+}
+
+TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QString& name, TDocumentContent& content,
+                                          bool newName)
+{
     return *Put(folder, name, content, newName, nullptr);
 }
 
 std::optional<TDocumentEntry> TRepository::StoreDocumentAt(const TRepositoryId& folder, const QString& name,
                                                            const QByteArray& content, const TRepositoryId& expected)
 {
-    return Put(folder, name, content, false, &expected);
+    TDocumentContent held(content);
+    return Put(folder, name, held, false, &expected);
 }
 
 // With `expected`, another writer that came first ends the store without writing;
 // without it, the store looks again and writes over what that writer left.
-std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, const QString& name, const QByteArray& content,
+std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, const QString& name, TDocumentContent& content,
                                                bool newName, const TRepositoryId* expected)
 {
     if (!newName || !name.isEmpty())
         CheckItemName(name);
-    CheckDocumentSize(content.size(), name);
+    CheckDocumentSize(content.Size(), name);
     Load();
     Reload(folder);
     ValidFolder(folder);
@@ -289,7 +292,7 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
         }
         if (expected && (existing.isEmpty() ? expected->IsValid() : existing.first().Id != *expected))
             return std::nullopt;
-        TDocumentEntry entry{TRepositoryId(), target, content.size()};
+        TDocumentEntry entry{TRepositoryId(), target, content.Size()};
         TRepositoryId replaced;
         if (!existing.isEmpty()) {
             // Another writer that replaced or deleted the row first leaves it
@@ -306,8 +309,7 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
             TDocumentRow row;
             row.Name = target;
             row.Folder = folder;
-            row.Content = content;
-            entry.Id = FRows.Insert(row);
+            entry.Id = FRows.Insert(row, content);
             if (YieldsToTwin(folder, target, entry.Id)) {
                 FRows.Delete(folder, entry);
                 if (expected)

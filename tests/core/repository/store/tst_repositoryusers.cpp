@@ -35,6 +35,8 @@ private Q_SLOTS:
     void stepOnDocumentWhoseIdentityWasTakenAgain();
     void killedProgramLeavesTreeAndRowsIntact_data();
     void killedProgramLeavesTreeAndRowsIntact();
+    void killedLargeStoreLeavesOldDocument_data();
+    void killedLargeStoreLeavesOldDocument();
     void killedCopyOrDeleteLeavesNoUnreachableRow_data();
     void killedCopyOrDeleteLeavesNoUnreachableRow();
 
@@ -357,6 +359,70 @@ void TstRepositoryUsers::killedProgramLeavesTreeAndRowsIntact()
     QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
 }
 
+void TstRepositoryUsers::killedLargeStoreLeavesOldDocument_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("over");
+    for (const char* engine : {"sqlite", "local", "pg"}) {
+        QTest::addRow("over a document, %s", engine) << QString::fromLatin1(engine) << true;
+        QTest::addRow("new document, %s", engine) << QString::fromLatin1(engine) << false;
+    }
+}
+
+// A program that dies while a large document goes into its row piece by piece
+// leaves the document as it was (or none), and nothing half written; the same
+// store run to its end writes the whole document.
+void TstRepositoryUsers::killedLargeStoreLeavesOldDocument()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, over);
+    const QString db = MakeDatabase(engine, QStringLiteral("DB"));
+    TRepositoryId c;
+    {
+        TRepositoryStore store;
+        TRepository& repository = *store.Repository(db);
+        c = repository.Model()->FindPath({DiskC});
+        if (over)
+            repository.StoreDocument(c, QStringLiteral("大.bin"), QByteArray("old"), false);
+    }
+    CloseAllDatabases();
+    const QString path = QStringLiteral("DB\\虚拟磁盘(C)\\大.bin");
+    const auto store = [&](bool kill) {
+        QProcess worker;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (kill)
+            env.insert(QStringLiteral("QM_FAULT_STEP"), QStringLiteral("bytes-piece-written"));
+        worker.setProcessEnvironment(env);
+        worker.start(Worker(), {QStringLiteral("large"), path, QStringLiteral("6")});
+        worker.waitForFinished(60000);
+        return worker.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed")
+                                                          : QString::fromUtf8(worker.readAllStandardOutput()).trimmed();
+    };
+    QCOMPARE(store(true), QStringLiteral("killed"));
+    {
+        TRepositoryStore check;
+        TRepository& after = *check.Repository(db);
+        if (over)
+            QCOMPARE(after.LoadDocument(c, QStringLiteral("大.bin"), path), QByteArray("old"));
+        QCOMPARE(DocumentCount(db), over ? 1 : 0);
+    }
+    if (engine == u"pg")
+        QCOMPARE(Select(db, QStringLiteral("select count(*) from pg_largeobject_metadata")), QStringList{"0"});
+    CloseAllDatabases();
+
+    QCOMPARE(store(false), QStringLiteral("stored"));
+    TRepositoryStore check;
+    TRepository& after = *check.Repository(db);
+    const QByteArray stored = after.LoadDocument(c, QStringLiteral("大.bin"), path);
+    QCOMPARE(stored.size(), 6 * 1024 * 1024);
+    for (qsizetype i = 0; i < stored.size(); i += 999983)
+        QCOMPARE(stored[i], char('0' + i % 10));
+    QCOMPARE(stored.back(), char('0' + (stored.size() - 1) % 10));
+    QCOMPARE(DocumentCount(db), 1);
+    QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
+    if (engine == u"pg")
+        QCOMPARE(Select(db, QStringLiteral("select count(*) from pg_largeobject_metadata")), QStringList{"0"});
+}
 
 void TstRepositoryUsers::killedCopyOrDeleteLeavesNoUnreachableRow_data()
 {
