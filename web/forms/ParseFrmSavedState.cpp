@@ -5,7 +5,9 @@
 #include "platform/data/Field.h"
 #include "platform/data/GbkCollation.h"
 #include "platform/data/Query.h"
+#include <QHash>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -235,33 +237,58 @@ void TParseFrm::WriteTreeData(QStringList& options, TStringItems& body, const TS
     }
 }
 
+namespace {
+
+// The text a dependent-list line sorts by: the part after the first "|", letters as
+// capitals, in UTF-8 for the code page comparison.
+QByteArray ItemSortKey(const QString& line)
+{
+    QByteArray bytes = AfterBar(line).toUtf8();
+    for (char& c : bytes)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return bytes;
+}
+
+int CompareItemKeys(const QByteArray& a, const QByteArray& b)
+{
+    return CompareGbk(a.constData(), int(a.size()), b.constData(), int(b.size()));
+}
+
+} // namespace
+
 int CompareItemTexts(const QString& a, const QString& b)
 {
-    const auto key = [](const QString& line) {
-        QByteArray bytes = AfterBar(line).toUtf8();
-        for (char& c : bytes)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        return bytes;
-    };
-    const QByteArray ka = key(a);
-    const QByteArray kb = key(b);
-    return CompareGbk(ka.constData(), int(ka.size()), kb.constData(), int(kb.size()));
+    return CompareItemKeys(ItemSortKey(a), ItemSortKey(b));
 }
 
 void TParseFrm::RankSortedItems(TStringItems& lines)
 {
-    TStringItems sorted = lines;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TStringItem& a, const TStringItem& b) { return CompareItemTexts(a.Text, b.Text) < 0; });
+    // A sorted line's rank is its place among all lines in text order; without a
+    // sorted line there is nothing to rank.
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const TStringItem& line) { return line.Object != 0; }))
+        return;
+    QList<QByteArray> keys;
+    keys.reserve(lines.size());
+    for (const TStringItem& line : lines)
+        keys << ItemSortKey(line.Text);
+    QList<qsizetype> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return CompareItemKeys(keys.at(a), keys.at(b)) < 0; });
+    // Sorted lines carry distinct numbers: the first line holding a number ranks it.
+    QHash<int, qsizetype> rankOf;
+    for (qsizetype rank = 0; rank < order.size(); ++rank) {
+        const int number = lines.at(order.at(rank)).Object;
+        if (number != 0 && !rankOf.contains(number))
+            rankOf.insert(number, rank);
+    }
     for (TStringItem& line : lines) {
         if (line.Object == 0)
             continue;
-        const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
-                                        [&](const TStringItem& s) { return s.Object == line.Object; });
         const qsizetype mark = line.Text.indexOf(QLatin1Char('?'));
-        if (found != sorted.cend() && mark >= 0)
-            line.Text.replace(mark, 1, QString::number(found - sorted.cbegin()));
+        if (mark >= 0)
+            line.Text.replace(mark, 1, QString::number(rankOf.value(line.Object)));
     }
 }
 
