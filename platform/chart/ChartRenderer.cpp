@@ -17,7 +17,35 @@
 
 void TChartPaint::AddShape(const QPainterPath& shape, const TChartSeries* series, int index)
 {
+    if (!KeepShapes)
+        return;
     L.Points.append({shape, const_cast<TChartSeries*>(series), index});
+}
+
+void TChartPaint::AddBox(const QRectF& box, const TChartSeries* series, int index)
+{
+    if (!KeepShapes)
+        return;
+    QPainterPath shape;
+    shape.addRect(box);
+    AddShape(shape, series, index);
+}
+
+// A segment is found within three pixels of its line, a point of no length within
+// three pixels around it.
+void TChartPaint::AddSegment(const QPointF& a, const QPointF& b, const TChartSeries* series, int index)
+{
+    if (!KeepShapes)
+        return;
+    const QLineF line(a, b);
+    if (line.length() <= 0) {
+        AddBox(QRectF(a.x() - 3, a.y() - 3, 6, 6), series, index);
+        return;
+    }
+    const QPointF normal = QPointF(-(b.y() - a.y()), b.x() - a.x()) / line.length() * 3;
+    QPainterPath band;
+    band.addPolygon(QPolygonF({a + normal, b + normal, b - normal, a - normal, a + normal}));
+    AddShape(band, series, index);
 }
 
 namespace {
@@ -149,59 +177,73 @@ struct TLegendLine {
     int PointIndex = -1;
 };
 
-QList<TLegendLine> LegendLines(const TDBChart& chart)
+// The legend's lines: how many the chart has, and the texts of the first `most` of
+// them in the order shown. Only lines that can be shown are formatted and measured:
+// a layer of ten thousand points lists them all in its legend.
+struct TLegendLines {
+    QList<TLegendLine> Lines;
+    int Count = 0;
+};
+
+TLegendLines LegendLines(const TDBChart& chart, int most)
 {
     QList<TChartSeries*> shown;
     for (TChartSeries* s : chart.SeriesList())
         if (s->Active() && s->ShowInLegend())
             shown.append(s);
-    QList<TLegendLine> lines;
+    TLegendLines result;
     if (shown.isEmpty())
-        return lines;
+        return result;
     const TChartLegend& legend = *chart.Legend();
     TLegendStyle style = legend.LegendStyle();
     if (style == lsAuto)
         style = shown.size() == 1 ? lsValues : lsSeries;
     const auto title = [](const TChartSeries* s) { return s->Title().isEmpty() ? s->objectName() : s->Title(); };
-    if (style == lsSeries) {
-        for (TChartSeries* s : shown)
-            lines.append({title(s), ChartColor(s->DrawColor()), s, -1});
-    } else if (style == lsLastValues) {
+    QList<TLegendLine>& lines = result.Lines;
+    if (style != lsValues) {
+        result.Count = int(shown.size());
+        if (legend.Inverted())
+            std::reverse(shown.begin(), shown.end());
+        shown = shown.mid(0, most);
         for (TChartSeries* s : shown) {
-            const QString last = s->Count() ? ValueText(*s, PointValue(*s, s->Count() - 1)) : QString();
-            lines.append({(last.isEmpty() ? QString() : last + QLatin1Char(' ')) + title(s), ChartColor(s->DrawColor()), s, -1});
-        }
-    } else {
-        TChartSeries* s = shown.first();
-        double total = 0;
-        for (int i = 0; i < s->Count(); ++i)
-            if (!s->IsNull(i))
-                total += std::abs(PointValue(*s, i));
-        for (int i = 0; i < s->Count(); ++i) {
-            if (s->IsNull(i))
-                continue;
-            const QString label = s->XLabel(i);
-            const QString value = ValueText(*s, PointValue(*s, i));
-            const QString percent =
-                FormatFloat(s->PercentFormat(), total == 0 ? 0 : std::abs(PointValue(*s, i)) * 100 / total);
-            const auto join = [](const QString& a, const QString& b) {
-                return a.isEmpty() ? b : (b.isEmpty() ? a : a + QLatin1Char(' ') + b);
-            };
-            QString text;
-            switch (legend.TextStyle()) {
-            case ltsPlain: text = label.isEmpty() ? value : label; break;
-            case ltsLeftValue: text = join(value, label); break;
-            case ltsRightValue: text = join(label, value); break;
-            case ltsLeftPercent: text = join(percent, label); break;
-            case ltsRightPercent: text = join(label, percent); break;
-            case ltsXValue: text = MarkText(*s, i, smsXValue); break;
+            QString text = title(s);
+            if (style == lsLastValues) {
+                const QString last = s->Count() ? ValueText(*s, PointValue(*s, s->Count() - 1)) : QString();
+                text = (last.isEmpty() ? QString() : last + QLatin1Char(' ')) + text;
             }
-            lines.append({text, ChartColor(s->ValueColor(i)), s, i});
+            lines.append({text, ChartColor(s->DrawColor()), s, -1});
         }
+        return result;
     }
+    TChartSeries* s = shown.first();
+    double total = 0;
+    QList<int> points;
+    for (int i = 0; i < s->Count(); ++i)
+        if (!s->IsNull(i)) {
+            total += std::abs(PointValue(*s, i));
+            points.append(i);
+        }
+    result.Count = int(points.size());
     if (legend.Inverted())
-        std::reverse(lines.begin(), lines.end());
-    return lines;
+        std::reverse(points.begin(), points.end());
+    points = points.mid(0, most);
+    const auto join = [](const QString& a, const QString& b) { return a.isEmpty() ? b : (b.isEmpty() ? a : a + QLatin1Char(' ') + b); };
+    for (const int i : points) {
+        const QString label = s->XLabel(i);
+        const QString value = ValueText(*s, PointValue(*s, i));
+        const auto percent = [&] { return FormatFloat(s->PercentFormat(), total == 0 ? 0 : std::abs(PointValue(*s, i)) * 100 / total); };
+        QString text;
+        switch (legend.TextStyle()) {
+        case ltsPlain: text = label.isEmpty() ? value : label; break;
+        case ltsLeftValue: text = join(value, label); break;
+        case ltsRightValue: text = join(label, value); break;
+        case ltsLeftPercent: text = join(percent(), label); break;
+        case ltsRightPercent: text = join(label, percent()); break;
+        case ltsXValue: text = MarkText(*s, i, smsXValue); break;
+        }
+        lines.append({text, ChartColor(s->ValueColor(i)), s, i});
+    }
+    return result;
 }
 
 struct TLegendPlan {
@@ -220,20 +262,25 @@ TLegendPlan PlanLegend(const TDBChart& chart, QRect& r)
     const TChartLegend& legend = *chart.Legend();
     if (!legend.Visible())
         return plan;
-    plan.Lines = LegendLines(chart);
-    if (plan.Lines.isEmpty())
-        return plan;
     const QFontMetrics fm(legend.Font()->ToQFont());
     plan.LineHeight = fm.height() + 2 + legend.VertMargin() / 2;
     plan.SymbolWidth = std::max(4, fm.height() * legend.ColorWidth() / 12);
+    const int itemRoom = plan.SymbolWidth + 6 + 6 + legend.HorizMargin();
+    const bool vertical = legend.Alignment() == laLeft || legend.Alignment() == laRight;
+    // A column holds as many lines as its height fits; a row as many as fit its
+    // width with no text at all, in at most MaxNumRows rows.
+    const int fit = std::max(1, (r.height() - 4) / plan.LineHeight);
+    const int most = vertical ? fit : std::max(1, legend.MaxNumRows()) * std::max(1, (r.width() - 4) / std::max(1, itemRoom));
+    TLegendLines lines = LegendLines(chart, most);
+    plan.Lines = std::move(lines.Lines);
+    if (plan.Lines.isEmpty())
+        return plan;
     int textWidth = 0;
     for (const TLegendLine& line : plan.Lines)
         textWidth = std::max(textWidth, fm.horizontalAdvance(line.Text));
-    plan.ItemWidth = plan.SymbolWidth + 6 + textWidth + 6 + legend.HorizMargin();
-    const bool vertical = legend.Alignment() == laLeft || legend.Alignment() == laRight;
-    const int count = int(plan.Lines.size());
+    plan.ItemWidth = itemRoom + textWidth;
+    const int count = lines.Count;
     if (vertical) {
-        const int fit = std::max(1, (r.height() - 4) / plan.LineHeight);
         plan.Rows = std::min(count, fit);
         plan.Columns = 1;
         plan.Lines = plan.Lines.mid(0, plan.Rows);
@@ -796,13 +843,12 @@ void PlaceDepth(QList<TSeriesPlace>& places, double depth)
     }
 }
 
-} // namespace
-
-TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& rect)
+TChartLayout DrawChartShapes(const TDBChart& chart, QPainter& painter, const QRect& rect, bool keepShapes)
 {
     TChartLayout layout;
     layout.Bounds = rect;
     TChartPaint c{chart, painter, layout, {}, {}, {}};
+    c.KeepShapes = keepShapes;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -969,12 +1015,19 @@ TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& re
     return layout;
 }
 
+} // namespace
+
+TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& rect)
+{
+    return DrawChartShapes(chart, painter, rect, true);
+}
+
 QImage RenderChart(const TDBChart& chart, const QSize& size, TChartLayout* layout)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    TChartLayout drawn = DrawChart(chart, painter, QRect(QPoint(0, 0), size));
+    TChartLayout drawn = DrawChartShapes(chart, painter, QRect(QPoint(0, 0), size), layout != nullptr);
     painter.end();
     if (layout)
         *layout = std::move(drawn);

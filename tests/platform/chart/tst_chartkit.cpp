@@ -43,6 +43,8 @@ private Q_SLOTS:
     void pieSliceColourAtAnAngle_data();
     void pieSliceColourAtAnAngle();
     void chineseLegendTextIsDrawnWithGlyphs();
+    void legendListsTheLinesThatFit_data();
+    void legendListsTheLinesThatFit();
     void fourThreadsDrawTheSameBytes();
     void hitTestFindsTheParts_data();
     void hitTestFindsTheParts();
@@ -433,6 +435,54 @@ void TstChartKit::chineseLegendTextIsDrawnWithGlyphs()
     QVERIFY(QFontMetrics(song.ToQFont()).inFontUcs4(U'销'));
 }
 
+void TstChartKit::legendListsTheLinesThatFit_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<int>("layers");
+    QTest::newRow("points at the right") << int(laRight) << false << 1;
+    QTest::newRow("points at the right, inverted") << int(laRight) << true << 1;
+    QTest::newRow("points at the bottom") << int(laBottom) << false << 1;
+    QTest::newRow("points at the bottom, inverted") << int(laBottom) << true << 1;
+    QTest::newRow("layers, inverted") << int(laRight) << true << 3;
+}
+
+void TstChartKit::legendListsTheLinesThatFit()
+{
+    QFETCH(int, alignment);
+    QFETCH(bool, inverted);
+    QFETCH(int, layers);
+    // One layer lists its 500 points, far more than fit; points 200 to 299 are
+    // never shown, and their long values must not widen the legend.
+    const auto draw = [&](double hiddenValue) {
+        auto chart = PlainChart();
+        chart->Legend()->SetVisible(true);
+        chart->Legend()->SetAlignment(TLegendAlignment(alignment));
+        chart->Legend()->SetInverted(inverted);
+        for (int k = 0; k < layers; ++k) {
+            auto* line = new TLineSeries;
+            line->SetTitle(QStringLiteral("第%1组").arg(k + 1));
+            for (int i = 0; i < (layers == 1 ? 500 : 3); ++i)
+                line->Add(i >= 200 && i < 300 ? hiddenValue : i % 10);
+            chart->AddSeries(line);
+        }
+        TChartLayout layout;
+        RenderChart(*chart, QSize(400, 300), &layout);
+        return std::make_pair(std::move(chart), layout);
+    };
+    const auto [chart, layout] = draw(7);
+    QVERIFY(!layout.LegendItems.isEmpty());
+    const TChartLayout::TLegendItem& first = layout.LegendItems.first();
+    if (layers == 1) {
+        QVERIFY(layout.LegendItems.size() < 200);
+        QCOMPARE(first.PointIndex, inverted ? 499 : 0);
+        QCOMPARE(draw(123456789012.0).second.LegendRect, layout.LegendRect);
+    } else {
+        QCOMPARE(layout.LegendItems.size(), layers);
+        QCOMPARE(first.Series, chart->SeriesList().value(inverted ? layers - 1 : 0));
+    }
+}
+
 void TstChartKit::fourThreadsDrawTheSameBytes()
 {
     auto chart = PlainChart();
@@ -678,6 +728,8 @@ void TstChartKit::everyKindDrawsIn2DAnd3D()
     const bool found = std::any_of(layout.Points.cbegin(), layout.Points.cend(), [&](const auto& p) { return p.Series == layer; });
     QVERIFY(found);
     QVERIFY(Distinct(image, layout.ChartRect) > 3);
+    // A picture drawn without a layout to fill skips the points' shapes, not a pixel.
+    QCOMPARE(RenderChart(*chart, QSize(600, 400)), image);
     // The pictures, for looking at.
     const QString folder = QDir::temp().filePath(QStringLiteral("chart-pictures"));
     QDir().mkpath(folder);
