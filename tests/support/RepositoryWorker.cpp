@@ -9,18 +9,22 @@
 //   repository_worker delete <path>
 //   repository_worker copy <repository path> <target folder path>
 //   repository_worker retake <SQLite file> <document name> <milliseconds>
+//   repository_worker race <folder path> <tag> <start> <count> <gap>
 // "busy" works as "users" for a time, saying "refused <message>" for each step
 // refused and going on; "delete" and "copy" say "ready" before they begin.
 // "retake" plays a program whose clock reading was taken before a pause: holding
 // the file's write lock (said "ready") for the time, it stores the document anew
 // under a later identity and writes "other.txt" (content "theirs") in its folder
 // under the identity the document had, then says "done".
+// "race" stores "race-K.txt" for K below count, each at the moment start + K * gap
+// (milliseconds since the epoch), and says "raced".
 #include "core/repository/store/DeleteItems.h"
 #include "core/repository/store/InsertItems.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "platform/base/Exception.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -80,6 +84,19 @@ void Busy(TRepositoryStore& store, const QString& tag, int seconds, const QStrin
             Say(QStringLiteral("refused ") + e.Message());
         }
     }
+}
+
+// The other racers store the same name at the same moment.
+void Race(TRepositoryStore& store, const QString& folderPath, qint64 start, int count, int gap)
+{
+    const TRepositoryStore::TLocation at = store.LocateFolder(folderPath);
+    for (int k = 0; k < count; ++k) {
+        const qint64 wait = start + qint64(k) * gap - QDateTime::currentMSecsSinceEpoch();
+        if (wait > 0)
+            QThread::msleep(ulong(wait));
+        at.Repository->StoreDocument(at.Folder, QStringLiteral("race-%1.txt").arg(k), "x", false);
+    }
+    Say(QStringLiteral("raced"));
 }
 
 void Stores(TRepositoryStore& store, const QString& folderPath)
@@ -147,6 +164,8 @@ int main(int argc, char** argv)
             Users(store, args.value(3), args.value(4).toInt(), args.value(5));
         } else if (args.value(1) == QLatin1String("busy")) {
             Busy(store, args.value(3), args.value(4).toInt(), args.value(5));
+        } else if (args.value(1) == QLatin1String("race")) {
+            Race(store, args.value(2), args.value(4).toLongLong(), args.value(5).toInt(), args.value(6).toInt());
         } else if (args.value(1) == QLatin1String("rename")) {
             RenameDocument(store, args.value(2), args.value(3));
         } else if (args.value(1) == QLatin1String("delete")) {

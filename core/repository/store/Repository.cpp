@@ -15,6 +15,12 @@ namespace {
 // How often a change is tried again while other writers keep coming first.
 constexpr int MaxAttempts = 50;
 
+// A pause of random length, so that two writers that met do not meet again.
+void StepAside()
+{
+    QThread::msleep(QRandomGenerator::global()->bounded(1, 25));
+}
+
 } // namespace
 
 TRepository::TRepository(const QString& alias, QObject* parent)
@@ -222,11 +228,10 @@ bool TRepository::YieldsToTwin(const TRepositoryId& folder, const QString& name,
 {
     // Two writers that added the same name at once can each have missed the other's
     // row when they looked: whoever finds another row of the name now takes its own
-    // back and tries again (after a pause of random length, so that two writers
-    // that both found the other do not meet again).
+    // back and tries again.
     for (const TDocumentEntry& twin : FRows.Named(folder, name)) {
         if (twin.Id != id) {
-            QThread::msleep(QRandomGenerator::global()->bounded(1, 25));
+            StepAside();
             return true;
         }
     }
@@ -272,6 +277,16 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         const QString target = newName ? MakeUniqueName(folder, name) : name;
         const QList<TDocumentEntry> existing = newName ? QList<TDocumentEntry>() : FRows.Named(folder, target);
+        // Several rows of the name are those of writers that added it at once and are
+        // about to take theirs back (YieldsToTwin). Written over now, a row would stay
+        // under the identity this store gives it, where its writer no longer finds it
+        // to take it back: the name would be listed twice for good. So the store waits
+        // until one is left; rows of the name that stay (kept so by another program)
+        // are written over as before, the first of them.
+        if (existing.size() > 1 && attempt + 1 < MaxAttempts) {
+            StepAside();
+            continue;
+        }
         if (expected && (existing.isEmpty() ? expected->IsValid() : existing.first().Id != *expected))
             return std::nullopt;
         TDocumentEntry entry{TRepositoryId(), target, content.size()};

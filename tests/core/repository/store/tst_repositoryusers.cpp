@@ -6,6 +6,7 @@
 #include "core/repository/store/InsertItems.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void twoUsersAtOnce();
     void fourUsersForFiveSeconds_data();
     void fourUsersForFiveSeconds();
+    void sameNameAtTheSameMoment();
     void stepOnDocumentWhoseIdentityWasTakenAgain_data();
     void stepOnDocumentWhoseIdentityWasTakenAgain();
     void killedProgramLeavesTreeAndRowsIntact_data();
@@ -236,6 +238,31 @@ void TstRepositoryUsers::fourUsersForFiveSeconds()
         QVERIFY2(!line.contains(QStringLiteral("SQL")) && !line.contains(QStringLiteral("返回信息")), qPrintable(line));
     QVERIFY2(said.filter(QStringLiteral("new ")).size() > 8, qPrintable(said.join(QLatin1Char('\n'))));
     CheckUsersWork(db, shared, said);
+}
+
+// Four programs store the same names at the same moments into one folder, so that
+// two or more of them add a name at once and a third writes over it meanwhile: each
+// name is listed once. (On PostgreSQL, where the writes do not wait for each other.)
+void TstRepositoryUsers::sameNameAtTheSameMoment()
+{
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("pg"));
+    const QString db = repository.DatabaseName();
+    const TRepositoryId shared = repository.NewFolder(c, QStringLiteral("共享"));
+    CloseAllDatabases();
+    constexpr int Names = 40;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 3000;
+    QStringList said;
+    RunUsers(this, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+             {QStringLiteral("race"), QStringLiteral("DB\\虚拟磁盘(C)\\共享"), QString::number(start), QString::number(Names),
+              QStringLiteral("60")},
+             &said);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(said.count(QStringLiteral("raced")), 4);
+    TRepositoryStore check;
+    const QStringList documents = DocumentNames(*check.Repository(db), shared);
+    QCOMPARE(QSet<QString>(documents.begin(), documents.end()).size(), documents.size());
+    QCOMPARE(documents.size(), Names);
 }
 
 void TstRepositoryUsers::stepOnDocumentWhoseIdentityWasTakenAgain_data()
