@@ -647,6 +647,72 @@ void DrawGrid(TChartPaint& c, const TAxisScale& scale)
     lines(*axis.Grid(), values);
 }
 
+// A label drawn beside an axis: its text and the box it takes.
+struct TPlacedLabel {
+    const TAxisLabel* Label = nullptr;
+    double At = 0;  // the tick's pixel along the axis
+    QRectF Box;
+};
+
+// The labels an axis draws where its scale now lies, in order, each centred on its
+// tick; text labels that would overlap the one before are left out.
+QList<TPlacedLabel> PlaceLabels(const TAxisScale& scale)
+{
+    const TChartAxis& axis = *scale.Axis;
+    const bool horizontal = scale.Horizontal();
+    const int out = axis.OtherSide() ? -1 : 1;
+    const double a = std::min(scale.StartPixel, scale.EndPixel), b = std::max(scale.StartPixel, scale.EndPixel);
+    const double gap = axis.TickLength() + 3;
+    const QFont font = axis.LabelsFont()->ToQFont();
+    QList<TPlacedLabel> placed;
+    double lastFrom = 0, lastTo = 0;
+    bool drawnOne = false;
+    for (const TAxisLabel& label : scale.Labels) {
+        const double at = scale.ToPixel(label.Value);
+        if (at < a - 0.5 || at > b + 0.5)
+            continue;
+        if (label.Text.isEmpty()) {
+            placed.append({&label, at, QRectF()});
+            continue;
+        }
+        const QSizeF size = TurnedTextSize(label.Text, font, axis.LabelsAngle());
+        const double along = horizontal ? size.width() : size.height();
+        const double from = at - along / 2 - 1, to = at + along / 2 + 1;
+        if (drawnOne && from < lastTo && to > lastFrom) {
+            placed.append({&label, at, QRectF()});
+            continue;
+        }
+        drawnOne = true;
+        lastFrom = from;
+        lastTo = to;
+        // Below or above a horizontal axis, left or right of a vertical one.
+        QRectF box;
+        if (horizontal)
+            box = QRectF(at - size.width() / 2, out > 0 ? scale.Position + gap : scale.Position - gap - size.height(), size.width(),
+                         size.height());
+        else
+            box = QRectF(out > 0 ? scale.Position - gap - size.width() : scale.Position + gap, at - size.height() / 2, size.width(),
+                         size.height());
+        placed.append({&label, at, box});
+    }
+    return placed;
+}
+
+// How far the drawn labels of an axis reach past the bounds on each side.
+QMargins LabelOverhang(const TAxisScale& scale, const QRect& bounds)
+{
+    QMargins over;
+    for (const TPlacedLabel& l : PlaceLabels(scale)) {
+        if (l.Box.isNull())
+            continue;
+        over.setLeft(std::max(over.left(), int(std::ceil(bounds.left() - l.Box.left()))));
+        over.setTop(std::max(over.top(), int(std::ceil(bounds.top() - l.Box.top()))));
+        over.setRight(std::max(over.right(), int(std::ceil(l.Box.right() - (bounds.right() + 1)))));
+        over.setBottom(std::max(over.bottom(), int(std::ceil(l.Box.bottom() - (bounds.bottom() + 1)))));
+    }
+    return over;
+}
+
 void DrawAxis(TChartPaint& c, int kind)
 {
     TAxisScale& scale = c.L.Scales[kind];
@@ -670,12 +736,8 @@ void DrawAxis(TChartPaint& c, int kind)
     const QColor textColor = ChartColor(axis.LabelsFont()->Color());
     QRectF band(point(a, 0), point(b, out * (axis.TickLength() + 3)));
     int farthest = axis.TickLength() + 3;
-    double lastFrom = 0, lastTo = 0;
-    bool drawnOne = false;
-    for (const TAxisLabel& label : scale.Labels) {
-        const double at = scale.ToPixel(label.Value);
-        if (at < a - 0.5 || at > b + 0.5)
-            continue;
+    for (const TPlacedLabel& placed : PlaceLabels(scale)) {
+        const double at = placed.At;
         if (axis.Ticks()->Draws() && axis.TickLength() > 0) {
             p.setPen(ToQPen(*axis.Ticks()));
             p.drawLine(point(at, 0), point(at, out * axis.TickLength()));
@@ -684,23 +746,13 @@ void DrawAxis(TChartPaint& c, int kind)
             p.setPen(ToQPen(*axis.TicksInner()));
             p.drawLine(point(at, 0), point(at, -out * axis.TickInnerLength()));
         }
-        if (label.Text.isEmpty())
+        if (placed.Box.isNull())
             continue;
-        const QSizeF size = TurnedTextSize(label.Text, font, axis.LabelsAngle());
-        // Text labels that would overlap the one before are left out.
-        const double start = at - (horizontal ? size.width() : size.height()) / 2;
-        const double end = start + (horizontal ? size.width() : size.height());
-        const double from = std::min(start, end) - 1, to = std::max(start, end) + 1;
-        if (drawnOne && from < lastTo && to > lastFrom)
-            continue;
-        drawnOne = true;
-        lastFrom = from;
-        lastTo = to;
         const double gap = axis.TickLength() + 3;
         Qt::Alignment anchor = horizontal ? (other ? Qt::AlignBottom : Qt::AlignTop) | Qt::AlignHCenter
                                           : (other ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-        DrawTurnedText(p, point(at, out * gap), label.Text, font, textColor, axis.LabelsAngle(), anchor);
-        farthest = std::max(farthest, int(gap + (horizontal ? size.height() : size.width())));
+        DrawTurnedText(p, point(at, out * gap), placed.Label->Text, font, textColor, axis.LabelsAngle(), anchor);
+        farthest = std::max(farthest, int(gap + (horizontal ? placed.Box.height() : placed.Box.width())));
     }
     if (axis.MinorTicks()->Draws() && axis.MinorTickLength() > 0 && scale.Increment > 0 && axis.MinorTickCount() > 0
         && !scale.Labels.isEmpty()) {
@@ -843,6 +895,30 @@ void PlaceDepth(QList<TSeriesPlace>& places, double depth)
     }
 }
 
+// Lays the axes' scales along the plot and makes their labels for the lengths.
+void PlaceScales(TChartPaint& c, const QRect& plot)
+{
+    for (int k = 0; k < 4; ++k) {
+        TAxisScale& scale = c.L.Scales[k];
+        const TChartAxis& axis = *scale.Axis;
+        const double length = scale.Horizontal() ? plot.width() : plot.height();
+        const double from = length * axis.StartPosition() / 100, to = length * axis.EndPosition() / 100;
+        if (scale.Horizontal()) {
+            scale.StartPixel = plot.left() + from;
+            scale.EndPixel = plot.left() + to;
+            const double shift = plot.height() * axis.PositionPercent() / 100;
+            scale.Position = axis.OtherSide() ? plot.top() + shift : plot.bottom() + 1 - shift;
+        } else {
+            scale.StartPixel = plot.bottom() + 1 - from;
+            scale.EndPixel = plot.bottom() + 1 - to;
+            const double shift = plot.width() * axis.PositionPercent() / 100;
+            scale.Position = axis.OtherSide() ? plot.right() + 1 - shift : plot.left() + shift;
+        }
+        if (scale.Used)
+            MakeLabels(scale, c, std::abs(to - from));
+    }
+}
+
 TChartLayout DrawChartShapes(const TDBChart& chart, QPainter& painter, const QRect& rect, bool keepShapes)
 {
     TChartLayout layout;
@@ -952,6 +1028,25 @@ TChartLayout DrawChartShapes(const TDBChart& chart, QPainter& painter, const QRe
             plot = r.adjusted(room[TChartAxis::akLeft], room[TChartAxis::akTop] + dy, -room[TChartAxis::akRight] - dx,
                               -room[TChartAxis::akBottom]);
         }
+        // A label centred on the first or last tick may reach past the panel's edge:
+        // the plot moves in by that much, so every label shows whole. Labels that
+        // reach only into the margins or the gap beside the legend stay as they were.
+        // Fewer labels may fit the shorter axis; a few rounds settle it.
+        if (axesShown) {
+            for (int round = 0; round < 3; ++round) {
+                PlaceScales(c, plot);
+                QMargins over;
+                for (const TAxisScale& scale : layout.Scales)
+                    if (scale.Used && scale.Axis->Visible()) {
+                        const QMargins m = LabelOverhang(scale, inner);
+                        over = QMargins(std::max(over.left(), m.left()), std::max(over.top(), m.top()),
+                                        std::max(over.right(), m.right()), std::max(over.bottom(), m.bottom()));
+                    }
+                if (over.isNull())
+                    break;
+                plot = plot.marginsRemoved(over);
+            }
+        }
         if (view3D && (v3.Zoom() != 100 || v3.HorizOffset() || v3.VertOffset())) {
             const QPointF centre = QRectF(plot).center();
             const double z = std::max(1, v3.Zoom()) / 100.0;
@@ -965,25 +1060,7 @@ TChartLayout DrawChartShapes(const TDBChart& chart, QPainter& painter, const QRe
             plot = QRect(r.topLeft(), QSize(std::max(2, r.width()), std::max(2, r.height())));
         layout.ChartRect = plot;
         layout.Depth = depth;
-        for (int k = 0; k < 4; ++k) {
-            TAxisScale& scale = layout.Scales[k];
-            const TChartAxis& axis = *scale.Axis;
-            const double length = scale.Horizontal() ? plot.width() : plot.height();
-            const double from = length * axis.StartPosition() / 100, to = length * axis.EndPosition() / 100;
-            if (scale.Horizontal()) {
-                scale.StartPixel = plot.left() + from;
-                scale.EndPixel = plot.left() + to;
-                const double shift = plot.height() * axis.PositionPercent() / 100;
-                scale.Position = axis.OtherSide() ? plot.top() + shift : plot.bottom() + 1 - shift;
-            } else {
-                scale.StartPixel = plot.bottom() + 1 - from;
-                scale.EndPixel = plot.bottom() + 1 - to;
-                const double shift = plot.width() * axis.PositionPercent() / 100;
-                scale.Position = axis.OtherSide() ? plot.right() + 1 - shift : plot.left() + shift;
-            }
-            if (scale.Used)
-                MakeLabels(scale, c, std::abs(to - from));
-        }
+        PlaceScales(c, plot);
         PlaceDepth(c.Places, depth);
 
         DrawWalls(c);

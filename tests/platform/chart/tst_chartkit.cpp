@@ -54,6 +54,8 @@ private Q_SLOTS:
     void axisLabelTexts();
     void everyKindDrawsIn2DAnd3D_data();
     void everyKindDrawsIn2DAnd3D();
+    void endLabelsStayInsideThePicture_data();
+    void endLabelsStayInsideThePicture();
 
 private:
     TTestProgramFolder Folder;
@@ -734,6 +736,65 @@ void TstChartKit::everyKindDrawsIn2DAnd3D()
     const QString folder = QDir::temp().filePath(QStringLiteral("chart-pictures"));
     QDir().mkpath(folder);
     image.save(QDir(folder).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png")));
+}
+
+void TstChartKit::endLabelsStayInsideThePicture_data()
+{
+    QTest::addColumn<bool>("threeD");
+    QTest::addColumn<int>("bottomHeight");  // label font heights in pixels
+    QTest::addColumn<int>("leftHeight");
+    QTest::addColumn<double>("lastX");
+    QTest::addColumn<double>("topY");
+    // Wide numbers centred on the last bottom tick; a tall number on the top left tick.
+    QTest::newRow("bottom axis, wide end labels") << false << 28 << 11 << 10000.0 << 1000.0;
+    QTest::newRow("left axis, tall top label") << false << 11 << 60 << 10.0 << 100.0;
+    QTest::newRow("3D depth, both") << true << 28 << 60 << 10000.0 << 100.0;
+}
+
+void TstChartKit::endLabelsStayInsideThePicture()
+{
+    QFETCH(bool, threeD);
+    QFETCH(int, bottomHeight);
+    QFETCH(int, leftHeight);
+    QFETCH(double, lastX);
+    QFETCH(double, topY);
+    auto chart = PlainChart();
+    chart->SetView3D(threeD);
+    chart->SetMarginLeft(0);
+    chart->SetMarginRight(0);
+    chart->SetMarginTop(0);
+    chart->SetMarginBottom(0);
+    chart->BottomAxis()->LabelsFont()->SetHeight(-bottomHeight);
+    chart->LeftAxis()->LabelsFont()->SetHeight(-leftHeight);
+    chart->BottomAxis()->LabelsFont()->SetColor(clRed);
+    chart->LeftAxis()->LabelsFont()->SetColor(clRed);
+    auto* line = new TLineSeries;
+    line->SetSeriesColor(clBlue);
+    line->Marks()->SetVisible(false);
+    line->AddXY(0, 0);
+    line->AddXY(lastX, topY);
+    chart->AddSeries(line);
+    // The renderer clips to the picture: a label cut at the edge leaves its ink on
+    // the picture's outermost pixels, a whole one a gap.
+    const QRect rect(0, 0, 800, 600);
+    TChartLayout layout;
+    const QImage image = RenderChart(*chart, rect.size(), &layout);
+    const auto redIn = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 160 && c.green() < 100 && c.blue() < 100;
+            }
+        return n;
+    };
+    const int edges = redIn(QRect(0, 0, rect.width(), 1)) + redIn(QRect(0, rect.height() - 1, rect.width(), 1))
+                      + redIn(QRect(0, 0, 1, rect.height())) + redIn(QRect(rect.width() - 1, 0, 1, rect.height()));
+    image.save(QDir::temp().filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')) + QStringLiteral(".png")));
+    QCOMPARE(edges, 0);
+    // The end labels are drawn, not dropped: ink near the right end and the top.
+    QVERIFY(redIn(QRect(layout.ChartRect.right() - 10, layout.ChartRect.bottom(), 60, 200).intersected(rect)) > 0);
+    QVERIFY(redIn(QRect(0, layout.ChartRect.top() - leftHeight, layout.ChartRect.left(), leftHeight * 2).intersected(rect)) > 0);
 }
 
 QTEST_MAIN(TstChartKit)
