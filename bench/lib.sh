@@ -131,9 +131,11 @@ bench_start_web_host() {
 # The PHP peer of the web benchmarks: php-fpm with 25 children (as many as the web
 # host's workers) on the test PostgreSQL (as QM_PG_DSN, QM_PG_USER, QM_PG_PASSWORD),
 # behind nginx answering LOCATION with SCRIPT; its files in the folder DIR. Sets
-# bench_peer_port. Usage: bench_start_php_peer DIR LOCATION SCRIPT
+# bench_peer_port. The pages' shared start, kit/session.php, goes beside SCRIPT.
+# Usage: bench_start_php_peer DIR LOCATION SCRIPT
 bench_start_php_peer() {
   local dir=$1 location=$2 script=$3
+  cp "$root/bench/kit/session.php" "$(dirname "$script")/"
   # shellcheck disable=SC1090
   source "$QM_TEST_PG_ENV"
   printf '%s\n' "[global]" "pid = $dir/php-fpm.pid" "error_log = $dir/php-fpm.log" "daemonize = no" "[bench]" \
@@ -155,6 +157,27 @@ bench_start_php_peer() {
   /usr/sbin/nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -e "$dir/nginx/error.log" &
   bench_cleanups+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
   bench_wait_port "$bench_peer_port"
+}
+
+# Our host and the peer on the same page, side by side: the load printed, both
+# warmed by one run (connections, php's opcache), then each measured by the
+# caller's `measure URL` (a bench_wrk run). Sets ours_rps ours_p99 ours_bad and
+# theirs_rps theirs_p99 theirs_bad. Usage: bench_web_pair OUR-URL THEIR-URL
+bench_web_pair() {
+  echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  measure "$1" >/dev/null
+  measure "$2" >/dev/null
+  read -r ours_rps ours_p99 ours_bad < <(measure "$1")
+  read -r theirs_rps theirs_p99 theirs_bad < <(measure "$2")
+}
+
+# The figures bench_web_pair set, after the load, and last the ratio: our
+# requests per second over the peer's.
+bench_web_figures() {
+  echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
+  printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
+  awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
 }
 
 # wrk's figures of a run on URL with the further wrk arguments: requests per

@@ -59,13 +59,5 @@ wrk.headers["Cookie"] = "QMSESSION=$session"
 EOF2
 measure() { bench_wrk "$1" -t4 -c50 -d10s -s "$work/post.lua"; }
 echo "rows: $rows; statement: $statement"
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/dbexplore" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/dbexplore" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/dbexplore")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/dbexplore")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/dbexplore" "http://127.0.0.1:$theirs_port/qmweb/dbexplore"
+bench_web_figures

@@ -8,25 +8,7 @@
 // dependent check list (one prepared statement, run with each leaf's value). The
 // form itself is written out here as the page it gives; the texts from rows are
 // escaped for HTML and for script literals as the extension escapes them.
-$id = $_COOKIE['QMSESSION'] ?? '';
-if (!preg_match('/^[0-9a-f]{32,64}$/', $id)) {
-    http_response_code(403);
-    exit;
-}
-$db = new PDO(getenv('QM_PG_DSN'), getenv('QM_PG_USER'), getenv('QM_PG_PASSWORD'),
-              [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-$key = hash('sha256', $id);
-$query = $db->prepare('select A2, A3 from QM__SESSION where A1 = ?');
-$query->execute([$key]);
-$row = $query->fetch(PDO::FETCH_NUM);
-if (!$row || $row[0] === '') {
-    http_response_code(403);
-    exit;
-}
-$values = json_decode($row[1], true);
-$user = $values['UserID'] ?? '';
-$role = $values['UserRole'] ?? '';
-$groups = array_values(array_filter(preg_split("/\r\n|\n|\r/", $values['UserGroups'] ?? ''), 'strlen'));
+require __DIR__ . '/session.php';
 $h = function ($text) { return str_replace(["\r\n", "\n"], '<br>', htmlspecialchars($text, ENT_COMPAT)); };
 $js = function ($text) {
     return strtr($text, ['\\' => '\\\\', "'" => "\\'", '"' => '\\"', "\r" => '\\r', "\n" => '\\n', '<' => '\\x3C',

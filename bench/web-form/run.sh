@@ -69,13 +69,5 @@ bench_spread "one page, without them" ms "${without[@]}"
 
 # wrk's figures: requests per second, the 99th percentile in ms, errors.
 measure() { bench_wrk "$1" -t2 -c4 -d10s --timeout 30s -H "Cookie: QMSESSION=$session"; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, compiled templates, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/query?$document" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/query?$document" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/query?$document")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/query?$document")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/query?$document" "http://127.0.0.1:$theirs_port/qmweb/query?$document"
+bench_web_figures

@@ -3,24 +3,7 @@
 // extension's "qmmain" shows it, from the same rows: the session, the folder tree's
 // generation, and the tree (PHP keeps nothing between requests, so it reads the
 // tree each time) with the same access rule.
-$id = $_COOKIE['QMSESSION'] ?? '';
-if (!preg_match('/^[0-9a-f]{32,64}$/', $id)) {
-    http_response_code(403);
-    exit;
-}
-$db = new PDO(getenv('QM_PG_DSN'), getenv('QM_PG_USER'), getenv('QM_PG_PASSWORD'),
-              [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-$query = $db->prepare('select A2, A3 from QM__SESSION where A1 = ?');
-$query->execute([hash('sha256', $id)]);
-$row = $query->fetch(PDO::FETCH_NUM);
-if (!$row || $row[0] === '') {
-    http_response_code(403);
-    exit;
-}
-$values = json_decode($row[1], true);
-$user = $values['UserID'] ?? '';
-$role = $values['UserRole'] ?? '';
-$groups = array_values(array_filter(preg_split("/\r\n|\n|\r/", $values['UserGroups'] ?? ''), 'strlen'));
+require __DIR__ . '/session.php';
 $db->query("select A4 from QM__SESSION where A1 = '*tree'")->fetchColumn();
 $tree = $db->query("select A2 from QM__ORGAN where A1 = 'QM__ORDER'")->fetchColumn();
 if (is_resource($tree)) {

@@ -49,12 +49,7 @@ echo "page: $folders"
 
 # wrk's figures: requests per second, the 99th percentile in ms, errors.
 measure() { bench_wrk "$1" -t4 -c100 -d10s -H "Cookie: QMSESSION=$session"; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, compiled templates, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/qmmain" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/qmmain" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/qmmain")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/qmmain")
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/qmmain" "http://127.0.0.1:$theirs_port/qmweb/qmmain"
 # Logins: 8 at a time for 10 seconds, each a form and a post whose password check
 # (Argon2id, 64 MiB) runs at most a few at a time in the host.
 login_worker() {
@@ -72,9 +67,6 @@ for i in $(seq 8); do
 done
 wait "${workers[@]}"
 for i in $(seq 8); do logins=$((logins + $(cat "$work/logins-$i"))); done
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v n="$logins" 'BEGIN { printf "logins: %.1f per second (8 clients, Argon2id bounds it)\n", n / 10 }'
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
 awk -v o="$ours_p99" -v t="$theirs_p99" 'BEGIN { printf "p99 ours / theirs: %.2f (goal <= 2)\n", (t > 0 ? o / t : 0) }'
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_figures

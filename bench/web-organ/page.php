@@ -6,25 +6,7 @@
 // requests, so it reads the tree each time), the place's path and sub-folders, and
 // every stored document's row checked against the tree with the same access rule,
 // its name and type escaped.
-$id = $_COOKIE['QMSESSION'] ?? '';
-if (!preg_match('/^[0-9a-f]{32,64}$/', $id)) {
-    http_response_code(403);
-    exit;
-}
-$db = new PDO(getenv('QM_PG_DSN'), getenv('QM_PG_USER'), getenv('QM_PG_PASSWORD'),
-              [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-$key = hash('sha256', $id);
-$query = $db->prepare('select A2, A3 from QM__SESSION where A1 = ?');
-$query->execute([$key]);
-$row = $query->fetch(PDO::FETCH_NUM);
-if (!$row || $row[0] === '') {
-    http_response_code(403);
-    exit;
-}
-$values = json_decode($row[1], true);
-$user = $values['UserID'] ?? '';
-$role = $values['UserRole'] ?? '';
-$groups = array_values(array_filter(preg_split("/\r\n|\n|\r/", $values['UserGroups'] ?? ''), 'strlen'));
+require __DIR__ . '/session.php';
 $h = function ($text) { return str_replace(["\r\n", "\n"], '<br>', htmlspecialchars($text, ENT_COMPAT)); };
 $types = ['.QRY' => ['query.gif', '查询文件'], '.FRM' => ['form.gif', '窗体文件'], '.CHT' => ['chart.gif', '图表文件'],
           '.XLS' => ['excel.gif', 'Excel 工作表'], '.TXT' => ['text.gif', '文本文档'], '.DBD' => ['data.gif', '数据文件'],

@@ -55,13 +55,5 @@ echo "page: $shown files in the folder, the same rows from both"
 
 # wrk's figures: requests per second, the 99th percentile in ms, errors.
 measure() { bench_wrk "$1" -t4 -c50 -d10s -H "Cookie: QMSESSION=$session"; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, compiled templates, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/organ?$place" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/organ?$place" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/organ?$place")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/organ?$place")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/organ?$place" "http://127.0.0.1:$theirs_port/qmweb/organ?$place"
+bench_web_figures

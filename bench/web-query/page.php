@@ -6,25 +6,10 @@
 // entry, the user's recent files, the document's XML read, its statement run with
 // the posted value as a quoted literal, and the rows written as an escaped table.
 // The document's two attributes are read by a pattern, cheaper than an XML parser.
-$id = $_COOKIE['QMSESSION'] ?? '';
-if ($_SERVER['REQUEST_METHOD'] !== 'POST' || !preg_match('/^[0-9a-f]{32,64}$/', $id)) {
-    http_response_code(403);
-    exit;
-}
-$db = new PDO(getenv('QM_PG_DSN'), getenv('QM_PG_USER'), getenv('QM_PG_PASSWORD'),
-              [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-$key = hash('sha256', $id);
-$query = $db->prepare('select A2, A3 from QM__SESSION where A1 = ?');
-$query->execute([$key]);
-$row = $query->fetch(PDO::FETCH_NUM);
-if (!$row || $row[0] === '') {
-    http_response_code(403);
-    exit;
-}
-$values = json_decode($row[1], true);
-$user = $values['UserID'] ?? '';
-$role = strtolower($values['UserRole'] ?? '');
-$groups = array_map('strtolower', array_values(array_filter(preg_split("/\r\n|\n|\r/", $values['UserGroups'] ?? ''), 'strlen')));
+$postOnly = true;
+require __DIR__ . '/session.php';
+$role = strtolower($role);
+$groups = array_map('strtolower', $groups);
 $h = function ($text) { return str_replace(["\r\n", "\n"], '<br>', htmlspecialchars($text, ENT_COMPAT)); };
 
 $number = (int)($_GET['filenum'] ?? '0');

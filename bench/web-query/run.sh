@@ -60,13 +60,5 @@ wrk.headers["Cookie"] = "QMSESSION=$session"
 EOF2
 measure() { bench_wrk "$1" -t4 -c50 -d10s -s "$work/post.lua"; }
 echo "rows: $rows; a page of 50 after ID 500000, the log on"
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/query?filenum=1" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/query?filenum=1" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/query?filenum=1")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/query?filenum=1")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/query?filenum=1" "http://127.0.0.1:$theirs_port/qmweb/query?filenum=1"
+bench_web_figures
