@@ -698,17 +698,29 @@ QList<TPlacedLabel> PlaceLabels(const TAxisScale& scale)
     return placed;
 }
 
-// How far the drawn labels of an axis reach past the bounds on each side.
-QMargins LabelOverhang(const TAxisScale& scale, const QRect& bounds)
+// How far the drawn labels of an axis reach past the bounds, or into the legend
+// beside the plot (drawn over them), on each side.
+QMargins LabelOverhang(const TAxisScale& scale, const QRect& bounds, const QRect& legend, TLegendAlignment side)
 {
     QMargins over;
+    const QRectF keepOut(legend);
     for (const TPlacedLabel& l : PlaceLabels(scale)) {
         if (l.Box.isNull())
             continue;
-        over.setLeft(std::max(over.left(), int(std::ceil(bounds.left() - l.Box.left()))));
-        over.setTop(std::max(over.top(), int(std::ceil(bounds.top() - l.Box.top()))));
-        over.setRight(std::max(over.right(), int(std::ceil(l.Box.right() - (bounds.right() + 1)))));
-        over.setBottom(std::max(over.bottom(), int(std::ceil(l.Box.bottom() - (bounds.bottom() + 1)))));
+        double left = bounds.left() - l.Box.left(), top = bounds.top() - l.Box.top();
+        double right = l.Box.right() - (bounds.right() + 1), bottom = l.Box.bottom() - (bounds.bottom() + 1);
+        if (!keepOut.isEmpty() && l.Box.intersects(keepOut)) {
+            switch (side) {
+            case laRight: right = std::max(right, l.Box.right() - keepOut.left()); break;
+            case laLeft: left = std::max(left, keepOut.right() - l.Box.left()); break;
+            case laTop: top = std::max(top, keepOut.bottom() - l.Box.top()); break;
+            case laBottom: bottom = std::max(bottom, l.Box.bottom() - keepOut.top()); break;
+            }
+        }
+        over.setLeft(std::max(over.left(), int(std::ceil(left))));
+        over.setTop(std::max(over.top(), int(std::ceil(top))));
+        over.setRight(std::max(over.right(), int(std::ceil(right))));
+        over.setBottom(std::max(over.bottom(), int(std::ceil(bottom))));
     }
     return over;
 }
@@ -1028,17 +1040,22 @@ TChartLayout DrawChartShapes(const TDBChart& chart, QPainter& painter, const QRe
             plot = r.adjusted(room[TChartAxis::akLeft], room[TChartAxis::akTop] + dy, -room[TChartAxis::akRight] - dx,
                               -room[TChartAxis::akBottom]);
         }
-        // A label centred on the first or last tick may reach past the panel's edge:
-        // the plot moves in by that much, so every label shows whole. Labels that
-        // reach only into the margins or the gap beside the legend stay as they were.
+        // A label centred on the first or last tick may reach past the panel's edge or
+        // under the legend: the plot moves in by that much, so every label shows
+        // whole. Labels that reach only into the margins or the gap beside the legend
+        // stay as they were.
         // Fewer labels may fit the shorter axis; a few rounds settle it.
         if (axesShown) {
+            const TChartLegend& shown = *chart.Legend();
+            const QRect keepOut = legend.Lines.isEmpty() || !shown.ResizeChart()
+                                      ? QRect()
+                                      : legend.Box.adjusted(0, 0, shown.ShadowSize(), shown.ShadowSize());
             for (int round = 0; round < 3; ++round) {
                 PlaceScales(c, plot);
                 QMargins over;
                 for (const TAxisScale& scale : layout.Scales)
                     if (scale.Used && scale.Axis->Visible()) {
-                        const QMargins m = LabelOverhang(scale, inner);
+                        const QMargins m = LabelOverhang(scale, inner, keepOut, shown.Alignment());
                         over = QMargins(std::max(over.left(), m.left()), std::max(over.top(), m.top()),
                                         std::max(over.right(), m.right()), std::max(over.bottom(), m.bottom()));
                     }

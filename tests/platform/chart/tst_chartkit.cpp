@@ -745,10 +745,12 @@ void TstChartKit::endLabelsStayInsideThePicture_data()
     QTest::addColumn<int>("leftHeight");
     QTest::addColumn<double>("lastX");
     QTest::addColumn<double>("topY");
+    QTest::addColumn<bool>("legend");
     // Wide numbers centred on the last bottom tick; a tall number on the top left tick.
-    QTest::newRow("bottom axis, wide end labels") << false << 28 << 11 << 10000.0 << 1000.0;
-    QTest::newRow("left axis, tall top label") << false << 11 << 60 << 10.0 << 100.0;
-    QTest::newRow("3D depth, both") << true << 28 << 60 << 10000.0 << 100.0;
+    QTest::newRow("bottom axis, wide end labels") << false << 28 << 11 << 10000.0 << 1000.0 << false;
+    QTest::newRow("bottom axis, legend on the right") << false << 20 << 11 << 10000.0 << 1000.0 << true;
+    QTest::newRow("left axis, tall top label") << false << 11 << 60 << 10.0 << 100.0 << false;
+    QTest::newRow("3D depth, both") << true << 28 << 60 << 10000.0 << 100.0 << false;
 }
 
 void TstChartKit::endLabelsStayInsideThePicture()
@@ -758,7 +760,9 @@ void TstChartKit::endLabelsStayInsideThePicture()
     QFETCH(int, leftHeight);
     QFETCH(double, lastX);
     QFETCH(double, topY);
+    QFETCH(bool, legend);
     auto chart = PlainChart();
+    chart->Legend()->SetVisible(legend);
     chart->SetView3D(threeD);
     chart->SetMarginLeft(0);
     chart->SetMarginRight(0);
@@ -771,8 +775,9 @@ void TstChartKit::endLabelsStayInsideThePicture()
     auto* line = new TLineSeries;
     line->SetSeriesColor(clBlue);
     line->Marks()->SetVisible(false);
-    line->AddXY(0, 0);
-    line->AddXY(lastX, topY);
+    // Enough points for a legend of values as tall as the plot.
+    for (int i = 0; i <= 100; ++i)
+        line->AddXY(lastX * i / 100, topY * i / 100);
     chart->AddSeries(line);
     // The renderer clips to the picture: a label cut at the edge leaves its ink on
     // the picture's outermost pixels, a whole one a gap.
@@ -788,8 +793,11 @@ void TstChartKit::endLabelsStayInsideThePicture()
             }
         return n;
     };
-    const int edges = redIn(QRect(0, 0, rect.width(), 1)) + redIn(QRect(0, rect.height() - 1, rect.width(), 1))
-                      + redIn(QRect(0, 0, 1, rect.height())) + redIn(QRect(rect.width() - 1, 0, 1, rect.height()));
+    int edges = redIn(QRect(0, 0, rect.width(), 1)) + redIn(QRect(0, rect.height() - 1, rect.width(), 1))
+                + redIn(QRect(0, 0, 1, rect.height())) + redIn(QRect(rect.width() - 1, 0, 1, rect.height()));
+    // The legend is drawn over the plot's surroundings: a label under it is cut at its left edge.
+    if (legend)
+        edges += redIn(QRect(layout.LegendRect.left() - 1, layout.LegendRect.top(), 1, layout.LegendRect.height()));
     image.save(QDir::temp().filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')) + QStringLiteral(".png")));
     QCOMPARE(edges, 0);
     // The end labels are drawn, not dropped: ink near the right end and the top.
