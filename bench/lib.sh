@@ -131,11 +131,12 @@ bench_start_web_host() {
 # The PHP peer of the web benchmarks: php-fpm with 25 children (as many as the web
 # host's workers) on the test PostgreSQL (as QM_PG_DSN, QM_PG_USER, QM_PG_PASSWORD),
 # behind nginx answering LOCATION with SCRIPT; its files in the folder DIR. Sets
-# bench_peer_port. The pages' shared start, kit/session.php, goes beside SCRIPT.
+# bench_peer_port. The pages' shared parts, kit/session.php and kit/tree.php, go
+# beside SCRIPT.
 # Usage: bench_start_php_peer DIR LOCATION SCRIPT
 bench_start_php_peer() {
   local dir=$1 location=$2 script=$3
-  cp "$root/bench/kit/session.php" "$(dirname "$script")/"
+  cp "$root/bench/kit/session.php" "$root/bench/kit/tree.php" "$(dirname "$script")/"
   # shellcheck disable=SC1090
   source "$QM_TEST_PG_ENV"
   printf '%s\n' "[global]" "pid = $dir/php-fpm.pid" "error_log = $dir/php-fpm.log" "daemonize = no" "[bench]" \
