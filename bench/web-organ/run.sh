@@ -27,12 +27,7 @@ bench_start_web_host "$work/publish" "$work/host.log"
 ours_port=$bench_host_port
 
 # A logged-in session: the login form's token, then the login.
-jar=$work/cookies
-token=$(curl -s -c "$jar" "http://127.0.0.1:$ours_port/qmweb/login" | grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//')
-code=$(curl -s -b "$jar" -c "$jar" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
-  --data-urlencode "page=organ" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$ours_port/qmweb/login")
-[[ $code == 302 ]] || { echo "bench: the login did not take ($code)" >&2; cat "$work/host.log" >&2; exit 1; }
-session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
+bench_web_session organ
 
 # The file rows of a page: the place's path and each file's row, as one line each.
 file_rows() {
@@ -44,9 +39,7 @@ shown=$(grep -c '<a href="query?id1=' "$work/ours.rows" || true)
   || { echo "bench: our page shows $shown of $files files: $(head -c 2000 "$work/ours.rows")" >&2; cat "$work/host.log" >&2; exit 1; }
 
 # The peer: php-fpm with as many children as our workers, behind nginx.
-mkdir -p "$work/php"
-cp "$here/page.php" "$work/php/"
-bench_start_php_peer "$work" /qmweb/organ "$work/php/page.php"
+bench_start_php_peer "$work" /qmweb/organ "$here/page.php"
 theirs_port=$bench_peer_port
 file_rows "http://127.0.0.1:$theirs_port/qmweb/organ?$place" >"$work/theirs.rows"
 cmp -s "$work/ours.rows" "$work/theirs.rows" \

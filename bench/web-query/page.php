@@ -8,6 +8,7 @@
 // The document's two attributes are read by a pattern, cheaper than an XML parser.
 $postOnly = true;
 require __DIR__ . '/session.php';
+require __DIR__ . '/tree.php';
 $role = strtolower($role);
 $groups = array_map('strtolower', $groups);
 $h = function ($text) { return str_replace(["\r\n", "\n"], '<br>', htmlspecialchars($text, ENT_COMPAT)); };
@@ -21,40 +22,9 @@ if (is_resource($content)) {
 }
 
 // The folder's rights, through its parents, as the tree holds them.
-$tree = $db->query("select A2 from QM__ORGAN where A1 = 'QM__ORDER'")->fetchColumn();
-if (is_resource($tree)) {
-    $tree = stream_get_contents($tree);
-}
-$entries = [];
-$at = -1;
-foreach (preg_split("/\r\n|\n|\r/", iconv('GBK', 'UTF-8', (string)$tree)) as $line) {
-    if ($line === '') {
-        continue;
-    }
-    $star = strpos($line, '*');
-    $bar = strpos($line, '|');
-    $slash = strpos($line, '/');
-    $rights = explode('|', substr($line, $star + 1) . '|');
-    $ids = explode('/', substr($line, $bar + 1, $star - $bar - 1));
-    if ((int)$ids[0] === (int)$folder1 && (int)$ids[1] === (int)$folder2 && $at < 0) {
-        $at = count($entries);
-    }
-    $entries[] = [(int)substr($line, 0, $slash), array_filter(explode(',', $rights[0]), 'strlen'),
-                  array_filter(explode(',', $rights[1]), 'strlen')];
-}
-$granted = false;
-for ($i = $at, $wanted = -1; $i >= 0 && !$granted; --$i) {
-    [$level, $g, $r] = $entries[$i];
-    $wanted = $wanted < 0 ? $level : $wanted;
-    if ($level != $wanted) {
-        continue;
-    }
-    $granted = array_intersect(array_map('strtolower', $g), $groups) || in_array($role, array_map('strtolower', $r), true);
-    if ($level <= 1) {
-        break;
-    }
-    --$wanted;
-}
+[$entries, $index] = read_folder_tree($db);
+$at = $index["$folder1/$folder2"] ?? -1;
+$granted = $at >= 0 && granted($entries, $at, $groups, $role);
 if (!$granted) {
     echo '<p>对不起,您无权访问此文件.</p>';
     exit;
