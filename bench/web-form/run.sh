@@ -26,12 +26,7 @@ bench_start_web_host "$work/publish" "$work/host.log"
 ours_port=$bench_host_port
 
 # A logged-in session: the login form's token, then the login.
-jar=$work/cookies
-token=$(curl -s -c "$jar" "http://127.0.0.1:$ours_port/qmweb/login" | grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//')
-code=$(curl -s -b "$jar" -c "$jar" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
-  --data-urlencode "page=organ" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$ours_port/qmweb/login")
-[[ $code == 302 ]] || { echo "bench: the login did not take ($code)" >&2; cat "$work/host.log" >&2; exit 1; }
-session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
+bench_web_session organ
 
 # A page with its session's token masked: both hosts write the same otherwise.
 page() { curl -s -b "QMSESSION=$session" "$1" | sed 's/name="__qmcsrf" value="[^"]*"/name="__qmcsrf" value="-"/'; }
@@ -41,9 +36,7 @@ grep -q '<form name="form1"' "$work/ours.html" && grep -q '商品 &lt;2000&gt; &
   || { cp "$work/ours.html" /tmp/web-form-ours.html; echo "bench: our form page is not whole ($leaves shop lines), kept as /tmp/web-form-ours.html" >&2; cat "$work/host.log" >&2; exit 1; }
 
 # The peer: php-fpm with as many children as our workers, behind nginx.
-mkdir -p "$work/php"
-cp "$here/page.php" "$build/bin/Web/qmweb/utils.js" "$work/php/"
-bench_start_php_peer "$work" /qmweb/query "$work/php/page.php"
+bench_start_php_peer "$work" /qmweb/query "$here/page.php" "$build/bin/Web/qmweb/utils.js"
 theirs_port=$bench_peer_port
 page "http://127.0.0.1:$theirs_port/qmweb/query?$document" >"$work/theirs.html"
 if ! cmp -s "$work/ours.html" "$work/theirs.html"; then
@@ -69,13 +62,5 @@ bench_spread "one page, without them" ms "${without[@]}"
 
 # wrk's figures: requests per second, the 99th percentile in ms, errors.
 measure() { bench_wrk "$1" -t2 -c4 -d10s --timeout 30s -H "Cookie: QMSESSION=$session"; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, compiled templates, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/query?$document" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/query?$document" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/query?$document")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/query?$document")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/query?$document" "http://127.0.0.1:$theirs_port/qmweb/query?$document"
+bench_web_figures

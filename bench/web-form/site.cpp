@@ -11,10 +11,6 @@
 #include "support/TestPg.h"
 #include "WebBenchSite.h"
 #include "core/repository/store/RepositoryRows.h"
-#include "platform/base/Exception.h"
-
-#include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
@@ -47,20 +43,8 @@ void Table(const QString& name, const QString& columns, const QString& rows)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: bench-web-form-site PROGRAM_SOURCE PUBLISH_DIR\n");
-        return 2;
-    }
-    QString why;
-    const auto pg = TTestPg::Read(&why);
-    if (!pg) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return 1;
-    }
-    try {
-        const TWebBenchSite site(args[1], args[2], *pg);
+    return RunWebBenchSiteProgram(argc, argv, "PROGRAM_SOURCE PUBLISH_DIR", [](const QStringList& args, const TTestPg& pg) {
+        const TWebBenchSite site(args[1], args[2], pg);
         TWebBenchSite::StoreUserAndFolderTree();
         TWebBenchSite::Exec(QStringLiteral("delete from QM__ORDER"));
         TWebBenchSite::Exec(QStringLiteral("delete from QM__RECENT"));
@@ -81,9 +65,5 @@ int main(int argc, char** argv)
             const TRepositoryId id = TRepositoryRows(TWebBenchSite::Alias).Insert(row);
             std::printf("id1=%lld&id2=%lld\n", qlonglong(id.Date), qlonglong(id.Time));
         }
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    return 0;
+    });
 }

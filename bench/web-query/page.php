@@ -6,25 +6,11 @@
 // entry, the user's recent files, the document's XML read, its statement run with
 // the posted value as a quoted literal, and the rows written as an escaped table.
 // The document's two attributes are read by a pattern, cheaper than an XML parser.
-$id = $_COOKIE['QMSESSION'] ?? '';
-if ($_SERVER['REQUEST_METHOD'] !== 'POST' || !preg_match('/^[0-9a-f]{32,64}$/', $id)) {
-    http_response_code(403);
-    exit;
-}
-$db = new PDO(getenv('QM_PG_DSN'), getenv('QM_PG_USER'), getenv('QM_PG_PASSWORD'),
-              [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-$key = hash('sha256', $id);
-$query = $db->prepare('select A2, A3 from QM__SESSION where A1 = ?');
-$query->execute([$key]);
-$row = $query->fetch(PDO::FETCH_NUM);
-if (!$row || $row[0] === '') {
-    http_response_code(403);
-    exit;
-}
-$values = json_decode($row[1], true);
-$user = $values['UserID'] ?? '';
-$role = strtolower($values['UserRole'] ?? '');
-$groups = array_map('strtolower', array_values(array_filter(preg_split("/\r\n|\n|\r/", $values['UserGroups'] ?? ''), 'strlen')));
+$postOnly = true;
+require __DIR__ . '/session.php';
+require __DIR__ . '/tree.php';
+$role = strtolower($role);
+$groups = array_map('strtolower', $groups);
 $h = function ($text) { return str_replace(["\r\n", "\n"], '<br>', htmlspecialchars($text, ENT_COMPAT)); };
 
 $number = (int)($_GET['filenum'] ?? '0');
@@ -36,40 +22,9 @@ if (is_resource($content)) {
 }
 
 // The folder's rights, through its parents, as the tree holds them.
-$tree = $db->query("select A2 from QM__ORGAN where A1 = 'QM__ORDER'")->fetchColumn();
-if (is_resource($tree)) {
-    $tree = stream_get_contents($tree);
-}
-$entries = [];
-$at = -1;
-foreach (preg_split("/\r\n|\n|\r/", iconv('GBK', 'UTF-8', (string)$tree)) as $line) {
-    if ($line === '') {
-        continue;
-    }
-    $star = strpos($line, '*');
-    $bar = strpos($line, '|');
-    $slash = strpos($line, '/');
-    $rights = explode('|', substr($line, $star + 1) . '|');
-    $ids = explode('/', substr($line, $bar + 1, $star - $bar - 1));
-    if ((int)$ids[0] === (int)$folder1 && (int)$ids[1] === (int)$folder2 && $at < 0) {
-        $at = count($entries);
-    }
-    $entries[] = [(int)substr($line, 0, $slash), array_filter(explode(',', $rights[0]), 'strlen'),
-                  array_filter(explode(',', $rights[1]), 'strlen')];
-}
-$granted = false;
-for ($i = $at, $wanted = -1; $i >= 0 && !$granted; --$i) {
-    [$level, $g, $r] = $entries[$i];
-    $wanted = $wanted < 0 ? $level : $wanted;
-    if ($level != $wanted) {
-        continue;
-    }
-    $granted = array_intersect(array_map('strtolower', $g), $groups) || in_array($role, array_map('strtolower', $r), true);
-    if ($level <= 1) {
-        break;
-    }
-    --$wanted;
-}
+[$entries, $index] = read_folder_tree($db);
+$at = $index["$folder1/$folder2"] ?? -1;
+$granted = $at >= 0 && granted($entries, $at, $groups, $role);
 if (!$granted) {
     echo '<p>对不起,您无权访问此文件.</p>';
     exit;

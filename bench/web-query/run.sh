@@ -26,14 +26,8 @@ bench_start_web_host "$work/publish" "$work/host.log"
 ours_port=$bench_host_port
 
 # A logged-in session and the form's token.
-jar=$work/cookies
-token_of() { grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//'; }
-token=$(curl -s -c "$jar" "http://127.0.0.1:$ours_port/qmweb/login" | token_of)
-code=$(curl -s -b "$jar" -c "$jar" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
-  --data-urlencode "page=query" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$ours_port/qmweb/login")
-[[ $code == 302 ]] || { echo "bench: the login did not take ($code)" >&2; cat "$work/host.log" >&2; exit 1; }
-session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
-token=$(curl -s -b "QMSESSION=$session" "http://127.0.0.1:$ours_port/qmweb/query?filenum=1" | token_of)
+bench_web_session query
+token=$(curl -s -b "QMSESSION=$session" "http://127.0.0.1:$ours_port/qmweb/query?filenum=1" | bench_form_token)
 [[ -n $token ]] || { echo "bench: the query's form did not come" >&2; cat "$work/host.log" >&2; exit 1; }
 body="startEditA=500000&__qmcsrf=$token"
 check_page() {
@@ -45,28 +39,13 @@ check_page() {
 check_page "http://127.0.0.1:$ours_port/qmweb/query?filenum=1" || { cat "$work/host.log" >&2; exit 1; }
 
 # The peer: php-fpm with as many children as our workers, behind nginx.
-mkdir -p "$work/php"
-cp "$here/page.php" "$work/php/"
-bench_start_php_peer "$work" /qmweb/query "$work/php/page.php"
+bench_start_php_peer "$work" /qmweb/query "$here/page.php"
 theirs_port=$bench_peer_port
 check_page "http://127.0.0.1:$theirs_port/qmweb/query?filenum=1" || { cat "$work/php-fpm.log" >&2 || true; exit 1; }
 
 # The post as wrk sends it.
-cat >"$work/post.lua" <<EOF2
-wrk.method = "POST"
-wrk.body = "$body"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-wrk.headers["Cookie"] = "QMSESSION=$session"
-EOF2
+bench_wrk_post_script "$body"
 measure() { bench_wrk "$1" -t4 -c50 -d10s -s "$work/post.lua"; }
 echo "rows: $rows; a page of 50 after ID 500000, the log on"
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/query?filenum=1" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/query?filenum=1" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/query?filenum=1")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/query?filenum=1")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/query?filenum=1" "http://127.0.0.1:$theirs_port/qmweb/query?filenum=1"
+bench_web_figures

@@ -11,27 +11,11 @@
 #include "support/TestPg.h"
 #include "WebBenchSite.h"
 #include "core/repository/store/RepositoryRows.h"
-#include "platform/base/Exception.h"
-
-#include <QCoreApplication>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: bench-web-query-site PROGRAM_SOURCE PUBLISH_DIR ROWS\n");
-        return 2;
-    }
-    QString why;
-    const auto pg = TTestPg::Read(&why);
-    if (!pg) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return 1;
-    }
-    try {
-        const TWebBenchSite site(args[1], args[2], *pg, [](TOptionSet& options) {
+    return RunWebBenchSiteProgram(argc, argv, "PROGRAM_SOURCE PUBLISH_DIR ROWS", [](const QStringList& args, const TTestPg& pg) {
+        const TWebBenchSite site(args[1], args[2], pg, [](TOptionSet& options) {
             options.WriteInteger(QStringLiteral("Web"), QStringLiteral("RecLog"), 1);
         });
         TWebBenchSite::StoreUserAndFolderTree();
@@ -62,9 +46,5 @@ int main(int argc, char** argv)
             "输出表模式=\"5\" Web输出风格=\"6\"/>")
                             .toUtf8();
         rows.Insert(query);
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    return 0;
+    });
 }
