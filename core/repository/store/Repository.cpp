@@ -278,6 +278,7 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
     Reload(folder);
     ValidFolder(folder);
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        const bool lastAttempt = attempt + 1 == MaxAttempts;
         const QString target = newName ? MakeUniqueName(folder, name) : name;
         const QList<TDocumentEntry> existing = newName ? QList<TDocumentEntry>() : FRows.Named(folder, target);
         // Several rows of the name are those of writers that added it at once and are
@@ -285,8 +286,10 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
         // under the identity this store gives it, where its writer no longer finds it
         // to take it back: the name would be listed twice for good. So the store waits
         // until one is left; rows of the name that stay (kept so by another program)
-        // are written over as before, the first of them.
-        if (existing.size() > 1 && attempt + 1 < MaxAttempts) {
+        // are written over as before, the first of them. The write itself checks the
+        // same once more: a twin can come after this look, even under the identity
+        // the row looked up had until another writer replaced it.
+        if (existing.size() > 1 && !lastAttempt) {
             StepAside();
             continue;
         }
@@ -295,10 +298,11 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
         TDocumentEntry entry{TRepositoryId(), target, content.Size()};
         TRepositoryId replaced;
         if (!existing.isEmpty()) {
-            // Another writer that replaced or deleted the row first leaves it
-            // unchanged here: a store that expected the row ends, any other looks again.
-            const std::optional<TRepositoryId> id = FRows.Replace(folder, existing.first(), content);
-            if (!id && expected)
+            // Another writer that replaced, renamed or deleted the row first, or a
+            // twin beside it, leaves it unchanged here: the store looks again, and one
+            // that expected the row ends once it is gone.
+            const std::optional<TRepositoryId> id = FRows.Replace(folder, existing.first(), content, lastAttempt);
+            if (!id && expected && lastAttempt)
                 return std::nullopt;
             if (!id)
                 continue;

@@ -328,6 +328,17 @@ QString TRepositoryRows::DocumentCondition(const TRepositoryId& folder, const TD
     return IdCondition(document.Id, true) + QStringLiteral(" and A7=%1 and A8=%2 and A3=:%3").arg(folder.Date).arg(folder.Time).arg(nameParam);
 }
 
+// No other row of the document's name (by the look-up's rule, which may take in a
+// few more) is in the folder. Decided in the same statement as the write, so no
+// other writer's row can come or go in between. The subquery reads the table the
+// statement updates, which some servers behind ODBC refuse: there Replace goes
+// without it.
+QString TRepositoryRows::NoTwinCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam)
+{
+    return QStringLiteral(" and not exists (select 1 from QM__ORDER") + IdCondition(folder, false)
+           + QStringLiteral(" and upper(A3)=upper(:%1) and not (A1=%2 and A2=%3))").arg(nameParam).arg(document.Id.Date).arg(document.Id.Time);
+}
+
 std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& folder, const TDocumentEntry& document) const
 {
     TStatement statement(FAlias, QStringLiteral("select * from QM__ORDER") + DocumentCondition(folder, document, 1));
@@ -496,21 +507,25 @@ TRepositoryId TRepositoryRows::Insert(const TDocumentRow& row, TDocumentContent&
 }
 
 std::optional<TRepositoryId> TRepositoryRows::Replace(const TRepositoryId& folder, const TDocumentEntry& document,
-                                                      TDocumentContent& content) const
+                                                      TDocumentContent& content, bool besideTwins) const
 {
     const TPiecesOrWhole bytes(*this, content);
+    const bool alone = !besideTwins && Dialect().Speaks().NativeApi() != TNativeApi::None;
     int changed = 0;
     const TRepositoryId id = WithFreshId([&](const TRepositoryId& newId) {
         const QString set = QStringLiteral(" set A1=%1,A2=%2,A4=%3,A9=").arg(newId.Date).arg(newId.Time).arg(content.Size());
         if (bytes.InPieces) {
-            changed = bytes.Write(content, QStringLiteral("update %1") + set, DocumentCondition(folder, document, 1), {document.Name},
-                                  IdCondition(newId, true));
+            const QString condition = DocumentCondition(folder, document, 1) + (alone ? NoTwinCondition(folder, document, 2) : QString());
+            const QVariantList binds = alone ? QVariantList{document.Name, document.Name} : QVariantList{document.Name};
+            changed = bytes.Write(content, QStringLiteral("update %1") + set, condition, binds, IdCondition(newId, true));
             return;
         }
-        changed = TStatement(FAlias, QStringLiteral("update QM__ORDER") + set + QStringLiteral(":1") + DocumentCondition(folder, document, 2))
-                      .Bind(QStringLiteral("1"), ftBlob, bytes.Whole)
-                      .Bind(QStringLiteral("2"), ftString, document.Name)
-                      .Exec();
+        const QString condition = DocumentCondition(folder, document, 2) + (alone ? NoTwinCondition(folder, document, 3) : QString());
+        TStatement statement(FAlias, QStringLiteral("update QM__ORDER") + set + QStringLiteral(":1") + condition);
+        statement.Bind(QStringLiteral("1"), ftBlob, bytes.Whole).Bind(QStringLiteral("2"), ftString, document.Name);
+        if (alone)
+            statement.Bind(QStringLiteral("3"), ftString, document.Name);
+        changed = statement.Exec();
     });
     bytes.RaiseUnreadable();
     return changed == 1 ? std::optional<TRepositoryId>(id) : std::nullopt;

@@ -115,9 +115,12 @@ public:
     TRepositoryId Insert(const TDocumentRow& row, TDocumentContent& content) const;
     // The document gets a fresh identity, size and content (name, A5, A6 and folder
     // stay): its new identity, or nothing when the row is gone or changed meanwhile.
-    // The content travels as Insert's does.
+    // The content travels as Insert's does. Unless `besideTwins`, nothing is written
+    // while another row of the name is in the folder: such a row is a writer's that
+    // added the name at once and will take one of them back, and it may even hold
+    // this document's old identity again.
     std::optional<TRepositoryId> Replace(const TRepositoryId& folder, const TDocumentEntry& document,
-                                         TDocumentContent& content) const;
+                                         TDocumentContent& content, bool besideTwins) const;
     int Rename(const TRepositoryId& folder, const TDocumentEntry& document, const QString& name) const;
     int Delete(const TRepositoryId& folder, const TDocumentEntry& document) const;
     int DeleteFolder(const TRepositoryId& folder) const;
@@ -148,6 +151,7 @@ private:
     QString NamedCondition(const TRepositoryId& folder) const;
     // The condition on one document as read (its name is parameter `nameParam`).
     static QString DocumentCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam);
+    static QString NoTwinCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam);
     QString FAlias;
     mutable const TEngineDialect* FDialect = nullptr;
 };

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void twoUsersAtOnce();
     void fourUsersForFiveSeconds_data();
     void fourUsersForFiveSeconds();
+    void sameNameAtTheSameMoment_data();
     void sameNameAtTheSameMoment();
     void stepOnDocumentWhoseIdentityWasTakenAgain_data();
     void stepOnDocumentWhoseIdentityWasTakenAgain();
@@ -242,12 +243,22 @@ void TstRepositoryUsers::fourUsersForFiveSeconds()
     CheckUsersWork(db, shared, said);
 }
 
+void TstRepositoryUsers::sameNameAtTheSameMoment_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("pg") << "pg";
+    QTest::newRow("sqlite") << "sqlite";
+}
+
 // Four programs store the same names at the same moments into one folder, so that
 // two or more of them add a name at once and a third writes over it meanwhile: each
-// name is listed once. (On PostgreSQL, where the writes do not wait for each other.)
+// name is listed once. PostgreSQL's writes do not wait for each other; on a SQLite
+// file a writer waits for the file's lock between reading the clock and adding its
+// row, and so can add it under an identity another writer's store has just freed.
 void TstRepositoryUsers::sameNameAtTheSameMoment()
 {
-    auto& [store, repository, c] = Databases->Open(QStringLiteral("pg"));
+    QFETCH(QString, engine);
+    auto& [store, repository, c] = Databases->Open(engine);
     const QString db = repository.DatabaseName();
     const TRepositoryId shared = repository.NewFolder(c, QStringLiteral("共享"));
     CloseAllDatabases();
