@@ -162,6 +162,27 @@ bench_start_php_peer() {
   bench_wait_port "$bench_peer_port"
 }
 
+# What a web benchmark needs before it lays out its site: our host, the extension
+# and its site program (bench/bench-NAME-site) built, the peer's packages (and any
+# further PACKAGEs), the test PostgreSQL, and a work folder $work holding the
+# program folder $QM_PROGRAM_DIR and $work/publish for the site.
+# Usage: bench_web_begin NAME [PACKAGE...]
+bench_web_begin() {
+  bench_need_built bin/qmweb-host "bench/bench-$1-site" bin/Web/qmweb/qmweb.so
+  bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk "${@:2}"
+  bench_start_pg
+  bench_temp_dir work
+  export QM_PROGRAM_DIR=$work/program
+  mkdir -p "$work/publish"
+}
+
+# Our host serving the laid-out site in $work/publish, its log in $work/host.log.
+# Sets ours_port.
+bench_web_serve() {
+  bench_start_web_host "$work/publish" "$work/host.log"
+  ours_port=$bench_host_port
+}
+
 # The form token in the page on standard input.
 bench_form_token() { grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//'; }
 

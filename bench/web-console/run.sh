@@ -10,20 +10,14 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 bench_init "$@"
-bench_need_built bin/qmweb-host bench/bench-web-console-site bin/Web/qmweb/qmweb.so
-bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk
-bench_start_pg
-bench_temp_dir work
+bench_web_begin web-console
 here=$(cd "$(dirname "$0")" && pwd)
 rows=${QM_BENCH_ROWS:-1000000}
 statement="select * from BIG where ID > 500000 order by ID limit 50"
 
 # Our site and host.
-export QM_PROGRAM_DIR=$work/program
-mkdir -p "$work/publish"
 "$build/bench/bench-web-console-site" "$build/bin" "$work/publish" "$rows"
-bench_start_web_host "$work/publish" "$work/host.log"
-ours_port=$bench_host_port
+bench_web_serve
 
 # A logged-in administrator and the console's token.
 bench_web_session dbexplore

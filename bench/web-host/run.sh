@@ -10,18 +10,12 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 bench_init "$@"
-bench_need_built bin/qmweb-host bench/bench-web-host-site bin/Web/qmweb/qmweb.so
-bench_need_packages nginx php8.2-fpm php8.2-sqlite3 php8.2-pgsql wrk
-bench_start_pg
-bench_temp_dir work
+bench_web_begin web-host php8.2-sqlite3
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Our site and host.
-export QM_PROGRAM_DIR=$work/program
-mkdir -p "$work/publish"
 "$build/bench/bench-web-host-site" "$build/bin" "$work/publish"
-bench_start_web_host "$work/publish" "$work/host.log"
-ours_port=$bench_host_port
+bench_web_serve
 
 # A logged-in session: the login form's token, then the login.
 bench_web_session qmmain

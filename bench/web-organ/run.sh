@@ -10,21 +10,15 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 bench_init "$@"
-bench_need_built bin/qmweb-host bench/bench-web-organ-site bin/Web/qmweb/qmweb.so
-bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk
-bench_start_pg
-bench_temp_dir work
+bench_web_begin web-organ
 here=$(cd "$(dirname "$0")" && pwd)
 files=${QM_BENCH_FILES:-2000}
 # 子目录2 of 目录1 of 盘0: granted through the group's right on its disk.
 place="id1=738000&id2=10"
 
 # Our site and host.
-export QM_PROGRAM_DIR=$work/program
-mkdir -p "$work/publish"
 "$build/bench/bench-web-organ-site" "$build/bin" "$work/publish" "$files"
-bench_start_web_host "$work/publish" "$work/host.log"
-ours_port=$bench_host_port
+bench_web_serve
 
 # A logged-in session: the login form's token, then the login.
 bench_web_session organ

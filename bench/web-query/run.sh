@@ -11,19 +11,13 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 bench_init "$@"
-bench_need_built bin/qmweb-host bench/bench-web-query-site bin/Web/qmweb/qmweb.so
-bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk
-bench_start_pg
-bench_temp_dir work
+bench_web_begin web-query
 here=$(cd "$(dirname "$0")" && pwd)
 rows=${QM_BENCH_ROWS:-1000000}
 
 # Our site and host.
-export QM_PROGRAM_DIR=$work/program
-mkdir -p "$work/publish"
 "$build/bench/bench-web-query-site" "$build/bin" "$work/publish" "$rows"
-bench_start_web_host "$work/publish" "$work/host.log"
-ours_port=$bench_host_port
+bench_web_serve
 
 # A logged-in session and the form's token.
 bench_web_session query
