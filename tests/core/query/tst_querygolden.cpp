@@ -31,27 +31,10 @@ QString FixtureRoot()
     return QStringLiteral(QM_QUERY_FIXTURES);
 }
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
-QStringList Lines(const QString& text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
-    return lines;
-}
-
 QString RunParams(const QString& folder)
 {
     TStringItems items;
-    for (const QString& line : Lines(ReadText(folder + QStringLiteral("/params.txt")))) {
+    for (const QString& line : FixtureLines(FixtureText(folder + QStringLiteral("/params.txt")))) {
         const qsizetype bar = line.lastIndexOf(QLatin1Char('|'));
         items.append({line.left(bar), line.mid(bar + 1).toInt()});
     }
@@ -77,7 +60,7 @@ void TstQueryGolden::goldenFixtures_data()
     const QDir root(FixtureRoot());
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = root.filePath(name);
-        QStringList engines = Lines(ReadText(folder + QStringLiteral("/engines.txt")));
+        QStringList engines = FixtureLines(FixtureText(folder + QStringLiteral("/engines.txt")));
         if (engines.isEmpty())
             engines = {QStringLiteral("sqlite"), QStringLiteral("local"), QStringLiteral("pg")};
         for (const QString& engine : engines)
@@ -95,10 +78,10 @@ void TstQueryGolden::goldenFixtures()
     QVERIFY2(db.IsReady(), qPrintable(db.Why()));
     const QDir dir(folder);
     for (const QString& csv : QDir(dir.filePath(QStringLiteral("tables"))).entryList({QStringLiteral("*.csv")}, QDir::Files))
-        db.LoadCsvTable(csv.chopped(4), ReadText(dir.filePath(QStringLiteral("tables/") + csv)));
+        db.LoadCsvTable(csv.chopped(4), FixtureText(dir.filePath(QStringLiteral("tables/") + csv)));
     for (const QString& document : dir.entryList({QStringLiteral("*.QRY"), QStringLiteral("*.FRM")}, QDir::Files))
-        services.Store.Put(QStringLiteral("GOLD\\文档\\") + document, ReadText(dir.filePath(document)));
-    const QString clock = ReadText(dir.filePath(QStringLiteral("clock.txt"))).trimmed();
+        services.Store.Put(QStringLiteral("GOLD\\文档\\") + document, FixtureText(dir.filePath(document)));
+    const QString clock = FixtureText(dir.filePath(QStringLiteral("clock.txt"))).trimmed();
     const QDateTime now = clock.isEmpty() ? QDateTime(QDate(2004, 3, 1), QTime(9, 0))
                                           : QDateTime::fromString(clock, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     SetQueryClock([now] { return now; });
@@ -108,30 +91,30 @@ void TstQueryGolden::goldenFixtures()
     try {
     if (dir.exists(QStringLiteral("run.QRY"))) {
         TParseQuery query(QStringLiteral("GOLD"));
-        query.DocumentLines = ReadText(dir.filePath(QStringLiteral("run.QRY"))).split(QLatin1Char('\n'));
+        query.DocumentLines = FixtureText(dir.filePath(QStringLiteral("run.QRY"))).split(QLatin1Char('\n'));
         query.RunParams = RunParams(folder);
         QVERIFY(query.Execute());
         actual = DumpDataSet(query.GetResultDataSet());
     } else if (dir.exists(QStringLiteral("run.ANA"))) {
         TParseAna analysis(QStringLiteral("GOLD"));
-        analysis.XmlLines = ReadText(dir.filePath(QStringLiteral("run.ANA"))).split(QLatin1Char('\n'));
+        analysis.XmlLines = FixtureText(dir.filePath(QStringLiteral("run.ANA"))).split(QLatin1Char('\n'));
         analysis.Execute();
         actual = DumpDataSet(analysis.GetResultDataSet());
     } else {
-        RunBatchDocument(QStringLiteral("GOLD"), ReadText(dir.filePath(QStringLiteral("run.DBT"))).split(QLatin1Char('\n')),
+        RunBatchDocument(QStringLiteral("GOLD"), FixtureText(dir.filePath(QStringLiteral("run.DBT"))).split(QLatin1Char('\n')),
                          QStringLiteral("GOLD\\文档\\run.DBT"));
     }
     } catch (const Exception& e) {
         QFAIL(qPrintable(e.Message()));
     }
     if (dir.exists(QStringLiteral("expected.csv"))) {
-        const QStringList expected = Lines(ReadText(dir.filePath(QStringLiteral("expected.csv"))));
+        const QStringList expected = FixtureLines(FixtureText(dir.filePath(QStringLiteral("expected.csv"))));
         QVERIFY2(actual == expected, qPrintable(Difference(actual, expected) + QStringLiteral("\nall:\n") + actual.join(u'\n')));
     }
     for (const QString& file : dir.entryList({QStringLiteral("expected-*.csv")}, QDir::Files)) {
         const QString table = file.mid(9).chopped(4);
         const QStringList tableRows = db.DumpTable(table, false);
-        const QStringList expected = Lines(ReadText(dir.filePath(file)));
+        const QStringList expected = FixtureLines(FixtureText(dir.filePath(file)));
         QVERIFY2(tableRows == expected, qPrintable(table + QStringLiteral(": ") + Difference(tableRows, expected)
                                                    + QStringLiteral("\nall:\n") + tableRows.join(u'\n')));
     }
