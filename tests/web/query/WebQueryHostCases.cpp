@@ -256,6 +256,12 @@ void CheckStatementsAndMessages(TWebAppSite& site)
         {QStringLiteral("行数"),
          {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}, {QStringLiteral("行数"), QStringLiteral("many")}},
          QStringLiteral("errormark.gif")},
+        // A check item whose condition finds a row stops the run with its message.
+        {QStringLiteral("检查"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
+          {QStringLiteral("<body>"), QStringLiteral("<宏><项目 名称=\"c\" 类型=\"4\" 值=\"exists (select 1 from EMP where "
+                                                    "SALARY &lt; 100)\" 辅助值=\"有人工资低于 100.\"/></宏>")}},
+         QStringLiteral("有人工资低于 100.")},
         // Outside libraries stay shut on the web while [Web] LibraryCalls is off.
         {QStringLiteral("外部"),
          {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
