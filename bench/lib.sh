@@ -131,9 +131,14 @@ bench_start_web_host() {
 # The PHP peer of the web benchmarks: php-fpm with 25 children (as many as the web
 # host's workers) on the test PostgreSQL (as QM_PG_DSN, QM_PG_USER, QM_PG_PASSWORD),
 # behind nginx answering LOCATION with SCRIPT; its files in the folder DIR. Sets
-# bench_peer_port. Usage: bench_start_php_peer DIR LOCATION SCRIPT
+# behind nginx answering LOCATION with the first of the FILEs, all copied into
+# DIR/php beside the pages' shared parts (kit/session.php and kit/tree.php); its
+# other files in DIR. Sets bench_peer_port.
+# Usage: bench_start_php_peer DIR LOCATION FILE...
 bench_start_php_peer() {
-  local dir=$1 location=$2 script=$3
+  local dir=$1 location=$2 script=$1/php/$(basename "$3")
+  mkdir -p "$dir/php"
+  cp "${@:3}" "$root/bench/kit/session.php" "$root/bench/kit/tree.php" "$dir/php/"
   # shellcheck disable=SC1090
   source "$QM_TEST_PG_ENV"
   printf '%s\n' "[global]" "pid = $dir/php-fpm.pid" "error_log = $dir/php-fpm.log" "daemonize = no" "[bench]" \
@@ -155,6 +160,76 @@ bench_start_php_peer() {
   /usr/sbin/nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -e "$dir/nginx/error.log" &
   bench_cleanups+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
   bench_wait_port "$bench_peer_port"
+}
+
+# What a web benchmark needs before it lays out its site: our host, the extension
+# and its site program (bench/bench-NAME-site) built, the peer's packages (and any
+# further PACKAGEs), the test PostgreSQL, and a work folder $work holding the
+# program folder $QM_PROGRAM_DIR and $work/publish for the site.
+# Usage: bench_web_begin NAME [PACKAGE...]
+bench_web_begin() {
+  bench_need_built bin/qmweb-host "bench/bench-$1-site" bin/Web/qmweb/qmweb.so
+  bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk "${@:2}"
+  bench_start_pg
+  bench_temp_dir work
+  export QM_PROGRAM_DIR=$work/program
+  mkdir -p "$work/publish"
+}
+
+# Our host serving the laid-out site in $work/publish, its log in $work/host.log.
+# Sets ours_port.
+bench_web_serve() {
+  bench_start_web_host "$work/publish" "$work/host.log"
+  ours_port=$bench_host_port
+}
+
+# The form token in the page on standard input.
+bench_form_token() { grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//'; }
+
+# Logs the benchmark sites' user 王小明 (password "secret") in to the web host at
+# PORT with the login form's token, asking for PAGE, the cookies kept in JAR;
+# prints the answer's HTTP code. Usage: bench_web_login PORT PAGE JAR
+bench_web_login() {
+  local token
+  token=$(curl -s -c "$3" "http://127.0.0.1:$1/qmweb/login" | bench_form_token)
+  curl -s -b "$3" -c "$3" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
+    --data-urlencode "page=$2" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$1/qmweb/login"
+}
+
+# A session of that user on our host (bench_host_port, its log $work/host.log)
+# for PAGE, or the benchmark ends. Sets session. Usage: bench_web_session PAGE
+bench_web_session() {
+  local jar=$work/cookies code
+  code=$(bench_web_login "$bench_host_port" "$1" "$jar")
+  [[ $code == 302 ]] || { echo "bench: the login did not take ($code)" >&2; cat "$work/host.log" >&2; exit 1; }
+  session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
+}
+
+# A wrk script posting BODY with our session, as $work/post.lua.
+bench_wrk_post_script() {
+  printf '%s\n' 'wrk.method = "POST"' "wrk.body = \"$1\"" \
+    'wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"' "wrk.headers[\"Cookie\"] = \"QMSESSION=$session\"" >"$work/post.lua"
+}
+
+# Our host and the peer on the same page, side by side: the load printed, both
+# warmed by one run (connections, php's opcache), then each measured by the
+# caller's `measure URL` (a bench_wrk run). Sets ours_rps ours_p99 ours_bad and
+# theirs_rps theirs_p99 theirs_bad. Usage: bench_web_pair OUR-URL THEIR-URL
+bench_web_pair() {
+  echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  measure "$1" >/dev/null
+  measure "$2" >/dev/null
+  read -r ours_rps ours_p99 ours_bad < <(measure "$1")
+  read -r theirs_rps theirs_p99 theirs_bad < <(measure "$2")
+}
+
+# The figures bench_web_pair set, after the load, and last the ratio: our
+# requests per second over the peer's.
+bench_web_figures() {
+  echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
+  printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
+  awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
 }
 
 # wrk's figures of a run on URL with the further wrk arguments: requests per

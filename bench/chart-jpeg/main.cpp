@@ -4,8 +4,9 @@
 // read, its statement run, the layer bound, the chart drawn and encoded; against
 // gnuplot drawing the same rows, read through the sqlite3 shell, into a JPEG of the
 // same size as a process. The host's first, cold picture is reported apart, and
-// beside the rounds the same picture drawn in this process without the host. The
-// two take turns; the last line is ours over the peer's.
+// beside the rounds the same picture drawn in this process without the host, and
+// the document's page without the picture from the same host (what the request
+// costs but the chart). The two take turns; the last line is ours over the peer's.
 //   bench-chart-jpeg
 #include "BenchProgram.h"
 #include "BigTable.h"
@@ -27,8 +28,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -77,6 +78,21 @@ double Ours(int port, const QString& session, const QByteArray& path)
     // QM_BENCH_KEEP names a file that keeps our picture, to look at.
     if (QFile keep(qEnvironmentVariable("QM_BENCH_KEEP")); !keep.fileName().isEmpty() && keep.open(QIODevice::WriteOnly))
         keep.write(picture);
+    return ms;
+}
+
+// The same document asked for without "chart=1": the page with the picture's link,
+// which costs the request what the picture request costs but the chart; its
+// milliseconds.
+double PageOnly(int port, const QString& session, const QByteArray& path)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray answer = RawExchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: QMSESSION="
+                                                    + session.toUtf8() + "\r\nConnection: close\r\n\r\n");
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (RawStatus(answer) != 200 || !answer.contains("chart=1"))
+        throw Exception(QStringLiteral("the host gave no page with the picture's link: %1").arg(QString::fromUtf8(answer.left(2000))));
     return ms;
 }
 
@@ -151,7 +167,8 @@ int main(int argc, char** argv)
         const QStringList document = Document();
         row.Content = document.join(QStringLiteral("\r\n")).toUtf8();
         const TRepositoryId id = TRepositoryRows(Alias).Insert(row);
-        const QByteArray path = QStringLiteral("/qmweb/query?id1=%1&id2=%2&chart=1").arg(id.Date).arg(id.Time).toUtf8();
+        const QByteArray pagePath = QStringLiteral("/qmweb/query?id1=%1&id2=%2").arg(id.Date).arg(id.Time).toUtf8();
+        const QByteArray path = pagePath + "&chart=1";
 
         TWebHost host;
         if (!host.Start(site.PublishFolder(), &why))
@@ -167,16 +184,21 @@ int main(int argc, char** argv)
         QThreadPool drawing;
         drawing.setMaxThreadCount(1);
         drawing.setExpiryTimeout(-1);
+        // Waiting on a QFuture may run the work on the waiting thread instead: a
+        // promise is waited for without that.
         const auto onDrawingThread = [&drawing](const std::function<double()>& work) {
             QString error;
-            const double ms = QtConcurrent::run(&drawing, [&] {
-                                  try {
-                                      return work();
-                                  } catch (const Exception& e) {
-                                      error = e.Message();
-                                      return 0.0;
-                                  }
-                              }).result();
+            std::promise<double> done;
+            std::future<double> result = done.get_future();
+            drawing.start([&] {
+                try {
+                    done.set_value(work());
+                } catch (const Exception& e) {
+                    error = e.Message();
+                    done.set_value(0.0);
+                }
+            });
+            const double ms = result.get();
             if (!error.isEmpty())
                 throw Exception(error);
             return ms;
@@ -185,7 +207,7 @@ int main(int argc, char** argv)
             OpenWorkerConnection(Alias, {});
             return 0.0;
         });
-        std::vector<double> inProcess;
+        std::vector<double> inProcess, pageOnly;
         QTemporaryDir work;
         const QString jpeg = work.filePath(QStringLiteral("peer.jpg"));
         const QString database = site.Db.Path(QStringLiteral("web.sqlite"));
@@ -193,11 +215,13 @@ int main(int argc, char** argv)
             Rounds,
             [&] {
                 inProcess.push_back(onDrawingThread([&] { return InProcess(document); }));
+                pageOnly.push_back(PageOnly(host.Port, browser.SessionId, pagePath));
                 return Ours(host.Port, browser.SessionId, path);
             },
             [&] { return Peer(gnuplot, sqlite3, database, jpeg); });
         std::printf("points: %d, picture %d x %d JPEG\n", Points, Width, Height);
         PrintSpread("the same picture drawn in this process, without host and page", inProcess);
+        PrintSpread("the page of the same document without the picture (no chart=1), from the same host", pageOnly);
         PrintRounds(rounds, "picture request to a warm qmweb-host (chart=1)", "gnuplot drawing the same rows into a JPEG");
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

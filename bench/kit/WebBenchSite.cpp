@@ -10,8 +10,10 @@
 #include "platform/base/Exception.h"
 #include "platform/base/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace {
 
@@ -89,4 +91,28 @@ void TWebBenchSite::StoreUserAndFolderTree()
          {QStringLiteral("王小明"), HashPassword(QStringLiteral("secret")), QStringLiteral("用户")});
     Exec(QStringLiteral("insert into QM__GROUP (A1, A2) values (:1, :2)"), {QStringLiteral("销售部"), QStringLiteral("张三;王小明")});
     Exec(QStringLiteral("insert into QM__ORGAN (A1, A2) values ('QM__ORDER', :1)"), {TreeText()}, ftBlob);
+}
+
+int RunWebBenchSiteProgram(int argc, char** argv, const char* usage,
+                           const std::function<void(const QStringList& args, const TTestPg& pg)>& lay)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != QString::fromLatin1(usage).split(QLatin1Char(' '), Qt::SkipEmptyParts).size() + 1) {
+        std::fprintf(stderr, "usage: %s %s\n", qPrintable(QFileInfo(args.value(0)).fileName()), usage);
+        return 2;
+    }
+    QString why;
+    const auto pg = TTestPg::Read(&why);
+    if (!pg) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
+    try {
+        lay(args, *pg);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
 }

@@ -2,6 +2,7 @@
 #include "core/common/settings/OptionSet.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldType.h"
+#include <QStringList>
 #include <QVariantList>
 #include <QString>
 #include <functional>
@@ -36,3 +37,10 @@ private:
     TOptionSet FOptions;
     TDatabase FDatabase;
 };
+
+// The whole of a site program's main: the arguments checked against `usage` (those
+// after the program's name, as "PROGRAM_SOURCE PUBLISH_DIR ROWS"), the test server
+// read, and `lay` run with the arguments (the program's name first) and the
+// server. A wrong call gives 2, a failure its message and 1.
+int RunWebBenchSiteProgram(int argc, char** argv, const char* usage,
+                           const std::function<void(const QStringList& args, const TTestPg& pg)>& lay);

@@ -4,22 +4,8 @@
 // same rows: the session (read, and written back with the statement kept), the log
 // entry, the statement, the QM__FIELD rows of its table with the code list, and the
 // grid with every text escaped.
-$id = $_COOKIE['QMSESSION'] ?? '';
-if ($_SERVER['REQUEST_METHOD'] !== 'POST' || !preg_match('/^[0-9a-f]{32,64}$/', $id)) {
-    http_response_code(403);
-    exit;
-}
-$db = new PDO(getenv('QM_PG_DSN'), getenv('QM_PG_USER'), getenv('QM_PG_PASSWORD'),
-              [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-$key = hash('sha256', $id);
-$query = $db->prepare('select A2, A3 from QM__SESSION where A1 = ?');
-$query->execute([$key]);
-$row = $query->fetch(PDO::FETCH_NUM);
-if (!$row || $row[0] === '') {
-    http_response_code(403);
-    exit;
-}
-$values = json_decode($row[1], true);
+$postOnly = true;
+require __DIR__ . '/session.php';
 $sql = $_POST['SQLField'] ?? '';
 $values['SaveSQL'] = $sql;
 $values['NoMapped'] = isset($_POST['NoMapped']) ? 'checked' : '';

@@ -10,30 +10,18 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 bench_init "$@"
-bench_need_built bin/qmweb-host bench/bench-web-console-site bin/Web/qmweb/qmweb.so
-bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk
-bench_start_pg
-bench_temp_dir work
+bench_web_begin web-console
 here=$(cd "$(dirname "$0")" && pwd)
 rows=${QM_BENCH_ROWS:-1000000}
 statement="select * from BIG where ID > 500000 order by ID limit 50"
 
 # Our site and host.
-export QM_PROGRAM_DIR=$work/program
-mkdir -p "$work/publish"
 "$build/bench/bench-web-console-site" "$build/bin" "$work/publish" "$rows"
-bench_start_web_host "$work/publish" "$work/host.log"
-ours_port=$bench_host_port
+bench_web_serve
 
 # A logged-in administrator and the console's token.
-jar=$work/cookies
-token_of() { grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//'; }
-token=$(curl -s -c "$jar" "http://127.0.0.1:$ours_port/qmweb/login" | token_of)
-code=$(curl -s -b "$jar" -c "$jar" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
-  --data-urlencode "page=dbexplore" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$ours_port/qmweb/login")
-[[ $code == 302 ]] || { echo "bench: the login did not take ($code)" >&2; cat "$work/host.log" >&2; exit 1; }
-session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
-token=$(curl -s -b "QMSESSION=$session" "http://127.0.0.1:$ours_port/qmweb/dbexplore" | token_of)
+bench_web_session dbexplore
+token=$(curl -s -b "QMSESSION=$session" "http://127.0.0.1:$ours_port/qmweb/dbexplore" | bench_form_token)
 body="SQLField=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$statement")&Action=RunSQL&__qmcsrf=$token"
 check_page() {
   local page
@@ -44,28 +32,13 @@ check_page() {
 check_page "http://127.0.0.1:$ours_port/qmweb/dbexplore"
 
 # The peer: php-fpm with as many children as our workers, behind nginx.
-mkdir -p "$work/php"
-cp "$here/page.php" "$work/php/"
-bench_start_php_peer "$work" /qmweb/dbexplore "$work/php/page.php"
+bench_start_php_peer "$work" /qmweb/dbexplore "$here/page.php"
 theirs_port=$bench_peer_port
 check_page "http://127.0.0.1:$theirs_port/qmweb/dbexplore" || { cat "$work/php-fpm.log" >&2 || true; exit 1; }
 
 # The post as wrk sends it.
-cat >"$work/post.lua" <<EOF2
-wrk.method = "POST"
-wrk.body = "$body"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-wrk.headers["Cookie"] = "QMSESSION=$session"
-EOF2
+bench_wrk_post_script "$body"
 measure() { bench_wrk "$1" -t4 -c50 -d10s -s "$work/post.lua"; }
 echo "rows: $rows; statement: $statement"
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/dbexplore" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/dbexplore" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/dbexplore")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/dbexplore")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/dbexplore" "http://127.0.0.1:$theirs_port/qmweb/dbexplore"
+bench_web_figures

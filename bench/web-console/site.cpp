@@ -12,10 +12,6 @@
 #include "WebBenchSite.h"
 #include "core/schema/systables/PasswordHash.h"
 #include "platform/data/Query.h"
-#include "platform/base/Exception.h"
-
-#include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
@@ -37,20 +33,8 @@ void Exec(const QString& sql, const QStringList& values = {})
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: bench-web-console-site PROGRAM_SOURCE PUBLISH_DIR ROWS\n");
-        return 2;
-    }
-    QString why;
-    const auto pg = TTestPg::Read(&why);
-    if (!pg) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return 1;
-    }
-    try {
-        const TWebBenchSite site(args[1], args[2], *pg, [](TOptionSet& options) {
+    return RunWebBenchSiteProgram(argc, argv, "PROGRAM_SOURCE PUBLISH_DIR ROWS", [](const QStringList& args, const TTestPg& pg) {
+        const TWebBenchSite site(args[1], args[2], pg, [](TOptionSet& options) {
             options.WriteInteger(QStringLiteral("Web"), QStringLiteral("NoRunSQL"), 0);
         });
         // The rows of an earlier run go first.
@@ -73,9 +57,5 @@ int main(int argc, char** argv)
         Exec(mapping, {QStringLiteral("name"), QStringLiteral("名称"), QString()});
         Exec(mapping, {QStringLiteral("kind"), QStringLiteral("类别"), QStringLiteral("select CODE, TEXT from KINDS order by CODE")});
         Exec(mapping, {QStringLiteral("amount"), QStringLiteral("金额"), QString()});
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    return 0;
+    });
 }

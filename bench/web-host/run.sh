@@ -10,37 +10,21 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 bench_init "$@"
-bench_need_built bin/qmweb-host bench/bench-web-host-site bin/Web/qmweb/qmweb.so
-bench_need_packages nginx php8.2-fpm php8.2-sqlite3 php8.2-pgsql wrk
-bench_start_pg
-bench_temp_dir work
+bench_web_begin web-host php8.2-sqlite3
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Our site and host.
-export QM_PROGRAM_DIR=$work/program
-mkdir -p "$work/publish"
 "$build/bench/bench-web-host-site" "$build/bin" "$work/publish"
-bench_start_web_host "$work/publish" "$work/host.log"
-ours_port=$bench_host_port
+bench_web_serve
 
 # A logged-in session: the login form's token, then the login.
-login() {
-  local jar=$1 token
-  token=$(curl -s -c "$jar" "http://127.0.0.1:$ours_port/qmweb/login" | grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//')
-  curl -s -b "$jar" -c "$jar" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
-    --data-urlencode "page=qmmain" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$ours_port/qmweb/login"
-}
-jar=$work/cookies
-[[ $(login "$jar") == 302 ]] || { echo "bench: the login did not take" >&2; cat "$work/host.log" >&2; exit 1; }
-session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
+bench_web_session qmmain
 page=$(curl -s -b "QMSESSION=$session" "http://127.0.0.1:$ours_port/qmweb/qmmain")
 grep -q '<td id="username">王小明</td>' <<<"$page" || { echo "bench: the main page is wrong: $page" >&2; exit 1; }
 folders=$(grep -o '可以打开的目录：[0-9]* 个' <<<"$page")
 
 # The peer: php-fpm with as many children as our workers, behind nginx.
-mkdir -p "$work/php"
-cp "$here/page.php" "$here/page.html" "$work/php/"
-bench_start_php_peer "$work" /qmweb/qmmain "$work/php/page.php"
+bench_start_php_peer "$work" /qmweb/qmmain "$here/page.php" "$here/page.html"
 theirs_port=$bench_peer_port
 peer=$(curl -s -b "QMSESSION=$session" "http://127.0.0.1:$theirs_port/qmweb/qmmain")
 grep -q "$folders" <<<"$peer" && grep -q '<td id="username">王小明</td>' <<<"$peer" \
@@ -49,18 +33,13 @@ echo "page: $folders"
 
 # wrk's figures: requests per second, the 99th percentile in ms, errors.
 measure() { bench_wrk "$1" -t4 -c100 -d10s -H "Cookie: QMSESSION=$session"; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, compiled templates, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/qmmain" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/qmmain" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/qmmain")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/qmmain")
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/qmmain" "http://127.0.0.1:$theirs_port/qmweb/qmmain"
 # Logins: 8 at a time for 10 seconds, each a form and a post whose password check
 # (Argon2id, 64 MiB) runs at most a few at a time in the host.
 login_worker() {
   local n=0 end=$((SECONDS + 10))
   while ((SECONDS < end)); do
-    [[ $(login "$work/login-jar-$1") == 302 ]] && n=$((n + 1))
+    [[ $(bench_web_login "$ours_port" qmmain "$work/login-jar-$1") == 302 ]] && n=$((n + 1))
   done
   echo "$n"
 }
@@ -72,9 +51,6 @@ for i in $(seq 8); do
 done
 wait "${workers[@]}"
 for i in $(seq 8); do logins=$((logins + $(cat "$work/logins-$i"))); done
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v n="$logins" 'BEGIN { printf "logins: %.1f per second (8 clients, Argon2id bounds it)\n", n / 10 }'
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
 awk -v o="$ours_p99" -v t="$theirs_p99" 'BEGIN { printf "p99 ours / theirs: %.2f (goal <= 2)\n", (t > 0 ? o / t : 0) }'
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_figures

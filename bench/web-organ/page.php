@@ -6,25 +6,8 @@
 // requests, so it reads the tree each time), the place's path and sub-folders, and
 // every stored document's row checked against the tree with the same access rule,
 // its name and type escaped.
-$id = $_COOKIE['QMSESSION'] ?? '';
-if (!preg_match('/^[0-9a-f]{32,64}$/', $id)) {
-    http_response_code(403);
-    exit;
-}
-$db = new PDO(getenv('QM_PG_DSN'), getenv('QM_PG_USER'), getenv('QM_PG_PASSWORD'),
-              [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
-$key = hash('sha256', $id);
-$query = $db->prepare('select A2, A3 from QM__SESSION where A1 = ?');
-$query->execute([$key]);
-$row = $query->fetch(PDO::FETCH_NUM);
-if (!$row || $row[0] === '') {
-    http_response_code(403);
-    exit;
-}
-$values = json_decode($row[1], true);
-$user = $values['UserID'] ?? '';
-$role = $values['UserRole'] ?? '';
-$groups = array_values(array_filter(preg_split("/\r\n|\n|\r/", $values['UserGroups'] ?? ''), 'strlen'));
+require __DIR__ . '/session.php';
+require __DIR__ . '/tree.php';
 $h = function ($text) { return str_replace(["\r\n", "\n"], '<br>', htmlspecialchars($text, ENT_COMPAT)); };
 $types = ['.QRY' => ['query.gif', '查询文件'], '.FRM' => ['form.gif', '窗体文件'], '.CHT' => ['chart.gif', '图表文件'],
           '.XLS' => ['excel.gif', 'Excel 工作表'], '.TXT' => ['text.gif', '文本文档'], '.DBD' => ['data.gif', '数据文件'],
@@ -74,57 +57,9 @@ if ($id1 !== '' && $id2 !== '' && $number($id1) && $number($id2)) {
 }
 
 $db->query("select A4 from QM__SESSION where A1 = '*tree'")->fetchColumn();
-$tree = $db->query("select A2 from QM__ORGAN where A1 = 'QM__ORDER'")->fetchColumn();
-if (is_resource($tree)) {
-    $tree = stream_get_contents($tree);
-}
-$entries = [];
-$index = [];
-foreach (preg_split("/\r\n|\n|\r/", iconv('GBK', 'UTF-8', (string)$tree)) as $line) {
-    if ($line === '') {
-        continue;
-    }
-    $star = strpos($line, '*');
-    $bar = strpos($line, '|');
-    $slash = strpos($line, '/');
-    $rights = substr($line, $star + 1);
-    $split = strpos($rights, '|');
-    $g = $split === false ? $rights : substr($rights, 0, $split);
-    $r = $split === false ? $rights : substr($rights, $split + 1);
-    $ids = explode('/', substr($line, $bar + 1, $star - $bar - 1));
-    $index[$ids[0] . '/' . $ids[1]] ??= count($entries);
-    $entries[] = [(int)substr($line, 0, $slash), substr($line, $slash + 1, $bar - $slash - 1), (int)$ids[0], (int)$ids[1],
-                  array_filter(explode(',', $g), 'strlen'), array_filter(explode(',', $r), 'strlen')];
-}
+[$entries, $index] = read_folder_tree($db);
 $lowerGroups = array_map('strtolower', $groups);
 $lowerRole = strtolower($role);
-function granted($entries, $at, $lowerGroups, $lowerRole) {
-    $wanted = -1;
-    for ($i = $at; $i >= 0; --$i) {
-        [$level, , , , $g, $r] = $entries[$i];
-        if ($wanted < 0) {
-            $wanted = $level;
-        }
-        if ($level != $wanted) {
-            continue;
-        }
-        foreach ($g as $name) {
-            if (in_array(strtolower($name), $lowerGroups, true)) {
-                return true;
-            }
-        }
-        foreach ($r as $name) {
-            if (strtolower($name) === $lowerRole) {
-                return true;
-            }
-        }
-        if ($level <= 1) {
-            return false;
-        }
-        --$wanted;
-    }
-    return false;
-}
 
 $folderLink = function ($e) use ($h) { return "<a class=\"white\" href=\"organ?id1={$e[2]}&id2={$e[3]}\">" . $h($e[1]) . '</a>'; };
 $location = '';

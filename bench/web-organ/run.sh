@@ -10,29 +10,18 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 bench_init "$@"
-bench_need_built bin/qmweb-host bench/bench-web-organ-site bin/Web/qmweb/qmweb.so
-bench_need_packages nginx php8.2-fpm php8.2-pgsql wrk
-bench_start_pg
-bench_temp_dir work
+bench_web_begin web-organ
 here=$(cd "$(dirname "$0")" && pwd)
 files=${QM_BENCH_FILES:-2000}
 # 子目录2 of 目录1 of 盘0: granted through the group's right on its disk.
 place="id1=738000&id2=10"
 
 # Our site and host.
-export QM_PROGRAM_DIR=$work/program
-mkdir -p "$work/publish"
 "$build/bench/bench-web-organ-site" "$build/bin" "$work/publish" "$files"
-bench_start_web_host "$work/publish" "$work/host.log"
-ours_port=$bench_host_port
+bench_web_serve
 
 # A logged-in session: the login form's token, then the login.
-jar=$work/cookies
-token=$(curl -s -c "$jar" "http://127.0.0.1:$ours_port/qmweb/login" | grep -o 'name="__qmcsrf" value="[^"]*"' | head -1 | sed 's/.*value="//; s/"$//')
-code=$(curl -s -b "$jar" -c "$jar" -o /dev/null -w '%{http_code}' --data-urlencode "UserName=王小明" --data-urlencode "Password=secret" \
-  --data-urlencode "page=organ" --data-urlencode "__qmcsrf=$token" "http://127.0.0.1:$ours_port/qmweb/login")
-[[ $code == 302 ]] || { echo "bench: the login did not take ($code)" >&2; cat "$work/host.log" >&2; exit 1; }
-session=$(awk '$6 == "QMSESSION" { print $7 }' "$jar" | tail -1)
+bench_web_session organ
 
 # The file rows of a page: the place's path and each file's row, as one line each.
 file_rows() {
@@ -44,9 +33,7 @@ shown=$(grep -c '<a href="query?id1=' "$work/ours.rows" || true)
   || { echo "bench: our page shows $shown of $files files: $(head -c 2000 "$work/ours.rows")" >&2; cat "$work/host.log" >&2; exit 1; }
 
 # The peer: php-fpm with as many children as our workers, behind nginx.
-mkdir -p "$work/php"
-cp "$here/page.php" "$work/php/"
-bench_start_php_peer "$work" /qmweb/organ "$work/php/page.php"
+bench_start_php_peer "$work" /qmweb/organ "$here/page.php"
 theirs_port=$bench_peer_port
 file_rows "http://127.0.0.1:$theirs_port/qmweb/organ?$place" >"$work/theirs.rows"
 cmp -s "$work/ours.rows" "$work/theirs.rows" \
@@ -55,13 +42,5 @@ echo "page: $shown files in the folder, the same rows from both"
 
 # wrk's figures: requests per second, the 99th percentile in ms, errors.
 measure() { bench_wrk "$1" -t4 -c50 -d10s -H "Cookie: QMSESSION=$session"; }
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Warm both (connections, compiled templates, php's opcache).
-measure "http://127.0.0.1:$ours_port/qmweb/organ?$place" >/dev/null
-measure "http://127.0.0.1:$theirs_port/qmweb/organ?$place" >/dev/null
-read -r ours_rps ours_p99 ours_bad < <(measure "http://127.0.0.1:$ours_port/qmweb/organ?$place")
-read -r theirs_rps theirs_p99 theirs_bad < <(measure "http://127.0.0.1:$theirs_port/qmweb/organ?$place")
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'qmweb-host:      %10.1f req/s  p99 %8.2f ms  errors %s\n' "$ours_rps" "$ours_p99" "$ours_bad"
-printf 'nginx + php-fpm: %10.1f req/s  p99 %8.2f ms  errors %s\n' "$theirs_rps" "$theirs_p99" "$theirs_bad"
-awk -v o="$ours_rps" -v t="$theirs_rps" 'BEGIN { printf "ratio: %.2f\n", o / t }'
+bench_web_pair "http://127.0.0.1:$ours_port/qmweb/organ?$place" "http://127.0.0.1:$theirs_port/qmweb/organ?$place"
+bench_web_figures

@@ -11,27 +11,11 @@
 #include "support/TestPg.h"
 #include "WebBenchSite.h"
 #include "core/repository/store/RepositoryRows.h"
-#include "platform/base/Exception.h"
-
-#include <QCoreApplication>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: bench-web-organ-site PROGRAM_SOURCE PUBLISH_DIR FILES\n");
-        return 2;
-    }
-    QString why;
-    const auto pg = TTestPg::Read(&why);
-    if (!pg) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return 1;
-    }
-    try {
-        const TWebBenchSite site(args[1], args[2], *pg);
+    return RunWebBenchSiteProgram(argc, argv, "PROGRAM_SOURCE PUBLISH_DIR FILES", [](const QStringList& args, const TTestPg& pg) {
+        const TWebBenchSite site(args[1], args[2], pg);
         TWebBenchSite::StoreUserAndFolderTree();
         TWebBenchSite::Exec(QStringLiteral("delete from QM__ORDER"));
         TWebBenchSite::Exec(QStringLiteral("delete from QM__RECENT"));
@@ -48,9 +32,5 @@ int main(int argc, char** argv)
             row.Content = QByteArray(i * 37 % 5000, 'x');
             rows.Insert(row);
         }
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -39,7 +39,7 @@ void TParseQuery::LoadXml()
 
 TDataSet* TParseQuery::GetResultDataSet() const
 {
-    if (!FHeader.SimpleSql.isEmpty() && !FHeader.ReadOnly)
+    if (LiveResult())
         return FMainQuery.get();
     return FResultTable.get();
 }
@@ -61,8 +61,18 @@ void TParseQuery::ConnectOtherDatabases(const pugi::xml_node& list)
     }
 }
 
+void TParseQuery::SetParamSheet(std::unique_ptr<TParamSheet> sheet)
+{
+    FGivenSheet = std::move(sheet);
+}
+
 bool TParseQuery::OpenParamSheet()
 {
+    if (FGivenSheet) {
+        FParamSheet = std::move(FGivenSheet);
+        FHeader.DialogPath.clear();
+        return true;
+    }
     try {
         FParamSheet = ::OpenParamSheet(FHeader.DialogPath);
     } catch (const Exception& e) {
@@ -107,6 +117,8 @@ bool TParseQuery::RunPass()
     bool cached = false;
     if (!ObtainParams(cached))
         return false;
+    for (const TMacroEntry& entry : std::as_const(FRunEntries))
+        FParams.Append(entry);
     TBatchSwitches& batch = BatchSwitches();
     if (batch.SharedDialog && !cached && !FHeader.DialogPath.isEmpty())
         StoreCachedList(batch.ParamListCache, FParams.Items(), FHeader.DialogPath);
@@ -195,7 +207,7 @@ void TParseQuery::Build(const pugi::xml_node& root)
 
 void TParseQuery::CloseQueries()
 {
-    if (FHeader.SimpleSql.isEmpty() || FHeader.ReadOnly)
+    if (!LiveResult())
         FMainQuery->Close();
     FRowQuery->Close();
     FLoopQuery->Close();

@@ -40,6 +40,15 @@ public:
     // form's posted values come this way.
     void SetRunParamList(const TParamList& params) { FRunParamList = params; }
     bool HasRunParams() const { return FRunParamList.has_value() || !RunParams.isEmpty(); }
+    // An entry found by its name alone (NameOnly), added after the run's parameters,
+    // whatever gave them: the web adds its user's name this way.
+    void AddRunEntry(const TMacroEntry& entry) { FRunEntries.append(entry); }
+    // The parameter sheet the cell macros read, in place of opening the workbook the
+    // document names for the user to fill in: the web's is the one the user uploaded.
+    void SetParamSheet(std::unique_ptr<TParamSheet> sheet);
+    // Every result lands in the result table, an editable simple query's too: a run
+    // for the web keeps no live query open after it.
+    bool ResultInTable = false;
 
     // The whole run: true when it completed, false when the parameter dialog was
     // cancelled or the parameter sheet could not be opened. Errors raise.
@@ -96,6 +105,7 @@ private:
         int LimitAfter = -1;     // keep the first n rows after subtotals (< 1 all)
     };
 
+    bool LiveResult() const { return !FHeader.SimpleSql.isEmpty() && !FHeader.ReadOnly && !ResultInTable; }
     bool RunPass();
     bool ObtainParams(bool& cached);
     bool OpenParamSheet();
@@ -121,6 +131,8 @@ private:
 
     QString FDatabaseName;
     std::optional<TParamList> FRunParamList;
+    QList<TMacroEntry> FRunEntries;
+    std::unique_ptr<TParamSheet> FGivenSheet;
     TQueryHeader FHeader;
     TQueryXml FDocument;
     QString FSortOrder;

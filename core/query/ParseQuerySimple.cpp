@@ -28,7 +28,7 @@ void TParseQuery::CopyQueryResult()
 
 void TParseQuery::RunSimpleQuery()
 {
-    const bool editable = !FHeader.ReadOnly;
+    const bool editable = LiveResult();
     FProgressPos = 0;
     TTaskScope task(SProcessing, FHeader.IsDataSet && !editable ? int(Items(Child(FDocument.Root(), "公式")).size()) + 2 : -1);
     FMainQuery->Close();
@@ -62,7 +62,7 @@ void TParseQuery::Refresh()
         Build(FDocument.Root());
         return;
     }
-    if (!FHeader.ReadOnly) {
+    if (LiveResult()) {
         FMainQuery->Refresh();
         return;
     }

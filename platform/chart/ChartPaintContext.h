@@ -37,9 +37,15 @@ struct TChartPaint {
     TObliqueView View;
     QList<TSeriesPlace> Places;
     QList<TPendingMark> Marks;
+    // Whether the layout keeps each point's shape for hit tests; a picture that is
+    // only sent away skips building them (a path per point of a long line).
+    bool KeepShapes = true;
 
     QPointF At(double x, double y, double z) const { return View.At(x, y, z); }
     void AddShape(const QPainterPath& shape, const TChartSeries* series, int index);
+    // A point's box, and the band around a segment of a line.
+    void AddBox(const QRectF& box, const TChartSeries* series, int index);
+    void AddSegment(const QPointF& a, const QPointF& b, const TChartSeries* series, int index);
 };
 
 // The text of a point's mark, or of its legend line, as the style asks.

@@ -17,7 +17,35 @@
 
 void TChartPaint::AddShape(const QPainterPath& shape, const TChartSeries* series, int index)
 {
+    if (!KeepShapes)
+        return;
     L.Points.append({shape, const_cast<TChartSeries*>(series), index});
+}
+
+void TChartPaint::AddBox(const QRectF& box, const TChartSeries* series, int index)
+{
+    if (!KeepShapes)
+        return;
+    QPainterPath shape;
+    shape.addRect(box);
+    AddShape(shape, series, index);
+}
+
+// A segment is found within three pixels of its line, a point of no length within
+// three pixels around it.
+void TChartPaint::AddSegment(const QPointF& a, const QPointF& b, const TChartSeries* series, int index)
+{
+    if (!KeepShapes)
+        return;
+    const QLineF line(a, b);
+    if (line.length() <= 0) {
+        AddBox(QRectF(a.x() - 3, a.y() - 3, 6, 6), series, index);
+        return;
+    }
+    const QPointF normal = QPointF(-(b.y() - a.y()), b.x() - a.x()) / line.length() * 3;
+    QPainterPath band;
+    band.addPolygon(QPolygonF({a + normal, b + normal, b - normal, a - normal, a + normal}));
+    AddShape(band, series, index);
 }
 
 namespace {
@@ -149,59 +177,73 @@ struct TLegendLine {
     int PointIndex = -1;
 };
 
-QList<TLegendLine> LegendLines(const TDBChart& chart)
+// The legend's lines: how many the chart has, and the texts of the first `most` of
+// them in the order shown. Only lines that can be shown are formatted and measured:
+// a layer of ten thousand points lists them all in its legend.
+struct TLegendLines {
+    QList<TLegendLine> Lines;
+    int Count = 0;
+};
+
+TLegendLines LegendLines(const TDBChart& chart, int most)
 {
     QList<TChartSeries*> shown;
     for (TChartSeries* s : chart.SeriesList())
         if (s->Active() && s->ShowInLegend())
             shown.append(s);
-    QList<TLegendLine> lines;
+    TLegendLines result;
     if (shown.isEmpty())
-        return lines;
+        return result;
     const TChartLegend& legend = *chart.Legend();
     TLegendStyle style = legend.LegendStyle();
     if (style == lsAuto)
         style = shown.size() == 1 ? lsValues : lsSeries;
     const auto title = [](const TChartSeries* s) { return s->Title().isEmpty() ? s->objectName() : s->Title(); };
-    if (style == lsSeries) {
-        for (TChartSeries* s : shown)
-            lines.append({title(s), ChartColor(s->DrawColor()), s, -1});
-    } else if (style == lsLastValues) {
+    QList<TLegendLine>& lines = result.Lines;
+    if (style != lsValues) {
+        result.Count = int(shown.size());
+        if (legend.Inverted())
+            std::reverse(shown.begin(), shown.end());
+        shown = shown.mid(0, most);
         for (TChartSeries* s : shown) {
-            const QString last = s->Count() ? ValueText(*s, PointValue(*s, s->Count() - 1)) : QString();
-            lines.append({(last.isEmpty() ? QString() : last + QLatin1Char(' ')) + title(s), ChartColor(s->DrawColor()), s, -1});
-        }
-    } else {
-        TChartSeries* s = shown.first();
-        double total = 0;
-        for (int i = 0; i < s->Count(); ++i)
-            if (!s->IsNull(i))
-                total += std::abs(PointValue(*s, i));
-        for (int i = 0; i < s->Count(); ++i) {
-            if (s->IsNull(i))
-                continue;
-            const QString label = s->XLabel(i);
-            const QString value = ValueText(*s, PointValue(*s, i));
-            const QString percent =
-                FormatFloat(s->PercentFormat(), total == 0 ? 0 : std::abs(PointValue(*s, i)) * 100 / total);
-            const auto join = [](const QString& a, const QString& b) {
-                return a.isEmpty() ? b : (b.isEmpty() ? a : a + QLatin1Char(' ') + b);
-            };
-            QString text;
-            switch (legend.TextStyle()) {
-            case ltsPlain: text = label.isEmpty() ? value : label; break;
-            case ltsLeftValue: text = join(value, label); break;
-            case ltsRightValue: text = join(label, value); break;
-            case ltsLeftPercent: text = join(percent, label); break;
-            case ltsRightPercent: text = join(label, percent); break;
-            case ltsXValue: text = MarkText(*s, i, smsXValue); break;
+            QString text = title(s);
+            if (style == lsLastValues) {
+                const QString last = s->Count() ? ValueText(*s, PointValue(*s, s->Count() - 1)) : QString();
+                text = (last.isEmpty() ? QString() : last + QLatin1Char(' ')) + text;
             }
-            lines.append({text, ChartColor(s->ValueColor(i)), s, i});
+            lines.append({text, ChartColor(s->DrawColor()), s, -1});
         }
+        return result;
     }
+    TChartSeries* s = shown.first();
+    double total = 0;
+    QList<int> points;
+    for (int i = 0; i < s->Count(); ++i)
+        if (!s->IsNull(i)) {
+            total += std::abs(PointValue(*s, i));
+            points.append(i);
+        }
+    result.Count = int(points.size());
     if (legend.Inverted())
-        std::reverse(lines.begin(), lines.end());
-    return lines;
+        std::reverse(points.begin(), points.end());
+    points = points.mid(0, most);
+    const auto join = [](const QString& a, const QString& b) { return a.isEmpty() ? b : (b.isEmpty() ? a : a + QLatin1Char(' ') + b); };
+    for (const int i : points) {
+        const QString label = s->XLabel(i);
+        const QString value = ValueText(*s, PointValue(*s, i));
+        const auto percent = [&] { return FormatFloat(s->PercentFormat(), total == 0 ? 0 : std::abs(PointValue(*s, i)) * 100 / total); };
+        QString text;
+        switch (legend.TextStyle()) {
+        case ltsPlain: text = label.isEmpty() ? value : label; break;
+        case ltsLeftValue: text = join(value, label); break;
+        case ltsRightValue: text = join(label, value); break;
+        case ltsLeftPercent: text = join(percent(), label); break;
+        case ltsRightPercent: text = join(label, percent()); break;
+        case ltsXValue: text = MarkText(*s, i, smsXValue); break;
+        }
+        lines.append({text, ChartColor(s->ValueColor(i)), s, i});
+    }
+    return result;
 }
 
 struct TLegendPlan {
@@ -220,20 +262,25 @@ TLegendPlan PlanLegend(const TDBChart& chart, QRect& r)
     const TChartLegend& legend = *chart.Legend();
     if (!legend.Visible())
         return plan;
-    plan.Lines = LegendLines(chart);
-    if (plan.Lines.isEmpty())
-        return plan;
     const QFontMetrics fm(legend.Font()->ToQFont());
     plan.LineHeight = fm.height() + 2 + legend.VertMargin() / 2;
     plan.SymbolWidth = std::max(4, fm.height() * legend.ColorWidth() / 12);
+    const int itemRoom = plan.SymbolWidth + 6 + 6 + legend.HorizMargin();
+    const bool vertical = legend.Alignment() == laLeft || legend.Alignment() == laRight;
+    // A column holds as many lines as its height fits; a row as many as fit its
+    // width with no text at all, in at most MaxNumRows rows.
+    const int fit = std::max(1, (r.height() - 4) / plan.LineHeight);
+    const int most = vertical ? fit : std::max(1, legend.MaxNumRows()) * std::max(1, (r.width() - 4) / std::max(1, itemRoom));
+    TLegendLines lines = LegendLines(chart, most);
+    plan.Lines = std::move(lines.Lines);
+    if (plan.Lines.isEmpty())
+        return plan;
     int textWidth = 0;
     for (const TLegendLine& line : plan.Lines)
         textWidth = std::max(textWidth, fm.horizontalAdvance(line.Text));
-    plan.ItemWidth = plan.SymbolWidth + 6 + textWidth + 6 + legend.HorizMargin();
-    const bool vertical = legend.Alignment() == laLeft || legend.Alignment() == laRight;
-    const int count = int(plan.Lines.size());
+    plan.ItemWidth = itemRoom + textWidth;
+    const int count = lines.Count;
     if (vertical) {
-        const int fit = std::max(1, (r.height() - 4) / plan.LineHeight);
         plan.Rows = std::min(count, fit);
         plan.Columns = 1;
         plan.Lines = plan.Lines.mid(0, plan.Rows);
@@ -600,6 +647,84 @@ void DrawGrid(TChartPaint& c, const TAxisScale& scale)
     lines(*axis.Grid(), values);
 }
 
+// A label drawn beside an axis: its text and the box it takes.
+struct TPlacedLabel {
+    const TAxisLabel* Label = nullptr;
+    double At = 0;  // the tick's pixel along the axis
+    QRectF Box;
+};
+
+// The labels an axis draws where its scale now lies, in order, each centred on its
+// tick; text labels that would overlap the one before are left out.
+QList<TPlacedLabel> PlaceLabels(const TAxisScale& scale)
+{
+    const TChartAxis& axis = *scale.Axis;
+    const bool horizontal = scale.Horizontal();
+    const int out = axis.OtherSide() ? -1 : 1;
+    const double a = std::min(scale.StartPixel, scale.EndPixel), b = std::max(scale.StartPixel, scale.EndPixel);
+    const double gap = axis.TickLength() + 3;
+    const QFont font = axis.LabelsFont()->ToQFont();
+    QList<TPlacedLabel> placed;
+    double lastFrom = 0, lastTo = 0;
+    bool drawnOne = false;
+    for (const TAxisLabel& label : scale.Labels) {
+        const double at = scale.ToPixel(label.Value);
+        if (at < a - 0.5 || at > b + 0.5)
+            continue;
+        if (label.Text.isEmpty()) {
+            placed.append({&label, at, QRectF()});
+            continue;
+        }
+        const QSizeF size = TurnedTextSize(label.Text, font, axis.LabelsAngle());
+        const double along = horizontal ? size.width() : size.height();
+        const double from = at - along / 2 - 1, to = at + along / 2 + 1;
+        if (drawnOne && from < lastTo && to > lastFrom) {
+            placed.append({&label, at, QRectF()});
+            continue;
+        }
+        drawnOne = true;
+        lastFrom = from;
+        lastTo = to;
+        // Below or above a horizontal axis, left or right of a vertical one.
+        QRectF box;
+        if (horizontal)
+            box = QRectF(at - size.width() / 2, out > 0 ? scale.Position + gap : scale.Position - gap - size.height(), size.width(),
+                         size.height());
+        else
+            box = QRectF(out > 0 ? scale.Position - gap - size.width() : scale.Position + gap, at - size.height() / 2, size.width(),
+                         size.height());
+        placed.append({&label, at, box});
+    }
+    return placed;
+}
+
+// How far the drawn labels of an axis reach past the bounds, or into the legend
+// beside the plot (drawn over them), on each side.
+QMargins LabelOverhang(const TAxisScale& scale, const QRect& bounds, const QRect& legend, TLegendAlignment side)
+{
+    QMargins over;
+    const QRectF keepOut(legend);
+    for (const TPlacedLabel& l : PlaceLabels(scale)) {
+        if (l.Box.isNull())
+            continue;
+        double left = bounds.left() - l.Box.left(), top = bounds.top() - l.Box.top();
+        double right = l.Box.right() - (bounds.right() + 1), bottom = l.Box.bottom() - (bounds.bottom() + 1);
+        if (!keepOut.isEmpty() && l.Box.intersects(keepOut)) {
+            switch (side) {
+            case laRight: right = std::max(right, l.Box.right() - keepOut.left()); break;
+            case laLeft: left = std::max(left, keepOut.right() - l.Box.left()); break;
+            case laTop: top = std::max(top, keepOut.bottom() - l.Box.top()); break;
+            case laBottom: bottom = std::max(bottom, l.Box.bottom() - keepOut.top()); break;
+            }
+        }
+        over.setLeft(std::max(over.left(), int(std::ceil(left))));
+        over.setTop(std::max(over.top(), int(std::ceil(top))));
+        over.setRight(std::max(over.right(), int(std::ceil(right))));
+        over.setBottom(std::max(over.bottom(), int(std::ceil(bottom))));
+    }
+    return over;
+}
+
 void DrawAxis(TChartPaint& c, int kind)
 {
     TAxisScale& scale = c.L.Scales[kind];
@@ -623,12 +748,8 @@ void DrawAxis(TChartPaint& c, int kind)
     const QColor textColor = ChartColor(axis.LabelsFont()->Color());
     QRectF band(point(a, 0), point(b, out * (axis.TickLength() + 3)));
     int farthest = axis.TickLength() + 3;
-    double lastFrom = 0, lastTo = 0;
-    bool drawnOne = false;
-    for (const TAxisLabel& label : scale.Labels) {
-        const double at = scale.ToPixel(label.Value);
-        if (at < a - 0.5 || at > b + 0.5)
-            continue;
+    for (const TPlacedLabel& placed : PlaceLabels(scale)) {
+        const double at = placed.At;
         if (axis.Ticks()->Draws() && axis.TickLength() > 0) {
             p.setPen(ToQPen(*axis.Ticks()));
             p.drawLine(point(at, 0), point(at, out * axis.TickLength()));
@@ -637,23 +758,13 @@ void DrawAxis(TChartPaint& c, int kind)
             p.setPen(ToQPen(*axis.TicksInner()));
             p.drawLine(point(at, 0), point(at, -out * axis.TickInnerLength()));
         }
-        if (label.Text.isEmpty())
+        if (placed.Box.isNull())
             continue;
-        const QSizeF size = TurnedTextSize(label.Text, font, axis.LabelsAngle());
-        // Text labels that would overlap the one before are left out.
-        const double start = at - (horizontal ? size.width() : size.height()) / 2;
-        const double end = start + (horizontal ? size.width() : size.height());
-        const double from = std::min(start, end) - 1, to = std::max(start, end) + 1;
-        if (drawnOne && from < lastTo && to > lastFrom)
-            continue;
-        drawnOne = true;
-        lastFrom = from;
-        lastTo = to;
         const double gap = axis.TickLength() + 3;
         Qt::Alignment anchor = horizontal ? (other ? Qt::AlignBottom : Qt::AlignTop) | Qt::AlignHCenter
                                           : (other ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-        DrawTurnedText(p, point(at, out * gap), label.Text, font, textColor, axis.LabelsAngle(), anchor);
-        farthest = std::max(farthest, int(gap + (horizontal ? size.height() : size.width())));
+        DrawTurnedText(p, point(at, out * gap), placed.Label->Text, font, textColor, axis.LabelsAngle(), anchor);
+        farthest = std::max(farthest, int(gap + (horizontal ? placed.Box.height() : placed.Box.width())));
     }
     if (axis.MinorTicks()->Draws() && axis.MinorTickLength() > 0 && scale.Increment > 0 && axis.MinorTickCount() > 0
         && !scale.Labels.isEmpty()) {
@@ -796,13 +907,36 @@ void PlaceDepth(QList<TSeriesPlace>& places, double depth)
     }
 }
 
-} // namespace
+// Lays the axes' scales along the plot and makes their labels for the lengths.
+void PlaceScales(TChartPaint& c, const QRect& plot)
+{
+    for (int k = 0; k < 4; ++k) {
+        TAxisScale& scale = c.L.Scales[k];
+        const TChartAxis& axis = *scale.Axis;
+        const double length = scale.Horizontal() ? plot.width() : plot.height();
+        const double from = length * axis.StartPosition() / 100, to = length * axis.EndPosition() / 100;
+        if (scale.Horizontal()) {
+            scale.StartPixel = plot.left() + from;
+            scale.EndPixel = plot.left() + to;
+            const double shift = plot.height() * axis.PositionPercent() / 100;
+            scale.Position = axis.OtherSide() ? plot.top() + shift : plot.bottom() + 1 - shift;
+        } else {
+            scale.StartPixel = plot.bottom() + 1 - from;
+            scale.EndPixel = plot.bottom() + 1 - to;
+            const double shift = plot.width() * axis.PositionPercent() / 100;
+            scale.Position = axis.OtherSide() ? plot.right() + 1 - shift : plot.left() + shift;
+        }
+        if (scale.Used)
+            MakeLabels(scale, c, std::abs(to - from));
+    }
+}
 
-TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& rect)
+TChartLayout DrawChartShapes(const TDBChart& chart, QPainter& painter, const QRect& rect, bool keepShapes)
 {
     TChartLayout layout;
     layout.Bounds = rect;
     TChartPaint c{chart, painter, layout, {}, {}, {}};
+    c.KeepShapes = keepShapes;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -906,6 +1040,30 @@ TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& re
             plot = r.adjusted(room[TChartAxis::akLeft], room[TChartAxis::akTop] + dy, -room[TChartAxis::akRight] - dx,
                               -room[TChartAxis::akBottom]);
         }
+        // A label centred on the first or last tick may reach past the panel's edge or
+        // under the legend: the plot moves in by that much, so every label shows
+        // whole. Labels that reach only into the margins or the gap beside the legend
+        // stay as they were.
+        // Fewer labels may fit the shorter axis; a few rounds settle it.
+        if (axesShown) {
+            const TChartLegend& shown = *chart.Legend();
+            const QRect keepOut = legend.Lines.isEmpty() || !shown.ResizeChart()
+                                      ? QRect()
+                                      : legend.Box.adjusted(0, 0, shown.ShadowSize(), shown.ShadowSize());
+            for (int round = 0; round < 3; ++round) {
+                PlaceScales(c, plot);
+                QMargins over;
+                for (const TAxisScale& scale : layout.Scales)
+                    if (scale.Used && scale.Axis->Visible()) {
+                        const QMargins m = LabelOverhang(scale, inner, keepOut, shown.Alignment());
+                        over = QMargins(std::max(over.left(), m.left()), std::max(over.top(), m.top()),
+                                        std::max(over.right(), m.right()), std::max(over.bottom(), m.bottom()));
+                    }
+                if (over.isNull())
+                    break;
+                plot = plot.marginsRemoved(over);
+            }
+        }
         if (view3D && (v3.Zoom() != 100 || v3.HorizOffset() || v3.VertOffset())) {
             const QPointF centre = QRectF(plot).center();
             const double z = std::max(1, v3.Zoom()) / 100.0;
@@ -919,25 +1077,7 @@ TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& re
             plot = QRect(r.topLeft(), QSize(std::max(2, r.width()), std::max(2, r.height())));
         layout.ChartRect = plot;
         layout.Depth = depth;
-        for (int k = 0; k < 4; ++k) {
-            TAxisScale& scale = layout.Scales[k];
-            const TChartAxis& axis = *scale.Axis;
-            const double length = scale.Horizontal() ? plot.width() : plot.height();
-            const double from = length * axis.StartPosition() / 100, to = length * axis.EndPosition() / 100;
-            if (scale.Horizontal()) {
-                scale.StartPixel = plot.left() + from;
-                scale.EndPixel = plot.left() + to;
-                const double shift = plot.height() * axis.PositionPercent() / 100;
-                scale.Position = axis.OtherSide() ? plot.top() + shift : plot.bottom() + 1 - shift;
-            } else {
-                scale.StartPixel = plot.bottom() + 1 - from;
-                scale.EndPixel = plot.bottom() + 1 - to;
-                const double shift = plot.width() * axis.PositionPercent() / 100;
-                scale.Position = axis.OtherSide() ? plot.right() + 1 - shift : plot.left() + shift;
-            }
-            if (scale.Used)
-                MakeLabels(scale, c, std::abs(to - from));
-        }
+        PlaceScales(c, plot);
         PlaceDepth(c.Places, depth);
 
         DrawWalls(c);
@@ -969,12 +1109,19 @@ TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& re
     return layout;
 }
 
+} // namespace
+
+TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& rect)
+{
+    return DrawChartShapes(chart, painter, rect, true);
+}
+
 QImage RenderChart(const TDBChart& chart, const QSize& size, TChartLayout* layout)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    TChartLayout drawn = DrawChart(chart, painter, QRect(QPoint(0, 0), size));
+    TChartLayout drawn = DrawChartShapes(chart, painter, QRect(QPoint(0, 0), size), layout != nullptr);
     painter.end();
     if (layout)
         *layout = std::move(drawn);

@@ -16,5 +16,6 @@ class QPainter;
 
 // Draws the chart into the rectangle and tells where everything went.
 TChartLayout DrawChart(const TDBChart& chart, QPainter& painter, const QRect& rect);
-// The chart drawn on a new image of the size (the panel fills it).
+// The chart drawn on a new image of the size (the panel fills it). Without a
+// layout to fill, no point's shape is kept for hit tests.
 QImage RenderChart(const TDBChart& chart, const QSize& size, TChartLayout* layout = nullptr);

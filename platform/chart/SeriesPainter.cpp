@@ -15,6 +15,7 @@
 
 #include <QFontMetrics>
 #include <QtMath>
+#include <array>
 #include <cmath>
 
 double PointValue(const TChartSeries& series, int index)
@@ -78,20 +79,6 @@ double PointSpacing(const TSeriesPlace& place, const TChartValueList* list)
 }
 
 namespace {
-
-// The band six pixels wide around a segment, where a click finds it.
-QPainterPath SegmentBand(const QPointF& a, const QPointF& b)
-{
-    QPainterPath band;
-    const QLineF line(a, b);
-    if (line.length() <= 0) {
-        band.addRect(QRectF(a.x() - 3, a.y() - 3, 6, 6));
-        return band;
-    }
-    const QPointF normal = QPointF(-(b.y() - a.y()), b.x() - a.x()) / line.length() * 3;
-    band.addPolygon(QPolygonF({a + normal, b + normal, b - normal, a - normal, a + normal}));
-    return band;
-}
 
 QColor Dark(const QColor& color, bool dark, int step = 1)
 {
@@ -184,10 +171,8 @@ void DrawPointer(TChartPaint& c, const TSeriesPointer& pointer, double x, double
         p.setPen(lines ? QPen(fill) : pen);
         p.drawPath(path);
     }
-    QPainterPath hit;
     const QPointF at = c.At(x, y, z0);
-    hit.addRect(QRectF(at.x() - h - 2, at.y() - v - 2, 2 * h + 4, 2 * v + 4));
-    c.AddShape(hit, &s, index);
+    c.AddBox(QRectF(at.x() - h - 2, at.y() - v - 2, 2 * h + 4, 2 * v + 4), &s, index);
 }
 
 // ---- line, area and point ----------------------------------------------------
@@ -276,13 +261,14 @@ void PaintCustom(TChartPaint& c, const TSeriesPlace& place, const TCustomSeries&
                 c.AddShape(hit, &s, run.first());
             } else if (z1 > z0) {
                 // A ribbon in depth, each segment shaded by its slope.
+                const QBrush risingBrush = ToQBrush(s.LineBrush()->Style(), Dark(color, s.Dark3D(), 0));
+                const QBrush fallingBrush = ToQBrush(s.LineBrush()->Style(), Dark(color, s.Dark3D(), 1));
+                p.setPen(ToQPen(*s.LinePen()));
                 for (qsizetype k = 0; k + 1 < pts.size(); ++k) {
-                    const QPolygonF band({c.At(pts[k].x(), pts[k].y(), z0), c.At(pts[k + 1].x(), pts[k + 1].y(), z0),
-                                          c.At(pts[k + 1].x(), pts[k + 1].y(), z1), c.At(pts[k].x(), pts[k].y(), z1)});
-                    const bool rising = pts[k + 1].y() < pts[k].y();
-                    p.setBrush(ToQBrush(s.LineBrush()->Style(), Dark(color, s.Dark3D(), rising ? 0 : 1)));
-                    p.setPen(ToQPen(*s.LinePen()));
-                    p.drawPolygon(band);
+                    const std::array<QPointF, 4> band{c.At(pts[k].x(), pts[k].y(), z0), c.At(pts[k + 1].x(), pts[k + 1].y(), z0),
+                                                      c.At(pts[k + 1].x(), pts[k + 1].y(), z1), c.At(pts[k].x(), pts[k].y(), z1)};
+                    p.setBrush(pts[k + 1].y() < pts[k].y() ? risingBrush : fallingBrush);
+                    p.drawPolygon(band.data(), int(band.size()));
                 }
                 if (pts.size() == 1) {
                     p.setPen(QPen(color, 2));
@@ -301,7 +287,7 @@ void PaintCustom(TChartPaint& c, const TSeriesPlace& place, const TCustomSeries&
             }
             // Clicking the line near a segment finds the segment's first point.
             for (qsizetype k = 0; k + 1 < run.size(); ++k)
-                c.AddShape(SegmentBand(c.At(xOf(run[k]), yOf(run[k]), z0), c.At(xOf(run[k + 1]), yOf(run[k + 1]), z0)), &s, run[k]);
+                c.AddSegment(c.At(xOf(run[k]), yOf(run[k]), z0), c.At(xOf(run[k + 1]), yOf(run[k + 1]), z0), &s, run[k]);
         }
         p.restore();
     }
@@ -314,10 +300,8 @@ void PaintCustom(TChartPaint& c, const TSeriesPlace& place, const TCustomSeries&
                 DrawPointer(c, pointer, xOf(i), yOf(i), z0, z1, ChartColor(s.ValueColor(i)), s, i);
                 p.restore();
             } else {
-                QPainterPath hit;
                 const QPointF at = c.At(xOf(i), yOf(i), z0);
-                hit.addRect(QRectF(at.x() - 3, at.y() - 3, 6, 6));
-                c.AddShape(hit, &s, i);
+                c.AddBox(QRectF(at.x() - 3, at.y() - 3, 6, 6), &s, i);
             }
             AddMark(c, s, i, c.At(xOf(i), yOf(i), (z0 + z1) / 2), QPointF(0, -1));
         }
@@ -346,9 +330,7 @@ void PaintFastLine(TChartPaint& c, const TSeriesPlace& place, const TFastLineSer
         }
         const QPointF at = c.At(place.H->ToPixel(s.XValues()->Value(i)), place.V->ToPixel(s.YValues()->Value(i)), z);
         line.append(at);
-        QPainterPath hit;
-        hit.addRect(QRectF(at.x() - 3, at.y() - 3, 6, 6));
-        c.AddShape(hit, &s, i);
+        c.AddBox(QRectF(at.x() - 3, at.y() - 3, 6, 6), &s, i);
         AddMark(c, s, i, at, QPointF(0, -1));
     }
     flush();
@@ -499,7 +481,7 @@ void PaintArrows(TChartPaint& c, const TSeriesPlace& place, const TArrowSeries& 
             p.setBrush(color);
             p.drawPolygon(head);
         }
-        c.AddShape(SegmentBand(a, b), &s, i);
+        c.AddSegment(a, b, &s, i);
         AddMark(c, s, i, b, QPointF(0, -1));
     }
     p.restore();

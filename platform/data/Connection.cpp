@@ -2,6 +2,7 @@
 #include "platform/data/EngineDialect.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/OdbcDbms.h"
+#include "platform/data/ScratchFolder.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/base/Exception.h"
 
@@ -184,6 +185,8 @@ QSqlDatabase OpenSqliteFile(const QString& path, bool create, const QString& wha
         RaiseSqlError(QStringLiteral("不能打开%1 [%2]").arg(what, QDir::toNativeSeparators(path)), err);
     }
     q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    if (!readOnly && IsInScratchFolder(path))
+        q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     return db;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterExpression.h"
 #include "platform/data/RowWriter.h"

@@ -1,5 +1,6 @@
 #include "platform/data/ReplaceFile.h"
 #include "platform/data/FaultPoint.h"
+#include "platform/data/ScratchFolder.h"
 #include "platform/base/Exception.h"
 
 #include <QDir>
@@ -81,7 +82,9 @@ void TReplaceFile::Commit(TMode mode)
     for (const QString& c : Companions(FWork))
         if (QFileInfo::exists(c))
             throw Exception(QStringLiteral("工作文件 [%1] 还没有关闭.").arg(QDir::toNativeSeparators(FWork)));
-    SyncPath(FWork, false);
+    const bool durable = !IsInScratchFolder(FTarget);
+    if (durable)
+        SyncPath(FWork, false);
     FaultPoint("work-file-synced");
     const QByteArray from = Native(FWork), to = Native(FTarget);
     if (mode == NoReplace) {
@@ -98,5 +101,6 @@ void TReplaceFile::Commit(TMode mode)
     }
     FCommitted = true;
     FaultPoint("work-file-renamed");
-    SyncPath(QFileInfo(FTarget).absolutePath(), true);
+    if (durable)
+        SyncPath(QFileInfo(FTarget).absolutePath(), true);
 }

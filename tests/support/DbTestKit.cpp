@@ -10,6 +10,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/base/ProgramFolder.h"
 #include "core/common/settings/OptionSet.h"
+#include <QFile>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -241,4 +242,22 @@ bool NewRowIsRefused(const QString& alias, const QString& table, int id, const Q
     }
     t.Delete();
     return false;
+}
+
+qint64 StatusKb(const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(name + ':')))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+bool ResetPeakResident()
+{
+    // "5" resets the peak to the present resident size.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }

@@ -73,3 +73,10 @@ QString IndexSummary(const QString& alias, const QString& table);
 // Whether the engine refuses a new row of the table whose first field is id and
 // second text (a key or a unique index it holds); nothing is added either way.
 bool NewRowIsRefused(const QString& alias, const QString& table, int id, const QString& text);
+
+// A figure of the process's memory in kB from /proc/self/status ("VmRSS",
+// "VmHWM"); -1 when the system does not tell it.
+qint64 StatusKb(const QByteArray& name);
+// Lets the peak resident size (VmHWM) count from now; false where the system
+// cannot reset it.
+bool ResetPeakResident();

@@ -9,18 +9,26 @@
 //   repository_worker delete <path>
 //   repository_worker copy <repository path> <target folder path>
 //   repository_worker retake <SQLite file> <document name> <milliseconds>
+//   repository_worker race <folder path> <tag> <start> <count> <gap>
+//   repository_worker large <document path> <megabytes>
 // "busy" works as "users" for a time, saying "refused <message>" for each step
 // refused and going on; "delete" and "copy" say "ready" before they begin.
 // "retake" plays a program whose clock reading was taken before a pause: holding
 // the file's write lock (said "ready") for the time, it stores the document anew
 // under a later identity and writes "other.txt" (content "theirs") in its folder
 // under the identity the document had, then says "done".
+// "race" stores "race-K.txt" for K below count, each at the moment start + K * gap
+// (milliseconds since the epoch), and says "raced".
+// "large" stores a document of that size through the store's device entry (the
+// bytes "0123456789" over and over), then says "stored".
 #include "core/repository/store/DeleteItems.h"
 #include "core/repository/store/InsertItems.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "platform/base/Exception.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -82,6 +90,19 @@ void Busy(TRepositoryStore& store, const QString& tag, int seconds, const QStrin
     }
 }
 
+// The other racers store the same name at the same moment.
+void Race(TRepositoryStore& store, const QString& folderPath, qint64 start, int count, int gap)
+{
+    const TRepositoryStore::TLocation at = store.LocateFolder(folderPath);
+    for (int k = 0; k < count; ++k) {
+        const qint64 wait = start + qint64(k) * gap - QDateTime::currentMSecsSinceEpoch();
+        if (wait > 0)
+            QThread::msleep(ulong(wait));
+        at.Repository->StoreDocument(at.Folder, QStringLiteral("race-%1.txt").arg(k), "x", false);
+    }
+    Say(QStringLiteral("raced"));
+}
+
 void Stores(TRepositoryStore& store, const QString& folderPath)
 {
     const TRepositoryStore::TLocation at = store.LocateFolder(folderPath);
@@ -135,6 +156,19 @@ void Retake(const QString& file, const QString& name, int holdMs)
     Say(QStringLiteral("done"));
 }
 
+void StoreLarge(TRepositoryStore& store, const QString& path, int megabytes)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(megabytes) * 1024 * 1024);
+    while (bytes.size() < qsizetype(megabytes) * 1024 * 1024)
+        bytes += "0123456789";
+    bytes.truncate(qsizetype(megabytes) * 1024 * 1024);
+    QBuffer content(&bytes);
+    content.open(QIODevice::ReadOnly);
+    store.StoreDocumentDevice(content, path, false);
+    Say(QStringLiteral("stored"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,6 +181,8 @@ int main(int argc, char** argv)
             Users(store, args.value(3), args.value(4).toInt(), args.value(5));
         } else if (args.value(1) == QLatin1String("busy")) {
             Busy(store, args.value(3), args.value(4).toInt(), args.value(5));
+        } else if (args.value(1) == QLatin1String("race")) {
+            Race(store, args.value(2), args.value(4).toLongLong(), args.value(5).toInt(), args.value(6).toInt());
         } else if (args.value(1) == QLatin1String("rename")) {
             RenameDocument(store, args.value(2), args.value(3));
         } else if (args.value(1) == QLatin1String("delete")) {
@@ -159,6 +195,8 @@ int main(int argc, char** argv)
             Say(QStringLiteral("ready"));
             InsertItems(store, {args.value(2)}, true, *target.Repository, target.Folder);
             Say(QStringLiteral("copied"));
+        } else if (args.value(1) == QLatin1String("large")) {
+            StoreLarge(store, args.value(2), args.value(3).toInt());
         } else if (args.value(1) == QLatin1String("retake")) {
             Retake(args.value(2), args.value(3), args.value(4).toInt());
         } else {

@@ -15,7 +15,7 @@ void RunChartDocument(TWebDocumentRun& run)
     request.QueryFields = run.Context.Request.QueryFields;
     request.FileName = run.FileName;
     request.Format = TChartPictureFormat::FromSettings(WebSettings());
-    const std::unique_ptr<TWebChartSources> sources = ServedChartSources();
+    const std::unique_ptr<TWebChartSources> sources = ServedChartSources(&run);
     const TWebChartAnswer answer = RunWebChartDocument(ChartDocumentLinesOf(run.Content, run.FileName), request, *sources);
     if (answer.Picture)
         SendChartPicture(run.Context.Response, *answer.Picture);

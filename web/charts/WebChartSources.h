@@ -8,6 +8,7 @@
 #include <memory>
 
 class TDataSet;
+struct TWebDocumentRun;
 
 // A query document that ran for a chart: it owns the result data set its layers
 // draw.
@@ -39,4 +40,6 @@ public:
 };
 
 // The sources of the served database for the request the calling thread serves.
-std::unique_ptr<TWebChartSources> ServedChartSources();
+// Query documents run with what the run's request posted or uploaded; without a run
+// they cannot run (RunChartSourceQuery raises).
+std::unique_ptr<TWebChartSources> ServedChartSources(TWebDocumentRun* run = nullptr);

@@ -12,6 +12,7 @@
 #include "web/application/WebSessionEnd.h"
 #include "web/application/WorkerDocumentStore.h"
 #include "web/forms/FormDocumentRunner.h"
+#include "web/query/QueryDocumentRunner.h"
 #include "web/framework/DbSessionStore.h"
 #include "web/framework/WebServiceSettingsReader.h"
 #include "core/repository/webrelease/WebConfigTable.h"
@@ -39,6 +40,7 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
     UseWebProgramFolder(config.ProgramFolder);
     InstallWebDocumentStore();
     InstallFormDocumentRunner();
+    InstallQueryDocumentRunner();
     InstallWebChartRunner();
 
     TWebApplicationSetup setup;

@@ -24,7 +24,7 @@ std::optional<qint64> WholeNumberField(const QString& text)
 
 } // namespace
 
-void RunFormDocument(TWebDocumentRun& run, TFormStatements& statements)
+TFormRequest FormRequestOf(const TWebDocumentRun& run)
 {
     const TWebFields& query = run.Context.Request.QueryFields;
     TFormRequest request;
@@ -32,12 +32,19 @@ void RunFormDocument(TWebDocumentRun& run, TFormStatements& statements)
     request.FileNum = WholeNumberField(query.Value(QStringLiteral("filenum")));
     request.Id1 = run.Id1;
     request.Id2 = run.Id2;
+    return request;
+}
+
+void WriteFormDocumentPage(TWebDocumentRun& run, const QStringList& formLines, QStringList& lines, bool append,
+                           TFormStatements& statements)
+{
+    const TFormRequest request = FormRequestOf(run);
     TStringItems saved;
     for (const QString& line : run.SessionFields)
         saved.append({line, 0});
     TParseFrm frm(WebDatabaseAlias(), saved, request, WebScriptLibraryText(), statements);
-    QStringList lines;
-    frm.WriteFormPage(lines, FormDocumentLines(run.Content), false);
+    QStringList page = lines;
+    frm.WriteFormPage(page, formLines, append);
     TWebSession& session = run.Context.Session;
     QStringList passwords;
     for (const QJsonValue& name : QJsonDocument::fromJson(session.Value(PasswordFieldsValue).toUtf8()).array())
@@ -49,7 +56,12 @@ void RunFormDocument(TWebDocumentRun& run, TFormStatements& statements)
     if (passwords.size() != known)
         session.SetValue(PasswordFieldsValue, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(passwords))
                                                                      .toJson(QJsonDocument::Compact)));
-    run.Lines = lines;
+    lines = page;
+}
+
+void RunFormDocument(TWebDocumentRun& run, TFormStatements& statements)
+{
+    WriteFormDocumentPage(run, FormDocumentLines(run.Content), run.Lines, false, statements);
 }
 
 void InstallFormDocumentRunner()

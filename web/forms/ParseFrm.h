@@ -64,7 +64,8 @@ public:
     static void RankSortedItems(TStringItems& lines);
     static QString RecordFieldsText(TQuery& dataset, bool labels);
     static int VisibleFieldCount(TQuery& dataset);
-    static QString RecordPathText(TQuery& dataset, int levels);
+    // The texts of a tree row's levels as the dependent grid's caption: "a->b->c".
+    static QString RecordPathText(const QStringList& levelTexts);
 
 private:
     void LookupStep(const TFormElement& control, const QString& fieldName, bool numbered);

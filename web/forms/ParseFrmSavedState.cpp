@@ -5,7 +5,9 @@
 #include "platform/data/Field.h"
 #include "platform/data/GbkCollation.h"
 #include "platform/data/Query.h"
+#include <QHash>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -13,9 +15,9 @@ const QString PathSeparator = QStringLiteral("&!^");
 
 // A value of the row the dependent statements are run for: a number as it stands
 // when it is one, any other text as a literal.
-bool PlainNumberOf(const TField* field, const QString& text)
+bool PlainNumberOf(bool numericField, const QString& text)
 {
-    if (!field->IsNumeric() || text.isEmpty())
+    if (!numericField || text.isEmpty())
         return false;
     bool ok = false;
     text.toDouble(&ok);
@@ -128,14 +130,45 @@ void TParseFrm::WriteTreeData(QStringList& options, TStringItems& body, const TS
     const int levels = tree.FieldCount() - (numberColumn ? 1 : 0);
     if (levels <= 0)
         return;
+    // The tree's rows are read whole before the first dependent statement runs: a
+    // server connection streams one result at a time, and a statement run meanwhile
+    // would cut the rest of the tree off.
+    struct TColumn {
+        QString Name;
+        int Type;
+        bool Numeric;
+    };
+    struct TTreeRow {
+        QStringList Values;
+        QStringList Shown;  // the levels' texts as displayed
+        qint64 Number = 0;  // of the number column
+    };
+    QList<TColumn> columns;
+    for (int c = 0; c < tree.FieldCount(); ++c) {
+        const TField* field = tree.Fields(c);
+        columns.append({field->FieldName(), int(field->DataType()), field->IsNumeric()});
+    }
+    QList<TTreeRow> rows;
+    for (tree.First(); !tree.Eof(); tree.Next()) {
+        TTreeRow row;
+        for (int c = 0; c < tree.FieldCount(); ++c) {
+            row.Values << tree.Fields(c)->AsString();
+            if (c < levels)
+                row.Shown << tree.Fields(c)->DisplayText();
+        }
+        if (numberColumn)
+            row.Number = tree.Fields(levels)->AsInteger();
+        rows.append(row);
+    }
+
     QStringList currentKeys(levels);
     QList<int> nodeIndexes(levels, 0);
     bool firstRow = true;
-    for (tree.First(); !tree.Eof(); tree.Next()) {
+    for (const TTreeRow& treeRow : rows) {
         bool started = false;
         QStringList path;
         for (int i = 0; i < levels; ++i) {
-            const QString key = tree.Fields(i)->AsString();
+            const QString& key = treeRow.Values.at(i);
             if (key.isEmpty())
                 break;
             const bool starts = firstRow || key != currentKeys.at(i) || started;
@@ -143,7 +176,7 @@ void TParseFrm::WriteTreeData(QStringList& options, TStringItems& body, const TS
                 started = true;
                 nodeIndexes[i] = FNodeCounter;
                 const bool leaf = i == levels - 1;
-                const QString number = numberColumn ? QString::number(tree.Fields(levels)->AsInteger()) : QStringLiteral("0");
+                const QString number = numberColumn ? QString::number(treeRow.Number) : QStringLiteral("0");
                 QString value = (leaf ? QStringLiteral("*") : QString()) + number + QLatin1Char('|') + key;
                 for (const QString& up : path)
                     value += PathSeparator + up;
@@ -156,11 +189,10 @@ void TParseFrm::WriteTreeData(QStringList& options, TStringItems& body, const TS
                     body.append({QStringLiteral("if (") + tests.join(QStringLiteral("||")) + QLatin1Char(')'), 0});
                     body.append({QStringLiteral("{"), 0});
                     TParamList row;
-                    for (int c = 0; c < tree.FieldCount(); ++c) {
-                        const TField* field = tree.Fields(c);
-                        const QString text = field->AsString();
-                        row.Add(field->FieldName(), text, int(field->DataType()));
-                        row.last().Quoted = !PlainNumberOf(field, text);
+                    for (qsizetype c = 0; c < columns.size(); ++c) {
+                        const QString& text = treeRow.Values.at(c);
+                        row.Add(columns.at(c).Name, text, columns.at(c).Type);
+                        row.last().Quoted = !PlainNumberOf(columns.at(c).Numeric, text);
                     }
                     for (qsizetype s = 0; s < sources.size(); ++s) {
                         const QString target = targets.at(s).Text.section(QLatin1Char('|'), 0, 0);
@@ -179,7 +211,7 @@ void TParseFrm::WriteTreeData(QStringList& options, TStringItems& body, const TS
                                          sortedLine ? FItemCounter : 0});
                         };
                         if (kind == 2) {
-                            push(QString::number(VisibleFieldCount(*FItemQuery)), RecordPathText(tree, levels), false);
+                            push(QString::number(VisibleFieldCount(*FItemQuery)), RecordPathText(treeRow.Shown), false);
                             push(QStringLiteral("0"), RecordFieldsText(*FItemQuery, true), false);
                         }
                         for (FItemQuery->First(); !FItemQuery->Eof(); FItemQuery->Next()) {
@@ -205,33 +237,58 @@ void TParseFrm::WriteTreeData(QStringList& options, TStringItems& body, const TS
     }
 }
 
+namespace {
+
+// The text a dependent-list line sorts by: the part after the first "|", letters as
+// capitals, in UTF-8 for the code page comparison.
+QByteArray ItemSortKey(const QString& line)
+{
+    QByteArray bytes = AfterBar(line).toUtf8();
+    for (char& c : bytes)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return bytes;
+}
+
+int CompareItemKeys(const QByteArray& a, const QByteArray& b)
+{
+    return CompareGbk(a.constData(), int(a.size()), b.constData(), int(b.size()));
+}
+
+} // namespace
+
 int CompareItemTexts(const QString& a, const QString& b)
 {
-    const auto key = [](const QString& line) {
-        QByteArray bytes = AfterBar(line).toUtf8();
-        for (char& c : bytes)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        return bytes;
-    };
-    const QByteArray ka = key(a);
-    const QByteArray kb = key(b);
-    return CompareGbk(ka.constData(), int(ka.size()), kb.constData(), int(kb.size()));
+    return CompareItemKeys(ItemSortKey(a), ItemSortKey(b));
 }
 
 void TParseFrm::RankSortedItems(TStringItems& lines)
 {
-    TStringItems sorted = lines;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TStringItem& a, const TStringItem& b) { return CompareItemTexts(a.Text, b.Text) < 0; });
+    // A sorted line's rank is its place among all lines in text order; without a
+    // sorted line there is nothing to rank.
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const TStringItem& line) { return line.Object != 0; }))
+        return;
+    QList<QByteArray> keys;
+    keys.reserve(lines.size());
+    for (const TStringItem& line : lines)
+        keys << ItemSortKey(line.Text);
+    QList<qsizetype> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return CompareItemKeys(keys.at(a), keys.at(b)) < 0; });
+    // Sorted lines carry distinct numbers: the first line holding a number ranks it.
+    QHash<int, qsizetype> rankOf;
+    for (qsizetype rank = 0; rank < order.size(); ++rank) {
+        const int number = lines.at(order.at(rank)).Object;
+        if (number != 0 && !rankOf.contains(number))
+            rankOf.insert(number, rank);
+    }
     for (TStringItem& line : lines) {
         if (line.Object == 0)
             continue;
-        const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
-                                        [&](const TStringItem& s) { return s.Object == line.Object; });
         const qsizetype mark = line.Text.indexOf(QLatin1Char('?'));
-        if (found != sorted.cend() && mark >= 0)
-            line.Text.replace(mark, 1, QString::number(found - sorted.cbegin()));
+        if (mark >= 0)
+            line.Text.replace(mark, 1, QString::number(rankOf.value(line.Object)));
     }
 }
 
@@ -254,10 +311,10 @@ int TParseFrm::VisibleFieldCount(TQuery& dataset)
     return count;
 }
 
-QString TParseFrm::RecordPathText(TQuery& dataset, int levels)
+QString TParseFrm::RecordPathText(const QStringList& levelTexts)
 {
     QStringList texts;
-    for (int i = 0; i < levels && i < dataset.FieldCount(); ++i)
-        texts << EscapeScriptString(dataset.Fields(i)->DisplayText());
+    for (const QString& text : levelTexts)
+        texts << EscapeScriptString(text);
     return texts.join(QStringLiteral("->"));
 }

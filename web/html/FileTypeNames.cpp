@@ -1,40 +1,45 @@
 #include "web/html/FileTypeNames.h"
 
-#include <array>
+#include <QList>
 
 namespace {
 
 struct TFileType {
-    const char* Extension;
-    const char* Icon;
-    const char* TypeName;
+    QLatin1StringView Extension;
+    // Made once: a page of thousands of files shares them instead of decoding each.
+    QString Icon;
+    QString TypeName;
 };
 
-const std::array<TFileType, 12> FileTypes = {{
-    {".QRY", "query.gif", "查询文件"},
-    {".FRM", "form.gif", "窗体文件"},
-    {".CHT", "chart.gif", "图表文件"},
-    {".XLS", "excel.gif", "Excel 工作表"},
-    {".TXT", "text.gif", "文本文档"},
-    {".DBD", "data.gif", "数据文件"},
-    {".DB", "data.gif", "数据表"},
-    {".DOC", "word.gif", "文档文件"},
-    {".RAR", "rar.gif", "压缩文件"},
-    {".ZIP", "rar.gif", "压缩文件"},
-    {".HTM", "html.gif", "HTML 文档"},
-    {".HTML", "html.gif", "HTML 文档"},
-}};
-
-QString UpperExtension(const QString& fileName)
+const QList<TFileType>& FileTypes()
 {
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot < 0 ? QString() : fileName.mid(dot).toUpper();
+    static const QList<TFileType> types = {
+        {QLatin1StringView(".QRY"), QStringLiteral("query.gif"), QStringLiteral("查询文件")},
+        {QLatin1StringView(".FRM"), QStringLiteral("form.gif"), QStringLiteral("窗体文件")},
+        {QLatin1StringView(".CHT"), QStringLiteral("chart.gif"), QStringLiteral("图表文件")},
+        {QLatin1StringView(".XLS"), QStringLiteral("excel.gif"), QStringLiteral("Excel 工作表")},
+        {QLatin1StringView(".TXT"), QStringLiteral("text.gif"), QStringLiteral("文本文档")},
+        {QLatin1StringView(".DBD"), QStringLiteral("data.gif"), QStringLiteral("数据文件")},
+        {QLatin1StringView(".DB"), QStringLiteral("data.gif"), QStringLiteral("数据表")},
+        {QLatin1StringView(".DOC"), QStringLiteral("word.gif"), QStringLiteral("文档文件")},
+        {QLatin1StringView(".RAR"), QStringLiteral("rar.gif"), QStringLiteral("压缩文件")},
+        {QLatin1StringView(".ZIP"), QStringLiteral("rar.gif"), QStringLiteral("压缩文件")},
+        {QLatin1StringView(".HTM"), QStringLiteral("html.gif"), QStringLiteral("HTML 文档")},
+        {QLatin1StringView(".HTML"), QStringLiteral("html.gif"), QStringLiteral("HTML 文档")},
+    };
+    return types;
 }
 
-const TFileType* KnownType(const QString& extension)
+QStringView ExtensionOf(const QString& fileName)
 {
-    for (const TFileType& type : FileTypes)
-        if (extension == QLatin1String(type.Extension))
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? QStringView() : QStringView(fileName).mid(dot);
+}
+
+const TFileType* KnownType(QStringView extension)
+{
+    for (const TFileType& type : FileTypes())
+        if (extension.size() == type.Extension.size() && extension.compare(type.Extension, Qt::CaseInsensitive) == 0)
             return &type;
     return nullptr;
 }
@@ -43,16 +48,17 @@ const TFileType* KnownType(const QString& extension)
 
 QString IconFileForExtension(const QString& fileName)
 {
-    const TFileType* type = KnownType(UpperExtension(fileName));
-    return type ? QString::fromLatin1(type->Icon) : QStringLiteral("default.gif");
+    static const QString unknown = QStringLiteral("default.gif");
+    const TFileType* type = KnownType(ExtensionOf(fileName));
+    return type ? type->Icon : unknown;
 }
 
 QString TypeNameForExtension(const QString& fileName)
 {
-    const QString extension = UpperExtension(fileName);
-    if (extension.isEmpty())
+    const QStringView extension = ExtensionOf(fileName);
+    if (extension.isNull())
         return QStringLiteral("文件");
     if (const TFileType* type = KnownType(extension))
-        return QString::fromUtf8(type->TypeName);
-    return extension.mid(1) + QStringLiteral(" 文件");
+        return type->TypeName;
+    return extension.mid(1).toString().toUpper() + QStringLiteral(" 文件");
 }

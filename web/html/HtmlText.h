@@ -8,6 +8,8 @@
 // "<br>" (a lone CR stays). "&" is escaped too, so a text reads back exactly as
 // stored, also from a value attribute a form posts again.
 QString EscapeHtmlText(const QString& text);
+// The same, written onto the end of out (a page built in one buffer).
+void AppendEscapedHtmlText(QString& out, QStringView text);
 
 // A text as the inside of a single- or double-quoted script literal that reads back
 // unchanged: backslash, both quotes and line ends escaped, and "<" written as \x3C so
@@ -19,3 +21,4 @@ QString StripAccelForScript(const QString& caption, bool escape);
 
 // An image of the site's picture folder; the name is the page's own, never outside text.
 QString MakeImageTag(const QString& fileName);
+void AppendImageTag(QString& out, const QString& fileName);

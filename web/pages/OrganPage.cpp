@@ -13,26 +13,70 @@
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebSession.h"
 
+#include <optional>
+
 namespace {
 
-QString FolderLink(const FolderTreeEntry& entry)
+// The page is written into one buffer, line by line as the template expects them
+// (each ended by CR LF): a folder of thousands of files makes no text per row.
+void AppendLine(QString& out, QLatin1StringView line)
 {
-    return QStringLiteral("<a class=\"white\" href=\"organ?id1=%1&id2=%2\">%3</a>")
-        .arg(entry.Id.Date)
-        .arg(entry.Id.Time)
-        .arg(EscapeHtmlText(entry.Name));
+    out.append(line).append(QLatin1String("\r\n"));
+}
+
+void AppendLine(QString& out, const QString& line)
+{
+    out.append(line).append(QLatin1String("\r\n"));
+}
+
+void AppendNumber(QString& out, int value)
+{
+    char16_t digits[12];
+    int count = 0;
+    // Negative values count down, so the smallest int needs no sign trick.
+    for (int rest = value; count == 0 || rest != 0; rest /= 10)
+        digits[count++] = char16_t(u'0' + (value < 0 ? -(rest % 10) : rest % 10));
+    if (value < 0)
+        out.append(u'-');
+    while (count > 0)
+        out.append(QChar(digits[--count]));
+}
+
+// The link query of a place or file: "id1=<date>&id2=<time>".
+void AppendIdQuery(QString& out, const TRepositoryId& id)
+{
+    out.append(QLatin1String("id1="));
+    AppendNumber(out, id.Date);
+    out.append(QLatin1String("&id2="));
+    AppendNumber(out, id.Time);
+}
+
+void AppendFolderLink(QString& out, const FolderTreeEntry& entry)
+{
+    out.append(QLatin1String("<a class=\"white\" href=\"organ?"));
+    AppendIdQuery(out, entry.Id);
+    out.append(QLatin1String("\">"));
+    AppendEscapedHtmlText(out, entry.Name);
+    out.append(QLatin1String("</a>"));
 }
 
 // A stored file's row; names and types are escaped, never written as stored.
-void WriteFileRow(QStringList& lines, const TRepositoryId& id, const QString& name, qint64 size)
+void WriteFileRow(QString& out, const TRepositoryId& id, const QString& name, qint64 size)
 {
-    lines << QStringLiteral("<tr>") << QStringLiteral("<td>") << MakeImageTag(IconFileForExtension(name))
-          << QStringLiteral("</td>") << QStringLiteral("<td>")
-          << QStringLiteral("<a href=\"query?id1=%1&id2=%2\">%3</a>").arg(id.Date).arg(id.Time).arg(EscapeHtmlText(name))
-          << QStringLiteral("</td>") << QStringLiteral("<td align=\"right\">") << RepositorySizeText(size)
-          << QStringLiteral("</td>") << QStringLiteral("<td>") << EscapeHtmlText(TypeNameForExtension(name))
-          << QStringLiteral("</td>") << QStringLiteral("<td>") << RepositoryStampText(id) << QStringLiteral("</td>")
-          << QStringLiteral("</tr>");
+    AppendLine(out, QLatin1String("<tr>"));
+    AppendLine(out, QLatin1String("<td>"));
+    AppendImageTag(out, IconFileForExtension(name));
+    out.append(QLatin1String("\r\n</td>\r\n<td>\r\n<a href=\"query?"));
+    AppendIdQuery(out, id);
+    out.append(QLatin1String("\">"));
+    AppendEscapedHtmlText(out, name);
+    out.append(QLatin1String("</a>\r\n</td>\r\n<td align=\"right\">\r\n"));
+    AppendRepositorySizeText(out, size);
+    out.append(QLatin1String("\r\n</td>\r\n<td>\r\n"));
+    AppendEscapedHtmlText(out, TypeNameForExtension(name));
+    out.append(QLatin1String("\r\n</td>\r\n<td>\r\n"));
+    AppendRepositoryStampText(out, id);
+    out.append(QLatin1String("\r\n</td>\r\n</tr>\r\n"));
 }
 
 bool IsWholeNumber(const QString& text)
@@ -42,23 +86,24 @@ bool IsWholeNumber(const QString& text)
     return ok;
 }
 
+// A line of the user's recent files, listed only when the file is still there in a
+// folder the user may open now.
+struct TRecentFile {
+    QString Line;
+    std::optional<TRepositoryId> Id;
+    bool Allowed = false;
+};
+
 } // namespace
 
 QString Torgan::PageBody(TWebContext& context)
 {
     TWebSession& session = context.Session;
     const TWebSettings settings = WebSettings();
-    QStringList lines{QStringLiteral("<p>")};
 
-    QStringList recent;
-    for (const QString& line : RecentFileList(session.Value(UserIDValue))) {
-        const QString name = RecentFileName(line);
-        recent << MakeImageTag(IconFileForExtension(name)) + QStringLiteral(" <a class=\"normal\" href=\"query?")
-                      + EscapeHtmlText(RecentFileLink(line)) + QStringLiteral("\">") + EscapeHtmlText(name)
-                      + QStringLiteral("</a>");
-    }
-    if (!recent.isEmpty())
-        lines << QStringLiteral("<p class=\"normal\">") + recent.join(QStringLiteral(" | ")) + QStringLiteral("</p>");
+    QList<TRecentFile> recent;
+    for (const QString& line : RecentFileList(session.Value(UserIDValue)))
+        recent.append({line, RecentFileId(line)});
 
     // Only ids that read as numbers become the current place: the value is written
     // back into links.
@@ -76,54 +121,21 @@ QString Torgan::PageBody(TWebContext& context)
     const std::shared_ptr<const FolderTreeCache> tree = CurrentFolderTree();
     const QList<FolderTreeEntry> none;
     const QList<FolderTreeEntry>& entries = tree ? tree->Entries() : none;
-    QString location;
-    int childLevel = 1;
-    qsizetype from = 0;
-    bool found = false;
+    int at = -1;
     TRepositoryId place;
     if (!id1.isEmpty() && !id2.isEmpty() && IsWholeNumber(id1) && IsWholeNumber(id2)) {
         place = {id1.toInt(), id2.toInt()};
-        const int at = tree ? tree->IndexOf(place) : -1;
-        if (at >= 0) {
-            found = true;
-            location = FolderLink(entries[at]);
-            int level = entries[at].Level;
-            for (int i = at - 1; i >= 0 && level > 1; --i)
-                if (entries[i].Level == level - 1) {
-                    location = FolderLink(entries[i]) + QStringLiteral("->") + location;
-                    level = entries[i].Level;
-                }
-            childLevel = entries[at].Level + 1;
-            from = at + 1;
-        }
-    }
-    const QString start = QStringLiteral("<a class=\"white\" href=\"organ?id1=0&id2=0\">开始</a>");
-    location = location.isEmpty() ? start : start + QStringLiteral("->") + location;
-    lines << QStringLiteral("<table width=\"100%\" border=\"0\">") << QStringLiteral("<tr>")
-          << QStringLiteral("<td bgcolor=\"#00468C\" class=\"white\"><li>位置: ") + location + QStringLiteral("</td>")
-          << QStringLiteral("</tr>") << QStringLiteral("</table>")
-          << QStringLiteral("<table cellspacing=\"8\" border=\"0\" class=\"normal\">")
-          << QStringLiteral("<tr align=\"center\" class=\"black\"><td>&nbsp;</td><td>名称</td><td>大小</td><td>类型</td><td>更新日期</td></tr>");
-
-    for (qsizetype i = from; i < entries.size() && entries[i].Level >= childLevel; ++i) {
-        const FolderTreeEntry& entry = entries[i];
-        if (entry.Level != childLevel)
-            continue;
-        const bool disk = entry.Level == 1;
-        lines << QStringLiteral("<tr><td>%1</td><td><a href=\"organ?id1=%2&id2=%3\">%4</a></td><td>&nbsp;</td><td>%5</td><td>%6</td></tr>")
-                     .arg(MakeImageTag(disk ? QStringLiteral("disk.gif") : QStringLiteral("folder.gif")))
-                     .arg(entry.Id.Date)
-                     .arg(entry.Id.Time)
-                     .arg(EscapeHtmlText(entry.Name), disk ? QStringLiteral("虚拟磁盘") : QStringLiteral("文件夹"),
-                          disk ? QStringLiteral("&nbsp;") : RepositoryStampText(entry.Id));
+        at = tree ? tree->IndexOf(place) : -1;
     }
 
     // Every document's id, name, size and folder (never its content), each checked
-    // against the folder tree in memory.
-    const QStringList groups = UserGroupList(session.Value(UserGroupsValue));
-    const QString role = session.Value(UserRoleValue);
-    QStringList others;
+    // against the folder tree in memory: the place's own files, the others the user
+    // may open, and which of the recent files are still open to the user.
+    QString files;
+    QString others;
     if (tree) {
+        const QStringList groups = UserGroupList(session.Value(UserGroupsValue));
+        const QString role = session.Value(UserRoleValue);
         TQuery q;
         q.SetDatabaseName(WebDatabaseAlias());
         q.SetSQL(QStringLiteral("select A1, A2, A3, A4, A7, A8 from QM__ORDER order by A3"));
@@ -133,13 +145,89 @@ QString Torgan::PageBody(TWebContext& context)
             if (!tree->HasFolderAccess(folder, groups, role))
                 continue;
             const TRepositoryId id{int(q.Fields(0)->AsInteger()), int(q.Fields(1)->AsInteger())};
-            WriteFileRow(found && folder == place ? lines : others, id, q.Fields(2)->AsString(), q.Fields(3)->AsInteger());
+            for (TRecentFile& file : recent)
+                file.Allowed = file.Allowed || file.Id == id;
+            const bool own = at >= 0 && folder == place;
+            if (own || settings.OtherFiles)
+                WriteFileRow(own ? files : others, id, q.Fields(2)->AsString(), q.Fields(3)->AsInteger());
         }
     }
-    if (settings.OtherFiles && !others.isEmpty())
-        lines << QStringLiteral("<tr>") << QStringLiteral("<td colspan=\"5\">&nbsp;</td>") << QStringLiteral("</tr>")
-              << QStringLiteral("<tr>") << QStringLiteral("<td colspan=\"5\" class=\"black\"><li>其它可访问文件:</td>")
-              << QStringLiteral("</tr>") << others;
-    lines << QStringLiteral("</table>");
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+
+    QString out;
+    out.reserve(4096 + files.size() + others.size());
+    AppendLine(out, QLatin1String("<p>"));
+    bool firstRecent = true;
+    for (const TRecentFile& file : recent) {
+        if (!file.Allowed)
+            continue;
+        out.append(firstRecent ? QLatin1String("<p class=\"normal\">") : QLatin1String(" | "));
+        firstRecent = false;
+        const QString name = RecentFileName(file.Line);
+        AppendImageTag(out, IconFileForExtension(name));
+        out.append(QLatin1String(" <a class=\"normal\" href=\"query?"));
+        AppendEscapedHtmlText(out, RecentFileLink(file.Line));
+        out.append(QLatin1String("\">"));
+        AppendEscapedHtmlText(out, name);
+        out.append(QLatin1String("</a>"));
+    }
+    if (!firstRecent)
+        AppendLine(out, QLatin1String("</p>"));
+
+    AppendLine(out, QLatin1String("<table width=\"100%\" border=\"0\">"));
+    AppendLine(out, QLatin1String("<tr>"));
+    out.append(QStringLiteral("<td bgcolor=\"#00468C\" class=\"white\"><li>位置: <a class=\"white\" href=\"organ?id1=0&id2=0\">开始</a>"));
+    if (at >= 0) {
+        // The path from the disk down to the place, found upwards from the place.
+        QList<int> path{at};
+        for (int i = at - 1, level = entries[at].Level; i >= 0 && level > 1; --i)
+            if (entries[i].Level == level - 1) {
+                path.prepend(i);
+                level = entries[i].Level;
+            }
+        for (const int step : path) {
+            out.append(QLatin1String("->"));
+            AppendFolderLink(out, entries[step]);
+        }
+    }
+    AppendLine(out, QLatin1String("</td>"));
+    AppendLine(out, QLatin1String("</tr>"));
+    AppendLine(out, QLatin1String("</table>"));
+    AppendLine(out, QLatin1String("<table cellspacing=\"8\" border=\"0\" class=\"normal\">"));
+    AppendLine(out, QStringLiteral("<tr align=\"center\" class=\"black\"><td>&nbsp;</td><td>名称</td><td>大小</td><td>类型</td><td>更新日期</td></tr>"));
+
+    // The place's disks or sub-folders, listed whatever their rights.
+    const int childLevel = at >= 0 ? entries[at].Level + 1 : 1;
+    for (qsizetype i = at + 1; i < entries.size() && entries[i].Level >= childLevel; ++i) {
+        const FolderTreeEntry& entry = entries[i];
+        if (entry.Level != childLevel)
+            continue;
+        const bool disk = entry.Level == 1;
+        out.append(QLatin1String("<tr><td>"));
+        AppendImageTag(out, disk ? QStringLiteral("disk.gif") : QStringLiteral("folder.gif"));
+        out.append(QLatin1String("</td><td><a href=\"organ?"));
+        AppendIdQuery(out, entry.Id);
+        out.append(QLatin1String("\">"));
+        AppendEscapedHtmlText(out, entry.Name);
+        out.append(QLatin1String("</a></td><td>&nbsp;</td><td>"));
+        if (disk) {
+            out.append(QStringLiteral("虚拟磁盘</td><td>&nbsp;"));
+        } else {
+            out.append(QStringLiteral("文件夹</td><td>"));
+            AppendRepositoryStampText(out, entry.Id);
+        }
+        AppendLine(out, QLatin1String("</td></tr>"));
+    }
+
+    out.append(files);
+    if (!others.isEmpty()) {
+        AppendLine(out, QLatin1String("<tr>"));
+        AppendLine(out, QLatin1String("<td colspan=\"5\">&nbsp;</td>"));
+        AppendLine(out, QLatin1String("</tr>"));
+        AppendLine(out, QLatin1String("<tr>"));
+        AppendLine(out, QStringLiteral("<td colspan=\"5\" class=\"black\"><li>其它可访问文件:</td>"));
+        AppendLine(out, QLatin1String("</tr>"));
+        out.append(others);
+    }
+    AppendLine(out, QLatin1String("</table>"));
+    return out;
 }

@@ -63,6 +63,11 @@ bool WriteStoredList(const QString& key, const TStoredList& read, const QStringL
 
 constexpr int WriteAttempts = 20;
 
+QString RecentLink(const TRepositoryId& id)
+{
+    return QStringLiteral("id1=%1&id2=%2").arg(id.Date).arg(id.Time);
+}
+
 } // namespace
 
 QString RecentFileLink(const QString& line)
@@ -73,6 +78,20 @@ QString RecentFileLink(const QString& line)
 QString RecentFileName(const QString& line)
 {
     return line.section(u'|', 1);
+}
+
+std::optional<TRepositoryId> RecentFileId(const QString& line)
+{
+    const QString link = RecentFileLink(line);
+    const qsizetype amp = link.indexOf(u'&');
+    if (!link.startsWith(QLatin1String("id1=")) || amp < 0 || !QStringView(link).mid(amp).startsWith(QLatin1String("&id2=")))
+        return std::nullopt;
+    bool dateOk = false, timeOk = false;
+    const TRepositoryId id{QStringView(link).mid(4, amp - 4).toInt(&dateOk), QStringView(link).mid(amp + 5).toInt(&timeOk)};
+    // Only the form this list writes: a link of other text would not find the file.
+    if (!dateOk || !timeOk || RecentLink(id) != link)
+        return std::nullopt;
+    return id;
 }
 
 QStringList RecentFileList(const QString& user)
@@ -88,7 +107,7 @@ void UpdateRecentFiles(const QString& user, const TRepositoryId& id, const QStri
     if (count <= 0 || user.isEmpty())
         return;
     const QString key = user.toLower();
-    const QString link = QStringLiteral("id1=%1&id2=%2").arg(id.Date).arg(id.Time);
+    const QString link = RecentLink(id);
     for (int attempt = 0; attempt < WriteAttempts; ++attempt) {
         const TStoredList read = ReadStoredList(key);
         QStringList lines = read.Lines;

@@ -2,6 +2,7 @@
 #include "core/repository/store/RepositoryId.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Each user's recent files, newest first, at most [Web] HistoryFileCount of them (a
 // count of 0 or below keeps none). A line is "id1=" + date id + "&id2=" + time id +
@@ -21,3 +22,5 @@ void UpdateRecentFiles(const QString& user, const TRepositoryId& id, const QStri
 // The link part and the name of a line.
 QString RecentFileLink(const QString& line);
 QString RecentFileName(const QString& line);
+// The identity a line links to; none for a line of another form.
+std::optional<TRepositoryId> RecentFileId(const QString& line);

@@ -1,6 +1,7 @@
 #include "core/common/db/TempFiles.h"
 #include "platform/base/Exception.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/data/ScratchFolder.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,7 @@ QString GetTempDir()
     struct stat st {};
     if (own.isEmpty() || ::lstat(QFile::encodeName(own).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         own = MakeSessionFolder(root);
+        MarkScratchFolder(own);
         SweepAbandonedFolders(root, own);
     }
     return own + QLatin1Char('/');

@@ -15,6 +15,12 @@ namespace {
 // How often a change is tried again while other writers keep coming first.
 constexpr int MaxAttempts = 50;
 
+// A pause of random length, so that two writers that met do not meet again.
+void StepAside()
+{
+    QThread::msleep(QRandomGenerator::global()->bounded(1, 25));
+}
+
 } // namespace
 
 TRepository::TRepository(const QString& alias, QObject* parent)
@@ -180,18 +186,13 @@ QList<TDocumentEntry> TRepository::ListDocuments(const TRepositoryId& folder) co
 
 QByteArray TRepository::LoadDocument(const TRepositoryId& folder, const QString& name, const QString& path) const
 {
-    // The row is read by the identity found for the name, so that content and
-    // identity belong together; a row replaced in between is looked up again.
-    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        const QList<TDocumentEntry> named = FRows.Named(folder, name);
-        if (named.isEmpty())
-            throw Exception(Format(SNotFound, path));
-        if (std::optional<TDocumentRow> row = FRows.Row(folder, named.first())) {
-            Know(folder, name, row->Id);
-            return row->Content;
-        }
-    }
-    RaiseRepositoryBusy();
+    // Content and identity come from one row read by one statement, so they belong
+    // together.
+    std::optional<TRepositoryRows::TNamedContent> found = FRows.NamedContent(folder, name);
+    if (!found)
+        throw Exception(Format(SNotFound, path));
+    Know(folder, name, found->Id);
+    return std::move(found->Content);
 }
 
 void TRepository::Know(const TRepositoryId& folder, const QString& name, const TRepositoryId& version) const
@@ -222,11 +223,10 @@ bool TRepository::YieldsToTwin(const TRepositoryId& folder, const QString& name,
 {
     // Two writers that added the same name at once can each have missed the other's
     // row when they looked: whoever finds another row of the name now takes its own
-    // back and tries again (after a pause of random length, so that two writers
-    // that both found the other do not meet again).
+    // back and tries again.
     for (const TDocumentEntry& twin : FRows.Named(folder, name)) {
         if (twin.Id != id) {
-            QThread::msleep(QRandomGenerator::global()->bounded(1, 25));
+            StepAside();
             return true;
         }
     }
@@ -249,38 +249,60 @@ void TRepository::ConfirmFolder(const TRepositoryId& folder, const TDocumentEntr
 TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QString& name, const QByteArray& content,
                                           bool newName)
 {
+    TDocumentContent held(content);
+    return *Put(folder, name, held, newName, nullptr);
+}
+
+TDocumentEntry TRepository::StoreDocument(const TRepositoryId& folder, const QString& name, TDocumentContent& content,
+                                          bool newName)
+{
     return *Put(folder, name, content, newName, nullptr);
 }
 
 std::optional<TDocumentEntry> TRepository::StoreDocumentAt(const TRepositoryId& folder, const QString& name,
                                                            const QByteArray& content, const TRepositoryId& expected)
 {
-    return Put(folder, name, content, false, &expected);
+    TDocumentContent held(content);
+    return Put(folder, name, held, false, &expected);
 }
 
 // With `expected`, another writer that came first ends the store without writing;
 // without it, the store looks again and writes over what that writer left.
-std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, const QString& name, const QByteArray& content,
+std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, const QString& name, TDocumentContent& content,
                                                bool newName, const TRepositoryId* expected)
 {
     if (!newName || !name.isEmpty())
         CheckItemName(name);
-    CheckDocumentSize(content.size(), name);
+    CheckDocumentSize(content.Size(), name);
     Load();
     Reload(folder);
     ValidFolder(folder);
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        const bool lastAttempt = attempt + 1 == MaxAttempts;
         const QString target = newName ? MakeUniqueName(folder, name) : name;
         const QList<TDocumentEntry> existing = newName ? QList<TDocumentEntry>() : FRows.Named(folder, target);
+        // Several rows of the name are those of writers that added it at once and are
+        // about to take theirs back (YieldsToTwin). Written over now, a row would stay
+        // under the identity this store gives it, where its writer no longer finds it
+        // to take it back: the name would be listed twice for good. So the store waits
+        // until one is left; rows of the name that stay (kept so by another program)
+        // are written over as before, the first of them. The write itself checks the
+        // same once more: a twin can come after this look, even under the identity
+        // the row looked up had until another writer replaced it.
+        if (existing.size() > 1 && !lastAttempt) {
+            StepAside();
+            continue;
+        }
         if (expected && (existing.isEmpty() ? expected->IsValid() : existing.first().Id != *expected))
             return std::nullopt;
-        TDocumentEntry entry{TRepositoryId(), target, content.size()};
+        TDocumentEntry entry{TRepositoryId(), target, content.Size()};
         TRepositoryId replaced;
         if (!existing.isEmpty()) {
-            // Another writer that replaced or deleted the row first leaves it
-            // unchanged here: a store that expected the row ends, any other looks again.
-            const std::optional<TRepositoryId> id = FRows.Replace(folder, existing.first(), content);
-            if (!id && expected)
+            // Another writer that replaced, renamed or deleted the row first, or a
+            // twin beside it, leaves it unchanged here: the store looks again, and one
+            // that expected the row ends once it is gone.
+            const std::optional<TRepositoryId> id = FRows.Replace(folder, existing.first(), content, lastAttempt);
+            if (!id && expected && lastAttempt)
                 return std::nullopt;
             if (!id)
                 continue;
@@ -291,8 +313,7 @@ std::optional<TDocumentEntry> TRepository::Put(const TRepositoryId& folder, cons
             TDocumentRow row;
             row.Name = target;
             row.Folder = folder;
-            row.Content = content;
-            entry.Id = FRows.Insert(row);
+            entry.Id = FRows.Insert(row, content);
             if (YieldsToTwin(folder, target, entry.Id)) {
                 FRows.Delete(folder, entry);
                 if (expected)

@@ -82,6 +82,8 @@ public:
     // spelling and its A5 and A6; with newName the document gets a free name made
     // from `name` instead. Returns what the lists show.
     TDocumentEntry StoreDocument(const TRepositoryId& folder, const QString& name, const QByteArray& content, bool newName);
+    // The same with the content read from a device in pieces (TDocumentContent).
+    TDocumentEntry StoreDocument(const TRepositoryId& folder, const QString& name, TDocumentContent& content, bool newName);
     // Stores the content as the document of that name only while the stored one is
     // still the one of identity `expected` (invalid: while there is none), checked in
     // the same step as the write; nothing when another store came first.
@@ -115,7 +117,7 @@ Q_SIGNALS:
     void DocumentsRemoved(const TRepositoryId& folder, const QList<TDocumentEntry>& removed);
 
 private:
-    std::optional<TDocumentEntry> Put(const TRepositoryId& folder, const QString& name, const QByteArray& content,
+    std::optional<TDocumentEntry> Put(const TRepositoryId& folder, const QString& name, TDocumentContent& content,
                                       bool newName, const TRepositoryId* expected);
     void Know(const TRepositoryId& folder, const QString& name, const TRepositoryId& version) const;
     void Merge(const TRepositoryRows::TTreeRow& row, const TRepositoryId& standing);

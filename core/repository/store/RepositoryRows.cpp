@@ -8,6 +8,8 @@
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
+#include "platform/data/PiecedBytesReader.h"
+#include "platform/data/PiecedBytesWrite.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqliteBlobReader.h"
 #include "platform/data/Table.h"
@@ -111,6 +113,24 @@ private:
     bool FAny = false;
     bool FExact = false;
 };
+
+// Runs the look-up of a name (its parameter, the name first among its columns) on
+// a reader's own connection, handing `take` the row TNamedPick picks, if any.
+void PickNamedRow(QSqlDatabase& db, const QString& sql, const QString& name, const std::function<void(const QSqlQuery&)>& take)
+{
+    LogSql(sql);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+    q.bindValue(0, name);
+    if (!q.exec())
+        RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
+    TNamedPick pick(name);
+    while (!pick.Exact() && q.next())
+        if (pick.Takes(q.value(0).toString()))
+            take(q);
+}
 
 QList<TDocumentEntry> Entries(TQuery& q)
 {
@@ -237,53 +257,60 @@ QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const 
     return out;
 }
 
-std::optional<QByteArray> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
+std::optional<TRepositoryRows::TNamedContent> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
 {
-    TStatement statement(FAlias, QStringLiteral("select A3,A9 from QM__ORDER") + NamedCondition(folder));
+    TStatement statement(FAlias, QStringLiteral("select A3,A9,A1,A2 from QM__ORDER") + NamedCondition(folder));
     statement.Bind(QStringLiteral("1"), ftString, name);
     TQuery& q = statement.Open();
-    std::optional<QByteArray> found;
+    std::optional<TNamedContent> found;
     TNamedPick pick(name);
     for (q.First(); !q.Eof() && !pick.Exact(); q.Next())
         if (pick.Takes(q.Fields(0)->AsString()))
-            found = q.Fields(1)->AsBytes();
+            found = TNamedContent{IdOf(q, "A1", "A2"), q.Fields(1)->AsBytes()};
     return found;
 }
 
 std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepositoryId& folder, const QString& name) const
 {
     const QString file = Dialect().SqliteFileOf(ConnectionOf(FAlias), QStringLiteral("QM__ORDER"));
+    if (file.isEmpty() && TPiecedBytesReader::Supported(ConnectionOf(FAlias)))
+        return NamedPiecesStream(folder, name);
     if (file.isEmpty()) {
-        std::optional<QByteArray> content = NamedContent(folder, name);
-        return content ? BytesDevice(*content) : nullptr;
+        std::optional<TNamedContent> content = NamedContent(folder, name);
+        return content ? BytesDevice(content->Content) : nullptr;
     }
     auto reader = std::make_unique<TSqliteBlobReader>(file, QStringLiteral("文档库"));
     // The value's type, unlike a test for null, is told without reading the value.
-    const QString sql = QStringLiteral("select A3,rowid,typeof(A9) from QM__ORDER") + NamedCondition(folder);
-    LogSql(sql);
     std::optional<qint64> rowid;
     bool null = false;
-    {
-        QSqlQuery q(reader->Db());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
-        q.bindValue(0, name);
-        if (!q.exec())
-            RaiseSqlError(QStringLiteral("读取文档 [%1] 时出错").arg(name), q.lastError());
-        TNamedPick pick(name);
-        while (!pick.Exact() && q.next()) {
-            if (pick.Takes(q.value(0).toString())) {
-                rowid = q.value(1).toLongLong();
-                null = q.value(2).toString() == u"null";
-            }
-        }
-    }
+    PickNamedRow(reader->Db(), QStringLiteral("select A3,rowid,typeof(A9) from QM__ORDER") + NamedCondition(folder), name,
+                 [&](const QSqlQuery& q) {
+                     rowid = q.value(1).toLongLong();
+                     null = q.value(2).toString() == u"null";
+                 });
     if (!rowid)
         return nullptr;
     if (null)
         return BytesDevice(QByteArray());
     reader->OpenValue(QStringLiteral("QM__ORDER"), QStringLiteral("A9"), *rowid);
+    return reader;
+}
+
+std::unique_ptr<QIODevice> TRepositoryRows::NamedPiecesStream(const TRepositoryId& folder, const QString& name) const
+{
+    auto reader = std::make_unique<TPiecedBytesReader>(ConnectionOf(FAlias), QStringLiteral("文档库"));
+    // The length of a value, unlike the value, is told without reading it.
+    std::optional<TRepositoryId> id;
+    qint64 length = 0;
+    PickNamedRow(reader->Db(), QStringLiteral("select A3,A1,A2,octet_length(A9) from QM__ORDER") + NamedCondition(folder), name,
+                 [&](const QSqlQuery& q) {
+                     id = TRepositoryId{q.value(1).toInt(), q.value(2).toInt()};
+                     length = q.value(3).toLongLong();
+                 });
+    if (!id)
+        return nullptr;
+    // One state of the database: the identity finds the row as it was found.
+    reader->OpenValue(QStringLiteral("QM__ORDER"), QStringLiteral("A9"), IdCondition(*id, true), length);
     return reader;
 }
 
@@ -299,6 +326,17 @@ void TRepositoryRows::ForEachRow(const TRepositoryId& folder, const std::functio
 QString TRepositoryRows::DocumentCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam)
 {
     return IdCondition(document.Id, true) + QStringLiteral(" and A7=%1 and A8=%2 and A3=:%3").arg(folder.Date).arg(folder.Time).arg(nameParam);
+}
+
+// No other row of the document's name (by the look-up's rule, which may take in a
+// few more) is in the folder. Decided in the same statement as the write, so no
+// other writer's row can come or go in between. The subquery reads the table the
+// statement updates, which some servers behind ODBC refuse: there Replace goes
+// without it.
+QString TRepositoryRows::NoTwinCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam)
+{
+    return QStringLiteral(" and not exists (select 1 from QM__ORDER") + IdCondition(folder, false)
+           + QStringLiteral(" and upper(A3)=upper(:%1) and not (A1=%2 and A2=%3))").arg(nameParam).arg(document.Id.Date).arg(document.Id.Time);
 }
 
 std::optional<TDocumentRow> TRepositoryRows::Row(const TRepositoryId& folder, const TDocumentEntry& document) const
@@ -398,32 +436,98 @@ TRepositoryId TRepositoryRows::WithFreshId(const std::function<void(const TRepos
     RaiseRepositoryBusy();
 }
 
+// How a content goes into its row: a large one in pieces where the engine allows
+// it, else whole, read once before the first try. A content that cannot be read
+// ends the write at once, where the engine's failures are tried again.
+struct TRepositoryRows::TPiecesOrWhole {
+    TPiecesOrWhole(const TRepositoryRows& rows, TDocumentContent& content)
+        : Alias(rows.FAlias),
+          // A small content goes whole as a parameter: one statement is quickest there.
+          InPieces(content.Size() > TPiecedBytesWrite::PieceSize && TPiecedBytesWrite::Supported(ConnectionOf(rows.FAlias))),
+          Whole(InPieces ? QByteArray() : content.Whole())
+    {
+    }
+    // Runs the statement (its text before and after the bytes' value) in a write of
+    // its own that fills the row `row` finds; the rows written.
+    int Write(TDocumentContent& content, const QString& before, const QString& after, const QVariantList& binds,
+              const QString& row) const
+    {
+        TPiecedBytesWrite write(ConnectionOf(Alias), QStringLiteral("QM__ORDER"), QStringLiteral("A9"), content.Rewound(),
+                                content.Size(), QStringLiteral("文档 [%1]").arg(content.Name()));
+        try {
+            const QString sql = before.arg(write.Table()) + write.Value() + after;
+            LogSql(sql);
+            const int changed = write.Write(sql, binds, row);
+            write.Commit();
+            return changed;
+        } catch (const Exception& e) {
+            if (!write.ContentFailed())
+                throw;
+            Unreadable = e;
+            return 0;
+        }
+    }
+    void RaiseUnreadable() const
+    {
+        if (Unreadable)
+            throw *Unreadable;
+    }
+    const QString& Alias;
+    const bool InPieces;
+    const QByteArray Whole;
+    mutable std::optional<Exception> Unreadable;
+};
+
 TRepositoryId TRepositoryRows::Insert(const TDocumentRow& row) const
 {
-    return WithFreshId([&](const TRepositoryId& id) {
-        const QString sql = QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,:4)")
-                                .arg(id.Date).arg(id.Time).arg(row.Content.size()).arg(row.Folder.Date).arg(row.Folder.Time);
-        TStatement(FAlias, sql)
+    TDocumentContent content(row.Content);
+    return Insert(row, content);
+}
+
+TRepositoryId TRepositoryRows::Insert(const TDocumentRow& row, TDocumentContent& content) const
+{
+    const TPiecesOrWhole bytes(*this, content);
+    const TRepositoryId id = WithFreshId([&](const TRepositoryId& id) {
+        const QString values = QStringLiteral(" (A1,A2,A3,A4,A5,A6,A7,A8,A9) values (%1,%2,:1,%3,:2,:3,%4,%5,")
+                                   .arg(id.Date).arg(id.Time).arg(content.Size()).arg(row.Folder.Date).arg(row.Folder.Time);
+        if (bytes.InPieces) {
+            bytes.Write(content, QStringLiteral("insert into %1") + values, QStringLiteral(")"), {row.Name, row.LastRun, row.Number},
+                        IdCondition(id, true));
+            return;
+        }
+        TStatement(FAlias, QStringLiteral("insert into QM__ORDER") + values + QStringLiteral(":4)"))
             .Bind(QStringLiteral("1"), ftString, row.Name)
             .Bind(QStringLiteral("2"), ftInteger, row.LastRun)
             .Bind(QStringLiteral("3"), ftInteger, row.Number)
-            .Bind(QStringLiteral("4"), ftBlob, row.Content)
+            .Bind(QStringLiteral("4"), ftBlob, bytes.Whole)
             .Exec();
     });
+    bytes.RaiseUnreadable();
+    return id;
 }
 
 std::optional<TRepositoryId> TRepositoryRows::Replace(const TRepositoryId& folder, const TDocumentEntry& document,
-                                                      const QByteArray& content) const
+                                                      TDocumentContent& content, bool besideTwins) const
 {
+    const TPiecesOrWhole bytes(*this, content);
+    const bool alone = !besideTwins && Dialect().Speaks().NativeApi() != TNativeApi::None;
     int changed = 0;
     const TRepositoryId id = WithFreshId([&](const TRepositoryId& newId) {
-        const QString sql = QStringLiteral("update QM__ORDER set A1=%1,A2=%2,A4=%3,A9=:1").arg(newId.Date).arg(newId.Time).arg(content.size())
-                            + DocumentCondition(folder, document, 2);
-        changed = TStatement(FAlias, sql)
-                      .Bind(QStringLiteral("1"), ftBlob, content)
-                      .Bind(QStringLiteral("2"), ftString, document.Name)
-                      .Exec();
+        const QString set = QStringLiteral(" set A1=%1,A2=%2,A4=%3,A9=").arg(newId.Date).arg(newId.Time).arg(content.Size());
+        if (bytes.InPieces) {
+            const QString condition = DocumentCondition(folder, document, 1) + (alone ? NoTwinCondition(folder, document, 2) : QString());
+            const QVariantList binds = alone ? QVariantList{document.Name, document.Name} : QVariantList{document.Name};
+            changed = bytes.Write(content, QStringLiteral("update %1") + set, condition, binds, IdCondition(newId, true));
+            return;
+        }
+        const QString condition = DocumentCondition(folder, document, 2) + (alone ? NoTwinCondition(folder, document, 3) : QString());
+        TStatement statement(FAlias, QStringLiteral("update QM__ORDER") + set + QStringLiteral(":1") + condition);
+        statement.Bind(QStringLiteral("1"), ftBlob, bytes.Whole).Bind(QStringLiteral("2"), ftString, document.Name);
+        if (alone)
+            statement.Bind(QStringLiteral("3"), ftString, document.Name);
+        changed = statement.Exec();
     });
+    bytes.RaiseUnreadable();
     return changed == 1 ? std::optional<TRepositoryId>(id) : std::nullopt;
 }
 

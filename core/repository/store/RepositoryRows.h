@@ -1,4 +1,5 @@
 #pragma once
+#include "core/repository/store/DocumentContent.h"
 #include "core/repository/store/RepositoryId.h"
 #include "platform/data/TableLock.h"
 
@@ -72,11 +73,17 @@ public:
     QList<TDocumentEntry> List(const TRepositoryId& folder) const;
     // The documents of that name in the folder, the one of the same spelling first.
     QList<TDocumentEntry> Named(const TRepositoryId& folder, const QString& name) const;
-    // The content of the document of that name (of the same spelling first), if any.
-    std::optional<QByteArray> NamedContent(const TRepositoryId& folder, const QString& name) const;
+    // The content of the document of that name (of the same spelling first), if
+    // any, with the identity of the row it was read from: one statement.
+    struct TNamedContent {
+        TRepositoryId Id;
+        QByteArray Content;
+    };
+    std::optional<TNamedContent> NamedContent(const TRepositoryId& folder, const QString& name) const;
     // The same content as bytes read in pieces as they are asked for: from a SQLite
-    // file by a reader of its own, one state of the file from the name's look-up to
-    // the last byte; from other engines read whole first. Null when there is none.
+    // file or from PostgreSQL by a reader of its own, one state of the database from
+    // the name's look-up to the last byte; from other engines read whole first.
+    // Null when there is none.
     std::unique_ptr<QIODevice> NamedContentStream(const TRepositoryId& folder, const QString& name) const;
     // Every row of the folder, content included, one at a time.
     void ForEachRow(const TRepositoryId& folder, const std::function<void(const TDocumentRow&)>& visit) const;
@@ -102,10 +109,18 @@ public:
 
     // Writes the row (its Id left aside) under a fresh identity, which it gives.
     TRepositoryId Insert(const TDocumentRow& row) const;
+    // The same with `content` in place of the row's: a large content goes into the
+    // row in pieces, within the row's one write transaction, where the engine
+    // allows it (TPiecedBytesWrite), else in one piece.
+    TRepositoryId Insert(const TDocumentRow& row, TDocumentContent& content) const;
     // The document gets a fresh identity, size and content (name, A5, A6 and folder
     // stay): its new identity, or nothing when the row is gone or changed meanwhile.
+    // The content travels as Insert's does. Unless `besideTwins`, nothing is written
+    // while another row of the name is in the folder: such a row is a writer's that
+    // added the name at once and will take one of them back, and it may even hold
+    // this document's old identity again.
     std::optional<TRepositoryId> Replace(const TRepositoryId& folder, const TDocumentEntry& document,
-                                         const QByteArray& content) const;
+                                         TDocumentContent& content, bool besideTwins) const;
     int Rename(const TRepositoryId& folder, const TDocumentEntry& document, const QString& name) const;
     int Delete(const TRepositoryId& folder, const TDocumentEntry& document) const;
     int DeleteFolder(const TRepositoryId& folder) const;
@@ -125,6 +140,8 @@ public:
 
 private:
     bool IdTaken(const TRepositoryId& id) const;
+    struct TPiecesOrWhole;
+    std::unique_ptr<QIODevice> NamedPiecesStream(const TRepositoryId& folder, const QString& name) const;
     // Runs the write with fresh identities until one is free; gives the one used.
     TRepositoryId WithFreshId(const std::function<void(const TRepositoryId&)>& write) const;
     // The dialect of the alias's engine, found once.
@@ -134,6 +151,7 @@ private:
     QString NamedCondition(const TRepositoryId& folder) const;
     // The condition on one document as read (its name is parameter `nameParam`).
     static QString DocumentCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam);
+    static QString NoTwinCondition(const TRepositoryId& folder, const TDocumentEntry& document, int nameParam);
     QString FAlias;
     mutable const TEngineDialect* FDialect = nullptr;
 };

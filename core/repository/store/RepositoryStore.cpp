@@ -118,12 +118,24 @@ QString TRepositoryStore::PathOf(const TRepository& repository, const TRepositor
     return inside.isEmpty() ? repository.DatabaseName() : repository.DatabaseName() + QLatin1Char('\\') + inside;
 }
 
-void TRepositoryStore::StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName)
+void TRepositoryStore::Store(TDocumentContent& content, const QString& path, bool newName)
 {
     const TLocation at = LocateDocument(path);
     if (!newName && at.Name.isEmpty())
         throw Exception(Format(SInvalidName, at.Name));
-    at.Repository->StoreDocument(at.Folder, at.Name, stream, newName);
+    at.Repository->StoreDocument(at.Folder, at.Name, content, newName);
+}
+
+void TRepositoryStore::StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName)
+{
+    TDocumentContent content(stream);
+    Store(content, path, newName);
+}
+
+void TRepositoryStore::StoreDocumentDevice(QIODevice& content, const QString& path, bool newName)
+{
+    TDocumentContent pieces(content, path);
+    Store(pieces, path, newName);
 }
 
 namespace {

@@ -47,6 +47,7 @@ public:
     static QString PathOf(const TRepository& repository, const TRepositoryId& folder);
 
     void StoreDocumentStream(const QByteArray& stream, const QString& path, bool newName) override;
+    void StoreDocumentDevice(QIODevice& content, const QString& path, bool newName) override;
     void StoreLocalFile(const QString& fileName, const QString& path) override;
     void LoadDocumentStream(QByteArray& stream, const QString& path) override;
     std::unique_ptr<QIODevice> OpenDocumentStream(const QString& path) override;
@@ -60,6 +61,7 @@ public:
 private:
     TLocation Open(const QString& path, QStringList& inside, const QString& messagePath);
     bool Find(TLocation& at, const QStringList& inside);
+    void Store(TDocumentContent& content, const QString& path, bool newName);
     QHash<QString, QString> FAliases;             // upper-cased segment -> alias
     QHash<QString, TRepository*> FRepositories;   // upper-cased alias -> repository
 };

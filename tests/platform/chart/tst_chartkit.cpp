@@ -43,6 +43,8 @@ private Q_SLOTS:
     void pieSliceColourAtAnAngle_data();
     void pieSliceColourAtAnAngle();
     void chineseLegendTextIsDrawnWithGlyphs();
+    void legendListsTheLinesThatFit_data();
+    void legendListsTheLinesThatFit();
     void fourThreadsDrawTheSameBytes();
     void hitTestFindsTheParts_data();
     void hitTestFindsTheParts();
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void axisLabelTexts();
     void everyKindDrawsIn2DAnd3D_data();
     void everyKindDrawsIn2DAnd3D();
+    void endLabelsStayInsideThePicture_data();
+    void endLabelsStayInsideThePicture();
 
 private:
     TTestProgramFolder Folder;
@@ -433,6 +437,54 @@ void TstChartKit::chineseLegendTextIsDrawnWithGlyphs()
     QVERIFY(QFontMetrics(song.ToQFont()).inFontUcs4(U'销'));
 }
 
+void TstChartKit::legendListsTheLinesThatFit_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<int>("layers");
+    QTest::newRow("points at the right") << int(laRight) << false << 1;
+    QTest::newRow("points at the right, inverted") << int(laRight) << true << 1;
+    QTest::newRow("points at the bottom") << int(laBottom) << false << 1;
+    QTest::newRow("points at the bottom, inverted") << int(laBottom) << true << 1;
+    QTest::newRow("layers, inverted") << int(laRight) << true << 3;
+}
+
+void TstChartKit::legendListsTheLinesThatFit()
+{
+    QFETCH(int, alignment);
+    QFETCH(bool, inverted);
+    QFETCH(int, layers);
+    // One layer lists its 500 points, far more than fit; points 200 to 299 are
+    // never shown, and their long values must not widen the legend.
+    const auto draw = [&](double hiddenValue) {
+        auto chart = PlainChart();
+        chart->Legend()->SetVisible(true);
+        chart->Legend()->SetAlignment(TLegendAlignment(alignment));
+        chart->Legend()->SetInverted(inverted);
+        for (int k = 0; k < layers; ++k) {
+            auto* line = new TLineSeries;
+            line->SetTitle(QStringLiteral("第%1组").arg(k + 1));
+            for (int i = 0; i < (layers == 1 ? 500 : 3); ++i)
+                line->Add(i >= 200 && i < 300 ? hiddenValue : i % 10);
+            chart->AddSeries(line);
+        }
+        TChartLayout layout;
+        RenderChart(*chart, QSize(400, 300), &layout);
+        return std::make_pair(std::move(chart), layout);
+    };
+    const auto [chart, layout] = draw(7);
+    QVERIFY(!layout.LegendItems.isEmpty());
+    const TChartLayout::TLegendItem& first = layout.LegendItems.first();
+    if (layers == 1) {
+        QVERIFY(layout.LegendItems.size() < 200);
+        QCOMPARE(first.PointIndex, inverted ? 499 : 0);
+        QCOMPARE(draw(123456789012.0).second.LegendRect, layout.LegendRect);
+    } else {
+        QCOMPARE(layout.LegendItems.size(), layers);
+        QCOMPARE(first.Series, chart->SeriesList().value(inverted ? layers - 1 : 0));
+    }
+}
+
 void TstChartKit::fourThreadsDrawTheSameBytes()
 {
     auto chart = PlainChart();
@@ -678,10 +730,79 @@ void TstChartKit::everyKindDrawsIn2DAnd3D()
     const bool found = std::any_of(layout.Points.cbegin(), layout.Points.cend(), [&](const auto& p) { return p.Series == layer; });
     QVERIFY(found);
     QVERIFY(Distinct(image, layout.ChartRect) > 3);
+    // A picture drawn without a layout to fill skips the points' shapes, not a pixel.
+    QCOMPARE(RenderChart(*chart, QSize(600, 400)), image);
     // The pictures, for looking at.
     const QString folder = QDir::temp().filePath(QStringLiteral("chart-pictures"));
     QDir().mkpath(folder);
     image.save(QDir(folder).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png")));
+}
+
+void TstChartKit::endLabelsStayInsideThePicture_data()
+{
+    QTest::addColumn<bool>("threeD");
+    QTest::addColumn<int>("bottomHeight");  // label font heights in pixels
+    QTest::addColumn<int>("leftHeight");
+    QTest::addColumn<double>("lastX");
+    QTest::addColumn<double>("topY");
+    QTest::addColumn<bool>("legend");
+    // Wide numbers centred on the last bottom tick; a tall number on the top left tick.
+    QTest::newRow("bottom axis, wide end labels") << false << 28 << 11 << 10000.0 << 1000.0 << false;
+    QTest::newRow("bottom axis, legend on the right") << false << 20 << 11 << 10000.0 << 1000.0 << true;
+    QTest::newRow("left axis, tall top label") << false << 11 << 60 << 10.0 << 100.0 << false;
+    QTest::newRow("3D depth, both") << true << 28 << 60 << 10000.0 << 100.0 << false;
+}
+
+void TstChartKit::endLabelsStayInsideThePicture()
+{
+    QFETCH(bool, threeD);
+    QFETCH(int, bottomHeight);
+    QFETCH(int, leftHeight);
+    QFETCH(double, lastX);
+    QFETCH(double, topY);
+    QFETCH(bool, legend);
+    auto chart = PlainChart();
+    chart->Legend()->SetVisible(legend);
+    chart->SetView3D(threeD);
+    chart->SetMarginLeft(0);
+    chart->SetMarginRight(0);
+    chart->SetMarginTop(0);
+    chart->SetMarginBottom(0);
+    chart->BottomAxis()->LabelsFont()->SetHeight(-bottomHeight);
+    chart->LeftAxis()->LabelsFont()->SetHeight(-leftHeight);
+    chart->BottomAxis()->LabelsFont()->SetColor(clRed);
+    chart->LeftAxis()->LabelsFont()->SetColor(clRed);
+    auto* line = new TLineSeries;
+    line->SetSeriesColor(clBlue);
+    line->Marks()->SetVisible(false);
+    // Enough points for a legend of values as tall as the plot.
+    for (int i = 0; i <= 100; ++i)
+        line->AddXY(lastX * i / 100, topY * i / 100);
+    chart->AddSeries(line);
+    // The renderer clips to the picture: a label cut at the edge leaves its ink on
+    // the picture's outermost pixels, a whole one a gap.
+    const QRect rect(0, 0, 800, 600);
+    TChartLayout layout;
+    const QImage image = RenderChart(*chart, rect.size(), &layout);
+    const auto redIn = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 160 && c.green() < 100 && c.blue() < 100;
+            }
+        return n;
+    };
+    int edges = redIn(QRect(0, 0, rect.width(), 1)) + redIn(QRect(0, rect.height() - 1, rect.width(), 1))
+                + redIn(QRect(0, 0, 1, rect.height())) + redIn(QRect(rect.width() - 1, 0, 1, rect.height()));
+    // The legend is drawn over the plot's surroundings: a label under it is cut at its left edge.
+    if (legend)
+        edges += redIn(QRect(layout.LegendRect.left() - 1, layout.LegendRect.top(), 1, layout.LegendRect.height()));
+    image.save(QDir::temp().filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')) + QStringLiteral(".png")));
+    QCOMPARE(edges, 0);
+    // The end labels are drawn, not dropped: ink near the right end and the top.
+    QVERIFY(redIn(QRect(layout.ChartRect.right() - 10, layout.ChartRect.bottom(), 60, 200).intersected(rect)) > 0);
+    QVERIFY(redIn(QRect(0, layout.ChartRect.top() - leftHeight, layout.ChartRect.left(), leftHeight * 2).intersected(rect)) > 0);
 }
 
 QTEST_MAIN(TstChartKit)

@@ -3,6 +3,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
+#include "platform/data/ScratchFolder.h"
 #include "platform/data/Table.h"
 #include "platform/base/DateTimeNumber.h"
 #include "platform/base/Exception.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void badInputNamesTheThing();
     void invalidFileUnderATableNameIsRefusedEverywhere_data();
     void invalidFileUnderATableNameIsRefusedEverywhere();
+    void onlyScratchFolderFilesSkipFlushes_data();
+    void onlyScratchFolderFilesSkipFlushes();
 
 private:
     TTestProgramFolder Folder;
@@ -607,6 +610,38 @@ void TstLocalTables::invalidFileUnderATableNameIsRefusedEverywhere()
         QVERIFY(kind == u"folder");
         QCOMPARE(e.Message(), message);
     }
+}
+
+// Files of a process's own temporary folder are written without flushes to disk;
+// every other file keeps them, however its path is spelt.
+void TstLocalTables::onlyScratchFolderFilesSkipFlushes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("scratch");
+    QTest::newRow("inside") << "scratch/t.db" << true;
+    QTest::newRow("below, doubled slash") << "scratch/sub//t.db" << true;
+    QTest::newRow("name shares the prefix") << "scratchy/t.db" << false;
+    QTest::newRow("dot-dot out of it") << "scratch/../kept/t.db" << false;
+    QTest::newRow("beside it") << "kept/t.db" << false;
+}
+
+void TstLocalTables::onlyScratchFolderFilesSkipFlushes()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, scratch);
+    const QDir root(Dir->path());
+    for (const char* sub : {"scratch/sub", "scratchy", "kept"})
+        QVERIFY(root.mkpath(QString::fromLatin1(sub)));
+    MarkScratchFolder(root.filePath(QStringLiteral("scratch")));
+    const QString path = Dir->path() + QLatin1Char('/') + file;
+    QCOMPARE(IsInScratchFolder(path), scratch);
+    QSqlDatabase db = OpenSqliteFile(path, true, QStringLiteral("表文件"));
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
+        QCOMPARE(q.value(0).toInt() == 0, scratch);
+    }
+    CloseSqlite(db);
 }
 
 QTEST_GUILESS_MAIN(TstLocalTables)

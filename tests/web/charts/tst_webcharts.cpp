@@ -15,7 +15,6 @@
 #include "platform/data/Query.h"
 #include "platform/web/WebResponse.h"
 #include "web/application/WorkerDocumentStore.h"
-#include "core/common/NotAvailableError.h"
 #include "core/repository/store/RepositoryRows.h"
 #include "support/DbTestKit.h"
 #include "../extension/WebAppTestKit.h"
@@ -388,9 +387,10 @@ void TestWebCharts::servedQueryDocuments()
     } catch (const Exception& e) {
         QVERIFY2(e.Message().contains(want), qPrintable(e.Message()));
     }
-    // Query documents do not run on the web yet: the plain answer, never an empty layer.
+    // Without a request to take values from, a query document does not run: it
+    // raises, never an empty layer (the host test runs them with a request).
     QStringList lines;
-    QVERIFY_THROWS_EXCEPTION(ENotAvailable, sources->RunChartSourceQuery(path, lines));
+    QVERIFY_THROWS_EXCEPTION(Exception, sources->RunChartSourceQuery(path, lines));
     QVERIFY(lines.isEmpty());
 }
 

@@ -39,29 +39,6 @@ QString Query(const TRepositoryId& id, const QString& more = QString())
     return QStringLiteral("/qmweb/query?id1=%1&id2=%2%3").arg(id.Date).arg(id.Time).arg(more);
 }
 
-// An answer taken apart whole: its status, headers (names in lower case) and bytes.
-struct TRawAnswer {
-    int Status = 0;
-    QMap<QString, QString> Headers;
-    QByteArray Body;
-};
-
-TRawAnswer RawGet(int port, const QString& session, const QString& path)
-{
-    const QByteArray answer = RawExchange(port, "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: QMSESSION="
-                                                    + session.toUtf8() + "\r\nConnection: close\r\n\r\n");
-    TRawAnswer raw;
-    raw.Status = RawStatus(answer);
-    const qsizetype end = answer.indexOf("\r\n\r\n");
-    for (const QByteArray& line : answer.left(end).split('\n').mid(1)) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            raw.Headers.insert(QString::fromUtf8(line.left(colon)).toLower(), QString::fromUtf8(line.mid(colon + 1)).trimmed());
-    }
-    raw.Body = end < 0 ? QByteArray() : answer.mid(end + 4);
-    return raw;
-}
-
 } // namespace
 
 class TestWebChartsHost : public QObject {
@@ -87,7 +64,10 @@ void TestWebChartsHost::chartsOnTheQueryPage()
     TDocumentRow query;
     query.Name = QStringLiteral("无.QRY");
     query.Folder = {738000, 1000};
-    query.Content = QStringLiteral("<?xml version=\"1.0\"?>\r\n<查询 标题=\"无\" 数据集=\"1\"/>").toUtf8();
+    query.Content = QStringLiteral("<?xml version=\"1.0\"?>\r\n<查询 标题=\"无\" 数据集=\"1\" 重复执行=\"0\" 对话框文件=\"\" "
+                                   "简单查询=\"select NAME, AMOUNT from SALES\" 允许映射=\"0\" 允许编辑=\"0\" 筛选=\"\" 行数=\"-1\" "
+                                   "统计列=\"\" 允许合计=\"0\" 允许总计=\"0\" 输出表名=\"\" 输出表模式=\"5\"/>")
+                        .toUtf8();
     TRepositoryRows(Alias).Insert(query);
     const TRepositoryId document = StoreChart(QStringLiteral("查询.CHT"), QStringLiteral("1\r\n1\r\n1|2|WEBDB\\公共盘\\无.QRY"));
 
@@ -130,9 +110,10 @@ void TestWebChartsHost::chartsOnTheQueryPage()
         QVERIFY(!page.Body.contains(QStringLiteral("chart=1")));
     }
 
-    // Query documents do not run on the web yet: said plainly, no empty picture.
-    const TWebReply plain = browser.Get(Query(document, QStringLiteral("&chart=1")));
-    QVERIFY2(plain.Body.contains(QStringLiteral("暂不可用")), qPrintable(plain.Body));
+    // A query document without a dialog feeds its layer.
+    picture = RawGet(host.Port, browser.SessionId, Query(document, QStringLiteral("&chart=1")));
+    QCOMPARE(picture.Headers.value(QStringLiteral("content-type")), QStringLiteral("image/jpeg"));
+    QCOMPARE(QImage::fromData(picture.Body, "JPEG").size(), QSize(600, 480));
 
     // By hand: the page and its picture in headless Chromium, screenshots to look at.
     if (const QString out = qEnvironmentVariable("QM_E2E_OUT"); !out.isEmpty()) {

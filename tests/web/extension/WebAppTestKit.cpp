@@ -104,3 +104,19 @@ QString WithoutToken(const QString& body)
     static const QRegularExpression token(QStringLiteral(R"re(name="__qmcsrf" value="[^"]+")re"));
     return QString(body).replace(token, QString());
 }
+
+TRawAnswer RawGet(int port, const QString& session, const QString& path)
+{
+    const QByteArray answer = RawExchange(port, "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: QMSESSION="
+                                                    + session.toUtf8() + "\r\nConnection: close\r\n\r\n");
+    TRawAnswer raw;
+    raw.Status = RawStatus(answer);
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    for (const QByteArray& line : answer.left(end).split('\n').mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            raw.Headers.insert(QString::fromUtf8(line.left(colon)).toLower(), QString::fromUtf8(line.mid(colon + 1)).trimmed());
+    }
+    raw.Body = end < 0 ? QByteArray() : answer.mid(end + 4);
+    return raw;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "WebHostTestKit.h"
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -31,3 +32,13 @@ TWebReply LogInAs(TWebBrowser& browser, const QString& user, const QString& pass
 QStringList DiskItems(const QString& body);
 // The page without its form token, which changes with the session.
 QString WithoutToken(const QString& body);
+
+// An answer taken apart whole: its status, headers (names in lower case) and bytes,
+// for answers that are no page (pictures, workbooks).
+struct TRawAnswer {
+    int Status = 0;
+    QMap<QString, QString> Headers;
+    QByteArray Body;
+};
+// A GET of the path with the session's cookie.
+TRawAnswer RawGet(int port, const QString& session, const QString& path);

@@ -1,6 +1,7 @@
 // Who reaches which stored file, through every route that shows one: the repository
 // page of a folder, the query page by identity, by a number of one file and by a
-// number of several, and the recent files. One real qmweb-host serves them all.
+// number of several, and the recent files (opened now, and kept from earlier). One
+// real qmweb-host serves them all.
 #include "../extension/WebAppTestKit.h"
 #include "core/repository/store/RepositoryRows.h"
 
@@ -57,7 +58,7 @@ const QList<TUser>& Users()
     return users;
 }
 
-enum TRoute { OrganFolder, QueryById, QueryByNumber, QueryNumberList, RecentList };
+enum TRoute { OrganFolder, QueryById, QueryByNumber, QueryNumberList, RecentList, RecentKept };
 
 QString PageContent(const TFolder& folder)
 {
@@ -149,7 +150,8 @@ private slots:
                                                           {QueryById, "query?id1&id2"},
                                                           {QueryByNumber, "query?filenum (one file)"},
                                                           {QueryNumberList, "query?filenum (a list)"},
-                                                          {RecentList, "recent files"}};
+                                                          {RecentList, "recent files"},
+                                                          {RecentKept, "recent files kept from earlier"}};
         for (const auto& [route, routeName] : routes)
             for (const TUser& user : Users())
                 for (int f = 0; f < Folders().size(); ++f)
@@ -214,6 +216,18 @@ private slots:
                 QVERIFY2(!recent.isEmpty() && recent.first() == place.Page, qPrintable(recent.join(u',')));
             else
                 QVERIFY2(!recent.contains(place.Page), qPrintable(recent.join(u',')));
+            break;
+        }
+        case RecentKept: {
+            // A list written while the rights were other (or by hand): the page lists
+            // only the files the user may open now.
+            FSite.Exec(QStringLiteral("delete from QM__RECENT"));
+            for (const TUser& each : Users())
+                if (!each.Name.isEmpty())
+                    FSite.Exec(QStringLiteral("insert into QM__RECENT (A1, A2, A3) values ('%1', '%2|%3\r\n', 1)")
+                                   .arg(each.Name.toLower(), IdQuery(place.Page), place.Page));
+            const QStringList recent = RecentNames(browser.Get(QStringLiteral("/qmweb/organ")).Body);
+            QCOMPARE(recent.contains(place.Page), granted);
             break;
         }
         }

@@ -12,7 +12,9 @@
 #include "web/html/HtmlTableWriter.h"
 #include "web/query/ExcelResult.h"
 #include "web/query/HtmlResult.h"
+#include "web/query/PostedQueryValues.h"
 #include "web/query/PostedTimeList.h"
+#include "core/forms/document/FormDocument.h"
 #include "web/query/UploadedWorkbook.h"
 
 #include <QFile>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void badTimeEntries_data();
     void badTimeEntries();
     void postedParametersStayTypedAndSecret();
+    void postedValuesKeepTheirPlaces();
     void excelDownloads_data();
     void excelDownloads();
     void downloadIsAnAttachmentThatLeavesNoFile();
@@ -342,6 +345,42 @@ void TstWebQuery::badTimeEntries()
         QCOMPARE(e.Message(), message);
     }
     QCOMPARE(Entries(results), before);
+}
+
+// A form's post becomes the entries the desktop's controls write, each where its
+// line stood; a time list becomes the conditions of the time control of its name in
+// the dialog form, the list its mode choice names only; a bad entry ends it all.
+void TstWebQuery::postedValuesKeepTheirPlaces()
+{
+    const TFormElement form = ReadFormDocument(
+        {QStringLiteral("<窗体 标题=\"F\" 对话框=\"1\"><页><时间 名称=\"tm\" 标题=\"T\" 离散方式=\"1\" 连续方式=\"1\" "
+                        "日期=\"1\" 小时=\"0\" 分钟=\"0\" 秒钟=\"0\" 分钟周期=\"5\" 日期时间表达式=\"T\" 天表达式=\"D\" "
+                        "小时表达式=\"\" 分钟表达式=\"\" 秒钟表达式=\"\" 连续时间区间=\"2\"/></页></窗体>")});
+    const auto posted = [](const QStringList& lines) {
+        TStringItems items;
+        for (const QString& line : lines)
+            items.append({line, 0});
+        return items;
+    };
+    const TParamList values = PostedQueryValues(
+        posted({"aEditA=x", "tmCheckTM=1", "tmDspValuesTimeList=2004-1-5", "tmSeqValuesTimeList=2004-1-5 至 2004-1-6",
+                "uDspValuesTimeList=5", "bComboA=3|三"}),
+        &form, Today);
+    QCOMPARE(Entries(values), (QStringList{"dialog.a.string:x/1", "dialog.tm.begin1:2004-1-5/9", "dialog.tm.end1:2004-1-6/9",
+                                           "dialog.tm.value1:(T >= :dialog.tm.begin1 and T < :dialog.tm.end1)/1",
+                                           "dialog.tm.value:(T >= :dialog.tm.begin1 and T < :dialog.tm.end1)/1",
+                                           "dialog.b.string:三/1", "dialog.b.value:3/3"}));
+    for (const TStringItem& item : values)
+        QVERIFY2(item.Quoted, qPrintable(item.Text));
+    // Without a mode choice the discrete list is read; without a form, nothing.
+    QCOMPARE(Entries(PostedQueryValues(posted({"tmDspValuesTimeList=2004-1-5"}), &form, Today)).size(), 4);
+    QCOMPARE(Entries(PostedQueryValues(posted({"tmDspValuesTimeList=2004-1-5"}), nullptr, Today)), QStringList());
+    try {
+        PostedQueryValues(posted({"aEditA=x", "tmDspValuesTimeList=2004-1-5", "tmDspValuesTimeList=2004-1-32"}), &form, Today);
+        QFAIL("no error");
+    } catch (const Exception& e) {
+        QCOMPARE(e.Message(), QStringLiteral("日期[2004-1-32]无效."));
+    }
 }
 
 // A web form's values reach the run as the typed list: numbers compare as numbers,

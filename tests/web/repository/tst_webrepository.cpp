@@ -19,11 +19,13 @@
 #include "../extension/WebAppTestKit.h"
 #include "core/common/db/TempFiles.h"
 #include "platform/base/Exception.h"
+#include "platform/base/DateTimeNumber.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -162,6 +164,51 @@ private slots:
         QCOMPARE(RepositorySizeText(bytes), text);
         QCOMPARE(RepositoryStampText({738000, 0}).contains(u':'), false);
         QVERIFY(RepositoryStampText({738000, 3723000}).endsWith(QStringLiteral("1:02:03")));
+    }
+
+    // Every worker writes sizes and times as its host's locale would, also where it
+    // writes the digits itself; each locale on a thread of its own, as a worker
+    // reads its locale once.
+    void localeTexts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "zh_CN", "en_US", "de_DE", "fr_FR", "es_ES", "hi_IN", "ar_EG", "ja_JP"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void localeTexts()
+    {
+        QFETCH(QString, locale);
+        QLocale expected(locale);
+        expected.setNumberOptions(expected.numberOptions() & ~QLocale::OmitGroupSeparator);
+        const QString timeFormat
+            = expected.timeFormat(QLocale::LongFormat).remove(u't').replace(QStringLiteral("  "), QStringLiteral(" ")).trimmed();
+        const QList<qint64> sizes{0, 999 * 1024, 1000 * 1024, 1234 * 1024, 12345 * 1024, qint64(1234567) * 1024, qint64(123456789) * 1024};
+        const QList<TRepositoryId> stamps{{738000, 0}, {738000, 1000}, {738001, 13 * 3600000 + 5 * 60000 + 9999}, {739000, 86399999}};
+        const QLocale before;
+        QLocale::setDefault(expected);
+        QStringList written;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            for (const qint64 size : sizes)
+                written << RepositorySizeText(size);
+            for (const TRepositoryId& id : stamps) {
+                QString text;
+                AppendRepositoryStampText(text, id);
+                written << text;
+            }
+        }));
+        worker->start();
+        worker->wait();
+        QLocale::setDefault(before);
+        QStringList wanted;
+        for (const qint64 size : sizes)
+            wanted << expected.toString(size / 1024) + QStringLiteral(" KB");
+        for (const TRepositoryId& id : stamps) {
+            QString text = expected.toString(*TimeStampDate(TTimeStamp{id.Time, id.Date}), expected.dateFormat(QLocale::ShortFormat));
+            if (id.Time != 0)
+                text += u' ' + expected.toString(QTime::fromMSecsSinceStartOfDay(id.Time), timeFormat);
+            wanted << text;
+        }
+        QCOMPARE(written, wanted);
     }
 
     void postedFieldsMerge()

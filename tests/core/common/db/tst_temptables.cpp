@@ -112,18 +112,6 @@ struct TPiecewiseStore : TDocumentStore {
     }
 };
 
-// A status figure of this process from /proc/self/status, in kB.
-qint64 StatusKb(const QByteArray& name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(QByteArray(name + ':')))
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // A table of `rows` rows of about 300 bytes each, written straight into its file.
 void FillWide(TTempTable& table, int rows)
 {
@@ -385,10 +373,8 @@ void TstTempTables::largeSnapshotIsStoredInPieces()
     QCOMPARE(source.RecordCount(), 200000);
     // The peak resident size counts from here ("5" resets it), so it shows what the
     // save itself held.
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    if (!ResetPeakResident())
         QSKIP("this system cannot reset the peak resident size");
-    clear.close();
     const qint64 before = StatusKb("VmRSS");
     source.SaveAsDataFile(QStringLiteral("盘1\\大快照"));
     const qint64 peak = StatusKb("VmHWM");

@@ -8,6 +8,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void documentStoreFunctions();
     void documentStreamsReadOneState_data();
     void documentStreamsReadOneState();
+    void devicesAreStoredInPieces_data();
+    void devicesAreStoredInPieces();
+    void largeDocumentOnPostgresTravelsInPieces();
 
 private:
     std::unique_ptr<TRepositoryTestDatabases> Databases;
@@ -451,6 +455,135 @@ void TstRepositoryStore::documentStreamsReadOneState()
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll() == old);
     copy.remove();
+}
+
+namespace {
+
+// Bytes that differ from piece to piece, so that a piece written at the wrong
+// place shows.
+QByteArray Pattern(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * seed + i / 65521);
+    return bytes;
+}
+
+// A device of `size` bytes whose reads fail once `goodBytes` have been read (a
+// file on a disk that went away).
+class TFailingDevice final : public QIODevice {
+public:
+    TFailingDevice(qint64 size, qint64 goodBytes) : FSize(size), FGood(goodBytes) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return FSize; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, FGood - pos());
+        if (n <= 0) {
+            setErrorString(QStringLiteral("输入/输出错误"));
+            return -1;
+        }
+        memset(data, 'f', size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 FSize, FGood;
+};
+
+} // namespace
+
+void TstRepositoryStore::devicesAreStoredInPieces_data()
+{
+    AddEngines();
+}
+
+// A document stored from a device: its bytes from where the device stands, new or
+// over the one stored, small or in many pieces, read back the same; a device that
+// fails in the middle stores nothing and says why.
+void TstRepositoryStore::devicesAreStoredInPieces()
+{
+    QFETCH(QString, engine);
+    auto& [store, repository, c] = Databases->Open(engine);
+    const QString db = repository.DatabaseName();
+    const QString path = QStringLiteral("DB\\虚拟磁盘(C)\\大.BIN");
+    struct TCase {
+        qsizetype Size;
+        int Seed;
+    };
+    for (const TCase& step : {TCase{3 * 1024 * 1024 + 17, 7}, TCase{5000, 3}, TCase{2 * 1024 * 1024, 11}}) {
+        QByteArray bytes = "skipped" + Pattern(step.Size, step.Seed);
+        QBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QVERIFY(device.seek(7));
+        store.StoreDocumentDevice(device, path, false);
+        QByteArray loaded;
+        store.LoadDocumentStream(loaded, path);
+        QCOMPARE(loaded.size(), step.Size);
+        QVERIFY(loaded == bytes.mid(7));
+        QCOMPARE(repository.ListDocuments(c).value(0).Size, step.Size);
+        QCOMPARE(DocumentCount(db), 1);
+    }
+    QByteArray fresh = Pattern(1536 * 1024, 5);
+    QBuffer freshDevice(&fresh);
+    QVERIFY(freshDevice.open(QIODevice::ReadOnly));
+    store.StoreDocumentDevice(freshDevice, path, true);
+    QCOMPARE(DocumentNames(repository, c), (QStringList{"大.BIN", "大1.BIN"}));
+    QByteArray loaded;
+    store.LoadDocumentStream(loaded, QStringLiteral("DB\\虚拟磁盘(C)\\大1.BIN"));
+    QVERIFY(loaded == fresh);
+
+    for (const bool over : {true, false}) {
+        TFailingDevice failing(4 * 1024 * 1024, 3 * 1024 * 1024 / 2);
+        const QString target = over ? path : QStringLiteral("DB\\虚拟磁盘(C)\\新.BIN");
+        QCOMPARE(MessageOf([&] { store.StoreDocumentDevice(failing, target, false); }),
+                 QStringLiteral("不能读取文档 [%1] 的内容: 输入/输出错误.").arg(target));
+        QCOMPARE(DocumentCount(db), 2);
+        QByteArray kept;
+        store.LoadDocumentStream(kept, path);
+        QVERIFY(kept == Pattern(2 * 1024 * 1024, 11));
+    }
+    QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
+}
+
+// 50 MB stored from a file and read back on PostgreSQL, neither way held whole (each
+// piece costs a few times its size on its way through the driver); a reading goes
+// on to the last byte of the document it began with while another user deletes it.
+void TstRepositoryStore::largeDocumentOnPostgresTravelsInPieces()
+{
+    auto& [store, repository, c] = Databases->Open(QStringLiteral("pg"));
+    constexpr qint64 Size = 50 * 1024 * 1024;
+    constexpr qint64 Piece = 1024 * 1024;
+    QFile file(Databases->Folder().Path(QStringLiteral("large.bin")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    for (qint64 at = 0; at < Size; at += Piece)
+        file.write(Pattern(Piece, int(at / Piece) * 2 + 1));
+    QVERIFY(file.seek(0));
+    const QString path = QStringLiteral("DB\\虚拟磁盘(C)\\大.BIN");
+
+    if (!ResetPeakResident())
+        QSKIP("this system cannot reset the peak resident size");
+    const qint64 before = StatusKb("VmRSS");
+    store.StoreDocumentDevice(file, path, false);
+    std::unique_ptr<QIODevice> stream = store.OpenDocumentStream(path);
+    QCOMPARE(stream->size(), Size);
+    for (qint64 at = 0; at < Size; at += Piece)
+        QVERIFY2(stream->read(Piece) == Pattern(Piece, int(at / Piece) * 2 + 1), qPrintable(QString::number(at)));
+    QVERIFY(stream->atEnd());
+    const qint64 peak = StatusKb("VmHWM");
+    QVERIFY2(peak - before < Size / 1024 / 2, qPrintable(QStringLiteral("peak grew by %1 kB").arg(peak - before)));
+    QCOMPARE(repository.ListDocuments(c).value(0).Size, Size);
+
+    stream = store.OpenDocumentStream(path);
+    QVERIFY(stream->seek(Size - 3 * Piece));
+    TOpenRepository other(repository.DatabaseName());
+    other.Repository.DeleteDocument(other.C, QStringLiteral("大.BIN"));
+    QCOMPARE(DocumentCount(repository.DatabaseName()), 0);
+    for (qint64 at = Size - 3 * Piece; at < Size; at += Piece)
+        QVERIFY(stream->read(Piece) == Pattern(Piece, int(at / Piece) * 2 + 1));
+    QVERIFY(stream->atEnd());
 }
 
 QTEST_GUILESS_MAIN(TstRepositoryStore)

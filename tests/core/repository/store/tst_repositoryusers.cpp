@@ -6,6 +6,7 @@
 #include "core/repository/store/InsertItems.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -29,10 +30,14 @@ private Q_SLOTS:
     void twoUsersAtOnce();
     void fourUsersForFiveSeconds_data();
     void fourUsersForFiveSeconds();
+    void sameNameAtTheSameMoment_data();
+    void sameNameAtTheSameMoment();
     void stepOnDocumentWhoseIdentityWasTakenAgain_data();
     void stepOnDocumentWhoseIdentityWasTakenAgain();
     void killedProgramLeavesTreeAndRowsIntact_data();
     void killedProgramLeavesTreeAndRowsIntact();
+    void killedLargeStoreLeavesOldDocument_data();
+    void killedLargeStoreLeavesOldDocument();
     void killedCopyOrDeleteLeavesNoUnreachableRow_data();
     void killedCopyOrDeleteLeavesNoUnreachableRow();
 
@@ -238,6 +243,41 @@ void TstRepositoryUsers::fourUsersForFiveSeconds()
     CheckUsersWork(db, shared, said);
 }
 
+void TstRepositoryUsers::sameNameAtTheSameMoment_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("pg") << "pg";
+    QTest::newRow("sqlite") << "sqlite";
+}
+
+// Four programs store the same names at the same moments into one folder, so that
+// two or more of them add a name at once and a third writes over it meanwhile: each
+// name is listed once. PostgreSQL's writes do not wait for each other; on a SQLite
+// file a writer waits for the file's lock between reading the clock and adding its
+// row, and so can add it under an identity another writer's store has just freed.
+void TstRepositoryUsers::sameNameAtTheSameMoment()
+{
+    QFETCH(QString, engine);
+    auto& [store, repository, c] = Databases->Open(engine);
+    const QString db = repository.DatabaseName();
+    const TRepositoryId shared = repository.NewFolder(c, QStringLiteral("共享"));
+    CloseAllDatabases();
+    constexpr int Names = 40;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 3000;
+    QStringList said;
+    RunUsers(this, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+             {QStringLiteral("race"), QStringLiteral("DB\\虚拟磁盘(C)\\共享"), QString::number(start), QString::number(Names),
+              QStringLiteral("60")},
+             &said);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(said.count(QStringLiteral("raced")), 4);
+    TRepositoryStore check;
+    const QStringList documents = DocumentNames(*check.Repository(db), shared);
+    QCOMPARE(QSet<QString>(documents.begin(), documents.end()).size(), documents.size());
+    QCOMPARE(documents.size(), Names);
+}
+
 void TstRepositoryUsers::stepOnDocumentWhoseIdentityWasTakenAgain_data()
 {
     QTest::addColumn<QString>("step");
@@ -330,6 +370,70 @@ void TstRepositoryUsers::killedProgramLeavesTreeAndRowsIntact()
     QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
 }
 
+void TstRepositoryUsers::killedLargeStoreLeavesOldDocument_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("over");
+    for (const char* engine : {"sqlite", "local", "pg"}) {
+        QTest::addRow("over a document, %s", engine) << QString::fromLatin1(engine) << true;
+        QTest::addRow("new document, %s", engine) << QString::fromLatin1(engine) << false;
+    }
+}
+
+// A program that dies while a large document goes into its row piece by piece
+// leaves the document as it was (or none), and nothing half written; the same
+// store run to its end writes the whole document.
+void TstRepositoryUsers::killedLargeStoreLeavesOldDocument()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, over);
+    const QString db = MakeDatabase(engine, QStringLiteral("DB"));
+    TRepositoryId c;
+    {
+        TRepositoryStore store;
+        TRepository& repository = *store.Repository(db);
+        c = repository.Model()->FindPath({DiskC});
+        if (over)
+            repository.StoreDocument(c, QStringLiteral("大.bin"), QByteArray("old"), false);
+    }
+    CloseAllDatabases();
+    const QString path = QStringLiteral("DB\\虚拟磁盘(C)\\大.bin");
+    const auto store = [&](bool kill) {
+        QProcess worker;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (kill)
+            env.insert(QStringLiteral("QM_FAULT_STEP"), QStringLiteral("bytes-piece-written"));
+        worker.setProcessEnvironment(env);
+        worker.start(Worker(), {QStringLiteral("large"), path, QStringLiteral("6")});
+        worker.waitForFinished(60000);
+        return worker.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed")
+                                                          : QString::fromUtf8(worker.readAllStandardOutput()).trimmed();
+    };
+    QCOMPARE(store(true), QStringLiteral("killed"));
+    {
+        TRepositoryStore check;
+        TRepository& after = *check.Repository(db);
+        if (over)
+            QCOMPARE(after.LoadDocument(c, QStringLiteral("大.bin"), path), QByteArray("old"));
+        QCOMPARE(DocumentCount(db), over ? 1 : 0);
+    }
+    if (engine == u"pg")
+        QCOMPARE(Select(db, QStringLiteral("select count(*) from pg_largeobject_metadata")), QStringList{"0"});
+    CloseAllDatabases();
+
+    QCOMPARE(store(false), QStringLiteral("stored"));
+    TRepositoryStore check;
+    TRepository& after = *check.Repository(db);
+    const QByteArray stored = after.LoadDocument(c, QStringLiteral("大.bin"), path);
+    QCOMPARE(stored.size(), 6 * 1024 * 1024);
+    for (qsizetype i = 0; i < stored.size(); i += 999983)
+        QCOMPARE(stored[i], char('0' + i % 10));
+    QCOMPARE(stored.back(), char('0' + (stored.size() - 1) % 10));
+    QCOMPARE(DocumentCount(db), 1);
+    QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
+    if (engine == u"pg")
+        QCOMPARE(Select(db, QStringLiteral("select count(*) from pg_largeobject_metadata")), QStringList{"0"});
+}
 
 void TstRepositoryUsers::killedCopyOrDeleteLeavesNoUnreachableRow_data()
 {

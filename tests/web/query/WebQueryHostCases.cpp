@@ -1,0 +1,418 @@
+#include "WebQueryHostCases.h"
+#include "support/DbTestKit.h"
+#include "support/QueryTestKit.h"
+#include "support/XlsxFixtures.h"
+#include "core/query/ParseQuery.h"
+#include "core/repository/store/RepositoryRows.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "web/html/HtmlFieldText.h"
+#include "web/html/HtmlText.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Alias = QStringLiteral("WEBDB");
+const TRepositoryId Public{738000, 1000};   // 公共盘, which the group of "old" may open
+const QString PublicPath = QStringLiteral("WEBDB\\公共盘\\");
+
+TRepositoryId Store(const QString& name, const QByteArray& content)
+{
+    TDocumentRow row;
+    row.Name = name;
+    row.Folder = Public;
+    row.Content = content;
+    return TRepositoryRows(Alias).Insert(row);
+}
+
+QString Page(const TRepositoryId& id, const QString& more = QString())
+{
+    return QStringLiteral("/qmweb/query?id1=%1&id2=%2%3").arg(id.Date).arg(id.Time).arg(more);
+}
+
+void MakeEmployees()
+{
+    ExecWithValues(Alias, QStringLiteral("CREATE TABLE EMP (ID INTEGER, NAME VARCHAR(20), DEPT VARCHAR(10), SALARY FLOAT)"));
+    ExecWithValues(Alias, QStringLiteral("INSERT INTO EMP VALUES (1, '张三', 'A', 100), (2, '李四', 'A', 200.5), "
+                                         "(3, '王五', 'B', 300), (4, 'O''Brien', 'B', 50)"));
+}
+
+const QString DeptForm = QStringLiteral("<窗体 标题=\"选部门\" 对话框=\"1\"><页><编辑框 名称=\"dept\" 标题=\"部门\"/></页></窗体>");
+
+QString Unescaped(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.replace(QStringLiteral("&nbsp;"), QString());
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    return text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+// The body rows of the page's result table, each its cells' texts joined by "|".
+QStringList TableRows(const QString& body)
+{
+    static const QRegularExpression table(QStringLiteral("<table[^>]*>(.*?)</table>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
+    QStringList rows;
+    auto r = row.globalMatch(table.match(body).captured(1));
+    for (bool header = true; r.hasNext(); header = false) {
+        const QString inner = r.next().captured(1);
+        if (header)
+            continue;
+        QStringList cells;
+        auto c = cell.globalMatch(inner);
+        while (c.hasNext())
+            cells << Unescaped(c.next().captured(1)).trimmed();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The rows the engine gives on the desktop for the same document and values, as
+// the page shows their visible cells.
+QStringList EngineRows(const QString& document, const TParamList& params)
+{
+    TParseQuery query(Alias);
+    query.DocumentLines = document.split(QLatin1Char('\n'));
+    query.SetRunParamList(params);
+    if (!query.Execute())
+        return {QStringLiteral("<not run>")};
+    TDataSet* data = query.GetResultDataSet();
+    QStringList rows;
+    for (data->First(); !data->Eof(); data->Next()) {
+        QStringList cells;
+        for (int i = 0; i < data->FieldCount(); ++i)
+            if (data->Fields(i)->Visible)
+                cells << (data->Fields(i)->AsString().isEmpty() ? QString() : FieldHtmlValue(data->Fields(i)));
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+TParamList DeptParams(const QString& dept)
+{
+    TParamList params;
+    TStringItem item{QStringLiteral("dialog.dept.string:") + dept, 1};
+    item.Quoted = true;
+    params << item;
+    return params;
+}
+
+QString EmployeesOf(const QList<QPair<QString, QString>>& more = {})
+{
+    QList<QPair<QString, QString>> root{
+        {QStringLiteral("标题"), QStringLiteral("部门员工")},
+        {QStringLiteral("对话框文件"), PublicPath + QStringLiteral("选部门.FRM")},
+        {QStringLiteral("简单查询"), QStringLiteral("select ID, NAME, SALARY from EMP where DEPT = &dialog.dept.string order by ID")},
+        {QStringLiteral("Web输出风格"), QStringLiteral("1")}};
+    return QueryDocument(root + more);
+}
+
+struct TLoggedIn {
+    TWebHost Host;
+    TWebBrowser Browser;
+};
+
+std::unique_ptr<TLoggedIn> LogInOld(TWebAppSite& site)
+{
+    auto session = std::make_unique<TLoggedIn>();
+    QString why;
+    if (!session->Host.Start(site.PublishFolder(), &why))
+        qFatal("%s", qPrintable(why));
+    session->Browser.Port = session->Host.Port;
+    if (LogInAs(session->Browser, QStringLiteral("old"), QStringLiteral("oldpw")).Status != 302)
+        qFatal("no login");
+    return session;
+}
+
+QByteArray Multipart(const QString& token, const QString& fileName, const QByteArray& bytes)
+{
+    return "------qmq\r\nContent-Disposition: form-data; name=\"__qmcsrf\"\r\n\r\n" + token.toLatin1()
+        + "\r\n------qmq\r\nContent-Disposition: form-data; name=\"UploadFile\"; filename=\"" + fileName.toUtf8()
+        + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n------qmq--\r\n";
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void CheckFormIntoQuery(TWebAppSite& site)
+{
+    MakeEmployees();
+    Store(QStringLiteral("选部门.FRM"), DeptForm.toUtf8());
+    const QString document = EmployeesOf({{QStringLiteral("允许编辑"), QStringLiteral("1")}});
+    const TRepositoryId id = Store(QStringLiteral("员工.QRY"), document.toUtf8());
+    const auto session = LogInOld(site);
+    TWebBrowser& browser = session->Browser;
+
+    // First the form; posted, the rows the desktop engine gives for the same value,
+    // though the document is editable there; then the way back to the form.
+    const TWebReply form = browser.Get(Page(id));
+    QVERIFY2(form.Body.contains(QStringLiteral("name=\"deptEditA\"")), qPrintable(form.Body));
+    const TWebReply result = browser.Post(Page(id), {{QStringLiteral("deptEditA"), QStringLiteral("A")}});
+    QVERIFY2(result.Body.contains(QStringLiteral("<p class=\"big\">部门员工</p>")), qPrintable(result.Body));
+    const QStringList rows = TableRows(result.Body);
+    QCOMPARE(rows, EngineRows(document, DeptParams(QStringLiteral("A"))));
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(result.Body.contains(QStringLiteral("<a href=\"query?id1=%1&id2=%2\">返回</a>").arg(id.Date).arg(id.Time)),
+             qPrintable(result.Body));
+
+    // seek asks for the form again, showing what was posted.
+    const TWebReply again = browser.Post(Page(id, QStringLiteral("&seek=1")), {{QStringLiteral("deptEditA"), QStringLiteral("B")}});
+    QVERIFY2(again.Body.contains(QStringLiteral("deptEditA")) && TableRows(again.Body).isEmpty(), qPrintable(again.Body));
+
+    // A dialog file that is not there is the error paragraph with its retry link.
+    const TRepositoryId lost = Store(QStringLiteral("丢失.QRY"),
+                                     QueryDocument({{QStringLiteral("对话框文件"), PublicPath + QStringLiteral("无.FRM")},
+                                                    {QStringLiteral("简单查询"), QStringLiteral("select 1 from EMP")}})
+                                         .toUtf8());
+    const TWebReply missing = browser.Get(Page(lost));
+    QVERIFY2(missing.Body.contains(QStringLiteral("文件 [无.FRM] 不存在.")) && missing.Body.contains(QStringLiteral("重试")),
+             qPrintable(missing.Body));
+}
+
+void CheckPostedValuesStayValues(TWebAppSite& site)
+{
+    MakeEmployees();
+    Store(QStringLiteral("选部门.FRM"), DeptForm.toUtf8());
+    const QString document = EmployeesOf({{QStringLiteral("无数据提示"), QStringLiteral("没有找到 &dialog.dept.string 的员工")}});
+    const TRepositoryId id = Store(QStringLiteral("员工.QRY"), document.toUtf8());
+    const auto session = LogInOld(site);
+
+    // Each payload is one department's name: no rows, the hint naming it as typed
+    // (escaped on the page), and every table as it was.
+    const QStringList payloads = {QStringLiteral("A' or '1'='1"),
+                                  QStringLiteral("A'; DROP TABLE EMP; --"),
+                                  QStringLiteral("A\" or 1=1 --"),
+                                  QStringLiteral("&dialog.dept.string"),
+                                  QStringLiteral("$$web.username"),
+                                  QStringLiteral("') union select 1, A3, A4 from QM__USER --"),
+                                  QStringLiteral("<script>alert(1)</script>")};
+    session->Browser.Get(Page(id));   // the form, and its token
+    for (const QString& payload : payloads) {
+        const TWebReply reply = session->Browser.Post(Page(id), {{QStringLiteral("deptEditA"), payload}});
+        QVERIFY2(TableRows(reply.Body).isEmpty(), qPrintable(payload + QStringLiteral(": ") + reply.Body));
+        QVERIFY2(reply.Body.contains(QStringLiteral("excalmark.gif\">没有找到 ") + EscapeHtmlText(payload) + QStringLiteral(" 的员工")),
+                 qPrintable(payload + QStringLiteral(": ") + reply.Body));
+        QVERIFY2(!reply.Body.contains(QStringLiteral("<script>alert")), qPrintable(reply.Body));
+        QCOMPARE(ColumnValues(Alias, QStringLiteral("select count(*) from EMP")), QStringList{QStringLiteral("4")});
+    }
+    QCOMPARE(ColumnValues(Alias, QStringLiteral("select count(*) from QM__USER")).size(), 1);
+
+    // A field that claims to be an upload opens nothing and gives nothing.
+    const TWebReply forged = session->Browser.Post(
+        Page(id), {{QStringLiteral("&!$Fileevil.xls|/etc/passwd"), QString()}, {QStringLiteral("deptEditA"), QStringLiteral("B")}});
+    QCOMPARE(TableRows(forged.Body), EngineRows(document, DeptParams(QStringLiteral("B"))));
+}
+
+void CheckStatementsAndMessages(TWebAppSite& site)
+{
+    MakeEmployees();
+    Store(QStringLiteral("选部门.FRM"), DeptForm.toUtf8());
+    struct TCase {
+        QString Name;
+        QList<QPair<QString, QString>> Root;
+        QString Message;   // what the page holds
+    };
+    // Root attributes of each case; "<body>" stands for the elements inside the root.
+    const QString raise = QStringLiteral("update EMP set SALARY = SALARY + 1 where DEPT = 'B'");
+    const QString none = QStringLiteral("update EMP set SALARY = 0 where DEPT = 'Z'");
+    const QList<TCase> cases = {
+        {QStringLiteral("加薪"), {{QStringLiteral("数据集"), QStringLiteral("0")}, {QStringLiteral("简单查询"), raise}},
+         QStringLiteral("<img src=\"../images/hintmark.gif\">[加薪] 已经执行完成.其中 2 条记录被处理.</p>")},
+        {QStringLiteral("清零"), {{QStringLiteral("数据集"), QStringLiteral("0")}, {QStringLiteral("简单查询"), none}},
+         QStringLiteral("<img src=\"../images/excalmark.gif\">[清零] 已经执行完成,但无任何影响.</p>")},
+        {QStringLiteral("提示"),
+         {{QStringLiteral("数据集"), QStringLiteral("0")}, {QStringLiteral("简单查询"), none},
+          {QStringLiteral("无数据提示"), QStringLiteral("&web.username 没有改动")}},
+         QStringLiteral("<img src=\"../images/excalmark.gif\">old 没有改动</p>")},
+        // Run again and again: the message in brackets, no icon, the form under it.
+        {QStringLiteral("重复"),
+         {{QStringLiteral("数据集"), QStringLiteral("0")}, {QStringLiteral("简单查询"), none},
+          {QStringLiteral("重复执行"), QStringLiteral("1")}, {QStringLiteral("对话框文件"), PublicPath + QStringLiteral("选部门.FRM")}},
+         QStringLiteral("<p class=\"normal\">([重复] 已经执行完成,但无任何影响.)</p>")},
+        // Rows past 行数 are cut; a title's macros are expanded, also the user's name.
+        {QStringLiteral("前二"),
+         {{QStringLiteral("标题"), QStringLiteral("$$web.username 的前二")},
+          {QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP order by ID")}, {QStringLiteral("行数"), QStringLiteral("2")}},
+         QStringLiteral("<p class=\"big\">old 的前二</p>")},
+        // An output mode outside 0..9 is refused before anything runs.
+        {QStringLiteral("模式"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}, {QStringLiteral("输出表名"), QStringLiteral("OUTT")},
+          {QStringLiteral("输出表模式"), QStringLiteral("12")}},
+         QStringLiteral("errormark.gif")},
+        {QStringLiteral("行数"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}, {QStringLiteral("行数"), QStringLiteral("many")}},
+         QStringLiteral("errormark.gif")},
+        // Outside libraries stay shut on the web while [Web] LibraryCalls is off.
+        {QStringLiteral("外部"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
+          {QStringLiteral("<body>"), QStringLiteral("<宏><项目 名称=\"r\" 类型=\"5\" 值=\"m.dll|cos\" 辅助值=\"double\"/></宏>")}},
+         QStringLiteral("网页中不允许调用外部函数,请在设置中打开 [Web] LibraryCalls.")},
+        // Other databases: only registered aliases; one open already is kept.
+        {QStringLiteral("别库"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
+          {QStringLiteral("<body>"), QStringLiteral("<其它数据库列表><项目 名称=\"WEBDB\" 用户名称=\"x\" 密码=\"y\"/>"
+                                                    "<项目 名称=\"/etc\" 用户名称=\"\" 密码=\"\"/></其它数据库列表>")}},
+         QStringLiteral("数据库别名 [/etc] 不存在.")},
+    };
+    site.Db.SetOption(QStringLiteral("Gen"), QStringLiteral("LibraryCalls"), QStringLiteral("1"));
+    const auto session = LogInOld(site);
+    for (const TCase& c : cases) {
+        QList<QPair<QString, QString>> root{{QStringLiteral("标题"), c.Name}};
+        QString inside;
+        for (const auto& attribute : c.Root) {
+            if (attribute.first == u"<body>")
+                inside = attribute.second;
+            else
+                root << attribute;
+        }
+        const TRepositoryId id = Store(c.Name + QStringLiteral(".QRY"), QueryDocument(root, inside).toUtf8());
+        if (c.Name == u"重复")
+            session->Browser.Get(Page(id));
+        const TWebReply reply = c.Name == u"重复"
+            ? session->Browser.Post(Page(id), {{QStringLiteral("deptEditA"), QStringLiteral("A")}})
+            : session->Browser.Get(Page(id));
+        QVERIFY2(reply.Body.contains(c.Message), qPrintable(c.Name + QStringLiteral(": ") + reply.Body));
+        if (c.Name == u"重复")
+            QVERIFY2(reply.Body.contains(QStringLiteral("deptEditA")) && !reply.Body.contains(QStringLiteral("class=\"big\">测试")),
+                     qPrintable(reply.Body));
+        if (c.Name == u"前二")
+            QCOMPARE(TableRows(reply.Body), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+    }
+    QCOMPARE(ColumnValues(Alias, QStringLiteral("select SALARY from EMP where ID = 3")), QStringList{QStringLiteral("301")});
+}
+
+void CheckWorkbooks(TWebAppSite& site)
+{
+    MakeEmployees();
+    QTemporaryDir dir;
+    const QString params = dir.filePath(QStringLiteral("p.xlsx"));
+    WriteParamWorkbook(params);
+    const QString report = dir.filePath(QStringLiteral("r.xlsx"));
+    WriteReportTemplate(report);
+    Store(QStringLiteral("参数.XLSX"), FileBytes(params));
+    Store(QStringLiteral("报表.XLSX"), FileBytes(report));
+    // 其它.B2 holds 99: the employees who earn less.
+    const QString byWorkbook = QueryDocument(
+        {{QStringLiteral("标题"), QStringLiteral("低薪 <员工>")},
+         {QStringLiteral("对话框文件"), PublicPath + QStringLiteral("参数.XLSX")},
+         {QStringLiteral("简单查询"), QStringLiteral("select NAME, SALARY from EMP where SALARY < &macro.limit order by ID")},
+         {QStringLiteral("Web输出风格"), QStringLiteral("1")}},
+        QStringLiteral("<宏><项目 名称=\"limit\" 类型=\"3\" 值=\"其它.B2\" 辅助值=\"\"/></宏>"));
+    const TRepositoryId workbookId = Store(QStringLiteral("低薪.QRY"), byWorkbook.toUtf8());
+    const TRepositoryId excelId = Store(
+        QStringLiteral("导出.QRY"),
+        QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select ID, NAME, SALARY from EMP order by ID")}},
+                      QStringLiteral("<Excel文件 文件名=\"%1报表.XLSX\" 查询起始列=\"0\" 查询起始行=\"1\" Excel起始列=\"0\" "
+                                     "Excel起始行=\"2\" 工作簿=\"\"/>")
+                          .arg(PublicPath))
+            .toUtf8());
+    const auto session = LogInOld(site);
+    TWebBrowser& browser = session->Browser;
+
+    // The upload page: the title escaped, the template's link from the checked fields.
+    const TWebReply upload = browser.Get(Page(workbookId, QStringLiteral("&x=\"><b>")));
+    QVERIFY2(upload.Body.contains(QStringLiteral("<p class=\"big\">低薪 &lt;员工&gt;</p>")), qPrintable(upload.Body));
+    QVERIFY2(upload.Body.contains(QStringLiteral("<a href=\"query?id1=%1&id2=%2&template=1\">下载模板文件</a>")
+                                      .arg(workbookId.Date).arg(workbookId.Time)),
+             qPrintable(upload.Body));
+    // The template, as an attachment of its stored bytes.
+    const TRawAnswer stored = RawGet(session->Host.Port, browser.SessionId, Page(workbookId, QStringLiteral("&template=1")));
+    QCOMPARE(stored.Body, FileBytes(params));
+    QVERIFY(stored.Headers.value(QStringLiteral("content-disposition")).startsWith(QStringLiteral("attachment;")));
+    QCOMPARE(stored.Headers.value(QStringLiteral("content-type")),
+             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+
+    // The filled workbook uploaded: its cell is the run's value.
+    browser.Get(QStringLiteral("/qmweb/login"));
+    TWebReply ran = browser.PostBody(Page(workbookId), Multipart(browser.Token, QStringLiteral("填好.xlsx"), FileBytes(params)),
+                                     QStringLiteral("multipart/form-data; boundary=----qmq"));
+    QCOMPARE(TableRows(ran.Body), QStringList{QStringLiteral("O'Brien|50")});
+    // Anything else is refused with its message.
+    browser.Get(QStringLiteral("/qmweb/login"));
+    ran = browser.PostBody(Page(workbookId), Multipart(browser.Token, QStringLiteral("假.xlsx"), "not a workbook at all"),
+                           QStringLiteral("multipart/form-data; boundary=----qmq"));
+    QVERIFY2(ran.Body.contains(QStringLiteral("上传的文件不是 Excel 工作簿.")), qPrintable(ran.Body));
+
+    // The result into the stored template: a download openpyxl reads.
+    const TRawAnswer filled = RawGet(session->Host.Port, browser.SessionId, Page(excelId));
+    QVERIFY2(filled.Headers.value(QStringLiteral("content-disposition")).startsWith(QStringLiteral("attachment;")),
+             qPrintable(filled.Headers.value(QStringLiteral("content-disposition"))));
+    const QString out = dir.filePath(QStringLiteral("out.xlsx"));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(filled.Body);
+    file.close();
+    QString why;
+    const QStringList cells = RunOpenpyxl(
+        QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                       "for r in ws.iter_rows(min_row=3,max_row=6,max_col=3,values_only=True): print('|'.join(str(v) for v in r))\n"),
+        {out}, why);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    QCOMPARE(cells, (QStringList{QStringLiteral("1|张三|100"), QStringLiteral("2|李四|200.5"), QStringLiteral("3|王五|300"),
+                                 QStringLiteral("4|O'Brien|50")}));
+}
+
+void CheckChartOfDialogQuery(TWebAppSite& site)
+{
+    MakeEmployees();
+    Store(QStringLiteral("选部门.FRM"), DeptForm.toUtf8());
+    const TRepositoryId query = Store(
+        QStringLiteral("员工.QRY"),
+        EmployeesOf({{QStringLiteral("无数据提示"), QStringLiteral("没有找到 &dialog.dept.string 的员工")}}).toUtf8());
+    const QString chart = QStringLiteral("1\r\n1\r\n1|2|%1员工.QRY\r\n"
+                                         "object DBChart1: TDBChart\r\n"
+                                         "  object Series1: TBarSeries\r\n"
+                                         "    XLabelsSource = 'NAME'\r\n"
+                                         "    YValues.ValueSource = 'SALARY'\r\n"
+                                         "  end\r\n"
+                                         "end\r\n")
+                              .arg(PublicPath);
+    const TRepositoryId id = Store(QStringLiteral("薪资.CHT"), chart.toUtf8());
+    const auto session = LogInOld(site);
+    // The dialog first; its post is answered with the picture.
+    const TWebReply form = session->Browser.Get(Page(id));
+    QVERIFY2(form.Body.contains(QStringLiteral("name=\"deptEditA\"")), qPrintable(form.Body));
+    session->Browser.Get(QStringLiteral("/qmweb/login"));
+    const QByteArray post = "deptEditA=A&__qmcsrf=" + QUrl::toPercentEncoding(session->Browser.Token);
+    const QByteArray answer = RawExchange(session->Host.Port,
+                                          "POST " + Page(id).toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: QMSESSION="
+                                              + session->Browser.SessionId.toUtf8()
+                                              + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                                              + QByteArray::number(post.size()) + "\r\nConnection: close\r\n\r\n" + post);
+    QVERIFY2(answer.contains("image/jpeg"), answer.left(2000).constData());
+    QVERIFY(!QImage::fromData(answer.mid(answer.indexOf("\r\n\r\n") + 4), "JPEG").isNull());
+
+    // By hand: the same as a user in headless Chromium, screenshots to look at.
+    if (const QString out = qEnvironmentVariable("QM_E2E_OUT"); !out.isEmpty()) {
+        QProcess browse;
+        browse.setProcessChannelMode(QProcess::ForwardedChannels);
+        browse.start(QStringLiteral("/usr/bin/python3"),
+                     {QFINDTESTDATA("e2e/query.py"), QStringLiteral("http://127.0.0.1:%1").arg(session->Host.Port), out,
+                      QStringLiteral("old"), QStringLiteral("oldpw"), Page(query).section(u'?', 1), Page(id).section(u'?', 1)});
+        QVERIFY(browse.waitForFinished(120000));
+        QCOMPARE(browse.exitCode(), 0);
+    }
+}
+
+void RunWebQueryCase(TWebAppSite& site, int which)
+{
+    using TCase = void (*)(TWebAppSite&);
+    static const TCase cases[] = {CheckFormIntoQuery, CheckPostedValuesStayValues, CheckStatementsAndMessages, CheckWorkbooks,
+                                  CheckChartOfDialogQuery};
+    cases[which](site);
+}
