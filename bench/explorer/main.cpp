@@ -10,8 +10,7 @@
 #include "desktop/repository/explorer/OrganListModel.h"
 #include "core/repository/store/Repository.h"
 #include "core/repository/store/RepositoryStore.h"
-#include "desktop/repository/views/CustomView.h"
-#include "desktop/common/ui/ListView.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "platform/base/Exception.h"
 #include "desktop/schema/tree/DBTree.h"
 
@@ -21,7 +20,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTreeView>
 #include <cstdio>
 
 namespace {
@@ -96,10 +94,10 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             explorer.GotoPath(folderPath, true);
-            explorer.ListView->repaint();
+            explorer.OrganList->repaint();
             ours.push_back(Elapsed(timer));
-            if (explorer.ListView->topLevelItemCount() != Documents) {
-                std::fprintf(stderr, "the list holds %d rows\n", explorer.ListView->topLevelItemCount());
+            if (explorer.ListModel()->rowCount() != Documents) {
+                std::fprintf(stderr, "the list holds %d rows\n", explorer.ListModel()->rowCount());
                 return 2;
             }
 
@@ -112,62 +110,20 @@ int main(int argc, char** argv)
             shell.push_back(Elapsed(timer));
 
             // A click on a column header sorts the list by that column.
-            QHeaderView* header = explorer.ListView->header();
+            QHeaderView* header = explorer.OrganList->header();
             for (auto [column, times] : {std::pair{1, &bySize}, std::pair{0, &byName}}) {
                 timer.restart();
                 emit header->sectionClicked(column);
-                explorer.ListView->repaint();
+                explorer.OrganList->repaint();
                 times->push_back(Elapsed(timer));
             }
         }
 
-        // Beside it, the list model the window is to show: the same folder read by the
-        // same query into rows as read, painted in a bare view of the list's size,
-        // sorted in the model. Not yet the window's figure.
-        TFmCustomView& frame = *explorer.FmCustomView1;
-        TOrganListModel model(
-            [&frame](const TOrganRow& row) {
-                return row.Kind == TOrganRow::Document ? TFmCustomView::IconIndexOf(row.Name) : frame.FolderIcon;
-            },
-            [&frame](int picture, bool) { return frame.ImageIcon(picture); });
-        QTreeView view;
-        view.setRootIsDecorated(false);
-        view.setUniformRowHeights(true);
-        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-        view.setModel(&model);
-        view.resize(explorer.ListView->size());
-        view.show();
-        std::vector<double> modelList, modelBySize, modelByName;
-        for (int round = 0; round < Rounds; ++round) {
-            model.Reset({});
-            QApplication::processEvents();
-            QElapsedTimer timer;
-            timer.start();
-            QList<TOrganRow> rows;
-            for (const TRepositoryId& child : repository.Model()->ChildrenOf(folder))
-                rows.append({TOrganRow::Folder, child, repository.Model()->NameOf(child), 0});
-            for (const TDocumentEntry& entry : repository.ListDocuments(folder))
-                rows.append({TOrganRow::Document, entry.Id, entry.Name, entry.Size});
-            model.Reset(std::move(rows));
-            view.repaint();
-            modelList.push_back(Elapsed(timer));
-            if (model.rowCount() != Documents)
-                return 2;
-            for (auto [column, times] : {std::pair{1, &modelBySize}, std::pair{0, &modelByName}}) {
-                timer.restart();
-                model.sort(column, Qt::AscendingOrder);
-                view.repaint();
-                times->push_back(Elapsed(timer));
-            }
-        }
         std::printf("documents: %d\n", Documents);
         PrintSpread("explorer, folder listed and painted", ours);
         PrintSpread("sqlite3 shell, same columns", shell);
         PrintSpread("sort by size", bySize);
         PrintSpread("sort by name", byName);
-        PrintSpread("list model in a bare view, listed and painted", modelList);
-        PrintSpread("list model, sort by size", modelBySize);
-        PrintSpread("list model, sort by name", modelByName);
         std::printf("ratio: %.3f\n", SpreadOf(ours).Median / SpreadOf(shell).Median);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));

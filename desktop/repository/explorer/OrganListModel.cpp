@@ -106,6 +106,8 @@ QVariant TOrganListModel::headerData(int section, Qt::Orientation orientation, i
         return labels[section];
     if (role == Qt::TextAlignmentRole)
         return int((section == ColSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role == Qt::DecorationRole && section == FSortColumn)
+        return FDescending ? FDescendingArrow : FAscending;
     return {};
 }
 
@@ -187,10 +189,22 @@ std::vector<int> TOrganListModel::Reorder(const std::vector<int>& order)
     return newRowOf;
 }
 
+void TOrganListModel::SetSortArrows(const QIcon& ascending, const QIcon& descending)
+{
+    FAscending = ascending;
+    FDescendingArrow = descending;
+    emit headerDataChanged(Qt::Horizontal, ColName, ColTime);
+}
+
 void TOrganListModel::sort(int column, Qt::SortOrder order)
 {
-    FSortColumn = column >= ColName && column <= ColTime ? column : ColName;
-    FDescending = order == Qt::DescendingOrder;
+    const int sortColumn = column >= ColName && column <= ColTime ? column : ColName;
+    const bool descending = order == Qt::DescendingOrder;
+    if (sortColumn != FSortColumn || descending != FDescending) {
+        FSortColumn = sortColumn;
+        FDescending = descending;
+        emit headerDataChanged(Qt::Horizontal, ColName, ColTime);
+    }
     if (FHeld)
         return;
     const std::vector<int> sorted = SortedOrder();

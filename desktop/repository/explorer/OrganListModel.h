@@ -67,6 +67,8 @@ public:
     void SetCutMarks(const QList<int>& rows);
     bool IsCutMarked(int row) const;
 
+    // The arrows the sorted column's header shows for each order.
+    void SetSortArrows(const QIcon& ascending, const QIcon& descending);
     int SortColumn() const { return FSortColumn; }
     bool SortDescending() const { return FDescending; }
     // While held, rows keep their places: a new row stays where the user edits its
@@ -110,6 +112,7 @@ private:
     mutable std::vector<int> FRowOf;  // serial -> row; renumbered when rows moved
     mutable bool FRenumber = false;
     mutable QHash<QString, QString> FTypes;  // extension -> type name
+    QIcon FAscending, FDescendingArrow;
     int FSortColumn = ColName;
     bool FDescending = false;
     bool FHeld = false;
