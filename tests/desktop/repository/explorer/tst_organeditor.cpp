@@ -59,6 +59,9 @@ private:
     std::unique_ptr<TExplorerCase> Case;
     QString Db;
     QString C() const { return Db + QStringLiteral("\\虚拟磁盘(C)"); }
+    // An explorer at disk C of a new SQLite database holding a folder and three
+    // documents of different sizes: 子, a.QRY (100 bytes), b.txt (3000), c.bin (2 MB).
+    std::unique_ptr<TFmOrganEditor> OpenFourRows();
     // The last warning or question shown, or the message a call raised.
 };
 
@@ -569,7 +572,7 @@ void TstOrganEditor::navigationAndRememberedState()
     QVERIFY(!fresh.TreeView->currentItem()->parent());
 }
 
-void TstOrganEditor::headerSortsTheListInPlace()
+std::unique_ptr<TFmOrganEditor> TstOrganEditor::OpenFourRows()
 {
     Db = Case->Make(QStringLiteral("sqlite"));
     TRepository& repository = Case->Repository(Db);
@@ -578,7 +581,12 @@ void TstOrganEditor::headerSortsTheListInPlace()
     repository.StoreDocument(c, QStringLiteral("b.txt"), QByteArray(3000, 'b'), false);
     repository.StoreDocument(c, QStringLiteral("a.QRY"), QByteArray(100, 'a'), false);
     repository.StoreDocument(c, QStringLiteral("c.bin"), QByteArray(2000000, 'c'), false);
-    auto w = OpenExplorer(C());
+    return OpenExplorer(C());
+}
+
+void TstOrganEditor::headerSortsTheListInPlace()
+{
+    auto w = OpenFourRows();
     QCOMPARE(ListOrder(*w), (QStringList{"子", "a.QRY", "b.txt", "c.bin"}));
     SelectRows(*w, {QStringLiteral("b.txt")});
     // Another program deletes a document: a sort reorders the rows as read, it does
@@ -610,13 +618,7 @@ void TstOrganEditor::headerSortsTheListInPlace()
 
 void TstOrganEditor::listCommandsTakeTheModelList()
 {
-    Db = Case->Make(QStringLiteral("sqlite"));
-    TRepository& repository = Case->Repository(Db);
-    const TRepositoryId c = repository.Model()->FindPath({DiskC});
-    repository.NewFolder(c, QStringLiteral("子"));
-    repository.StoreDocument(c, QStringLiteral("a.QRY"), QByteArray(100, 'a'), false);
-    repository.StoreDocument(c, QStringLiteral("c.bin"), QByteArray(2000000, 'c'), false);
-    auto w = OpenExplorer(C());
+    auto w = OpenFourRows();
     SelectRows(*w, {QStringLiteral("a.QRY")});
     QCOMPARE(w->GetActiveListView(), static_cast<TStyledListView*>(w->OrganList));
 
@@ -635,14 +637,14 @@ void TstOrganEditor::listCommandsTakeTheModelList()
     run("CopyAllMethod");
     const QString type = TFmCustomView::TypeNameOf(QStringLiteral("a.QRY"));
     const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[0].startsWith(QStringLiteral("子\t\t文件夹\t")), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(QStringLiteral("a.QRY\t1 KB\t%1\t").arg(type)), qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith(QStringLiteral("c.bin\t1,954 KB\t")), qPrintable(lines[2]));
-    QCOMPARE(lines[3], QString());
+    QVERIFY2(lines[3].startsWith(QStringLiteral("c.bin\t1,954 KB\t")), qPrintable(lines[3]));
+    QCOMPARE(lines[4], QString());
     QCOMPARE(w->SelectedRows(), QList<int>{Row(*w, QStringLiteral("a.QRY"))});
     run("SelectAllMethod");
-    QCOMPARE(w->SelectedRows(), (QList<int>{0, 1, 2}));
+    QCOMPARE(w->SelectedRows(), (QList<int>{0, 1, 2, 3}));
 }
 
 void TstOrganEditor::screenshot()
