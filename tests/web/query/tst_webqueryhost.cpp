@@ -14,6 +14,7 @@ private slots:
         QTest::newRow("statements and messages") << 2;
         QTest::newRow("workbooks") << 3;
         QTest::newRow("chart of a dialog query") << 4;
+        QTest::newRow("a large workbook streamed") << 5;
     }
     void cases()
     {
