@@ -12,7 +12,6 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QScopeGuard>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -404,11 +403,7 @@ QStringList TempFilesIn(const QString& tempRoot)
 
 void CheckLargeWorkbookStreamed(TWebAppSite& site)
 {
-    // The host's scratch files go to a folder of this test's, to be looked into.
     QTemporaryDir dir, temp;
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    const auto restoreTemp = qScopeGuard([&oldTemp] { qputenv("TMPDIR", oldTemp); });
     const int rows = 200000;
     ExecWithValues(Alias, QStringLiteral("CREATE TABLE BIG (ID INTEGER, NAME VARCHAR(20), CITY VARCHAR(20), AMOUNT FLOAT, QTY INTEGER)"));
     ExecWithValues(Alias, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
@@ -425,7 +420,15 @@ void CheckLargeWorkbookStreamed(TWebAppSite& site)
                                      "Excel起始行=\"0\" 工作簿=\"\"/>")
                           .arg(PublicPath))
             .toUtf8());
+    // The host's scratch files go to a folder of this test's, to be looked into.
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const auto session = LogInOld(site);
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
     const qint64 pid = session->Host.Process.processId();
     const std::string path = Page(id).toStdString();
     const httplib::Headers cookie{{"Cookie", "QMSESSION=" + session->Browser.SessionId.toStdString()}};
@@ -477,6 +480,17 @@ void CheckLargeWorkbookStreamed(TWebAppSite& site)
     const QStringList left = TempFilesIn(temp.path());
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     QCOMPARE(session->Browser.Get(QStringLiteral("/qmweb/organ")).Status, 200);
+
+    // By hand: the download in headless Chromium, screenshots to look at.
+    if (const QString shots = qEnvironmentVariable("QM_E2E_OUT"); !shots.isEmpty()) {
+        QProcess browse;
+        browse.setProcessChannelMode(QProcess::ForwardedChannels);
+        browse.start(QStringLiteral("/usr/bin/python3"),
+                     {QFINDTESTDATA("e2e/download.py"), QStringLiteral("http://127.0.0.1:%1").arg(session->Host.Port), shots,
+                      QStringLiteral("old"), QStringLiteral("oldpw"), Page(id).section(u'?', 1), QString::number(rows)});
+        QVERIFY(browse.waitForFinished(300000));
+        QCOMPARE(browse.exitCode(), 0);
+    }
 }
 
 void CheckChartOfDialogQuery(TWebAppSite& site)
