@@ -15,11 +15,7 @@ bench_need_built bench/bench-xlsx-output-ours bench/bench-xlsx-output-peer
 bench_web_begin web-xlsx sqlite3 bc curl
 
 data="$work/data.sqlite"
-sqlite3 "$data" <<'SQL'
-create table T (ID integer, NAME varchar(20), CITY varchar(20), AMOUNT double, QTY integer);
-with recursive c(i) as (select 1 union all select i + 1 from c where i < 1000000)
-insert into T select i, '客户' || (i % 5000), '城市' || (i % 100), (i % 997) * 1.5, i % 13 from c;
-SQL
+sqlite3 "$data" < "$root/bench/xlsx-output/data.sql"
 
 "$build/bench/bench-web-xlsx-site" "$build/bin" "$work/publish" "$data"
 bench_web_serve

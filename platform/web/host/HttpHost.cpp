@@ -88,9 +88,11 @@ TStreamHold HoldStream(const TExtensionContentStream& stream)
 int SendExtensionStream(void* connectionId, uint32_t status, const char* headers, uint64_t contentLength,
                         const TExtensionContentStream* stream)
 {
-    if (!stream || !stream->Read || !stream->Release)
+    if (!stream || !stream->Release)
         return 0;
     TStreamHold source = HoldStream(*stream);
+    if (!stream->Read)
+        return 0;
     auto* answer = static_cast<TPendingAnswer*>(connectionId);
     std::string contentType;
     if (!TakeAnswerHead(*answer->Response, status, headers, contentType))
