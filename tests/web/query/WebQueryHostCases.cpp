@@ -8,13 +8,16 @@
 #include "platform/data/Field.h"
 #include "web/html/HtmlFieldText.h"
 #include "web/html/HtmlText.h"
+#include "platform/xlsx/XlsxReader.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <httplib.h>
 
 namespace {
 
@@ -404,6 +407,129 @@ void CheckWorkbooks(TWebAppSite& site)
                                  QStringLiteral("4|O'Brien|50")}));
 }
 
+namespace {
+
+// What the host's process has open that its temporary folder holds or held (an
+// unlinked file shows as "... (deleted)").
+QStringList OpenTempFiles(qint64 pid, const QString& tempRoot)
+{
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(tempRoot) && !target.endsWith(QLatin1String(".lock")))
+            open << target;
+    }
+    return open;
+}
+
+// The files in the host's temporary folders, the folders' locks left out.
+QStringList TempFilesIn(const QString& tempRoot)
+{
+    QStringList files;
+    QDirIterator it(tempRoot, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".lock")))
+            files << path;
+    }
+    return files;
+}
+
+} // namespace
+
+void CheckLargeWorkbookStreamed(TWebAppSite& site)
+{
+    QTemporaryDir dir, temp;
+    const int rows = 200000;
+    ExecWithValues(Alias, QStringLiteral("CREATE TABLE BIG (ID INTEGER, NAME VARCHAR(20), CITY VARCHAR(20), AMOUNT FLOAT, QTY INTEGER)"));
+    ExecWithValues(Alias, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                         "INSERT INTO BIG SELECT i, '客户' || (i % 5000), '城市' || (i % 100), "
+                                         "(i % 997) * 1.5, i % 13 FROM c")
+                              .arg(rows));
+    const QString report = dir.filePath(QStringLiteral("r.xlsx"));
+    WriteReportTemplate(report);
+    Store(QStringLiteral("报表.XLSX"), FileBytes(report));
+    const TRepositoryId id = Store(
+        QStringLiteral("大表.QRY"),
+        QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select ID, NAME, CITY, AMOUNT, QTY from BIG order by ID")}},
+                      QStringLiteral("<Excel文件 文件名=\"%1报表.XLSX\" 查询起始列=\"0\" 查询起始行=\"0\" Excel起始列=\"0\" "
+                                     "Excel起始行=\"0\" 工作簿=\"\"/>")
+                          .arg(PublicPath))
+            .toUtf8());
+    // The host's scratch files go to a folder of this test's, to be looked into.
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto session = LogInOld(site);
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
+    const qint64 pid = session->Host.Process.processId();
+    const std::string path = Page(id).toStdString();
+    const httplib::Headers cookie{{"Cookie", "QMSESSION=" + session->Browser.SessionId.toStdString()}};
+
+    // Fetched whole into a file, its length stated. A host that held the body
+    // (once in the extension, once for the socket) would grow by twice the workbook
+    // and more; sent from its file, the run's own working memory is what remains.
+    QVERIFY(ResetPeakResident(pid));
+    const qint64 before = StatusKb("VmRSS", pid);
+    const QString out = dir.filePath(QStringLiteral("out.xlsx"));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    httplib::Client client("127.0.0.1", session->Host.Port);
+    client.set_read_timeout(120);
+    const httplib::Result fetched =
+        client.Get(path, cookie, [&](const char* data, size_t size) { return file.write(data, qint64(size)) == qint64(size); });
+    file.close();
+    QVERIFY(fetched);
+    QCOMPARE(fetched->status, 200);
+    QCOMPARE(QString::fromStdString(fetched->get_header_value("Content-Length")), QString::number(file.size()));
+    QVERIFY(QString::fromStdString(fetched->get_header_value("Content-Disposition")).startsWith(u"attachment;"));
+    const qint64 grownKb = StatusKb("VmHWM", pid) - before;
+    qInfo("workbook of %lld bytes, the host grew by %lld kB at its peak", file.size(), grownKb);
+    QVERIFY2(grownKb * 1024 < 2 * file.size(), qPrintable(QString::number(grownKb)));
+    TXlsxReader reader(out);
+    int read = 0;
+    double sum = 0;
+    QList<TXlsxValue> first, last;
+    reader.ScanRows(0, [&](int, const QList<TXlsxValue>& cells) {
+        if (read == 1)
+            first = cells;
+        last = cells;
+        if (read++ > 0 && cells.size() > 3)
+            sum += cells[3].Value;
+        return true;
+    });
+    QCOMPARE(read, rows + 1);
+    QCOMPARE(first.size(), 5);
+    QCOMPARE(first[1].Str, QStringLiteral("客户1"));
+    QCOMPARE(last[0].Value, double(rows));
+    QCOMPARE(sum, ColumnValues(Alias, QStringLiteral("select sum(AMOUNT) from BIG")).value(0).toDouble());
+
+    // A client gone after the first piece: nothing of the run stays, open or on
+    // disk, and the host serves on.
+    int pieces = 0;
+    const httplib::Result cut = client.Get(path, cookie, [&](const char*, size_t) { return ++pieces < 2; });
+    QVERIFY(!cut || cut.error() == httplib::Error::Canceled);
+    QTRY_COMPARE_WITH_TIMEOUT(OpenTempFiles(pid, temp.path()), QStringList(), 15000);
+    const QStringList left = TempFilesIn(temp.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+    QCOMPARE(session->Browser.Get(QStringLiteral("/qmweb/organ")).Status, 200);
+
+    // By hand: the download in headless Chromium, screenshots to look at.
+    if (const QString shots = qEnvironmentVariable("QM_E2E_OUT"); !shots.isEmpty()) {
+        QProcess browse;
+        browse.setProcessChannelMode(QProcess::ForwardedChannels);
+        browse.start(QStringLiteral("/usr/bin/python3"),
+                     {QFINDTESTDATA("e2e/download.py"), QStringLiteral("http://127.0.0.1:%1").arg(session->Host.Port), shots,
+                      QStringLiteral("old"), QStringLiteral("oldpw"), Page(id).section(u'?', 1), QString::number(rows)});
+        QVERIFY(browse.waitForFinished(300000));
+        QCOMPARE(browse.exitCode(), 0);
+    }
+}
+
 void CheckChartOfDialogQuery(TWebAppSite& site)
 {
     MakeEmployees();
@@ -549,6 +675,7 @@ void RunWebQueryCase(TWebAppSite& site, int which)
 {
     using TCase = void (*)(TWebAppSite&);
     static const TCase cases[] = {CheckFormIntoQuery, CheckPostedValuesStayValues, CheckStatementsAndMessages, CheckWorkbooks,
-                                  CheckChartOfDialogQuery, CheckTimeConditions};
+                                  CheckChartOfDialogQuery, CheckTimeConditions,
+                                  CheckLargeWorkbookStreamed};
     cases[which](site);
 }

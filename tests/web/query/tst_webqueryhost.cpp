@@ -15,6 +15,7 @@ private slots:
         QTest::newRow("workbooks") << 3;
         QTest::newRow("chart of a dialog query") << 4;
         QTest::newRow("time conditions") << 5;
+        QTest::newRow("a large workbook streamed") << 6;
     }
     void cases()
     {
