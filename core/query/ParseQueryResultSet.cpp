@@ -4,9 +4,9 @@
 #include "core/common/db/Subtotals.h"
 #include "core/common/db/TableCreation.h"
 #include "core/common/db/TaskService.h"
-#include "core/common/db/TempFiles.h"
 #include "core/common/db/TempTable.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalSql.h"
 #include "platform/data/LocalTableFile.h"
@@ -213,11 +213,11 @@ std::optional<TSubtotalBuilder> TParseQuery::SubtotalsFor(TDataSet* source)
 void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan, const pugi::xml_node& formulas)
 {
     const TFieldDefs fields = source->FieldDefs();
-    TTempTable selection(nullptr, QString(), QString());
+    TTempTable selection(nullptr, WorkDatabase(), NewWorkTableName());
     CreateTableFromSpec(&selection, SpecOf(fields), false);
     selection.Close();
     {
-        TLocalTableWriter writer(GetTempDir(), selection.TableName(), fields);
+        TLocalTableWriter writer(WorkDatabase(), selection.TableName(), fields);
         std::optional<TSubtotalBuilder> subtotals = SubtotalsFor(source);
         std::optional<TGroupKeys> keys;
         if (subtotals)
@@ -239,10 +239,10 @@ void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan,
         writer.Commit();
     }
     source->Close();
-    ApplyFormulas(formulas, GetTempDir(), selection.TableName());
+    ApplyFormulas(formulas, WorkDatabase(), selection.TableName());
     if (plan.LimitAfter > 0) {
         TQuery local;
-        local.SetDatabaseName(GetTempDir());
+        local.SetDatabaseName(WorkDatabase());
         RunQueryStatement(&local,
                           QStringLiteral("delete from %1 where rowid > (select rowid from %1 order by rowid limit 1 offset %2)")
                               .arg(selection.TableName())
@@ -255,7 +255,7 @@ void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan,
     TTempTable* result = FResultTable.get();
     result->Close();
     const QString selectionName = selection.TableName();
-    if (auto* folder = qobject_cast<TDatabase*>(selection.ResolveConnection()))
+    if (auto* folder = qobject_cast<TDatabase*>(selection.ResolveConnection()); folder && folder->Dialect().HasLocalSql())
         folder->LocalSql()->Detach(LocalTableFile::BaseName(selectionName));
     if (result->Exists())
         result->DeleteTable();
@@ -272,12 +272,12 @@ void TParseQuery::BuildResultSet(const pugi::xml_node& formulas)
     StepTask(++FProgressPos, QStringLiteral("正在创建结果集 ..."));
     FResultTable->DisableControls();
     const auto enable = qScopeGuard([this] { FResultTable->EnableControls(); });
-    // Filter and order run as SQLite SQL over the result table in the temporary folder.
+    // Filter and order run as SQLite SQL over the result table where it lives.
     const TFieldDefs fields = FResultTable->FieldDefs();
     const QStringList order = SelectionOrder();
     FResultTable->Close();
     TQuery selection;
-    selection.SetDatabaseName(GetTempDir());
+    selection.SetDatabaseName(WorkDatabase());
     QString sql = QStringLiteral("select * from ") + FResultTable->TableName() + FHeader.FilterClause;
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + CollatedOrder(order, fields);
