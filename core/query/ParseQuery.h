@@ -112,6 +112,7 @@ private:
     struct TSelectionPlan {
         int LimitBefore = -1;    // keep the first n rows before subtotals (0 none, -1 all)
         int LimitAfter = -1;     // keep the first n rows after subtotals (< 1 all)
+        bool FromResult = false; // the rows are read from the result table itself
     };
 
     bool LiveResult() const { return !FHeader.SimpleSql.isEmpty() && !FHeader.ReadOnly && !ResultInTable; }

@@ -213,7 +213,18 @@ std::optional<TSubtotalBuilder> TParseQuery::SubtotalsFor(TDataSet* source)
 void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan, const pugi::xml_node& formulas)
 {
     const TFieldDefs fields = source->FieldDefs();
-    TTempTable selection(nullptr, WorkDatabase(), NewWorkTableName());
+    TTempTable* result = FResultTable.get();
+    // Rows are built aside and renamed in: the result object (which windows hold)
+    // stays the same and reopens on the new rows, and a table file is whole, old
+    // or new, at any instant. In the engine's own memory nobody else sees the
+    // result table, so rows that are not read from it go straight in (making it
+    // replaces what it held).
+    std::optional<TTempTable> aside;
+    if (!FResultDatabase || plan.FromResult)
+        aside.emplace(nullptr, WorkDatabase(), NewWorkTableName());
+    else
+        result->Close();
+    TTable& selection = aside ? *aside : *result;
     CreateTableFromSpec(&selection, SpecOf(fields), false);
     selection.Close();
     {
@@ -250,17 +261,16 @@ void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan,
                           nullptr, false, true, QString());
     }
 
-    // The selection becomes the result table; the result object (which windows
-    // hold) stays the same and reopens on the new rows.
-    TTempTable* result = FResultTable.get();
-    result->Close();
-    const QString selectionName = selection.TableName();
-    if (auto* folder = qobject_cast<TDatabase*>(selection.ResolveConnection()); folder && folder->Dialect().HasLocalSql())
-        folder->LocalSql()->Detach(LocalTableFile::BaseName(selectionName));
-    if (result->Exists())
-        result->DeleteTable();
-    selection.RenameTable(result->TableName());
-    selection.SetTableName(selectionName);
+    if (aside) {
+        result->Close();
+        const QString selectionName = aside->TableName();
+        if (auto* folder = qobject_cast<TDatabase*>(aside->ResolveConnection()); folder && folder->Dialect().HasLocalSql())
+            folder->LocalSql()->Detach(LocalTableFile::BaseName(selectionName));
+        if (result->Exists())
+            result->DeleteTable();
+        aside->RenameTable(result->TableName());
+        aside->SetTableName(selectionName);
+    }
     result->Open();
     RestoreFieldAttributes(result);
 }
@@ -282,7 +292,7 @@ void TParseQuery::BuildResultSet(const pugi::xml_node& formulas)
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + CollatedOrder(order, fields);
     RunQueryStatement(&selection, sql, nullptr, false, false, QString());
-    SelectResultRows(&selection, {-1, FHeader.RowLimit}, formulas);
+    SelectResultRows(&selection, {-1, FHeader.RowLimit, true}, formulas);
     FMainQuery->Close();
     if (!FHeader.OutputTable.isEmpty())
         MoveToOutputTable(FResultTable.get(), FDatabaseName, FHeader.OutputTable, FHeader.OutputMode);
