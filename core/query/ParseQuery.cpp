@@ -33,7 +33,15 @@ TParseQuery::TParseQuery(const QString& databaseName, TResultPlace place)
     RegisterGbkCollation();
 }
 
-TParseQuery::~TParseQuery() = default;
+TParseQuery::~TParseQuery()
+{
+    // An in-memory result database goes as a whole: the result table in it needs
+    // no dropping of its own.
+    if (FResultDatabase) {
+        FResultTable->Close();
+        FResultTable->SetTableName(QString());
+    }
+}
 
 QString TParseQuery::WorkDatabase() const
 {
