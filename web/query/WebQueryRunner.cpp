@@ -209,7 +209,7 @@ void TWebQueryRunner::Execute(const QStringList& documentLines, const pugi::xml_
     if (const pugi::xml_node others = Child(root, "其它数据库列表"))
         ConnectOtherDatabases(others);
 
-    FQuery = std::make_unique<TParseQuery>(WebDatabaseAlias());
+    FQuery = std::make_unique<TParseQuery>(WebDatabaseAlias(), TResultPlace::Memory);
     FQuery->DocumentLines = documentLines;
     FQuery->ResultInTable = true;
     FQuery->SetRunParamList(params);

@@ -1,7 +1,9 @@
 #include "support/QueryTestKit.h"
 #include "core/common/UserUtil.h"
+#include "core/common/db/TempFiles.h"
 #include "support/DbTestKit.h"
 #include "platform/base/Exception.h"
+#include "platform/data/Database.h"
 #include "core/query/ParseAna.h"
 #include "core/query/ParseQuery.h"
 #include "core/query/QueryClock.h"
@@ -16,7 +18,9 @@
 // and the test PostgreSQL, and the results are compared cell by cell.
 // Optional files: params.txt (the run's parameters, one "name:value|type" a line),
 // clock.txt (the time of the run), further documents (stored in the repository
-// under GOLD\文档\) and engines.txt (the engines the case runs on).
+// under GOLD\文档\) and engines.txt (the engines the case runs on). A query document
+// runs a second time with its result kept in memory, as the web keeps it: the same
+// cells, and no file in the temporary folder.
 class TstQueryGolden : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -53,18 +57,25 @@ QString Difference(const QStringList& actual, const QStringList& expected)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TResultPlace)
+
 void TstQueryGolden::goldenFixtures_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("engine");
+    QTest::addColumn<TResultPlace>("place");
     const QDir root(FixtureRoot());
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = root.filePath(name);
         QStringList engines = FixtureLines(FixtureText(folder + QStringLiteral("/engines.txt")));
         if (engines.isEmpty())
             engines = {QStringLiteral("sqlite"), QStringLiteral("local"), QStringLiteral("pg")};
-        for (const QString& engine : engines)
-            QTest::newRow(qPrintable(name + QLatin1Char('/') + engine)) << folder << engine;
+        for (const QString& engine : engines) {
+            QTest::newRow(qPrintable(name + QLatin1Char('/') + engine)) << folder << engine << TResultPlace::TempFolder;
+            if (QFile::exists(folder + QStringLiteral("/run.QRY")))
+                QTest::newRow(qPrintable(name + QLatin1Char('/') + engine + QStringLiteral("/memory")))
+                    << folder << engine << TResultPlace::Memory;
+        }
     }
 }
 
@@ -72,6 +83,7 @@ void TstQueryGolden::goldenFixtures()
 {
     QFETCH(QString, folder);
     QFETCH(QString, engine);
+    QFETCH(TResultPlace, place);
     TDbTestFolder programFolder;
     TQueryTestServices services;
     TTestDatabase db(engine, QStringLiteral("GOLD"), programFolder);
@@ -90,11 +102,20 @@ void TstQueryGolden::goldenFixtures()
     QStringList actual;
     try {
     if (dir.exists(QStringLiteral("run.QRY"))) {
-        TParseQuery query(QStringLiteral("GOLD"));
-        query.DocumentLines = FixtureText(dir.filePath(QStringLiteral("run.QRY"))).split(QLatin1Char('\n'));
-        query.RunParams = RunParams(folder);
-        QVERIFY(query.Execute());
-        actual = DumpDataSet(query.GetResultDataSet());
+        const QStringList tempFiles = QDir(GetTempDir()).entryList(QDir::Files);
+        const qsizetype databases = Session().Databases().size();
+        {
+            TParseQuery query(QStringLiteral("GOLD"), place);
+            query.DocumentLines = FixtureText(dir.filePath(QStringLiteral("run.QRY"))).split(QLatin1Char('\n'));
+            query.RunParams = RunParams(folder);
+            QVERIFY(query.Execute());
+            actual = DumpDataSet(query.GetResultDataSet());
+            if (place == TResultPlace::Memory)
+                QCOMPARE(QDir(GetTempDir()).entryList(QDir::Files), tempFiles);
+        }
+        // The result's database goes with the engine.
+        if (place == TResultPlace::Memory)
+            QCOMPARE(Session().Databases().size(), databases);
     } else if (dir.exists(QStringLiteral("run.ANA"))) {
         TParseAna analysis(QStringLiteral("GOLD"));
         analysis.XmlLines = FixtureText(dir.filePath(QStringLiteral("run.ANA"))).split(QLatin1Char('\n'));
