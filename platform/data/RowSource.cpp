@@ -89,8 +89,16 @@ bool TRowSource::StepRow(Stream& s)
 {
     if (std::exchange(s.Stepped, false))
         return true;
-    if (!s.Stmt)
-        return s.Query->next();
+    if (s.Rows)
+        return ++s.Taken < s.Rows->size();
+    if (!s.Stmt) {
+        if (s.Query->next())
+            return true;
+        // A result the driver could not read on is an error, not its end.
+        if (s.Query->lastError().isValid())
+            RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+        return false;
+    }
     const int rc = sqlite3_step(s.Stmt.get());
     if (rc == SQLITE_ROW)
         return true;
@@ -101,6 +109,8 @@ bool TRowSource::StepRow(Stream& s)
 
 TRecord TRowSource::ReadRow(Stream& s) const
 {
+    if (s.Rows)
+        return s.Rows->at(s.Taken);
     const int cols = FTypes.size();
     TRecord row;
     row.reserve(cols);
@@ -229,6 +239,7 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n, const TRec
         if (s.End != std::numeric_limits<qint64>::max())
             s.End += from;
         Execute(s, sql, binds);
+        ReadChunk(s);
         s.Start = s.Next = from;
         s.Keyset = true;
         return;
@@ -244,7 +255,19 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n, const TRec
     const qint64 start = page.isEmpty() ? 0 : from;
     s.Start = start;
     Execute(s, sql, FBinds);
+    ReadChunk(s);
     s.Next = start;
+}
+
+void TRowSource::ReadChunk(Stream& s)
+{
+    if (s.Stmt || s.End == std::numeric_limits<qint64>::max())
+        return;
+    QList<TRecord> rows;
+    while (StepRow(s))
+        rows.append(ReadRow(s));
+    s.Query.reset();
+    s.Rows = std::move(rows);
 }
 
 void TRowSource::Execute(Stream& s, const QString& sql, const QVariantList& binds)
@@ -284,7 +307,7 @@ std::optional<qint64> TRowSource::FindRow(const QString& sql, const QVariantList
 // The remembered count only chooses the way; FetchFromEnd counts again.
 bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
 {
-    const bool restarts = (!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit;
+    const bool restarts = !s.IsOpen() || from < s.Next || from - s.Next > SkipLimit;
     return restarts && from > SkipLimit && FCount && from >= *FCount / 2 && CanReverse() && FBinds.isEmpty() &&
            FDialect.NativeApi() == TNativeApi::Sqlite;
 }
@@ -321,8 +344,12 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n, const TRecord
     Stream& s = FStreams[reverse ? 1 : 0];
     if (!reverse && !byKeyset && NearerTheEnd(s, from))
         return FetchFromEnd(from, n);
-    if ((!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit || from >= s.End)
-        Restart(s, reverse, from, n, after);
+    if (!s.IsOpen() || from < s.Next || from - s.Next > SkipLimit || from >= s.End) {
+        // A read that goes on where the last one stopped (at the end of a chunk of a
+        // paged engine) goes on after the last row it gave.
+        const TRecord* last = !reverse && from == s.Next ? &s.Last : nullptr;
+        Restart(s, reverse, from, n, after ? after : last);
+    }
     while (s.Next < from && !s.Done) {
         if (!StepRow(s))
             s.Done = true;
@@ -358,6 +385,7 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n, const TRecord
     if (s.Done) {
         s.Query.reset();
         s.Stmt.reset();
+        s.Rows.reset();
     }
     return out;
 }

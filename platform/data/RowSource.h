@@ -14,9 +14,13 @@ using TRecord = QList<QVariant>;
 
 // The rows of one select statement, read on demand in either direction from a
 // position. A forward stream stays open so that reading on from where the last
-// read stopped costs nothing; a jump re-runs the statement from an offset. On
+// read stopped costs nothing; a jump re-runs the statement from an offset (or
+// after a row the caller knows, by the order's key: see SetKeyset). On
 // SQLite the rows are stepped and read straight from the engine's statement, each
-// value made once in the form its field holds. A jump into the second half of a
+// value made once in the form its field holds. On a paged engine (a server) each
+// chunk of rows is read whole when its statement runs, so that no result is left
+// open on the connection: a server connection runs one statement at a time, and
+// another statement run meanwhile would cut an open result short. A jump into the second half of a
 // big SQLite result reads its rows from the end instead, counting the rows in the
 // same statement, so the position holds even when another process changed the rows.
 class TRowSource {
@@ -74,9 +78,15 @@ private:
         bool Stepped = false;  // the row at Next is stepped to already
         bool Keyset = false;  // read after a row by its keyset: positions are the reader's
         TRecord Last;  // the last row a forward stream gave
+        // A chunk of a paged engine, read whole when its statement ran; Taken is the
+        // row stepped to.
+        std::optional<QList<TRecord>> Rows;
+        qsizetype Taken = -1;
+        bool IsOpen() const { return Query || Stmt || Rows; }
     };
     void Restart(Stream& s, bool reverse, qint64 from, int n, const TRecord* after = nullptr);
     bool KeysetHolds(const TRecord* row) const;
+    void ReadChunk(Stream& s);
     bool NearerTheEnd(const Stream& s, qint64 from) const;
     QList<TRecord> FetchFromEnd(qint64 from, int n);
     void Execute(Stream& s, const QString& sql, const QVariantList& binds);

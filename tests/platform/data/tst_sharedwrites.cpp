@@ -166,7 +166,8 @@ int FrontInserter(const QString& database, int seconds)
 
 // Appends its own rows ("m-<n>", after every row of the front inserter), then for
 // `seconds` either locates one of them and edits it ("locate"), or walks the whole
-// table editing each of its own rows on the way ("walk"). A row of its own that
+// table editing each of its own rows on the way ("walk") or only reading them
+// ("read"). A row of its own that
 // cannot be found, or that a walk meets other than once, ends it with "lost K"
 // (exit 3) or "walk met K n times" (exit 4); else it says "done <rounds>".
 int Seeker(const QString& database, int seconds, const QString& how)
@@ -203,6 +204,8 @@ int Seeker(const QString& database, int seconds, const QString& how)
             if (!key.startsWith(u"m-"))
                 continue;
             met[key] += 1;
+            if (how == u"read")
+                continue;
             t.Edit();
             t.Fields(1)->SetAsInteger(t.Fields(1)->AsInteger() + 1);
             t.Post();
@@ -465,6 +468,8 @@ void TstSharedWrites::rowsFoundWhileAnotherProcessInserts_data()
         QTest::addRow("%s, SQLite file", how) << "sqlite" << true << how;
         QTest::addRow("%s, PostgreSQL", how) << "pg" << true << how;
     }
+    // A server gives a long result in chunks, each its own statement.
+    QTest::newRow("read, PostgreSQL") << "pg" << true << "read";
 }
 
 // One process inserts rows in front of all others as fast as it can, while another
