@@ -237,6 +237,29 @@ void ConnectAlias(const QString& alias)
     db->Open();
 }
 
+// The database a case runs on, connected: the folder (a local table), or an alias
+// `name` on a SQLite file in it or on a scratch database of the test server. Gives
+// why it cannot, or nothing.
+QString OpenEngine(const QString& engine, const QTemporaryDir& dir, const QString& name,
+                   std::optional<TPgScratchDatabase>& scratch, QString* database)
+{
+    *database = dir.path();
+    if (engine == u"sqlite") {
+        *database = name;
+        AddSqliteAlias(name, dir.filePath(name + QStringLiteral(".sqlite")));
+    } else if (engine == u"pg") {
+        QString why;
+        const std::optional<TTestPg> pg = TTestPg::Read(&why);
+        if (!pg)
+            return why;
+        scratch.emplace(*pg);
+        *database = QStringLiteral("PG") + name;
+        AddPgAlias(*database, *pg, scratch->Name);
+    }
+    ConnectAlias(*database);
+    return QString();
+}
+
 QProcess* StartWriter(QObject* owner, const QString& folder, const QString& tag, int seconds, bool edits)
 {
     auto* p = new QProcess(owner);
@@ -395,22 +418,10 @@ void TstSharedWrites::counterLosesNoIncrement()
     QFETCH(QString, engine);
     QFETCH(bool, primaryKey);
     QTemporaryDir dir;
-    std::optional<TTestPg> pg;
     std::optional<TPgScratchDatabase> scratch;
-    QString database = dir.path();
-    if (engine == u"sqlite") {
-        database = QStringLiteral("COUNTERS");
-        AddSqliteAlias(database, dir.filePath(QStringLiteral("c.sqlite")));
-    } else if (engine == u"pg") {
-        QString why;
-        pg = TTestPg::Read(&why);
-        if (!pg)
-            QFAIL(qPrintable(why));
-        scratch.emplace(*pg);
-        database = QStringLiteral("PGCOUNTERS");
-        AddPgAlias(database, *pg, scratch->Name);
-    }
-    ConnectAlias(database);
+    QString database;
+    const QString why = OpenEngine(engine, dir, QStringLiteral("COUNTERS"), scratch, &database);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     {
         TTable t;
         t.SetDatabaseName(database);
@@ -481,22 +492,10 @@ void TstSharedWrites::rowsFoundWhileAnotherProcessInserts()
     QFETCH(bool, primaryKey);
     QFETCH(QString, how);
     QTemporaryDir dir;
-    std::optional<TTestPg> pg;
     std::optional<TPgScratchDatabase> scratch;
-    QString database = dir.path();
-    if (engine == u"sqlite") {
-        database = QStringLiteral("SEEKING_") + how.toUpper();
-        AddSqliteAlias(database, dir.filePath(QStringLiteral("s.sqlite")));
-    } else if (engine == u"pg") {
-        QString why;
-        pg = TTestPg::Read(&why);
-        if (!pg)
-            QFAIL(qPrintable(why));
-        scratch.emplace(*pg);
-        database = QStringLiteral("PGSEEKING_") + how.toUpper();
-        AddPgAlias(database, *pg, scratch->Name);
-    }
-    ConnectAlias(database);
+    QString database;
+    const QString why = OpenEngine(engine, dir, QStringLiteral("SEEKING_") + how.toUpper(), scratch, &database);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     MakeTable(database, primaryKey);
     auto* inserter = new QProcess(this);
     inserter->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--front"), database, QStringLiteral("4")});
