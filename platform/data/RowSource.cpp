@@ -68,7 +68,7 @@ int BindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
 }
 } // namespace
 
-void TRowSource::PrepareSqlite(Stream& s, const QString& sql)
+void TRowSource::PrepareSqlite(Stream& s, const QString& sql, const QVariantList& binds)
 {
     sqlite3* db = SqliteHandle(FDb);
     if (!db)
@@ -78,8 +78,8 @@ void TRowSource::PrepareSqlite(Stream& s, const QString& sql)
     s.Stmt.reset(stmt);
     if (rc != SQLITE_OK || !stmt)
         RaiseSqliteError(db, QStringLiteral("Unable to execute statement"), rc);
-    for (int i = 0; i < FBinds.size(); ++i) {
-        const int bound = BindSqlite(stmt, i + 1, FBinds[i]);
+    for (int i = 0; i < binds.size(); ++i) {
+        const int bound = BindSqlite(stmt, i + 1, binds[i]);
         if (bound != SQLITE_OK)
             RaiseSqliteError(db, QStringLiteral("Unable to bind parameters"), bound);
     }
@@ -89,8 +89,16 @@ bool TRowSource::StepRow(Stream& s)
 {
     if (std::exchange(s.Stepped, false))
         return true;
-    if (!s.Stmt)
-        return s.Query->next();
+    if (s.Rows)
+        return ++s.Taken < s.Rows->size();
+    if (!s.Stmt) {
+        if (s.Query->next())
+            return true;
+        // A result the driver could not read on is an error, not its end.
+        if (s.Query->lastError().isValid())
+            RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+        return false;
+    }
     const int rc = sqlite3_step(s.Stmt.get());
     if (rc == SQLITE_ROW)
         return true;
@@ -101,6 +109,8 @@ bool TRowSource::StepRow(Stream& s)
 
 TRecord TRowSource::ReadRow(Stream& s) const
 {
+    if (s.Rows)
+        return s.Rows->at(s.Taken);
     const int cols = FTypes.size();
     TRecord row;
     row.reserve(cols);
@@ -190,8 +200,50 @@ qint64 TRowSource::Count()
     return *FCount;
 }
 
-void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
+void TRowSource::SetKeyset(QStringList columns, QList<int> indexes)
 {
+    FKeysetColumns = std::move(columns);
+    FKeysetIndexes = std::move(indexes);
+}
+
+// Whether a forward read can go on after `row` by its keyset: a row holding a null
+// there compares as nothing.
+bool TRowSource::KeysetHolds(const TRecord* row) const
+{
+    if (!row || FKeysetColumns.isEmpty() || !FBinds.isEmpty())
+        return false;
+    for (int index : FKeysetIndexes)
+        if (row->value(index).isNull())
+            return false;
+    return true;
+}
+
+void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n, const TRecord* after)
+{
+    if (!reverse && KeysetHolds(after)) {
+        // After that row: the statement reads from its first row on, and its rows
+        // take the places from `from` on.
+        const TRecord last = *after;
+        s = Stream();
+        QVariantList binds;
+        QStringList marks;
+        for (int index : std::as_const(FKeysetIndexes)) {
+            binds << last.value(index);
+            marks << QStringLiteral("?");
+        }
+        QString sql = QStringLiteral("%1 WHERE (%2) > (%3) %4")
+                          .arg(FSelect, FKeysetColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), FOrder);
+        const QString page = FDialect.Page(0, n, &s.End);
+        if (!page.isEmpty())
+            sql += u' ' + page;
+        if (s.End != std::numeric_limits<qint64>::max())
+            s.End += from;
+        Execute(s, sql, binds);
+        ReadChunk(s);
+        s.Start = s.Next = from;
+        s.Keyset = true;
+        return;
+    }
     s = Stream();
     QString sql = FSelect;
     const QString& order = reverse ? FReverseOrder : FOrder;
@@ -202,20 +254,52 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
         sql += u' ' + page;
     const qint64 start = page.isEmpty() ? 0 : from;
     s.Start = start;
+    Execute(s, sql, FBinds);
+    ReadChunk(s);
+    s.Next = start;
+}
+
+void TRowSource::ReadChunk(Stream& s)
+{
+    if (s.Stmt || s.End == std::numeric_limits<qint64>::max())
+        return;
+    QList<TRecord> rows;
+    while (StepRow(s))
+        rows.append(ReadRow(s));
+    s.Query.reset();
+    s.Rows = std::move(rows);
+}
+
+void TRowSource::Execute(Stream& s, const QString& sql, const QVariantList& binds)
+{
     if (FDialect.NativeApi() == TNativeApi::Sqlite) {
-        PrepareSqlite(s, sql);
-        s.Next = start;
+        PrepareSqlite(s, sql, binds);
         return;
     }
     s.Query = std::make_unique<QSqlQuery>(FDb);
     s.Query->setForwardOnly(true);
     if (!s.Query->prepare(sql))
         RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
-    for (int i = 0; i < FBinds.size(); ++i)
-        s.Query->bindValue(i, FBinds[i]);
+    for (int i = 0; i < binds.size(); ++i)
+        s.Query->bindValue(i, binds[i]);
     if (!s.Query->exec())
         RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
-    s.Next = start;
+}
+
+std::optional<qint64> TRowSource::FindRow(const QString& sql, const QVariantList& binds,
+                                          const std::function<bool(const TRecord&)>& accept, TRecord* row)
+{
+    Stream s;
+    Execute(s, sql, binds);
+    const int at = int(FTypes.size());
+    while (StepRow(s)) {
+        TRecord candidate = ReadRow(s);
+        if (!accept(candidate))
+            continue;
+        *row = std::move(candidate);
+        return s.Stmt ? sqlite3_column_int64(s.Stmt.get(), at) : s.Query->value(at).toLongLong();
+    }
+    return std::nullopt;
 }
 
 // Whether a forward read from `from` would re-run the statement from an offset in the
@@ -223,7 +307,7 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
 // The remembered count only chooses the way; FetchFromEnd counts again.
 bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
 {
-    const bool restarts = (!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit;
+    const bool restarts = !s.IsOpen() || from < s.Next || from - s.Next > SkipLimit;
     return restarts && from > SkipLimit && FCount && from >= *FCount / 2 && CanReverse() && FBinds.isEmpty() &&
            FDialect.NativeApi() == TNativeApi::Sqlite;
 }
@@ -240,7 +324,7 @@ QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
         "OFFSET max(0, (SELECT n FROM qm_n) - %4 - %3)) qm_r")
                             .arg(FSelect, FReverseOrder, QString::number(n), QString::number(from));
     Stream s;
-    PrepareSqlite(s, sql);
+    PrepareSqlite(s, sql, {});
     QList<TRecord> out;
     while (StepRow(s)) {
         out.prepend(ReadRow(s));
@@ -249,16 +333,23 @@ QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
     return out;
 }
 
-QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
+QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n, const TRecord* after)
 {
     QList<TRecord> out;
-    if (from < 0 || (FCount && from >= *FCount))
+    // After a known row the count, which other processes may have changed since it
+    // was taken, is no bound.
+    const bool byKeyset = !reverse && KeysetHolds(after);
+    if (from < 0 || (FCount && from >= *FCount && !byKeyset))
         return out;
     Stream& s = FStreams[reverse ? 1 : 0];
-    if (!reverse && NearerTheEnd(s, from))
+    if (!reverse && !byKeyset && NearerTheEnd(s, from))
         return FetchFromEnd(from, n);
-    if ((!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit || from >= s.End)
-        Restart(s, reverse, from, n);
+    if (!s.IsOpen() || from < s.Next || from - s.Next > SkipLimit || from >= s.End) {
+        // A read that goes on where the last one stopped (at the end of a chunk of a
+        // paged engine) goes on after the last row it gave.
+        const TRecord* last = !reverse && from == s.Next ? &s.Last : nullptr;
+        Restart(s, reverse, from, n, after ? after : last);
+    }
     while (s.Next < from && !s.Done) {
         if (!StepRow(s))
             s.Done = true;
@@ -266,9 +357,8 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
             ++s.Next;
     }
     while (out.size() < n && !s.Done) {
-        if (s.Next >= s.End) {
-            Restart(s, reverse, s.Next, n - out.size());
-        }
+        if (s.Next >= s.End)
+            Restart(s, reverse, s.Next, n - int(out.size()), out.isEmpty() ? &s.Last : &out.last());
         if (!StepRow(s)) {
             if (s.Next < s.End && s.End != std::numeric_limits<qint64>::max()) {
                 s.Done = true;
@@ -279,7 +369,9 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
                 // The end was reached: where it lies is known when the statement read
                 // from the first row or read a row at all; one that began past the
                 // end only says the end lies before its start.
-                if (!FCount && s.Next >= 0 && (s.Start == 0 || s.Next > s.Start))
+                if (s.Keyset)
+                    FCount.reset();  // the places were the reader's; the engine counts
+                else if (!FCount && s.Next >= 0 && (s.Start == 0 || s.Next > s.Start))
                     FCount = s.Next;
                 break;
             }
@@ -288,9 +380,12 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
         out.append(ReadRow(s));
         ++s.Next;
     }
+    if (!reverse && !out.isEmpty())
+        s.Last = out.last();
     if (s.Done) {
         s.Query.reset();
         s.Stmt.reset();
+        s.Rows.reset();
     }
     return out;
 }
