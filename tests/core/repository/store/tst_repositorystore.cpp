@@ -49,6 +49,7 @@ private Q_SLOTS:
     void documentStreamsReadOneState();
     void devicesAreStoredInPieces_data();
     void devicesAreStoredInPieces();
+    void largeDocumentOnPostgresTravelsInPieces_data();
     void largeDocumentOnPostgresTravelsInPieces();
 
 private:
@@ -589,13 +590,24 @@ void TstRepositoryStore::devicesAreStoredInPieces()
     QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
 }
 
-// 50 MB stored from a file and read back on PostgreSQL, neither way held whole (each
-// piece costs a few times its size on its way through the driver); a reading goes
+// A large document stored from a file and read back on PostgreSQL, by its own
+// driver and through ODBC, neither way held whole (each piece costs a few times its
+// size on its way through the driver: about 16 MB and 5 MB); a reading goes
 // on to the last byte of the document it began with while another user deletes it.
+void TstRepositoryStore::largeDocumentOnPostgresTravelsInPieces_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<qint64>("megabytes");
+    QTest::newRow("own driver") << "pg" << qint64(50);
+    QTest::newRow("through ODBC") << "odbc-pg" << qint64(20);
+}
+
 void TstRepositoryStore::largeDocumentOnPostgresTravelsInPieces()
 {
-    auto& [store, repository, c] = Databases->Open(QStringLiteral("pg"));
-    constexpr qint64 Size = 50 * 1024 * 1024;
+    QFETCH(QString, engine);
+    QFETCH(qint64, megabytes);
+    auto& [store, repository, c] = Databases->Open(engine);
+    const qint64 Size = megabytes * 1024 * 1024;
     constexpr qint64 Piece = 1024 * 1024;
     QFile file(Databases->Folder().Path(QStringLiteral("large.bin")));
     QVERIFY(file.open(QIODevice::ReadWrite));
