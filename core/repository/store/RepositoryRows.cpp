@@ -221,8 +221,17 @@ QString TRepositoryRows::NamedCondition(const TRepositoryId& folder) const
 TRepositoryRows::TTreeRow TRepositoryRows::ReadTree() const
 {
     TTreeRow row;
+    const QString sql = QStringLiteral("select ") + TreeColumn() + QStringLiteral(" from QM__ORGAN") + TreeKey;
     try {
-        TStatement statement(FAlias, QStringLiteral("select ") + TreeColumn() + QStringLiteral(" from QM__ORGAN") + TreeKey);
+        // Read before and after every store: on a SQLite file by its prepared statement.
+        if (TStoreStatements* prepared = TStoreStatements::Of(ConnectionOf(FAlias))) {
+            TStoreStatements::TUse q = prepared->Use(sql, QStringLiteral("读取资源库的文件夹时出错"));
+            row.Exists = q.Step(QStringLiteral("读取资源库的文件夹时出错"));
+            if (row.Exists && sqlite3_column_type(q.Stmt(), 0) != SQLITE_NULL)
+                row.Text = QByteArray(static_cast<const char*>(sqlite3_column_blob(q.Stmt(), 0)), sqlite3_column_bytes(q.Stmt(), 0));
+            return row;
+        }
+        TStatement statement(FAlias, sql);
         TQuery& q = statement.Open();
         row.Exists = !q.IsEmpty();
         if (row.Exists && !q.Fields(0)->IsNull())
