@@ -1,3 +1,4 @@
+#include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Database.h"
 #include "platform/data/DataSource.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void localRulesRefuseAndCreateNothing();
     void nameWithOrWithoutExtensionIsOneFile();
     void fileCommandsCreateDeleteRenameCopyList();
+    void batchCopyIsWholeAndKeptLikeEveryTable_data();
+    void batchCopyIsWholeAndKeptLikeEveryTable();
     void valuesKeepNullsDatesTextAndBlobs();
     void insertGoesBeforeCurrentAndOrderIsKept();
     void editAndDeleteWriteBack();
@@ -203,6 +206,60 @@ void TstLocalTables::fileCommandsCreateDeleteRenameCopyList()
         QVERIFY(e.Message().contains(QStringLiteral("客户1")));
     }
     QVERIFY(LocalTableFile::Exists(Dir->path(), QStringLiteral("X")));
+}
+
+void TstLocalTables::batchCopyIsWholeAndKeptLikeEveryTable_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("rows copied by the engine") << QString();
+    QTest::newRow("rows copied one by one") << QStringLiteral("编号 > 1");
+}
+
+// A copy is built aside without the write-ahead log; the file put in place must hold
+// every row and be kept in the log again, as the other processes sharing the folder
+// expect of a table file.
+void TstLocalTables::batchCopyIsWholeAndKeptLikeEveryTable()
+{
+    QFETCH(QString, filter);
+    TTable* source = MakeTable(QStringLiteral("源"));
+    source->FieldDefs().Add(QStringLiteral("编号"), ftInteger, 0, true);
+    source->FieldDefs().Add(QStringLiteral("名称"), ftString, 40);
+    source->CreateTable();
+    source->Open();
+    for (int i = 1; i <= 2000; ++i) {
+        source->Append();
+        source->Fields(0)->SetAsInteger(i);
+        source->Fields(1)->SetAsString(QStringLiteral("名称%1").arg(i));
+        source->Post();
+    }
+    if (!filter.isEmpty()) {
+        source->SetFilter(filter);
+        source->SetFiltered(true);
+    }
+    TTable* target = MakeTable(QStringLiteral("副本"));
+    TBatchMove move;
+    move.Source = source;
+    move.Destination = target;
+    move.Mode = batCopy;
+    move.Execute();
+    const int first = filter.isEmpty() ? 1 : 2;
+    QCOMPARE(move.MovedCount(), 2001 - first);
+
+    const QString path = LocalTableFile::PathOf(Dir->path(), QStringLiteral("副本"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(20);
+    QCOMPARE(int(header.at(18)), 2);  // written and read through the log
+    QCOMPARE(int(header.at(19)), 2);
+    file.close();
+    source->Close();
+    QCOMPARE(QDir(Dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("副本.db"), QStringLiteral("源.db")}));
+    target->Open();
+    QCOMPARE(target->RecordCount(), 2001 - first);
+    QCOMPARE(target->Fields(0)->AsInteger(), first);
+    target->Last();
+    QCOMPARE(target->Fields(1)->AsString(), QStringLiteral("名称2000"));
 }
 
 void TstLocalTables::valuesKeepNullsDatesTextAndBlobs()
