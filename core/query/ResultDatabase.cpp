@@ -1,4 +1,5 @@
 #include "core/query/ResultDatabase.h"
+#include "platform/data/GbkCollation.h"
 #include <atomic>
 
 namespace {
@@ -14,6 +15,9 @@ QString FreshResultDatabaseName()
 
 TResultDatabase::TResultDatabase()
 {
+    // The engine sorts its results by Chinese order: the collation must be there
+    // before this connection opens (it is given to connections as they open).
+    RegisterGbkCollation();
     SetDatabaseName(FreshResultDatabaseName());
     SetDriverName(QStringLiteral("SQLITE"));
     // An empty file name makes SQLite's temporary database.
