@@ -71,7 +71,7 @@ void TDataSet::Open()
         types << d.DataType;
     for (int i = 0; i < FHiddenColumns; ++i)
         types << ftLargeint;
-    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types);
+    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types, FPrepared);
     if (types.contains(ftUnknown)) {
         try {
             types = FSource->TypeFromFirstRow();
@@ -559,7 +559,7 @@ void TDataSet::PrepareWriter(TRowWriter&)
 
 void TDataSet::ResetSource()
 {
-    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, FRowTypes);
+    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, FRowTypes, FPrepared);
     if (FWriter)
         FWriter->Db() = FDb;
     DropCache();

@@ -1,6 +1,7 @@
 #include "platform/data/RowSource.h"
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
+#include "platform/data/PreparedStatements.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/base/Exception.h"
 
@@ -17,13 +18,28 @@ constexpr qint64 SkipLimit = 4096;
 }
 
 TRowSource::TRowSource(QSqlDatabase db, const TEngineDialect& dialect, QString select, QString order,
-                       QString reverseOrder, QVariantList binds, QList<TFieldType> types)
+                       QString reverseOrder, QVariantList binds, QList<TFieldType> types, TPreparedStatements* prepared)
     : FDb(db), FDialect(dialect), FSelect(std::move(select)), FOrder(std::move(order)), FReverseOrder(std::move(reverseOrder)),
-      FBinds(std::move(binds)), FTypes(std::move(types))
+      FBinds(std::move(binds)), FTypes(std::move(types)), FPrepared(prepared)
 {
 }
 
-TRowSource::~TRowSource() = default;
+TRowSource::~TRowSource()
+{
+    for (Stream& s : FStreams)
+        Release(s);
+}
+
+void TRowSource::Release(Stream& s)
+{
+    if (FPrepared && (s.Query || s.Stmt)) {
+        TPreparedStatements::TStatement statement;
+        statement.Query = std::move(s.Query);
+        statement.Stmt = s.Stmt.release();
+        FPrepared->Give(s.Sql, std::move(statement));
+    }
+    s = Stream();
+}
 
 void TRowSource::TStmtCloser::operator()(sqlite3_stmt* stmt) const
 {
@@ -38,7 +54,7 @@ namespace {
 }
 
 // Binds a value as the engine's driver would bind it.
-int BindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
+int BindSqliteValue(sqlite3_stmt* stmt, int index, const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return sqlite3_bind_null(stmt, index);
@@ -78,10 +94,16 @@ void TRowSource::PrepareSqlite(Stream& s, const QString& sql)
     s.Stmt.reset(stmt);
     if (rc != SQLITE_OK || !stmt)
         RaiseSqliteError(db, QStringLiteral("Unable to execute statement"), rc);
+    BindSqlite(s);
+}
+
+void TRowSource::BindSqlite(Stream& s)
+{
+    sqlite3_stmt* stmt = s.Stmt.get();
     for (int i = 0; i < FBinds.size(); ++i) {
-        const int bound = BindSqlite(stmt, i + 1, FBinds[i]);
+        const int bound = BindSqliteValue(stmt, i + 1, FBinds[i]);
         if (bound != SQLITE_OK)
-            RaiseSqliteError(db, QStringLiteral("Unable to bind parameters"), bound);
+            RaiseSqliteError(sqlite3_db_handle(stmt), QStringLiteral("Unable to bind parameters"), bound);
     }
 }
 
@@ -171,7 +193,7 @@ QList<TFieldType> TRowSource::TypeFromFirstRow()
 void TRowSource::Reset()
 {
     for (Stream& s : FStreams)
-        s = Stream();
+        Release(s);
 }
 
 qint64 TRowSource::Count()
@@ -192,7 +214,7 @@ qint64 TRowSource::Count()
 
 void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
 {
-    s = Stream();
+    Release(s);
     QString sql = FSelect;
     const QString& order = reverse ? FReverseOrder : FOrder;
     if (!order.isEmpty())
@@ -202,15 +224,28 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
         sql += u' ' + page;
     const qint64 start = page.isEmpty() ? 0 : from;
     s.Start = start;
+    s.Sql = sql;
+    TPreparedStatements::TStatement kept = FPrepared ? FPrepared->Take(sql) : TPreparedStatements::TStatement();
     if (FDialect.NativeApi() == TNativeApi::Sqlite) {
-        PrepareSqlite(s, sql);
+        if (kept.Stmt) {
+            s.Stmt.reset(kept.Stmt);
+            BindSqlite(s);
+        } else {
+            TPreparedStatements::Free(kept);
+            PrepareSqlite(s, sql);
+        }
         s.Next = start;
         return;
     }
-    s.Query = std::make_unique<QSqlQuery>(FDb);
-    s.Query->setForwardOnly(true);
-    if (!s.Query->prepare(sql))
-        RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+    if (kept.Query) {
+        s.Query = std::move(kept.Query);
+    } else {
+        TPreparedStatements::Free(kept);
+        s.Query = std::make_unique<QSqlQuery>(FDb);
+        s.Query->setForwardOnly(true);
+        if (!s.Query->prepare(sql))
+            RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+    }
     for (int i = 0; i < FBinds.size(); ++i)
         s.Query->bindValue(i, FBinds[i]);
     if (!s.Query->exec())
@@ -233,7 +268,7 @@ bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
 // process writes it: the rows are those a forward read would give at that instant.
 QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
 {
-    FStreams[0] = Stream();  // as a forward re-run would, the old stream goes
+    Release(FStreams[0]);  // as a forward re-run would, the old stream goes
     const QString sql = QStringLiteral(
         "WITH qm_n(n) AS MATERIALIZED (SELECT COUNT(*) FROM (%1) qm_c) "
         "SELECT qm_r.*, (SELECT n FROM qm_n) FROM (%1 %2 LIMIT max(0, min(%3, (SELECT n FROM qm_n) - %4)) "
@@ -288,9 +323,7 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
         out.append(ReadRow(s));
         ++s.Next;
     }
-    if (s.Done) {
-        s.Query.reset();
-        s.Stmt.reset();
-    }
+    if (s.Done)
+        Release(s);
     return out;
 }

@@ -8,6 +8,7 @@
 
 class QSqlQuery;
 class TEngineDialect;
+class TPreparedStatements;
 struct sqlite3_stmt;
 using TRecord = QList<QVariant>;
 
@@ -18,10 +19,12 @@ using TRecord = QList<QVariant>;
 // value made once in the form its field holds. A jump into the second half of a
 // big SQLite result reads its rows from the end instead, counting the rows in the
 // same statement, so the position holds even when another process changed the rows.
+// Given kept statements, a stream runs one prepared there for its text and gives it
+// back when it ends.
 class TRowSource {
 public:
     TRowSource(QSqlDatabase db, const TEngineDialect& dialect, QString select, QString order, QString reverseOrder,
-               QVariantList binds, QList<TFieldType> types);
+               QVariantList binds, QList<TFieldType> types, TPreparedStatements* prepared = nullptr);
     ~TRowSource();
 
     bool CanReverse() const { return !FReverseOrder.isEmpty(); }
@@ -54,7 +57,10 @@ private:
         qint64 End = 0;  // the chunk of a paged engine ends here
         bool Done = false;
         bool Stepped = false;  // the row at Next is stepped to already
+        QString Sql;           // the statement's text, as kept statements know it
     };
+    void Release(Stream& s);
+    void BindSqlite(Stream& s);
     void Restart(Stream& s, bool reverse, qint64 from, int n);
     bool NearerTheEnd(const Stream& s, qint64 from) const;
     QList<TRecord> FetchFromEnd(qint64 from, int n);
@@ -68,5 +74,6 @@ private:
     QList<TFieldType> FTypes;
     std::optional<qint64> FCount;
     QList<bool> FWanted;
+    TPreparedStatements* FPrepared;
     Stream FStreams[2];
 };
