@@ -7,10 +7,10 @@
 #include "BenchProgram.h"
 #include "BigTable.h"
 #include "desktop/repository/explorer/OrganEditor.h"
+#include "desktop/repository/explorer/OrganListModel.h"
 #include "core/repository/store/Repository.h"
 #include "core/repository/store/RepositoryStore.h"
-#include "desktop/repository/views/CustomView.h"
-#include "desktop/common/ui/ListView.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "platform/base/Exception.h"
 #include "desktop/schema/tree/DBTree.h"
 
@@ -94,10 +94,10 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             explorer.GotoPath(folderPath, true);
-            explorer.ListView->repaint();
+            explorer.OrganList->repaint();
             ours.push_back(Elapsed(timer));
-            if (explorer.ListView->topLevelItemCount() != Documents) {
-                std::fprintf(stderr, "the list holds %d rows\n", explorer.ListView->topLevelItemCount());
+            if (explorer.ListModel()->rowCount() != Documents) {
+                std::fprintf(stderr, "the list holds %d rows\n", explorer.ListModel()->rowCount());
                 return 2;
             }
 
@@ -110,14 +110,15 @@ int main(int argc, char** argv)
             shell.push_back(Elapsed(timer));
 
             // A click on a column header sorts the list by that column.
-            QHeaderView* header = explorer.ListView->header();
+            QHeaderView* header = explorer.OrganList->header();
             for (auto [column, times] : {std::pair{1, &bySize}, std::pair{0, &byName}}) {
                 timer.restart();
                 emit header->sectionClicked(column);
-                explorer.ListView->repaint();
+                explorer.OrganList->repaint();
                 times->push_back(Elapsed(timer));
             }
         }
+
         std::printf("documents: %d\n", Documents);
         PrintSpread("explorer, folder listed and painted", ours);
         PrintSpread("sqlite3 shell, same columns", shell);

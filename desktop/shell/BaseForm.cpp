@@ -13,7 +13,7 @@
 #include "platform/data/Table.h"
 #include "desktop/common/ui/GridText.h"
 #include "desktop/common/ui/ListHelpers.h"
-#include "desktop/common/ui/ListView.h"
+#include "desktop/common/ui/StyledListView.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "desktop/common/ui/SaveFileDialog.h"
 #include "desktop/common/ui/ShellOpen.h"
@@ -87,9 +87,14 @@ void ClearSelectedText(QWidget* edit)
         plain->textCursor().removeSelectedText();
 }
 
-bool HasSelectedItem(const QTreeWidget* view)
+bool HasSelectedItem(const TStyledListView* list)
 {
-    return view && !view->selectedItems().isEmpty();
+    return list && list->View()->selectionModel()->hasSelection();
+}
+
+bool HasRows(const TStyledListView* list)
+{
+    return list && list->View()->model()->rowCount() > 0;
 }
 
 bool HasSelectedItem(const QListWidget* box)
@@ -123,19 +128,19 @@ void CopyGridAll(QTableView* grid)
 
 // The four list-view styles, one command each: enabled while a list view is the
 // active one (the icon style only with large pictures to show), checked on its style.
-TCommandsOf<TFmBaseForm>::TEntry ListViewStyleCommand(const char* name, TListView::TViewStyle style)
+TCommandsOf<TFmBaseForm>::TEntry ListViewStyleCommand(const char* name, TStyledListView::TViewStyle style)
 {
     return {name,
             [style](TFmBaseForm& form) {
-                if (TListView* view = form.GetActiveListView())
+                if (TStyledListView* view = form.GetActiveListView())
                     view->SetViewStyle(style);
             },
             [style](TFmBaseForm& form) {
-                const TListView* view = form.GetActiveListView();
-                return view && (style != TListView::vsIcon || view->HasLargeImages());
+                const TStyledListView* view = form.GetActiveListView();
+                return view && (style != TStyledListView::vsIcon || view->HasLargeImages());
             },
             [style](TFmBaseForm& form) {
-                const TListView* view = form.GetActiveListView();
+                const TStyledListView* view = form.GetActiveListView();
                 return view && view->ViewStyle() == style;
             }};
 }
@@ -157,10 +162,10 @@ using F = TFmBaseForm;
     {"OrderMethod", &F::OrderMethod, &F::GetOrderMethodEnabled},
     {"ToExcel", &F::ToExcel, &F::GetToExcelEnabled},
     {"SaveAsMethod", &F::SaveAsMethod, &F::GetSaveAsMethodEnabled},
-    ListViewStyleCommand("ListViewIcon", TListView::vsIcon),
-    ListViewStyleCommand("ListViewSmallIcon", TListView::vsSmallIcon),
-    ListViewStyleCommand("ListViewList", TListView::vsList),
-    ListViewStyleCommand("ListViewReport", TListView::vsReport),
+    ListViewStyleCommand("ListViewIcon", TStyledListView::vsIcon),
+    ListViewStyleCommand("ListViewSmallIcon", TStyledListView::vsSmallIcon),
+    ListViewStyleCommand("ListViewList", TStyledListView::vsList),
+    ListViewStyleCommand("ListViewReport", TStyledListView::vsReport),
     {"CustomRichEditWordWrap", &F::CustomRichEditWordWrap, &F::GetCustomRichEditWordWrapEnabled,
      &F::GetCustomRichEditWordWrapChecked},
 };
@@ -229,9 +234,9 @@ QListWidget* TFmBaseForm::GetActiveListBox() const
     return qobject_cast<QListWidget*>(ActiveControl());
 }
 
-TListView* TFmBaseForm::GetActiveListView() const
+TStyledListView* TFmBaseForm::GetActiveListView() const
 {
-    return qobject_cast<TListView*>(ActiveControl());
+    return dynamic_cast<TStyledListView*>(ActiveControl());
 }
 
 QTextEdit* TFmBaseForm::GetActiveRichEdit() const
@@ -242,7 +247,7 @@ QTextEdit* TFmBaseForm::GetActiveRichEdit() const
 QTreeWidget* TFmBaseForm::GetActiveTreeView() const
 {
     auto* tree = qobject_cast<QTreeWidget*>(ActiveControl());
-    return tree && !qobject_cast<TListView*>(tree) ? tree : nullptr;
+    return tree && !dynamic_cast<TStyledListView*>(tree) ? tree : nullptr;
 }
 
 bool TFmBaseForm::HasFocus(const QWidget* control) const
@@ -316,7 +321,7 @@ bool TFmBaseForm::GetCopyAllMethodEnabled()
     if (GetCopyMethodEnabled())
         return true;
     if (!IsEditFocused()) {
-        if (const TListView* view = GetActiveListView(); view && view->topLevelItemCount() > 0)
+        if (HasRows(GetActiveListView()))
             return true;
         if (const QListWidget* box = GetActiveListBox(); box && box->count() > 0)
             return true;
@@ -348,7 +353,7 @@ bool TFmBaseForm::GetSelectAllMethodEnabled()
 {
     if (IsEditFocused())
         return true;
-    if (const TListView* view = GetActiveListView(); view && view->topLevelItemCount() > 0)
+    if (HasRows(GetActiveListView()))
         return true;
     const QListWidget* box = GetActiveListBox();
     return box && box->count() > 0;
@@ -362,7 +367,8 @@ void TFmBaseForm::CopyMethod()
     }
     QTreeWidget* tree = GetActiveTreeView();
     QListWidget* box = GetActiveListBox();
-    TListView* view = GetActiveListView();
+    TStyledListView* list = GetActiveListView();
+    QTreeView* view = list ? list->View() : nullptr;
     QTableView* grid = GetActiveDBGrid();
     if (HasFocus(tree))
         return CopyTreeViewAsText(tree, false);
@@ -398,7 +404,8 @@ void TFmBaseForm::CopyAllData()
     }
     QTreeWidget* tree = GetActiveTreeView();
     QListWidget* box = GetActiveListBox();
-    TListView* view = GetActiveListView();
+    TStyledListView* list = GetActiveListView();
+    QTreeView* view = list ? list->View() : nullptr;
     QTableView* grid = GetActiveDBGrid();
     const auto copyBox = [this, box] {
         SelectAllMethod();
@@ -464,8 +471,8 @@ void TFmBaseForm::SelectAllMethod()
         box->selectAll();
         return;
     }
-    if (TListView* view = GetActiveListView())
-        view->selectAll();
+    if (TStyledListView* list = GetActiveListView())
+        list->View()->selectAll();
 }
 
 // Find, replace and find next search the active rich edit, else the active grid,

@@ -5,7 +5,7 @@ class QListWidget;
 class QTableView;
 class QTextEdit;
 class QTreeWidget;
-class TListView;
+class TStyledListView;
 class TDataSet;
 struct TXlsxSheetText;
 
@@ -30,7 +30,7 @@ public:
     virtual TDataSet* GetActiveDataSet() const;
     virtual QTableView* GetActiveDBGrid() const;
     virtual QListWidget* GetActiveListBox() const;
-    virtual TListView* GetActiveListView() const;
+    virtual TStyledListView* GetActiveListView() const;
     virtual QTextEdit* GetActiveRichEdit() const;
     virtual QTreeWidget* GetActiveTreeView() const;
     // Re-reads the window's own options; at creation and after the options dialog.

@@ -1,7 +1,6 @@
 #include "ExplorerTestKit.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "desktop/common/ui/ListHelpers.h"
-#include "desktop/common/ui/ListView.h"
 #include "desktop/schema/tree/DBTree.h"
 #include "desktop/shell/dialogset/DialogSet.h"
 
@@ -48,13 +47,21 @@ std::unique_ptr<TFmOrganEditor> OpenExplorer(const QString& path)
 
 QStringList ListRows(const TFmOrganEditor& explorer)
 {
+    const TOrganListModel& list = *explorer.ListModel();
     QStringList rows;
-    for (int i = 0; i < explorer.ListView->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = explorer.ListView->topLevelItem(i);
-        rows << QStringLiteral("%1|%2|%3").arg(row->text(0), row->text(1), row->text(2));
-    }
+    for (int row = 0; row < list.rowCount(); ++row)
+        rows << QStringLiteral("%1|%2|%3").arg(list.Text(row, 0), list.Text(row, 1), list.Text(row, 2));
     rows.sort();
     return rows;
+}
+
+QStringList ListOrder(const TFmOrganEditor& explorer)
+{
+    const TOrganListModel& list = *explorer.ListModel();
+    QStringList names;
+    for (int row = 0; row < list.rowCount(); ++row)
+        names << list.Row(row).Name;
+    return names;
 }
 
 namespace {
@@ -78,23 +85,32 @@ QStringList TreeBelow(const TFmOrganEditor& explorer, const QString& path)
     return out;
 }
 
-QTreeWidgetItem* Row(const TFmOrganEditor& explorer, const QString& name)
+int Row(const TFmOrganEditor& explorer, const QString& name)
 {
-    for (int i = 0; i < explorer.ListView->topLevelItemCount(); ++i)
-        if (explorer.ListView->topLevelItem(i)->text(0) == name)
-            return explorer.ListView->topLevelItem(i);
-    return nullptr;
+    return ListOrder(explorer).indexOf(name);
+}
+
+QString Cell(const TFmOrganEditor& explorer, const QString& name, int column)
+{
+    const int row = Row(explorer, name);
+    return row < 0 ? QStringLiteral("<no row %1>").arg(name) : explorer.ListModel()->Text(row, column);
+}
+
+bool IsCut(const TFmOrganEditor& explorer, const QString& name)
+{
+    const int row = Row(explorer, name);
+    return row >= 0 && explorer.ListModel()->IsCutMarked(row);
 }
 
 void SelectRows(TFmOrganEditor& explorer, const QStringList& names)
 {
-    explorer.ListView->setFocus();
-    explorer.ListView->clearSelection();
+    explorer.OrganList->setFocus();
+    explorer.OrganList->clearSelection();
     for (const QString& name : names) {
-        QTreeWidgetItem* row = Row(explorer, name);
-        QVERIFY2(row, qPrintable(name));
-        row->setSelected(true);
-        explorer.ListView->setCurrentItem(row, 0, QItemSelectionModel::Select);
+        const int row = Row(explorer, name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        explorer.OrganList->selectionModel()->setCurrentIndex(explorer.ListModel()->index(row, 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 

@@ -26,20 +26,28 @@ void TreeLines(QTreeWidgetItem* node, int level, QString& text, TTaskScope& task
 
 } // namespace
 
-void CopyListViewAsText(QTreeWidget* view, bool allItems)
+void CopyListViewAsText(QTreeView* view, bool allItems)
 {
+    const QAbstractItemModel* model = view->model();
+    const QItemSelectionModel* selection = view->selectionModel();
+    const int columns = model->columnCount();
     QString text;
     {
         TTaskScope task(QStringLiteral("处理中..."));
         int count = 0;
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = view->topLevelItem(i);
-            if (!allItems && !item->isSelected())
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex caption = model->index(row, 0);
+            if (!allItems && !selection->isSelected(caption))
                 continue;
-            QString line = item->text(0) + QLatin1Char('\t');
+            // A row's sub-items are the cells it has: the trailing ones it never set
+            // add no empty fields.
+            int cells = columns;
+            while (cells > 1 && !model->index(row, cells - 1).data().isValid())
+                --cells;
+            QString line = caption.data().toString() + QLatin1Char('\t');
             QStringList subItems;
-            for (int c = 1; c < item->columnCount(); ++c)
-                subItems.append(item->text(c));
+            for (int c = 1; c < cells; ++c)
+                subItems.append(model->index(row, c).data().toString());
             line += subItems.join(QLatin1Char('\t'));
             text += line + CrLf;
             StepEveryThousand(task, ++count);

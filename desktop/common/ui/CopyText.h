@@ -1,5 +1,6 @@
 #pragma once
 
+class QTreeView;
 class QTreeWidget;
 class QListWidget;
 
@@ -7,8 +8,8 @@ class QListWidget;
 // editors take directly. Lines end with CR LF; long copies report as a task and
 // Escape cancels them.
 
-// One line per item: caption, TAB, sub-items joined by TAB.
-void CopyListViewAsText(QTreeWidget* view, bool allItems);
+// One line per row: caption, TAB, sub-items joined by TAB; the selected rows or all.
+void CopyListViewAsText(QTreeView* view, bool allItems);
 // whole: every node, one TAB per level below the top; else the selected node's text.
 void CopyTreeViewAsText(QTreeWidget* tree, bool whole);
 // The selected items in list order, each followed by CR LF.

@@ -3,13 +3,14 @@
 #include "desktop/repository/explorer/CaptionEditDelegate.h"
 #include "desktop/repository/explorer/FolderTreeMirror.h"
 #include "desktop/repository/explorer/OrganFinder.h"
+#include "desktop/repository/explorer/OrganListModel.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "core/repository/store/Repository.h"
 #include "core/repository/store/RepositoryStore.h"
 #include "desktop/repository/views/CustomView.h"
 #include "core/common/constants/SharedConstants.h"
 #include "core/common/settings/OptionSet.h"
 #include "desktop/common/ui/ListHelpers.h"
-#include "desktop/common/ui/ListView.h"
 #include "core/common/db/TaskScope.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
@@ -130,24 +131,13 @@ void TFmOrganEditor::SetupEditor()
 
     BuildPopupMenu();
 
-    // The list: the columns of a file list; names are edited in place.
-    ListView->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("修改时间")});
-    ListView->headerItem()->setData(ColSize, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
-    ListView->setEditTriggers(QAbstractItemView::SelectedClicked);
-    ListView->setItemDelegateForColumn(ColName, new TCaptionEditDelegate([this](const QPersistentModelIndex& at, const QString& text) {
-        RunGuarded([&] {
-            if (QTreeWidgetItem* item = ItemAt(at, false))
-                FmCustomView1ListViewEdited(item, text);
-        });
-    }, this));
-    connect(ListView, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { ListDblClick(); }));
-    ListView->installEventFilter(this);
+    SetupList();
 
     // The tree: folder names are edited in place; its menu is the window's.
     TreeView->setEditTriggers(QAbstractItemView::SelectedClicked);
     TreeView->setItemDelegate(new TCaptionEditDelegate([this](const QPersistentModelIndex& at, const QString& text) {
         RunGuarded([&] {
-            if (QTreeWidgetItem* node = ItemAt(at, true))
+            if (QTreeWidgetItem* node = NodeAt(at))
                 FmDBTree1TreeViewEdited(node, text);
         });
     }, TreeView));
@@ -209,7 +199,6 @@ void TFmOrganEditor::FormCreate()
 {
     TFmTreeListViewer::FormCreate();
     FmCustomView1->InitSystemImages();
-    FmCustomView1->FileListMode = true;
     FmDBTree1->Tag = 1;
     FmDBTree1->SetupTree(false, false, [this](QTreeWidget*, QTreeWidgetItem* node) {
         RunGuarded([&] { TreeViewChange(node); });
@@ -219,12 +208,14 @@ void TFmOrganEditor::FormCreate()
     const TDialogSet& state = DialogSet ? *DialogSet : remembered;
     if (ReadOptionInteger(QStringLiteral("Gen"), QStringLiteral("DefaultPath"), 0) != 0)
         GotoPath(state.ExplorerPath, false);
-    ListView->setColumnWidth(ColName, state.NameColumnWidth);
-    ListView->setColumnWidth(ColSize, state.SizeColumnWidth);
-    ListView->setColumnWidth(ColType, state.TypeColumnWidth);
+    OrganList->setColumnWidth(ColName, state.NameColumnWidth);
+    OrganList->setColumnWidth(ColSize, state.SizeColumnWidth);
+    OrganList->setColumnWidth(ColType, state.TypeColumnWidth);
     // A time is never cut short, whatever the font.
-    const int timeWidth = ListView->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
-    ListView->setColumnWidth(ColTime, qMax(state.TimeColumnWidth, timeWidth));
+    const int timeWidth = OrganList->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+    OrganList->setColumnWidth(ColTime, qMax(state.TimeColumnWidth, timeWidth));
+    ListModel()->SetSortArrows(FmCustomView1->ImageIcon(FmCustomView1->AscendingIcon),
+                               FmCustomView1->ImageIcon(FmCustomView1->DescendingIcon));
     Splitter1->setSizes({state.ExplorerTreeWidth, qMax(100, width() - state.ExplorerTreeWidth)});
 }
 
@@ -283,9 +274,9 @@ QString TFmOrganEditor::GetFolderPath() const
     return TreeView->currentItem() ? NodePath(TreeView->currentItem()) : QString();
 }
 
-QString TFmOrganEditor::ItemPath(const QTreeWidgetItem* item) const
+QString TFmOrganEditor::ItemPath(int row) const
 {
-    return GetFolderPath() + QLatin1Char('\\') + item->text(ColName);
+    return GetFolderPath() + QLatin1Char('\\') + ListModel()->Row(row).Name;
 }
 
 void TFmOrganEditor::GotoPath(const QString& path, bool raiseIfMissing)
@@ -310,17 +301,27 @@ void TFmOrganEditor::GotoItem(const QString& path, bool raiseIfMissing)
 {
     const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
     GotoPath(path.left(cut + 1), raiseIfMissing);
-    const QString name = path.mid(cut + 1);
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListView->topLevelItem(i);
-        if (row->text(ColName).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        ListView->setFocus();
-        ListView->clearSelection();
-        ListView->setCurrentItem(row);
-        ListView->scrollToItem(row);
-        return;
+    if (const int row = RowNamed(path.mid(cut + 1)); row >= 0) {
+        OrganList->setFocus();
+        SelectListRow(row);
     }
+}
+
+int TFmOrganEditor::RowNamed(const QString& name) const
+{
+    const TOrganListModel& rows = *ListModel();
+    for (int row = 0; row < rows.rowCount(); ++row)
+        if (rows.Row(row).Name.compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
+}
+
+void TFmOrganEditor::SelectListRow(int row)
+{
+    const QModelIndex at = ListModel()->index(row, ColName);
+    OrganList->clearSelection();
+    OrganList->setCurrentIndex(at);
+    OrganList->scrollTo(at);
 }
 
 bool TFmOrganEditor::GetTreeVisible() const
@@ -335,19 +336,39 @@ void TFmOrganEditor::SetTreeVisible(bool visible)
         Splitter1->setSizes({193, qMax(100, Splitter1->width() - 193)});
 }
 
-bool TFmOrganEditor::IsFolderItem(const QTreeWidgetItem* item) const
+TOrganListModel* TFmOrganEditor::ListModel() const
 {
-    const int image = TFmCustomView::ItemImage(item);
-    return image == FmCustomView1->FolderIcon || image == FmCustomView1->DiskIcon;
+    return OrganList->ListModel();
 }
 
-QTreeWidgetItem* TFmOrganEditor::SelectedItem() const
+TStyledListView* TFmOrganEditor::GetActiveListView() const
 {
-    QTreeWidgetItem* current = ListView->currentItem();
-    if (current && current->isSelected())
-        return current;
-    const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
+    return OrganList;
+}
+
+bool TFmOrganEditor::IsFolderItem(int row) const
+{
+    return ListModel()->Row(row).IsFolder();
+}
+
+int TFmOrganEditor::SelectedItem() const
+{
+    const QItemSelectionModel* selection = OrganList->selectionModel();
+    const QModelIndex current = OrganList->currentIndex();
+    if (current.isValid() && selection->isSelected(current.siblingAtColumn(ColName)))
+        return current.row();
+    const QList<int> rows = SelectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> TFmOrganEditor::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : OrganList->selectionModel()->selectedIndexes())
+        if (index.column() == ColName)
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 bool TFmOrganEditor::IsTreeFocused() const
@@ -357,16 +378,15 @@ bool TFmOrganEditor::IsTreeFocused() const
 
 bool TFmOrganEditor::IsListFocused() const
 {
-    return focusWidget() == ListView;
+    return focusWidget() == OrganList;
 }
 
-QTreeWidgetItem* TFmOrganEditor::ItemAt(const QPersistentModelIndex& index, bool inTree) const
+QTreeWidgetItem* TFmOrganEditor::NodeAt(const QPersistentModelIndex& index) const
 {
     QList<int> rows;
     for (QModelIndex i = index; i.isValid(); i = i.parent())
         rows.prepend(i.row());
-    QTreeWidget* view = inTree ? static_cast<QTreeWidget*>(TreeView) : ListView;
-    QTreeWidgetItem* item = rows.isEmpty() ? nullptr : view->topLevelItem(rows.takeFirst());
+    QTreeWidgetItem* item = rows.isEmpty() ? nullptr : TreeView->topLevelItem(rows.takeFirst());
     for (int row : std::as_const(rows))
         item = item ? item->child(row) : nullptr;
     return item;
@@ -374,8 +394,6 @@ QTreeWidgetItem* TFmOrganEditor::ItemAt(const QPersistentModelIndex& index, bool
 
 void TFmOrganEditor::TreeViewChange(QTreeWidgetItem* node)
 {
-    FmCustomView1->SuspendSorting(false);
-    const auto resume = qScopeGuard([this] { FmCustomView1->ResumeSorting(false); });
     ListFolder(node);
     AddressCombo->setEditText(GetFolderPath());
 }
@@ -385,35 +403,32 @@ void TFmOrganEditor::ListFolder(QTreeWidgetItem* node)
     FmCustomView1->BeginUpdate();
     const auto release = qScopeGuard([this] { FmCustomView1->EndUpdate(); });
     TTaskScope task(SProcessing);
-    FRows.Clear();
-    ListView->clear();
     FListedRepository = nullptr;
     FListedFolder = TRepositoryId();
-    if (!node || IsPlaceholder(node))
+    QList<TOrganRow> rows;
+    if (!node || IsPlaceholder(node)) {
+        ListModel()->Reset({});
         return;
-    QList<QTreeWidgetItem*> rows;
+    }
     if (!node->parent()) {
         // A database lists its three disks by their fixed names, without opening it.
-        for (const QString& disk : SDefaultVirtualDisks) {
-            auto* row = new QTreeWidgetItem(QStringList{disk, QString(), SWordVirtualDisk, QString()});
-            FmCustomView1->SetItemImage(row, FmCustomView1->DiskIcon);
-            rows.append(row);
-        }
+        for (const QString& disk : SDefaultVirtualDisks)
+            rows.append({TOrganRow::Disk, TRepositoryId(), disk, 0});
     } else if (TFolderTreeMirror* mirror = MirrorOf(node)) {
         FListedRepository = &mirror->Repository();
         FListedFolder = TFolderTreeMirror::IdOf(node);
         for (const TRepositoryId& folder : FListedRepository->Model()->ChildrenOf(FListedFolder))
-            AddFolderRow(folder, &rows);
+            rows.append(FolderRow(folder));
         for (const TDocumentEntry& entry : FListedRepository->ListDocuments(FListedFolder))
-            AddDocumentRow(entry, &rows);
+            rows.append({TOrganRow::Document, entry.Id, entry.Name, entry.Size});
     }
-    ListView->addTopLevelItems(rows);
+    ListModel()->Reset(std::move(rows));
 }
 
 void TFmOrganEditor::OpenMethod()
 {
-    QTreeWidgetItem* item = IsListFocused() ? SelectedItem() : nullptr;
-    if (!item) {
+    const int item = IsListFocused() ? SelectedItem() : -1;
+    if (item < 0) {
         if (QTreeWidgetItem* node = TreeView->currentItem())
             TreeView->expandItem(node);
         return;
@@ -422,14 +437,13 @@ void TFmOrganEditor::OpenMethod()
         OpenSelectedItem(false, false);
         return;
     }
-    const TRepositoryId id{item->data(ColName, TFmCustomView::DataRole).toInt(),
-                           item->data(ColName, TFmCustomView::StateIndexRole).toInt()};
+    const TOrganRow row = ListModel()->Row(item);
     TFolderTreeMirror* mirror = MirrorOf(TreeView->currentItem());
-    if (QTreeWidgetItem* node = mirror && id.IsValid() ? mirror->NodeOf(id) : nullptr) {
+    if (QTreeWidgetItem* node = mirror && row.Id.IsValid() ? mirror->NodeOf(row.Id) : nullptr) {
         TreeView->expandItem(TreeView->currentItem());
         TreeView->setCurrentItem(node);
     } else {
-        FmDBTree1->SelectChildNode(item->text(ColName));
+        FmDBTree1->SelectChildNode(row.Name);
     }
 }
 
@@ -437,12 +451,12 @@ bool TFmOrganEditor::GetOpenMethodEnabled()
 {
     QTreeWidgetItem* node = TreeView->currentItem();
     return (IsTreeFocused() && node && node->childCount() > 0 && !node->isExpanded())
-           || (IsListFocused() && SelectedItem());
+           || (IsListFocused() && SelectedItem() >= 0);
 }
 
 void TFmOrganEditor::OpenSelectedItem(bool asText, bool editMode)
 {
-    if (QTreeWidgetItem* item = SelectedItem())
+    if (const int item = SelectedItem(); item >= 0)
         OpenDocument(ItemPath(item), asText, editMode);
 }
 
@@ -456,11 +470,11 @@ void TFmOrganEditor::NewMethod()
     TRepository* repository = CurrentRepository();
     if (!repository || CurrentLevel() < 1)
         return;
-    ClearListViewSelection(ListView);
+    OrganList->clearSelection();
     const TRepositoryId folder = CurrentFolder();
-    FmCustomView1->SuspendSorting(true);
+    HoldListSorting(true);
     const TDocumentEntry entry = [&] {
-        const auto resume = qScopeGuard([this] { FmCustomView1->ResumeSorting(true); });
+        const auto resume = qScopeGuard([this] { HoldListSorting(false); });
         ReloadFolderTree(*repository, folder, CurrentName());
         return repository->StoreDocument(folder, QString(), QByteArray(), true);
     }();
@@ -478,9 +492,9 @@ void TFmOrganEditor::NewFolder()
     if (!repository || CurrentLevel() < 1)
         return;
     const TRepositoryId folder = CurrentFolder();
-    FmCustomView1->SuspendSorting(true);
+    HoldListSorting(true);
     const TRepositoryId id = [&] {
-        const auto resume = qScopeGuard([this] { FmCustomView1->ResumeSorting(true); });
+        const auto resume = qScopeGuard([this] { HoldListSorting(false); });
         ReloadFolderTree(*repository, folder, CurrentName());
         return repository->NewFolder(folder);
     }();
@@ -495,14 +509,12 @@ bool TFmOrganEditor::GetNewFolderEnabled()
 
 void TFmOrganEditor::EditRowName(const TRepositoryId& id, bool folder)
 {
-    QTreeWidgetItem* row = FRows.Find(folder, id);
-    if (!row)
+    const int row = ListModel()->Find(folder, id);
+    if (row < 0)
         return;
-    ListView->setFocus();
-    ListView->clearSelection();
-    ListView->setCurrentItem(row);
-    ListView->scrollToItem(row);
-    ListView->editItem(row, ColName);
+    OrganList->setFocus();
+    SelectListRow(row);
+    OrganList->edit(ListModel()->index(row, ColName));
 }
 
 void TFmOrganEditor::FindMethod()
@@ -539,8 +551,8 @@ void TFmOrganEditor::RefreshMethod()
     TRepository* repository = CurrentRepository();
     if (!repository)
         return;
-    FmCustomView1->SuspendSorting(true);
-    const auto resume = qScopeGuard([this] { FmCustomView1->ResumeSorting(true); });
+    HoldListSorting(true);
+    const auto resume = qScopeGuard([this] { HoldListSorting(false); });
     ReloadFolderTree(*repository, CurrentFolder(), CurrentName());
     ListFolder(TreeView->currentItem());
 }
@@ -552,7 +564,7 @@ bool TFmOrganEditor::GetRefreshMethodEnabled()
 
 bool TFmOrganEditor::GetPropertyMethodEnabled()
 {
-    return (IsListFocused() && SelectedItem() && GetFindMethodEnabled()) || (IsTreeFocused() && CurrentLevel() >= 1);
+    return (IsListFocused() && SelectedItem() >= 0 && GetFindMethodEnabled()) || (IsTreeFocused() && CurrentLevel() >= 1);
 }
 
 void TFmOrganEditor::GotoBtnClick()
@@ -584,7 +596,7 @@ bool TFmOrganEditor::eventFilter(QObject* watched, QEvent* event)
             taken = key == Qt::Key_Return || key == Qt::Key_Enter;
             if (taken)
                 GotoBtnClick();
-        } else if (watched == ListView || watched == TreeView) {
+        } else if (watched == OrganList || watched == TreeView) {
             taken = ListKeyDown(key);
         }
     });

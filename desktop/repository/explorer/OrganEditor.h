@@ -1,5 +1,4 @@
 #pragma once
-#include "desktop/repository/explorer/ListRowIndex.h"
 #include "core/repository/store/RepositoryId.h"
 #include "desktop/repository/views/TreeListViewer.h"
 #include "desktop/schema/tree/DBTree.h"
@@ -13,7 +12,10 @@ class QModelIndex;
 class QToolButton;
 class TFmOrderProperty;
 class TFolderTreeMirror;
+class TOrganListModel;
+class TOrganListView;
 class TRepository;
+struct TOrganRow;
 struct TDocumentEntry;
 
 // The repository explorer: the databases with their virtual disks and folders on
@@ -47,6 +49,10 @@ public:
     QAction *EditMenu = nullptr, *C3 = nullptr, *TextEditorMenu = nullptr, *N4 = nullptr, *F1 = nullptr,
             *ViewConsoleMenu = nullptr, *R2 = nullptr, *N5 = nullptr, *ExpandMenu = nullptr, *CollapseMenu = nullptr;
     QMenu* NodeMenu = nullptr;
+    // The list of the selected disk or folder: a view over its rows as read. The item
+    // list of the base is not used (its ListView is none).
+    TOrganListView* OrganList = nullptr;
+    TOrganListModel* ListModel() const;
 
     QString GetKindName() const override;
     TFmDBTree* DBTree() const;
@@ -65,10 +71,18 @@ public:
     bool GetTreeVisible() const;
     void SetTreeVisible(bool visible);
 
-    // The list: rows of folders and disks (told by their pictures) and of documents.
-    bool IsFolderItem(const QTreeWidgetItem* item) const;
-    QTreeWidgetItem* SelectedItem() const;
-    QTreeWidgetItem* FindListRow(bool folder, const TRepositoryId& id, const QString& name = QString()) const;
+    // The list's rows: disks, folders and documents. The selected row is the current
+    // one when it is selected, else the first selected; -1 when none is.
+    bool IsFolderItem(int row) const;
+    int SelectedItem() const;
+    // The selected rows in list order.
+    QList<int> SelectedRows() const;
+    int FindListRow(bool folder, const TRepositoryId& id, const QString& name = QString()) const;
+    // The first row of a name (any case) in list order; -1 when none has it.
+    int RowNamed(const QString& name) const;
+    // Makes the row the current and only selected one, scrolled into sight.
+    void SelectListRow(int row);
+    TStyledListView* GetActiveListView() const override;
     bool IsTreeFocused() const;
     bool IsListFocused() const;
 
@@ -134,7 +148,7 @@ public:
     void ListDblClick();
     // A finished edit of a folder's name in the tree, or of a row's name in the list.
     void FmDBTree1TreeViewEdited(QTreeWidgetItem* node, const QString& text);
-    void FmCustomView1ListViewEdited(QTreeWidgetItem* item, const QString& text);
+    void FmCustomView1ListViewEdited(int row, const QString& text);
     void NodeMenuClick();
     void ExpandMenuClick();
     void CollapseMenuClick();
@@ -152,7 +166,7 @@ private:
     void Follow(TRepository& repository);
     int CurrentLevel() const;
     bool IsDatabaseLoaded(const QTreeWidgetItem* node) const;
-    QString ItemPath(const QTreeWidgetItem* item) const;
+    QString ItemPath(int row) const;
     void ImportItems(const QStringList& localPaths);
     // Merges the stored folder tree before a change in `folder`, the window's folder
     // when the change began: "[name] 已经被另一用户删除或改名." when it went, also
@@ -164,13 +178,13 @@ private:
     void CountFolderContents(TFmOrderProperty& dialog, const TRepository& repository, const TRepositoryId& folder);
 
     // The list's rows and how they follow the repository.
-    // A new editable row: into the batch the caller adds at once, or into the list.
-    QTreeWidgetItem* PlaceRow(QTreeWidgetItem* row, QList<QTreeWidgetItem*>* batch);
-    QTreeWidgetItem* AddFolderRow(const TRepositoryId& id, QList<QTreeWidgetItem*>* batch = nullptr);
-    QTreeWidgetItem* AddDocumentRow(const TDocumentEntry& entry, QList<QTreeWidgetItem*>* batch = nullptr);
-    void FillDocumentRow(QTreeWidgetItem* row, const TDocumentEntry& entry);
-    void NameDocumentRow(QTreeWidgetItem* row, const TRepositoryId& id, const QString& name);
-    void RemoveRow(QTreeWidgetItem* row);
+    void SetupList();
+    TOrganRow FolderRow(const TRepositoryId& id) const;
+    // The picture of a row; a long list asks the desktop for each kind of file once.
+    int PictureOf(const TOrganRow& row) const;
+    // Rows keep their places in every explorer while a change is made, and are sorted
+    // once it is done.
+    void HoldListSorting(bool hold);
     bool IsListed(const TRepository* repository, const TRepositoryId& folder) const;
     void FoldersInserted(TRepository* repository, const QModelIndex& parent, int first, int last);
     void FoldersRemoving(TRepository* repository, const QModelIndex& parent, int first, int last);
@@ -181,14 +195,13 @@ private:
                          const QString& oldName, const QString& newName);
     void DocumentsRemoved(TRepository* repository, const TRepositoryId& folder, const QList<TDocumentEntry>& removed);
     void EditRowName(const TRepositoryId& id, bool folder);
-    QTreeWidgetItem* ItemAt(const QPersistentModelIndex& index, bool inTree) const;
+    QTreeWidgetItem* NodeAt(const QPersistentModelIndex& index) const;
 
     QHash<const QTreeWidgetItem*, TFolderTreeMirror*> FMirrors;  // by database node
     QList<TRepository*> FFollowed;
     TRepository* FListedRepository = nullptr;
     TRepositoryId FListedFolder;
-    TListRowIndex FRows;
-    QHash<QString, QPair<QString, int>> FKinds;  // extension -> type name, picture
+    mutable QHash<QString, int> FPictures;  // extension -> picture
 };
 
 // Puts the explorer into the program: the window class the main window's command

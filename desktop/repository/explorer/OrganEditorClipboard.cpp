@@ -6,9 +6,8 @@
 #include "core/repository/store/Repository.h"
 #include "core/repository/store/RepositoryClipboard.h"
 #include "core/repository/store/RepositoryStore.h"
-#include "desktop/repository/views/CustomView.h"
+#include "desktop/repository/explorer/OrganListModel.h"
 #include "core/common/constants/SharedConstants.h"
-#include "desktop/common/ui/ListView.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "platform/base/Format.h"
 
@@ -29,12 +28,14 @@ QStringList TFmOrganEditor::CollectSelection(bool cut)
 {
     const QString folder = GetFolderPath();
     if (IsTreeFocused()) {
-        FmCustomView1->ClearCutMarks();
+        ListModel()->SetCutMarks({});
         return {folder};
     }
+    const QList<int> rows = SelectedRows();
+    ListModel()->SetCutMarks(cut ? rows : QList<int>());
     QStringList paths;
-    for (const QTreeWidgetItem* row : FmCustomView1->MarkSelectedRows(cut))
-        paths.append(folder + QLatin1Char('\\') + row->text(0));
+    for (int row : rows)
+        paths.append(ItemPath(row));
     return paths;
 }
 
@@ -45,7 +46,7 @@ bool TFmOrganEditor::CanEditSelection() const
         return false;
     if (IsTreeFocused())
         return CurrentLevel() > 1;
-    return IsListFocused() && SelectedItem() && CurrentLevel() > 0;
+    return IsListFocused() && SelectedItem() >= 0 && CurrentLevel() > 0;
 }
 
 void TFmOrganEditor::CopyToClipboard(bool cut)
@@ -77,11 +78,11 @@ void TFmOrganEditor::PasteFromClipboard()
     // A cut is pasted once.
     if (clip.Cut)
         QGuiApplication::clipboard()->clear();
-    FmCustomView1->SuspendSorting(true);
+    HoldListSorting(true);
     BeginPeerUpdate(true);
     const auto end = qScopeGuard([this] {
         EndPeerUpdate(true);
-        FmCustomView1->ResumeSorting(true);
+        HoldListSorting(false);
     });
     ReloadFolderTree(*repository, folder, name);
     InsertItems(store, clip.Paths, true, *repository, folder);
@@ -96,18 +97,18 @@ void TFmOrganEditor::DeleteSelection()
         return;
     const TRepositoryId folder = CurrentFolder();
     const QString folderName = CurrentName();
-    const int count = int(ListView->selectedItems().size());
+    const int count = int(SelectedRows().size());
     const QString name = IsTreeFocused() ? TreeView->currentItem()->text(0)
-                         : count <= 1   ? SelectedItem()->text(0)
+                         : count <= 1   ? ListModel()->Row(SelectedItem()).Name
                                         : Format(SSelectedItems, count);
     if (!ConfirmDelete(name, true))
         return;
     const QStringList paths = CollectSelection(false);
-    FmCustomView1->SuspendSorting(true);
+    HoldListSorting(true);
     BeginPeerUpdate(true);
     const auto end = qScopeGuard([this] {
         EndPeerUpdate(true);
-        FmCustomView1->ResumeSorting(true);
+        HoldListSorting(false);
     });
     ReloadFolderTree(*repository, folder, folderName);
     DeleteItems(RepositoryStore(), paths);

@@ -3,11 +3,11 @@
 #include "desktop/repository/explorer/OrganColumns.h"
 #include "desktop/repository/explorer/OrderProperty.h"
 #include "desktop/repository/explorer/OrganEditor.h"
+#include "desktop/repository/explorer/OrganListModel.h"
 #include "core/repository/store/Repository.h"
 #include "desktop/repository/views/CustomView.h"
 #include "core/common/constants/SharedConstants.h"
 #include "desktop/common/ui/ListHelpers.h"
-#include "desktop/common/ui/ListView.h"
 #include "core/common/db/TaskScope.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
@@ -24,12 +24,12 @@ namespace {
 void TFmOrganEditor::PropertyMethod()
 {
     TRepository* repository = CurrentRepository();
-    QTreeWidgetItem* item = IsListFocused() ? SelectedItem() : nullptr;
-    if (!repository || (!item && CurrentLevel() < 1))
+    const int item = IsListFocused() ? SelectedItem() : -1;
+    if (!repository || (item < 0 && CurrentLevel() < 1))
         return;
-    const QString path = item ? ItemPath(item) : GetFolderPath();
+    const QString path = item >= 0 ? ItemPath(item) : GetFolderPath();
     const QString name = path.section(QLatin1Char('\\'), -1);
-    const bool document = item && !IsFolderItem(item);
+    const bool document = item >= 0 && !IsFolderItem(item);
     const TRepositoryId listed = FListedFolder;
 
     auto dialog = std::make_unique<TFmOrderProperty>(this);
@@ -39,10 +39,11 @@ void TFmOrganEditor::PropertyMethod()
     TRepositoryId folder;
     int image = 0;
     if (document) {
-        dialog->TypeEdit->setText(item->text(ColType));
-        dialog->SizeEdit->setText(item->text(ColSize));
-        dialog->TimeEdit->setText(item->text(ColTime));
-        image = TFmCustomView::ItemImage(item);
+        const TOrganListModel& rows = *ListModel();
+        dialog->TypeEdit->setText(rows.Text(item, ColType));
+        dialog->SizeEdit->setText(rows.Text(item, ColSize));
+        dialog->TimeEdit->setText(rows.Text(item, ColTime));
+        image = PictureOf(rows.Row(item));
         dialog->ShowDocument(repository->DocumentNumber(listed, name));
     } else {
         const TRepositoryTreeModel& tree = *repository->Model();

@@ -5,10 +5,11 @@
 #include "desktop/repository/explorer/OrganEditor.h"
 #include "core/repository/store/ItemNames.h"
 #include "core/repository/store/Repository.h"
-#include "desktop/repository/views/CustomView.h"
+#include "desktop/repository/explorer/OrganColumns.h"
+#include "desktop/repository/explorer/OrganListModel.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "core/common/UserUtil.h"
 #include "core/common/constants/SharedConstants.h"
-#include "desktop/common/ui/ListView.h"
 #include "desktop/common/ui/MsgBox.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Format.h"
@@ -29,8 +30,8 @@ void TFmOrganEditor::Rename()
 {
     if (IsTreeFocused())
         TreeView->editItem(TreeView->currentItem(), 0);
-    else if (QTreeWidgetItem* item = SelectedItem())
-        ListView->editItem(item, 0);
+    else if (const int item = SelectedItem(); item >= 0)
+        OrganList->edit(ListModel()->index(item, ColName));
 }
 
 bool TFmOrganEditor::GetRenameEnabled()
@@ -54,8 +55,8 @@ void TFmOrganEditor::FmDBTree1TreeViewEdited(QTreeWidgetItem* node, const QStrin
         return;
     TRepository& repository = mirror->Repository();
     const QString oldName = node->text(0);
-    FmCustomView1->SuspendSorting(true);
-    const auto resume = qScopeGuard([this] { FmCustomView1->ResumeSorting(true); });
+    HoldListSorting(true);
+    const auto resume = qScopeGuard([this] { HoldListSorting(false); });
     ReloadFolderTree(repository, id, oldName);
     const TRepositoryTreeModel& tree = *repository.Model();
     if (!SameItemName(text, tree.NameOf(id)) && tree.ChildNamed(tree.ParentOf(id), text).IsValid()) {
@@ -66,9 +67,10 @@ void TFmOrganEditor::FmDBTree1TreeViewEdited(QTreeWidgetItem* node, const QStrin
     AddressCombo->setEditText(GetFolderPath());
 }
 
-void TFmOrganEditor::FmCustomView1ListViewEdited(QTreeWidgetItem* item, const QString& text)
+void TFmOrganEditor::FmCustomView1ListViewEdited(int item, const QString& text)
 {
-    const QString oldName = item->text(0);
+    const TOrganRow edited = ListModel()->Row(item);
+    const QString oldName = edited.Name;
     if (text == oldName)
         return;
     if (text.isEmpty()) {
@@ -80,14 +82,14 @@ void TFmOrganEditor::FmCustomView1ListViewEdited(QTreeWidgetItem* item, const QS
     const QString folderName = CurrentName();
     if (!repository)
         return;
-    const bool isFolder = IsFolderItem(item);
-    const TRepositoryId id{item->data(0, TFmCustomView::DataRole).toInt(), item->data(0, TFmCustomView::StateIndexRole).toInt()};
-    FmCustomView1->SuspendSorting(true);
-    const auto resume = qScopeGuard([this] { FmCustomView1->ResumeSorting(true); });
+    const bool isFolder = edited.IsFolder();
+    const TRepositoryId id = edited.Id;
+    HoldListSorting(true);
+    const auto resume = qScopeGuard([this] { HoldListSorting(false); });
     CheckItemName(text);
     ReloadFolderTree(*repository, folder, folderName);
     // Another user's change merged in may have taken the row away.
-    if (!FRows.Find(isFolder, id, oldName))
+    if (ListModel()->Find(isFolder, id, oldName) < 0)
         throw Exception(Format(SDeletedByOtherUser, oldName));
     if (!SameItemName(text, oldName)) {
         // A folder may take a document's name; a document neither a document's nor a
@@ -104,6 +106,6 @@ void TFmOrganEditor::FmCustomView1ListViewEdited(QTreeWidgetItem* item, const QS
         repository->RenameFolder(id, text);
     else
         repository->RenameDocument(folder, oldName, text);
-    if (QTreeWidgetItem* row = FRows.Find(isFolder, id, text))
-        ListView->scrollToItem(row);
+    if (const int row = ListModel()->Find(isFolder, id, text); row >= 0)
+        OrganList->scrollTo(ListModel()->index(row, ColName));
 }

@@ -4,22 +4,17 @@
 // name only when no row has the identity.
 #include "desktop/repository/explorer/OrganColumns.h"
 #include "desktop/repository/explorer/OrganEditor.h"
+#include "desktop/repository/explorer/CaptionEditDelegate.h"
+#include "desktop/repository/explorer/OrganListModel.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "core/repository/store/Repository.h"
 #include "desktop/repository/views/CustomView.h"
-#include "core/common/constants/SharedConstants.h"
-#include "desktop/common/ui/ListView.h"
 #include "desktop/shell/Guarded.h"
 
 #include <QComboBox>
+#include <QMenu>
 
 namespace {
-
-
-void SetIdentity(QTreeWidgetItem* row, const TRepositoryId& id)
-{
-    row->setData(ColName, TFmCustomView::DataRole, id.Date);
-    row->setData(ColName, TFmCustomView::StateIndexRole, id.Time);
-}
 
 QString ExtensionOf(const QString& name)
 {
@@ -28,6 +23,59 @@ QString ExtensionOf(const QString& name)
 }
 
 } // namespace
+
+void TFmOrganEditor::SetupList()
+{
+    auto* model = new TOrganListModel([this](const TOrganRow& row) { return PictureOf(row); },
+                                      [this](int picture, bool dimmed) {
+                                          const QIcon icon = FmCustomView1->ImageIcon(picture);
+                                          return dimmed ? QIcon(icon.pixmap(16, QIcon::Disabled)) : icon;
+                                      },
+                                      this);
+    OrganList = new TOrganListView(model, FmCustomView1);
+    FmCustomView1->ShowModelList(OrganList);
+    // The base's item list went with it.
+    ListView = nullptr;
+    setTabOrder(TreeView, OrganList);
+    // Names are edited in place; the window renames the item, and the row follows.
+    OrganList->setItemDelegateForColumn(ColName, new TCaptionEditDelegate([this](const QPersistentModelIndex& at, const QString& text) {
+        RunGuarded([&] {
+            if (at.isValid())
+                FmCustomView1ListViewEdited(at.row(), text);
+        });
+    }, OrganList));
+    connect(OrganList, &QAbstractItemView::doubleClicked, this, Guarded([this] { ListDblClick(); }));
+    OrganList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(OrganList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(OrganList->viewport()->mapToGlobal(at)); });
+    OrganList->installEventFilter(this);
+}
+
+int TFmOrganEditor::PictureOf(const TOrganRow& row) const
+{
+    switch (row.Kind) {
+    case TOrganRow::Disk:
+        return FmCustomView1->DiskIcon;
+    case TOrganRow::Folder:
+        return FmCustomView1->FolderIcon;
+    case TOrganRow::Document:
+        break;
+    }
+    const QString extension = ExtensionOf(row.Name);
+    auto picture = FPictures.constFind(extension);
+    if (picture == FPictures.constEnd())
+        picture = FPictures.insert(extension, TFmCustomView::IconIndexOf(row.Name));
+    return *picture;
+}
+
+void TFmOrganEditor::HoldListSorting(bool hold)
+{
+    QList<TFmTreeListViewer*> windows = Peers();
+    windows.prepend(this);
+    for (TFmTreeListViewer* window : std::as_const(windows))
+        if (auto* explorer = qobject_cast<TFmOrganEditor*>(window))
+            explorer->ListModel()->HoldSorting(hold);
+}
 
 void TFmOrganEditor::Follow(TRepository& repository)
 {
@@ -59,66 +107,14 @@ bool TFmOrganEditor::IsListed(const TRepository* repository, const TRepositoryId
     return FListedRepository == repository && folder.IsValid() && FListedFolder == folder;
 }
 
-QTreeWidgetItem* TFmOrganEditor::FindListRow(bool folder, const TRepositoryId& id, const QString& name) const
+int TFmOrganEditor::FindListRow(bool folder, const TRepositoryId& id, const QString& name) const
 {
-    return FRows.Find(folder, id, name);
+    return ListModel()->Find(folder, id, name);
 }
 
-QTreeWidgetItem* TFmOrganEditor::PlaceRow(QTreeWidgetItem* row, QList<QTreeWidgetItem*>* batch)
+TOrganRow TFmOrganEditor::FolderRow(const TRepositoryId& id) const
 {
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
-    if (batch) {
-        batch->append(row);
-    } else {
-        ListView->addTopLevelItem(row);
-        FmCustomView1->RequestSort();
-    }
-    return row;
-}
-
-QTreeWidgetItem* TFmOrganEditor::AddFolderRow(const TRepositoryId& id, QList<QTreeWidgetItem*>* batch)
-{
-    auto* row = new QTreeWidgetItem(QStringList{FListedRepository->Model()->NameOf(id), QString(), SWordFolder, id.StampText()});
-    FmCustomView1->SetItemImage(row, FmCustomView1->FolderIcon);
-    SetIdentity(row, id);
-    FRows.Remember(row, true, id);
-    return PlaceRow(row, batch);
-}
-
-QTreeWidgetItem* TFmOrganEditor::AddDocumentRow(const TDocumentEntry& entry, QList<QTreeWidgetItem*>* batch)
-{
-    auto* row = new QTreeWidgetItem;
-    FillDocumentRow(row, entry);
-    return PlaceRow(row, batch);
-}
-
-void TFmOrganEditor::FillDocumentRow(QTreeWidgetItem* row, const TDocumentEntry& entry)
-{
-    row->setText(ColSize, TFmCustomView::SizeText(entry.Size));
-    row->setText(ColTime, entry.Id.StampText());
-    NameDocumentRow(row, entry.Id, entry.Name);
-}
-
-void TFmOrganEditor::NameDocumentRow(QTreeWidgetItem* row, const TRepositoryId& id, const QString& name)
-{
-    FRows.Forget(row);
-    // A long list asks the desktop for each kind of file once.
-    const QString extension = ExtensionOf(name);
-    auto kind = FKinds.constFind(extension);
-    if (kind == FKinds.constEnd())
-        kind = FKinds.insert(extension, {TFmCustomView::TypeNameOf(name), TFmCustomView::IconIndexOf(name)});
-    row->setText(ColName, name);
-    row->setText(ColType, kind->first);
-    if (TFmCustomView::ItemImage(row) != kind->second)
-        FmCustomView1->SetItemImage(row, kind->second);
-    SetIdentity(row, id);
-    FRows.Remember(row, false, id);
-}
-
-void TFmOrganEditor::RemoveRow(QTreeWidgetItem* row)
-{
-    FRows.Forget(row);
-    delete row;
+    return {TOrganRow::Folder, id, FListedRepository->Model()->NameOf(id), 0};
 }
 
 void TFmOrganEditor::FoldersInserted(TRepository* repository, const QModelIndex& parent, int first, int last)
@@ -128,8 +124,8 @@ void TFmOrganEditor::FoldersInserted(TRepository* repository, const QModelIndex&
         return;
     for (int row = first; row <= last; ++row) {
         const TRepositoryId id = model->IdOf(model->index(row, 0, parent));
-        if (!FRows.Find(true, id))
-            AddFolderRow(id);
+        if (ListModel()->Find(true, id) < 0)
+            ListModel()->Add(FolderRow(id));
     }
 }
 
@@ -139,8 +135,8 @@ void TFmOrganEditor::FoldersRemoving(TRepository* repository, const QModelIndex&
     if (!IsListed(repository, model->IdOf(parent)))
         return;
     for (int row = first; row <= last; ++row)
-        if (QTreeWidgetItem* listed = FRows.Find(true, model->IdOf(model->index(row, 0, parent))))
-            RemoveRow(listed);
+        if (const int listed = ListModel()->Find(true, model->IdOf(model->index(row, 0, parent))); listed >= 0)
+            ListModel()->Remove(listed);
 }
 
 void TFmOrganEditor::FoldersChanged(TRepository* repository, const QModelIndex& topLeft, const QModelIndex& bottomRight)
@@ -152,12 +148,9 @@ void TFmOrganEditor::FoldersChanged(TRepository* repository, const QModelIndex& 
         return;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         const TRepositoryId id = model->IdOf(model->index(row, 0, topLeft.parent()));
-        QTreeWidgetItem* listed = FRows.Find(true, id);
-        if (!listed || listed->text(ColName) == model->NameOf(id))
-            continue;
-        FRows.Forget(listed);
-        listed->setText(ColName, model->NameOf(id));
-        FRows.Remember(listed, true, id);
+        const int listed = ListModel()->Find(true, id);
+        if (listed >= 0 && ListModel()->Row(listed).Name != model->NameOf(id))
+            ListModel()->Change(listed, FolderRow(id));
     }
 }
 
@@ -166,10 +159,11 @@ void TFmOrganEditor::DocumentStored(TRepository* repository, const TRepositoryId
 {
     if (!IsListed(repository, folder))
         return;
-    if (QTreeWidgetItem* row = FRows.Find(false, replaced.IsValid() ? replaced : entry.Id, entry.Name))
-        FillDocumentRow(row, entry);
+    const TOrganRow stored{TOrganRow::Document, entry.Id, entry.Name, entry.Size};
+    if (const int row = ListModel()->Find(false, replaced.IsValid() ? replaced : entry.Id, entry.Name); row >= 0)
+        ListModel()->Change(row, stored);
     else
-        AddDocumentRow(entry);
+        ListModel()->Add(stored);
 }
 
 void TFmOrganEditor::DocumentRenamed(TRepository* repository, const TRepositoryId& folder, const TRepositoryId& id,
@@ -177,8 +171,12 @@ void TFmOrganEditor::DocumentRenamed(TRepository* repository, const TRepositoryI
 {
     if (!IsListed(repository, folder))
         return;
-    if (QTreeWidgetItem* row = FRows.Find(false, id, oldName))
-        NameDocumentRow(row, id, newName);
+    if (const int row = ListModel()->Find(false, id, oldName); row >= 0) {
+        TOrganRow renamed = ListModel()->Row(row);
+        renamed.Id = id;
+        renamed.Name = newName;
+        ListModel()->Change(row, renamed);
+    }
 }
 
 void TFmOrganEditor::DocumentsRemoved(TRepository* repository, const TRepositoryId& folder, const QList<TDocumentEntry>& removed)
@@ -186,6 +184,6 @@ void TFmOrganEditor::DocumentsRemoved(TRepository* repository, const TRepository
     if (!IsListed(repository, folder))
         return;
     for (const TDocumentEntry& entry : removed)
-        if (QTreeWidgetItem* row = FRows.Find(false, entry.Id, entry.Name))
-            RemoveRow(row);
+        if (const int row = ListModel()->Find(false, entry.Id, entry.Name); row >= 0)
+            ListModel()->Remove(row);
 }

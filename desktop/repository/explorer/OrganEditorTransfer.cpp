@@ -5,9 +5,7 @@
 #include "core/repository/store/InsertItems.h"
 #include "core/repository/store/Repository.h"
 #include "core/repository/store/RepositoryStore.h"
-#include "desktop/repository/views/CustomView.h"
 #include "core/common/constants/SharedConstants.h"
-#include "desktop/common/ui/ListView.h"
 #include "platform/base/Format.h"
 #include "desktop/shell/dialogset/DialogSet.h"
 
@@ -19,11 +17,11 @@ void TFmOrganEditor::ImportItems(const QStringList& localPaths)
     if (localPaths.isEmpty() || !repository || CurrentLevel() < 1)
         return;
     const TRepositoryId folder = CurrentFolder();
-    FmCustomView1->SuspendSorting(true);
+    HoldListSorting(true);
     BeginPeerUpdate(true);
     const auto end = qScopeGuard([this] {
         EndPeerUpdate(true);
-        FmCustomView1->ResumeSorting(true);
+        HoldListSorting(false);
     });
     ReloadFolderTree(*repository, folder, CurrentName());
     InsertItems(RepositoryStore(), localPaths, false, *repository, folder);
@@ -73,5 +71,5 @@ bool TFmOrganEditor::GetPumpOutOrdersEnabled()
         return false;
     if (IsTreeFocused())
         return node->parent() != nullptr;
-    return IsListFocused() && SelectedItem() && IsDatabaseLoaded(node);
+    return IsListFocused() && SelectedItem() >= 0 && IsDatabaseLoaded(node);
 }

@@ -1,7 +1,7 @@
 // The explorer's view commands: opening documents, the tree pane and its node menu,
 // and the state the next explorer starts with.
 #include "desktop/repository/explorer/OrganEditor.h"
-#include "desktop/common/ui/ListView.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "desktop/schema/tree/DBTree.h"
 #include "desktop/shell/dialogset/DialogSet.h"
 #include "desktop/shell/dialogset/DocumentOpeners.h"
@@ -23,14 +23,14 @@ void SetExpandedBelow(QTreeWidgetItem* node, bool expanded)
 
 void TFmOrganEditor::ShellOpen()
 {
-    if (QTreeWidgetItem* item = SelectedItem(); item && !IsFolderItem(item))
+    if (const int item = SelectedItem(); item >= 0 && !IsFolderItem(item))
         OpenDocumentCopy(ItemPath(item));
 }
 
 bool TFmOrganEditor::GetShellOpenEnabled()
 {
-    QTreeWidgetItem* item = SelectedItem();
-    return item && !IsFolderItem(item);
+    const int item = SelectedItem();
+    return item >= 0 && !IsFolderItem(item);
 }
 
 void TFmOrganEditor::EditOrder()
@@ -92,10 +92,10 @@ void TFmOrganEditor::FormDestroy()
     if (!DialogSet)
         return;
     DialogSet->ExplorerPath = GetFolderPath();
-    DialogSet->NameColumnWidth = ListView->columnWidth(0);
-    DialogSet->SizeColumnWidth = ListView->columnWidth(1);
-    DialogSet->TypeColumnWidth = ListView->columnWidth(2);
-    DialogSet->TimeColumnWidth = ListView->columnWidth(3);
+    DialogSet->NameColumnWidth = OrganList->columnWidth(0);
+    DialogSet->SizeColumnWidth = OrganList->columnWidth(1);
+    DialogSet->TypeColumnWidth = OrganList->columnWidth(2);
+    DialogSet->TimeColumnWidth = OrganList->columnWidth(3);
     if (GetTreeVisible())
         DialogSet->ExplorerTreeWidth = Splitter1->sizes().value(0);
 }

@@ -1,6 +1,7 @@
 #include "desktop/repository/explorer/OrganFinder.h"
 #include "desktop/repository/explorer/OrganColumns.h"
 #include "desktop/repository/explorer/OrganEditor.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "core/repository/store/FindPatterns.h"
 #include "core/repository/store/Repository.h"
 #include "core/repository/store/RepositoryClipboard.h"
@@ -182,8 +183,8 @@ void TFmOrganFinder::GotoFolderMenuClick()
         explorer->GotoPath(path, true);
     else
         explorer->GotoItem(path, true);
-    explorer->ListView->hide();
-    explorer->ListView->show();
+    explorer->OrganList->hide();
+    explorer->OrganList->show();
 }
 
 void TFmOrganFinder::CopyToClipboard(bool cut)

@@ -23,7 +23,7 @@ public:
     void SetNameHistory(const QStringList& names) override { FDialog->SetNameHistory(names); }
     QString NameText() const override { return FDialog->NameCombo->currentText(); }
     int ViewStyle() const override { return FDialog->GetViewStyle(); }
-    void SetViewStyle(int style) override { FDialog->SetViewStyle(TListView::TViewStyle(style)); }
+    void SetViewStyle(int style) override { FDialog->SetViewStyle(TStyledListView::TViewStyle(style)); }
     bool TreeVisible() const override { return FDialog->GetTreeVisible(); }
     void SetTreeVisible(bool visible) override { FDialog->SetTreeVisible(visible); }
     bool ShowModal() override { return FDialog->Execute(); }

@@ -1,4 +1,6 @@
 #include "desktop/repository/sourcedialog/SourceDialog.h"
+#include "desktop/repository/explorer/OrganListModel.h"
+#include "desktop/repository/explorer/OrganListView.h"
 #include "desktop/repository/views/CustomView.h"
 #include "core/common/UserUtil.h"
 #include "core/common/constants/SharedConstants.h"
@@ -87,7 +89,7 @@ void TFmSourceDialog::SetupDialog()
     connect(OkBtn, &QPushButton::clicked, this, Guarded([this] { OkBtnClick(); }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     NameCombo->lineEdit()->installEventFilter(this);
-    connect(ListView, &QTreeWidget::itemSelectionChanged, this, Guarded([this] { ListSelectionChanged(); }));
+    connect(OrganList->selectionModel(), &QItemSelectionModel::selectionChanged, this, Guarded([this] { ListSelectionChanged(); }));
 
     BuildToolBar();
     BuildViewMenu();
@@ -160,7 +162,7 @@ void TFmSourceDialog::BuildViewMenu()
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     const auto style = [this](QMenu* menu, const char* name, const QString& caption, const char* action,
-                              TListView::TViewStyle viewStyle) {
+                              TStyledListView::TViewStyle viewStyle) {
         QAction* item = menu->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
         if (QAction* main = MainAction(action))
@@ -168,10 +170,10 @@ void TFmSourceDialog::BuildViewMenu()
         connect(item, &QAction::triggered, this, Guarded([this, viewStyle] { SetViewStyle(viewStyle); }));
         return item;
     };
-    B1 = style(PopupMenu2, "B1", QStringLiteral("大图标(&I)"), "ViewListViewIcon", TListView::vsIcon);
-    M1 = style(PopupMenu2, "M1", QStringLiteral("小图标(&M)"), "ViewListViewSmallIcon", TListView::vsSmallIcon);
-    L1 = style(PopupMenu2, "L1", QStringLiteral("列表(&L)"), "ViewListViewList", TListView::vsList);
-    D2 = style(PopupMenu2, "D2", QStringLiteral("详细资料(&D)"), "ViewListViewReport", TListView::vsReport);
+    B1 = style(PopupMenu2, "B1", QStringLiteral("大图标(&I)"), "ViewListViewIcon", TStyledListView::vsIcon);
+    M1 = style(PopupMenu2, "M1", QStringLiteral("小图标(&M)"), "ViewListViewSmallIcon", TStyledListView::vsSmallIcon);
+    L1 = style(PopupMenu2, "L1", QStringLiteral("列表(&L)"), "ViewListViewList", TStyledListView::vsList);
+    D2 = style(PopupMenu2, "D2", QStringLiteral("详细资料(&D)"), "ViewListViewReport", TStyledListView::vsReport);
     ViewStyleBtn->setMenu(PopupMenu2);
 
     // A "查看" submenu at the end of the context menu.
@@ -187,7 +189,7 @@ void TFmSourceDialog::BuildViewMenu()
     K1 = moveIn(BindCommand("K1", QStringLiteral("向后(&K)"), "ViewNextMethod"));
     N7 = N6->addSeparator();
     N7->setObjectName(QStringLiteral("N7"));
-    D3 = style(N6, "D3", QStringLiteral("详细资料(&D)"), "ViewListViewReport", TListView::vsReport);
+    D3 = style(N6, "D3", QStringLiteral("详细资料(&D)"), "ViewListViewReport", TStyledListView::vsReport);
     PopupMenu1->addMenu(N6);
 }
 
@@ -251,11 +253,8 @@ void TFmSourceDialog::SelectPath(const QString& path)
         FMissingFolder = reached ? QString() : folder;
         FPresetPath = reached ? QString() : full;
     }
-    if (QTreeWidgetItem* row = FindRow(name)) {
-        ListView->clearSelection();
-        ListView->setCurrentItem(row);
-        ListView->scrollToItem(row);
-    }
+    if (const int row = RowNamed(name); row >= 0)
+        SelectListRow(row);
     NameCombo->setEditText(name);
 }
 
@@ -274,14 +273,14 @@ void TFmSourceDialog::CheckChosenFolder() const
         throw Exception(Format(SNotFound, FMissingFolder));
 }
 
-TListView::TViewStyle TFmSourceDialog::GetViewStyle() const
+TStyledListView::TViewStyle TFmSourceDialog::GetViewStyle() const
 {
-    return ListView->ViewStyle();
+    return OrganList->ViewStyle();
 }
 
-void TFmSourceDialog::SetViewStyle(TListView::TViewStyle style)
+void TFmSourceDialog::SetViewStyle(TStyledListView::TViewStyle style)
 {
-    ListView->SetViewStyle(style);
+    OrganList->SetViewStyle(style);
 }
 
 QStringList TFmSourceDialog::NameHistory() const
@@ -362,13 +361,13 @@ bool TFmSourceDialog::ResolveName()
     CheckItemName(name);
     NameCombo->setEditText(name);
     // A folder's name opens the folder, also with a default extension to add.
-    QTreeWidgetItem* item = FindRow(name);
-    if (!HasExtension(name) && !(item && IsFolderItem(item))) {
+    int item = RowNamed(name);
+    if (!HasExtension(name) && !(item >= 0 && IsFolderItem(item))) {
         name += DefaultExt;
-        item = FindRow(name);
+        item = RowNamed(name);
     }
-    if (item && IsFolderItem(item)) {
-        FmDBTree1->SelectChildNode(item->text(0));
+    if (item >= 0 && IsFolderItem(item)) {
+        FmDBTree1->SelectChildNode(ListModel()->Row(item).Name);
         return false;
     }
     QTreeWidgetItem* node = TreeView->currentItem();
@@ -376,9 +375,9 @@ bool TFmSourceDialog::ResolveName()
         ShowMsgBox(SChooseValidFolder, mbWarning);
         return false;
     }
-    if (SaveMode && item && !ConfirmAction(Format(SOverwrite, name), true, true))
+    if (SaveMode && item >= 0 && !ConfirmAction(Format(SOverwrite, name), true, true))
         return false;
-    if (!SaveMode && !item) {
+    if (!SaveMode && item < 0) {
         ShowMsgBox(Format(SNotFound, name), mbWarning);
         return false;
     }
@@ -395,28 +394,18 @@ void TFmSourceDialog::AddToHistory(const QString& path)
     NameCombo->setEditText(text);
 }
 
-QTreeWidgetItem* TFmSourceDialog::FindRow(const QString& name) const
-{
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListView->topLevelItem(i);
-        if (row->text(0).compare(name, Qt::CaseInsensitive) == 0)
-            return row;
-    }
-    return nullptr;
-}
-
 void TFmSourceDialog::ListSelectionChanged()
 {
-    QTreeWidgetItem* item = SelectedItem();
-    if (item && !IsFolderItem(item))
-        NameCombo->setEditText(item->text(0));
+    const int item = SelectedItem();
+    if (item >= 0 && !IsFolderItem(item))
+        NameCombo->setEditText(ListModel()->Row(item).Name);
 }
 
 void TFmSourceDialog::OpenMethod()
 {
-    if (QTreeWidgetItem* item = IsListFocused() ? SelectedItem() : nullptr) {
+    if (const int item = IsListFocused() ? SelectedItem() : -1; item >= 0) {
         if (IsFolderItem(item))
-            FmDBTree1->SelectChildNode(item->text(0));
+            FmDBTree1->SelectChildNode(ListModel()->Row(item).Name);
         else
             OkBtnClick();
         return;
@@ -443,7 +432,7 @@ bool TFmSourceDialog::ListKeyDown(int key)
 
 void TFmSourceDialog::ViewStyleBtnClick()
 {
-    SetViewStyle(TListView::vsList);
+    SetViewStyle(TStyledListView::vsList);
 }
 
 void TFmSourceDialog::UpdateCaption()
@@ -472,10 +461,8 @@ void TFmSourceDialog::TakeModalValues(const QVariantMap& values)
     if (values.contains(QStringLiteral("Folder")))
         GotoPath(values.value(QStringLiteral("Folder")).toString(), false);
     if (values.contains(QStringLiteral("Row"))) {
-        if (QTreeWidgetItem* row = FindRow(values.value(QStringLiteral("Row")).toString())) {
-            ListView->clearSelection();
-            ListView->setCurrentItem(row);
-        }
+        if (const int row = RowNamed(values.value(QStringLiteral("Row")).toString()); row >= 0)
+            SelectListRow(row);
     }
     if (values.contains(QStringLiteral("Name")))
         NameCombo->setEditText(values.value(QStringLiteral("Name")).toString());

@@ -1,5 +1,5 @@
 #pragma once
-#include "desktop/common/ui/ListView.h"
+#include "desktop/common/ui/StyledListView.h"
 #include "desktop/repository/explorer/OrganEditor.h"
 
 class QLabel;
@@ -49,8 +49,8 @@ public:
     // "[folder] 没有找到." when the dialog was never shown and the folder of its
     // preset path does not exist.
     void CheckChosenFolder() const;
-    TListView::TViewStyle GetViewStyle() const;
-    void SetViewStyle(TListView::TViewStyle style);
+    TStyledListView::TViewStyle GetViewStyle() const;
+    void SetViewStyle(TStyledListView::TViewStyle style);
     // The name box's list: the chosen paths, newest first. Setting it keeps the text.
     QStringList NameHistory() const;
     void SetNameHistory(const QStringList& items);
@@ -84,7 +84,6 @@ private:
     bool ResolveName();
     void AddToHistory(const QString& path);
     void ListSelectionChanged();
-    QTreeWidgetItem* FindRow(const QString& name) const;
     void UpdateCaption();
 
     QString FBaseCaption;

@@ -95,6 +95,21 @@ TFmCustomView::~TFmCustomView()
     OpenFrames().removeAll(this);
 }
 
+void TFmCustomView::ShowModelList(QTreeView* view)
+{
+    layout()->replaceWidget(ListView, view);
+    delete ListView;
+    ListView = nullptr;
+    FModelList = view;
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            Guarded([this] { ListViewSelectItem(nullptr, false); }));
+}
+
+QTreeView* TFmCustomView::ShownList() const
+{
+    return FModelList ? FModelList : ListView;
+}
+
 int TFmCustomView::IconIndexOf(const QString& fileName)
 {
     return SystemIconIndex(fileName);
@@ -326,7 +341,7 @@ void TFmCustomView::ResumeSorting(bool allPeers)
 void TFmCustomView::BeginUpdate()
 {
     if (FUpdateCount++ == 0)
-        ListView->setUpdatesEnabled(false);
+        ShownList()->setUpdatesEnabled(false);
 }
 
 void TFmCustomView::EndUpdate()
@@ -334,12 +349,15 @@ void TFmCustomView::EndUpdate()
     if (FUpdateCount == 0)
         return;
     if (--FUpdateCount == 0)
-        ListView->setUpdatesEnabled(true);
+        ShownList()->setUpdatesEnabled(true);
 }
 
 void TFmCustomView::ListViewSelectItem(QTreeWidgetItem* item, bool selected)
 {
     Q_UNUSED(item);
     Q_UNUSED(selected);
-    SetStatusText(QStringLiteral("%1 项被选中").arg(ListView->selectedItems().size()), false);
+    int count = 0;
+    for (const QModelIndex& index : ShownList()->selectionModel()->selectedIndexes())
+        count += index.column() == 0 ? 1 : 0;
+    SetStatusText(QStringLiteral("%1 项被选中").arg(count), false);
 }

@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 #include <memory>
 
+class QTreeView;
 class QTreeWidgetItem;
 class TImageList;
 class TListView;
@@ -37,6 +38,7 @@ public:
     // InitSystemImages switches both to the desktop's shared file pictures.
     TImageList* ImageList1 = nullptr;
     TImageList* ImageList2 = nullptr;
+    // The item list; none once the host shows its own model view (ShowModelList).
     TListView* ListView = nullptr;
     bool FileListMode = false;
     int AscendingIcon = 0;
@@ -54,6 +56,14 @@ public:
     static int IconIndexOf(const QString& fileName);
     // The first list frame of a window, in child order; none when it has none.
     static TFmCustomView* FindListFrame(QWidget* form);
+
+    // A host whose rows live in a model shows its own view in place of the item list:
+    // the item list goes, and with it the frame's row functions below (sorting, cut
+    // marks, pictures of items), which the model then keeps. The frame still counts
+    // the selected rows in the status bar and freezes the view's repainting.
+    void ShowModelList(QTreeView* view);
+    // The list the frame shows: the item list or the host's view.
+    QTreeView* ShownList() const;
 
     void InitSystemImages();
     // The picture of an index from both image lists, and a row's picture index.
@@ -95,6 +105,7 @@ private:
 
     std::unique_ptr<TImageList> FOwnSmall, FOwnLarge;
     mutable QHash<int, QIcon> FIcons;  // the pictures made so far, by index
+    QTreeView* FModelList = nullptr;
     bool FCompareInstalled = true;
     bool FReordering = false;
     bool FSortRequested = false;

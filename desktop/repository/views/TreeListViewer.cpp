@@ -183,7 +183,7 @@ QString TFmTreeListViewer::GetDatabaseName() const
     return root ? DatabaseTree->GetNodeDatabaseName(root) : QString();
 }
 
-TListView* TFmTreeListViewer::GetActiveListView() const
+TStyledListView* TFmTreeListViewer::GetActiveListView() const
 {
     return ListView;
 }

@@ -9,6 +9,7 @@ class QTreeWidgetItem;
 class TDatabaseTreeFrame;
 class TFmCustomView;
 class TListView;
+class TStyledListView;
 
 // The base of the Explorer-style MDI windows: the database tree on the left (made by
 // the tree the schema subsystem installs, see desktop/shell/DatabaseTreeFrame.h), the list
@@ -57,7 +58,7 @@ public:
     // none and empty without a selection.
     QTreeWidgetItem* GetRootNode() const;
     QString GetDatabaseName() const;
-    TListView* GetActiveListView() const override;
+    TStyledListView* GetActiveListView() const override;
 
     void BeginPeerUpdate(bool hold);
     void EndPeerUpdate(bool release);

@@ -6,12 +6,12 @@
 #include "core/repository/store/RepositoryStore.h"
 #include "desktop/repository/views/CustomView.h"
 #include "core/common/db/TempFiles.h"
-#include "desktop/common/ui/ListView.h"
 #include "desktop/common/ui/ShellOpen.h"
 #include "platform/base/Gbk.h"
 #include "desktop/schema/tree/DBTree.h"
 #include "desktop/shell/dialogset/DialogSet.h"
 #include "desktop/shell/dialogset/DocumentOpeners.h"
+#include "desktop/shell/CommandTable.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSplitter>
@@ -50,12 +51,17 @@ private Q_SLOTS:
     void exportAndImportRoundTrip();
     void openingDocuments();
     void navigationAndRememberedState();
+    void headerSortsTheListInPlace();
+    void listCommandsTakeTheModelList();
     void screenshot();
 
 private:
     std::unique_ptr<TExplorerCase> Case;
     QString Db;
     QString C() const { return Db + QStringLiteral("\\虚拟磁盘(C)"); }
+    // An explorer at disk C of a new SQLite database holding a folder and three
+    // documents of different sizes: 子, a.QRY (100 bytes), b.txt (3000), c.bin (2 MB).
+    std::unique_ptr<TFmOrganEditor> OpenFourRows();
     // The last warning or question shown, or the message a call raised.
 };
 
@@ -105,7 +111,7 @@ void TstOrganEditor::twoExplorersFollowEachOther()
     a->NewFolder();
     QCOMPARE(ListRows(*b), QStringList{"新建||文件夹"});
     QCOMPARE(TreeBelow(*b, C()), QStringList{"新建"});
-    auto* editor = a->ListView->findChild<QLineEdit*>();
+    auto* editor = a->OrganList->findChild<QLineEdit*>();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("新建"));
     editor->setText(QStringLiteral("报表"));
@@ -121,15 +127,15 @@ void TstOrganEditor::twoExplorersFollowEachOther()
     b->GotoPath(folder, true);
     a->NewMethod();
     QCOMPARE(ListRows(*b), QStringList{"新建|0 KB|文件"});
-    a->ListView->closePersistentEditor(a->ListView->currentItem());
+    a->OrganList->closePersistentEditor(a->OrganList->currentIndex());
     const QStringList before = Select(Db, QStringLiteral("select A1,A2 from QM__ORDER"));
     a->FmCustomView1ListViewEdited(Row(*a, QStringLiteral("新建")), QStringLiteral("月报.TXT"));
     QCOMPARE(ListRows(*a), ListRows(*b));
-    QCOMPARE(Row(*b, QStringLiteral("月报.TXT"))->text(2), TFmCustomView::TypeNameOf(QStringLiteral("月报.TXT")));
+    QCOMPARE(Cell(*b, QStringLiteral("月报.TXT"), 2), TFmCustomView::TypeNameOf(QStringLiteral("月报.TXT")));
     QCOMPARE(Select(Db, QStringLiteral("select A1,A2 from QM__ORDER")), before);
     RepositoryStore().StoreDocumentStream("1234", folder + QStringLiteral("\\月报.TXT"), false);
-    QCOMPARE(Row(*b, QStringLiteral("月报.TXT"))->text(1), QStringLiteral("1 KB"));
-    QCOMPARE(a->ListView->topLevelItemCount(), 1);
+    QCOMPARE(Cell(*b, QStringLiteral("月报.TXT"), 1), QStringLiteral("1 KB"));
+    QCOMPARE(a->ListModel()->rowCount(), 1);
 
     // Cut here, pasted into a disk of another database.
     SelectRows(*a, {QStringLiteral("月报.TXT")});
@@ -137,7 +143,7 @@ void TstOrganEditor::twoExplorersFollowEachOther()
     a->CutMethod();
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("1QM__ORDER\r\n%1\\月报.TXT\r\n").arg(a->GetFolderPath()));
-    QVERIFY(TFmCustomView::IsCutMarked(Row(*a, QStringLiteral("月报.TXT"))));
+    QVERIFY(IsCut(*a, QStringLiteral("月报.TXT")));
     const QString other = Case->Make(QStringLiteral("sqlite"));
     auto c = OpenExplorer(other + QStringLiteral("\\虚拟磁盘(D)"));
     QVERIFY(c->GetPasteMethodEnabled());
@@ -197,9 +203,7 @@ void TstOrganEditor::renames()
     }
     QCOMPARE(Said([&] { a->FmCustomView1ListViewEdited(Row(*a, name), to); }), said);
     const auto listed = [](const TFmOrganEditor& w) {
-        QStringList out;
-        for (int i = 0; i < w.ListView->topLevelItemCount(); ++i)
-            out << w.ListView->topLevelItem(i)->text(0);
+        QStringList out = ListOrder(w);
         out.sort();
         return out;
     };
@@ -224,10 +228,11 @@ void TstOrganEditor::rowsAreFoundByKindAndIdentity()
     auto b = OpenExplorer(C());
     QCOMPARE(ListRows(*b), Sorted({"同名||文件夹", "同名|1 KB|文件"}));
     // The document's row is renamed, the folder's of the same name stays.
-    QTreeWidgetItem* document = nullptr;
-    for (int i = 0; i < a->ListView->topLevelItemCount(); ++i)
-        if (!a->IsFolderItem(a->ListView->topLevelItem(i)))
-            document = a->ListView->topLevelItem(i);
+    int document = -1;
+    for (int row = 0; row < a->ListModel()->rowCount(); ++row)
+        if (!a->IsFolderItem(row))
+            document = row;
+    QVERIFY(document >= 0);
     a->FmCustomView1ListViewEdited(document, QStringLiteral("另名"));
     QCOMPARE(ListRows(*b), Sorted({"另名|1 KB|文件", "同名||文件夹"}));
     // The folder's rename reaches the folder's row, not a document of that name.
@@ -238,7 +243,7 @@ void TstOrganEditor::rowsAreFoundByKindAndIdentity()
     Exec(Db, QStringLiteral("update QM__ORDER set A1=A1+1 where A3='另名'"));
     repository.StoreDocument(c, QStringLiteral("另名"), "changed", false);
     QCOMPARE(ListRows(*b), Sorted({"另名|1 KB|文件", "甲||文件夹", "甲|1 KB|文件"}));
-    QCOMPARE(b->ListView->topLevelItemCount(), 3);
+    QCOMPARE(b->ListModel()->rowCount(), 3);
 }
 
 void TstOrganEditor::refusedPastesChangeNothing_data()
@@ -491,7 +496,7 @@ void TstOrganEditor::openingDocuments()
         SetDesktopOpener({});
         PurgeTempFiles();
     });
-    QTest::keyClick(w->ListView, Qt::Key_Return);
+    QTest::keyClick(w->OrganList, Qt::Key_Return);
     SelectRows(*w, {QStringLiteral("报表.QRY")});
     w->ListDblClick();
     w->EditOrder();
@@ -540,7 +545,7 @@ void TstOrganEditor::navigationAndRememberedState()
     QCOMPARE(w->GetFolderPath(), C() + QStringLiteral("\\Reports"));
     // Enter on a folder row enters it; Enter in the address box goes there.
     SelectRows(*w, {QStringLiteral("月报")});
-    QTest::keyClick(w->ListView, Qt::Key_Return);
+    QTest::keyClick(w->OrganList, Qt::Key_Return);
     QCOMPARE(w->GetFolderPath(), C() + QStringLiteral("\\Reports\\月报"));
     w->AddressCombo->setEditText(C());
     QTest::keyClick(w->AddressCombo->lineEdit(), Qt::Key_Return);
@@ -556,15 +561,90 @@ void TstOrganEditor::navigationAndRememberedState()
 
     // The next explorer starts where this one was closed, when the option says so.
     w->GotoPath(C() + QStringLiteral("\\Reports"), true);
-    w->ListView->setColumnWidth(0, 222);
+    w->OrganList->setColumnWidth(0, 222);
     w.reset();
     Case->Databases->Folder().SetOption(QStringLiteral("Gen"), QStringLiteral("DefaultPath"), QStringLiteral("1"));
     TFmOrganEditor next;
     QCOMPARE(next.GetFolderPath(), C() + QStringLiteral("\\Reports"));
-    QCOMPARE(next.ListView->columnWidth(0), 222);
+    QCOMPARE(next.OrganList->columnWidth(0), 222);
     Case->Databases->Folder().SetOption(QStringLiteral("Gen"), QStringLiteral("DefaultPath"), QStringLiteral("0"));
     TFmOrganEditor fresh;
     QVERIFY(!fresh.TreeView->currentItem()->parent());
+}
+
+std::unique_ptr<TFmOrganEditor> TstOrganEditor::OpenFourRows()
+{
+    Db = Case->Make(QStringLiteral("sqlite"));
+    TRepository& repository = Case->Repository(Db);
+    const TRepositoryId c = repository.Model()->FindPath({DiskC});
+    repository.NewFolder(c, QStringLiteral("子"));
+    repository.StoreDocument(c, QStringLiteral("b.txt"), QByteArray(3000, 'b'), false);
+    repository.StoreDocument(c, QStringLiteral("a.QRY"), QByteArray(100, 'a'), false);
+    repository.StoreDocument(c, QStringLiteral("c.bin"), QByteArray(2000000, 'c'), false);
+    return OpenExplorer(C());
+}
+
+void TstOrganEditor::headerSortsTheListInPlace()
+{
+    auto w = OpenFourRows();
+    QCOMPARE(ListOrder(*w), (QStringList{"子", "a.QRY", "b.txt", "c.bin"}));
+    SelectRows(*w, {QStringLiteral("b.txt")});
+    // Another program deletes a document: a sort reorders the rows as read, it does
+    // not read the folder again.
+    Exec(Db, QStringLiteral("delete from QM__ORDER where A3='a.QRY'"));
+
+    QHeaderView* header = w->OrganList->header();
+    const auto arrows = [&] {
+        QList<int> shown;
+        for (int c = 0; c < header->count(); ++c)
+            if (!w->ListModel()->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull())
+                shown << c;
+        return shown;
+    };
+    QCOMPARE(arrows(), QList<int>{0});
+    // A new column sorts ascending, the same column again turns the order round.
+    const QList<QPair<int, QStringList>> clicks{{1, {"子", "a.QRY", "b.txt", "c.bin"}},
+                                                 {1, {"c.bin", "b.txt", "a.QRY", "子"}},
+                                                 {0, {"子", "a.QRY", "b.txt", "c.bin"}},
+                                                 {0, {"c.bin", "b.txt", "a.QRY", "子"}}};
+    for (const auto& [column, order] : clicks) {
+        emit header->sectionClicked(column);
+        QCOMPARE(ListOrder(*w), order);
+        QCOMPARE(arrows(), QList<int>{column});
+        QCOMPARE(w->SelectedItem(), Row(*w, QStringLiteral("b.txt")));
+        QCOMPARE(w->SelectedRows().size(), 1);
+    }
+}
+
+void TstOrganEditor::listCommandsTakeTheModelList()
+{
+    auto w = OpenFourRows();
+    SelectRows(*w, {QStringLiteral("a.QRY")});
+    QCOMPARE(w->GetActiveListView(), static_cast<TStyledListView*>(w->OrganList));
+
+    const auto run = [&](const char* name) {
+        const TCommand* command = CommandTable::Find(w.get(), QString::fromLatin1(name));
+        QVERIFY2(command && command->Enabled(w.get()), name);
+        command->Run(w.get());
+    };
+    run("ListViewList");
+    QCOMPARE(w->OrganList->ViewStyle(), TStyledListView::vsList);
+    QVERIFY(w->OrganList->isColumnHidden(1) && w->OrganList->header()->isHidden());
+    run("ListViewReport");
+    QVERIFY(!w->OrganList->isColumnHidden(3) && !w->OrganList->header()->isHidden());
+
+    // Copy all: every row as the list shows it, in its order, the selection kept.
+    run("CopyAllMethod");
+    const QString type = TFmCustomView::TypeNameOf(QStringLiteral("a.QRY"));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("子\t\t文件夹\t")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("a.QRY\t1 KB\t%1\t").arg(type)), qPrintable(lines[1]));
+    QVERIFY2(lines[3].startsWith(QStringLiteral("c.bin\t1,954 KB\t")), qPrintable(lines[3]));
+    QCOMPARE(lines[4], QString());
+    QCOMPARE(w->SelectedRows(), QList<int>{Row(*w, QStringLiteral("a.QRY"))});
+    run("SelectAllMethod");
+    QCOMPARE(w->SelectedRows(), (QList<int>{0, 1, 2, 3}));
 }
 
 void TstOrganEditor::screenshot()
@@ -585,8 +665,8 @@ void TstOrganEditor::screenshot()
     const QString out = qEnvironmentVariable("QM_SCREENSHOT_DIR");
     if (!out.isEmpty())
         w->grab().save(out + QStringLiteral("/explorer.png"));
-    QCOMPARE(w->ListView->topLevelItem(0)->text(0), QStringLiteral("报表"));
-    QCOMPARE(w->ListView->topLevelItem(2)->text(0), QStringLiteral("年度汇总.xls"));
+    QCOMPARE(ListOrder(*w).value(0), QStringLiteral("报表"));
+    QCOMPARE(ListOrder(*w).value(2), QStringLiteral("年度汇总.xls"));
 }
 
 QTEST_MAIN(TstOrganEditor)

@@ -201,7 +201,8 @@ void TstOrganFinder::rowsGoToClipboardAndExplorers()
         if (e != d.get())
             opened.reset(e);
     QCOMPARE(opened->GetFolderPath(), C() + QStringLiteral("\\ABC目录"));
-    QCOMPARE(opened->SelectedItem()->text(0), QStringLiteral("sub abc.txt"));
+    QCOMPARE(opened->SelectedItem(), Row(*opened, QStringLiteral("sub abc.txt")));
+    QVERIFY(opened->SelectedItem() >= 0);
     // A folder's row: the folder itself is selected.
     select({QStringLiteral("ABC目录")});
     finder.GotoFolderMenuClick();
@@ -211,7 +212,7 @@ void TstOrganFinder::rowsGoToClipboardAndExplorers()
             second = e;
     opened.reset(second);
     QCOMPARE(opened->GetFolderPath(), C() + QStringLiteral("\\ABC目录"));
-    QVERIFY(!opened->SelectedItem());
+    QCOMPARE(opened->SelectedItem(), -1);
     // A row whose folder went meanwhile says so.
     Case->Repository(Db).ChangeFolderTree([&](TFolderTreeEdit& edit) {
         edit.Remove(Case->Repository(Db).Model()->FindPath({DiskC, QStringLiteral("ABC目录")}));

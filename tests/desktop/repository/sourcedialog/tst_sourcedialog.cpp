@@ -223,7 +223,7 @@ void TstSourceDialog::enterAndDoubleClickInTheList()
     SelectRows(*dialog, {QStringLiteral("Sub")});
     QCOMPARE(dialog->NameCombo->currentText(), QStringLiteral("报表.qry"));
     // Enter on the folder is OK: the name box counts, not the folder.
-    QTest::keyClick(dialog->ListView, Qt::Key_Return);
+    QTest::keyClick(dialog->OrganList, Qt::Key_Return);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(dialog->GetChosenPath(), C() + QStringLiteral("\\报表.qry"));
     // A double click on the folder opens it; on a document it is OK.
