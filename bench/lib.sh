@@ -112,9 +112,10 @@ bench_wait_port() {
 }
 
 # The qmweb-host of the build on the publishing folder PUBLISH, its output in LOG.
-# Sets bench_host_port. Usage: bench_start_web_host PUBLISH LOG
+# Sets bench_host_port and bench_host_pid. Usage: bench_start_web_host PUBLISH LOG
 bench_start_web_host() {
   QT_QPA_PLATFORM=offscreen "$build/bin/qmweb-host" "$1" --listen 127.0.0.1:0 >"$2" 2>&1 &
+  bench_host_pid=$!
   bench_cleanups+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
   local _
   bench_host_port=

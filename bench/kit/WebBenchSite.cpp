@@ -4,6 +4,7 @@
 #include "core/repository/webrelease/ReleaseWebService.h"
 #include "core/common/db/TableCreation.h"
 #include "core/schema/systables/PasswordHash.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/base/Gbk.h"
 #include "platform/data/AliasRegistry.h"
@@ -12,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <cstdio>
 
 namespace {
@@ -91,6 +94,29 @@ void TWebBenchSite::StoreUserAndFolderTree()
          {QStringLiteral("王小明"), HashPassword(QStringLiteral("secret")), QStringLiteral("用户")});
     Exec(QStringLiteral("insert into QM__GROUP (A1, A2) values (:1, :2)"), {QStringLiteral("销售部"), QStringLiteral("张三;王小明")});
     Exec(QStringLiteral("insert into QM__ORGAN (A1, A2) values ('QM__ORDER', :1)"), {TreeText()}, ftBlob);
+}
+
+void TWebBenchSite::MakeSqliteBig(const QString& path, int rows)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    QSqlDatabase db = OpenSqliteFile(path, true, QStringLiteral("数据库文件"));
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("create table BIG (ID integer primary key, NAME varchar(40), AMOUNT float, "
+                                   "WHEN_ timestamp, NOTE text)"))
+            || !q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                      "INSERT INTO BIG SELECT x, '名称 ' || x, x * 1.5, '2024-01-01 10:00:00', "
+                                      "'备注 <' || x || '>' FROM c")
+                                   .arg(rows))
+            || !q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            throw Exception(QStringLiteral("cannot fill %1").arg(path));
+    }
+    CloseSqlite(db);
+    TConnectionParams params;
+    params.Driver = QStringLiteral("SQLITE");
+    params.Set(QStringLiteral("Path"), path);
+    TAliasRegistry().Add(SqliteAlias, params);
 }
 
 int RunWebBenchSiteProgram(int argc, char** argv, const char* usage,

@@ -32,6 +32,11 @@ public:
     // sub-folders; every fourth disk is the group's, every fifth folder the role's.
     // The user, group and tree of an earlier run go first.
     static void StoreUserAndFolderTree();
+    // The alias BIGLITE on a SQLite database file at path (made anew) holding the
+    // table BIG of the PostgreSQL site's big table, with the same rows: ID (key),
+    // NAME "名称 " and the number, AMOUNT 1.5 times it, WHEN_, NOTE "备注 <n>".
+    static void MakeSqliteBig(const QString& path, int rows);
+    static inline const QString SqliteAlias = QStringLiteral("BIGLITE");
 
 private:
     TOptionSet FOptions;

@@ -1,6 +1,7 @@
-// Makes a 1,000,000-row local table (5 columns) and times, side by side, our layer
-// and the sqlite3 shell on the same file: (a) open and read the first 50 rows,
-// (b) jump to the last row and read 50 rows, (c) copy all rows to a new table file.
+// Takes a 10,000,000-row local table (5 columns; made once and kept between runs)
+// and times, side by side, our layer and the sqlite3 shell on the same file: (a) open
+// and read the first 50 rows, (b) jump to the last row and read 50 rows, (c) copy
+// all rows to a new table file (each copy removed after its round).
 // Ours and the shell take turns; each figure is printed with the spread of its
 // runs. The last line is the worst ratio of medians. A side figure without a peer:
 // edits posted one at a time to the keyed table, each row found by its key and the
@@ -25,14 +26,21 @@
 #include <functional>
 
 namespace {
-constexpr int Rows = 1000000;
+constexpr int Rows = 10000000;
 constexpr int Runs = 5;
+// A copy of every row takes seconds a round.
+constexpr int CopyRuns = 3;
 constexpr int Posts = 2000;
 
-// A run as a round of its own: its milliseconds.
-std::function<double()> Timed(std::function<void()> run)
+// A run as a round of its own: its milliseconds; then what it left goes, untimed.
+std::function<double()> Timed(std::function<void()> run, std::function<void()> after = {})
 {
-    return [run = std::move(run)] { return TimeRuns(1, run).front(); };
+    return [run = std::move(run), after = std::move(after)] {
+        const double ms = TimeRuns(1, run).front();
+        if (after)
+            after();
+        return ms;
+    };
 }
 
 void Shell(const QString& sqlite3, const QString& file, const QString& sql)
@@ -43,17 +51,6 @@ void Shell(const QString& sqlite3, const QString& file, const QString& sql)
         std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
         std::exit(1);
     }
-}
-
-QString PeakResident()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).simplified());
-    return QStringLiteral("?");
 }
 
 int ReadRows(TTable& t, int n, bool backwards)
@@ -79,7 +76,7 @@ int main(int argc, char** argv)
     try {
         QTemporaryDir dir;
         const QString folder = dir.path();
-        MakeBigTable(folder, Rows);
+        PutBigTable(folder, Rows);
         const QString file = LocalTableFile::PathOf(folder, QStringLiteral("BIG"));
         // The peer's copy declares the columns as the table holds them.
         TFieldDefs fields;
@@ -112,26 +109,26 @@ int main(int argc, char** argv)
         QStringList decl;
         for (const TFieldDef& f : fields)
             decl << QStringLiteral("\"%1\" %2").arg(f.Name, SqlDialect::SqliteDeclType(f.DataType, f.Size));
-        const TRounds c = AlternateRounds(Runs, Timed([&] {
+        const TRounds c = AlternateRounds(CopyRuns, Timed([&] {
             TTable src, dst;
             src.SetDatabaseName(folder);
             src.SetTableName(QStringLiteral("BIG"));
             dst.SetDatabaseName(folder);
-            dst.SetTableName(QStringLiteral("OURS%1").arg(counter++));
+            dst.SetTableName(QStringLiteral("OURS"));
             TBatchMove move;
             move.Source = &src;
             move.Destination = &dst;
             move.Mode = batCopy;
             move.Execute();
             if (move.MovedCount() != Rows) std::exit(2);
-        }), Timed([&] {
-            const QString target = QDir(folder).filePath(QStringLiteral("PEER%1.db").arg(counter++));
+        }, [&] { LocalTableFile::Delete(folder, QStringLiteral("OURS")); }), Timed([&] {
+            const QString target = QDir(folder).filePath(QStringLiteral("PEER.db"));
             Shell(sqlite3, file, QStringLiteral("ATTACH '%1' AS c; CREATE TABLE c.PEER (%2, PRIMARY KEY (\"ID\")); "
                                                 "INSERT INTO c.PEER SELECT * FROM BIG ORDER BY rowid;")
                                      .arg(target, decl.join(QStringLiteral(", "))));
-        }));
+        }, [&] { QFile::remove(QDir(folder).filePath(QStringLiteral("PEER.db"))); }));
 
-        const std::vector<double> posts = TimeRuns(Runs, [&] {
+        const std::vector<double> posts = TimeRuns(CopyRuns, [&] {
             TTable t;
             t.SetDatabaseName(folder);
             t.SetTableName(QStringLiteral("BIG"));
@@ -155,7 +152,7 @@ int main(int argc, char** argv)
         print(qPrintable(QStringLiteral("copy %1 rows to a new table file").arg(Rows)), c);
         std::printf("post %d edits one at a time (side figure, no peer):\n", Posts);
         PrintSpread("  ours", posts);
-        std::printf("peak resident: %s\n", qPrintable(PeakResident()));
+        std::printf("peak resident: %ld kB\n", PeakRssKb());
         std::printf("ratio: %.2f\n", std::max({a.Ratio(), b.Ratio(), c.Ratio()}));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A 1,000,000-row local table opened, jumped in and copied, against the sqlite3 shell
+# A 10,000,000-row local table opened, jumped in and copied, against the sqlite3 shell
 # on the same file.
 # Usage: bench/open-table/run.sh [build folder]
 set -euo pipefail

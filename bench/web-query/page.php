@@ -6,6 +6,8 @@
 // entry, the user's recent files, the document's XML read, its statement run with
 // the posted value as a quoted literal, and the rows written as an escaped table.
 // The document's two attributes are read by a pattern, cheaper than an XML parser.
+// A statement that begins with "{BIGLITE}" runs on the SQLite file QM_BIG_SQLITE
+// (a persistent connection of the child) instead of PostgreSQL.
 $postOnly = true;
 require __DIR__ . '/session.php';
 require __DIR__ . '/tree.php';
@@ -48,13 +50,20 @@ $attribute = function ($name) use ($content) {
 };
 $posted = (string)($_POST['startEditA'] ?? '');
 $title = str_replace('&dialog.start.string', $posted, $attribute('标题'));
-$rows = $db->query(str_replace('&dialog.start.string', $db->quote($posted), $attribute('简单查询')));
+$statement = $attribute('简单查询');
+$source = $db;
+if (strpos($statement, '{BIGLITE}') === 0) {
+    $statement = substr($statement, strlen('{BIGLITE}'));
+    $source = new PDO('sqlite:' . getenv('QM_BIG_SQLITE'), null, null,
+                      [PDO::ATTR_PERSISTENT => true, PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
+}
+$rows = $source->query(str_replace('&dialog.start.string', $source->quote($posted), $statement));
 $columns = [];
 $right = [];
 for ($i = 0; $i < $rows->columnCount(); ++$i) {
     $meta = $rows->getColumnMeta($i);
     $columns[] = strtoupper($meta['name']);
-    $right[] = in_array($meta['native_type'], ['int2', 'int4', 'int8', 'float4', 'float8', 'numeric'], true);
+    $right[] = in_array($meta['native_type'], ['int2', 'int4', 'int8', 'float4', 'float8', 'numeric', 'integer', 'double'], true);
 }
 $lines = ['<p class="big">' . $h($title) . '</p>',
           '<table width="100%" border="1" class="normal" cellpadding="2" cellspacing="0" bordercolorlight="#000000" bordercolordark="#ffffff">',

@@ -13,11 +13,7 @@ bench_temp_dir work
 export QT_QPA_PLATFORM=offscreen QM_TEST_PROGRAM_SOURCE="$build/bin"
 
 data="$work/data.sqlite"
-sqlite3 "$data" <<'SQL'
-create table T (ID integer, NAME varchar(20), CITY varchar(20), AMOUNT double, QTY integer);
-with recursive c(i) as (select 1 union all select i + 1 from c where i < 1000000)
-insert into T select i, '客户' || (i % 5000), '城市' || (i % 100), (i % 997) * 1.5, i % 13 from c;
-SQL
+sqlite3 "$data" < "$root/bench/xlsx-output/data.sql"
 
 rounds=${2:-3}
 peer_run() {

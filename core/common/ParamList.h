@@ -12,11 +12,15 @@
 // A quoted item (a value read from data, such as a tree node's text) never enters a
 // statement raw: its macros put it in as a string literal, or inside a quoted text
 // with its quotes doubled.
+// An SQL item is a condition the program itself built from checked dates and
+// numbers and a form's own expressions (a time selector's result): a query
+// document takes it into its statements as written, like its own text.
 struct TStringItem {
     QString Text;
     int Object = 0;
     bool Secret = false;
     bool Quoted = false;
+    bool Sql = false;
     bool operator==(const TStringItem&) const = default;
 };
 using TStringItems = QList<TStringItem>;

@@ -2,23 +2,38 @@
 #include "platform/data/BulkInsert.h"
 #include <QSqlError>
 #include "platform/data/Connection.h"
+#include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
 
-TLocalTableWriter::TLocalTableWriter(const QString& folder, const QString& tableName, const TFieldDefs& fields)
+TLocalTableWriter::TLocalTableWriter(const QString& databaseName, const QString& tableName, const TFieldDefs& fields)
     : FFields(fields)
 {
     const QString context = QStringLiteral("向表 [%1] 写入记录时出错").arg(tableName);
-    FDb = OpenSqliteFile(LocalTableFile::PathOf(folder, tableName), false, QStringLiteral("表文件"));
+    TCustomConnection* conn = Session().OpenDatabase(databaseName);
+    const bool tableFile = conn->Dialect().HasTableFiles();
+    FOwnsDb = tableFile;
+    FDb = tableFile ? OpenSqliteFile(LocalTableFile::PathOf(conn->LocalFolder(), tableName), false, QStringLiteral("表文件"))
+                    : conn->Db();
     if (!FDb.transaction()) {
         const QSqlError error = FDb.lastError();
-        CloseSqlite(FDb);
+        Release();
         RaiseSqlError(context, error);
     }
     QStringList columns;
     for (const TFieldDef& f : fields)
         columns << SqlDialect::QuoteSqlite(f.Name);
-    FInsert = std::make_unique<TBulkInsert>(FDb, SqlDialect::QuoteSqlite(LocalTableFile::BaseName(tableName)), columns, context);
+    const QString table = tableFile ? LocalTableFile::BaseName(tableName) : tableName;
+    FInsert = std::make_unique<TBulkInsert>(FDb, SqlDialect::QuoteSqlite(table), columns, context);
+}
+
+void TLocalTableWriter::Release()
+{
+    if (FOwnsDb)
+        CloseSqlite(FDb);
+    else
+        FDb = QSqlDatabase();
 }
 
 TLocalTableWriter::~TLocalTableWriter()
@@ -33,7 +48,7 @@ void TLocalTableWriter::Close()
         return;
     if (!FCommitted)
         FDb.rollback();
-    CloseSqlite(FDb);
+    Release();
 }
 
 void TLocalTableWriter::Add(const TRecord& row)

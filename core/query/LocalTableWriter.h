@@ -6,11 +6,13 @@
 
 class TBulkInsert;
 
-// Appends rows to a local table file (made by the caller, closed) in one transaction,
-// many rows per statement; nothing is written unless Commit is reached.
+// Appends rows to a local table (made by the caller, closed) in one transaction,
+// many rows per statement; nothing is written unless Commit is reached. The table
+// is a table file of a folder, or a table of a SQLite database this thread has open
+// (written on that database's own connection).
 class TLocalTableWriter {
 public:
-    TLocalTableWriter(const QString& folder, const QString& tableName, const TFieldDefs& fields);
+    TLocalTableWriter(const QString& databaseName, const QString& tableName, const TFieldDefs& fields);
     ~TLocalTableWriter();
     TLocalTableWriter(const TLocalTableWriter&) = delete;
     TLocalTableWriter& operator=(const TLocalTableWriter&) = delete;
@@ -21,8 +23,10 @@ public:
 
 private:
     void Close();
+    void Release();
     TFieldDefs FFields;
     QSqlDatabase FDb;
+    bool FOwnsDb = false;  // a table file's own connection, closed with the writer
     std::unique_ptr<TBulkInsert> FInsert;
     bool FCommitted = false;
 };

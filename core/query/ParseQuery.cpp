@@ -2,6 +2,7 @@
 #include "core/common/UserUtil.h"
 #include "core/common/db/ConnectDatabase.h"
 #include "core/common/db/DocumentStore.h"
+#include "core/common/db/TempFiles.h"
 #include "core/common/db/TempTable.h"
 #include "core/common/db/TaskScope.h"
 #include "core/common/constants/SharedConstants.h"
@@ -13,6 +14,7 @@
 #include "platform/data/GbkCollation.h"
 #include "core/query/MacroSplicing.h"
 #include "core/query/QueryStatement.h"
+#include "core/query/ResultDatabase.h"
 #include "core/query/services/QueryForms.h"
 #include "core/query/services/QueryMessages.h"
 #include "core/query/services/SpreadsheetBridge.h"
@@ -20,9 +22,10 @@
 
 using namespace QueryXml;
 
-TParseQuery::TParseQuery(const QString& databaseName)
+TParseQuery::TParseQuery(const QString& databaseName, TResultPlace place)
     : FDatabaseName(databaseName)
-    , FResultTable(std::make_unique<TTempTable>(nullptr, QString(), QString()))
+    , FResultDatabase(place == TResultPlace::Memory ? std::make_unique<TResultDatabase>() : nullptr)
+    , FResultTable(std::make_unique<TTempTable>(nullptr, WorkDatabase(), NewWorkTableName()))
     , FMainQuery(std::make_unique<TQuery>())
     , FRowQuery(std::make_unique<TQuery>())
     , FLoopQuery(std::make_unique<TQuery>())
@@ -30,7 +33,25 @@ TParseQuery::TParseQuery(const QString& databaseName)
     RegisterGbkCollation();
 }
 
-TParseQuery::~TParseQuery() = default;
+TParseQuery::~TParseQuery()
+{
+    // An in-memory result database goes as a whole: the result table in it needs
+    // no dropping of its own.
+    if (FResultDatabase) {
+        FResultTable->Close();
+        FResultTable->SetTableName(QString());
+    }
+}
+
+QString TParseQuery::WorkDatabase() const
+{
+    return FResultDatabase ? FResultDatabase->DatabaseName() : GetTempDir();
+}
+
+QString TParseQuery::NewWorkTableName() const
+{
+    return FResultDatabase ? FResultDatabase->NewTableName() : QString();
+}
 
 void TParseQuery::LoadXml()
 {

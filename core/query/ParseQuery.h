@@ -11,19 +11,28 @@
 class TDataSet;
 class TParamSheet;
 class TQuery;
+class TResultDatabase;
 class TTempTable;
+
+// Where an engine keeps its result table and work tables.
+enum class TResultPlace {
+    TempFolder,  // table files in the user's private temporary folder
+    Memory,      // the object's own in-memory database (see ResultDatabase.h)
+};
 
 // The interpreter of one query document (".QRY") on one database. A runner makes
 // it, fills the run settings and calls Execute; then it delivers the result, or a
 // data browser window or a chart keeps the object and refreshes it.
 //
 // The result data set is the live query of an editable simple query, else the
-// result table: a temporary local table (a SQLite file in the user's private
-// temporary folder) that goes with the object. Filters, sort orders and formulas
-// run as SQLite SQL on the temporary folder.
+// result table, which goes with the object: a temporary local table (a SQLite file
+// in the user's private temporary folder, which windows show, sort and save), or,
+// for a server that runs many documents at once and throws each result away after
+// its answer, a table of the object's own in-memory database. Filters, sort orders
+// and formulas run as SQLite SQL where the result table lives.
 class TParseQuery {
 public:
-    explicit TParseQuery(const QString& databaseName);
+    explicit TParseQuery(const QString& databaseName, TResultPlace place = TResultPlace::TempFolder);
     ~TParseQuery();
     TParseQuery(const TParseQuery&) = delete;
     TParseQuery& operator=(const TParseQuery&) = delete;
@@ -103,9 +112,14 @@ private:
     struct TSelectionPlan {
         int LimitBefore = -1;    // keep the first n rows before subtotals (0 none, -1 all)
         int LimitAfter = -1;     // keep the first n rows after subtotals (< 1 all)
+        bool FromResult = false; // the rows are read from the result table itself
     };
 
     bool LiveResult() const { return !FHeader.SimpleSql.isEmpty() && !FHeader.ReadOnly && !ResultInTable; }
+    // The database of the result table and the work tables, and a name for a new
+    // one there (empty: the temporary table takes a fresh name itself).
+    QString WorkDatabase() const;
+    QString NewWorkTableName() const;
     bool RunPass();
     bool ObtainParams(bool& cached);
     bool OpenParamSheet();
@@ -146,6 +160,7 @@ private:
     QStringList FDeferredSqls;   // name "|" statement
     QList<int> FStatKinds;
     std::unique_ptr<TParamSheet> FParamSheet;
+    std::unique_ptr<TResultDatabase> FResultDatabase;  // before the tables in it
     std::unique_ptr<TTempTable> FResultTable;
     std::unique_ptr<TQuery> FMainQuery, FRowQuery, FLoopQuery;
 };

@@ -4,9 +4,9 @@
 #include "core/common/db/Subtotals.h"
 #include "core/common/db/TableCreation.h"
 #include "core/common/db/TaskService.h"
-#include "core/common/db/TempFiles.h"
 #include "core/common/db/TempTable.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalSql.h"
 #include "platform/data/LocalTableFile.h"
@@ -213,11 +213,22 @@ std::optional<TSubtotalBuilder> TParseQuery::SubtotalsFor(TDataSet* source)
 void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan, const pugi::xml_node& formulas)
 {
     const TFieldDefs fields = source->FieldDefs();
-    TTempTable selection(nullptr, QString(), QString());
+    TTempTable* result = FResultTable.get();
+    // Rows are built aside and renamed in: the result object (which windows hold)
+    // stays the same and reopens on the new rows, and a table file is whole, old
+    // or new, at any instant. In the engine's own memory nobody else sees the
+    // result table, so rows that are not read from it go straight in (making it
+    // replaces what it held).
+    std::optional<TTempTable> aside;
+    if (!FResultDatabase || plan.FromResult)
+        aside.emplace(nullptr, WorkDatabase(), NewWorkTableName());
+    else
+        result->Close();
+    TTable& selection = aside ? *aside : *result;
     CreateTableFromSpec(&selection, SpecOf(fields), false);
     selection.Close();
     {
-        TLocalTableWriter writer(GetTempDir(), selection.TableName(), fields);
+        TLocalTableWriter writer(WorkDatabase(), selection.TableName(), fields);
         std::optional<TSubtotalBuilder> subtotals = SubtotalsFor(source);
         std::optional<TGroupKeys> keys;
         if (subtotals)
@@ -239,10 +250,10 @@ void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan,
         writer.Commit();
     }
     source->Close();
-    ApplyFormulas(formulas, GetTempDir(), selection.TableName());
+    ApplyFormulas(formulas, WorkDatabase(), selection.TableName());
     if (plan.LimitAfter > 0) {
         TQuery local;
-        local.SetDatabaseName(GetTempDir());
+        local.SetDatabaseName(WorkDatabase());
         RunQueryStatement(&local,
                           QStringLiteral("delete from %1 where rowid > (select rowid from %1 order by rowid limit 1 offset %2)")
                               .arg(selection.TableName())
@@ -250,17 +261,16 @@ void TParseQuery::SelectResultRows(TDataSet* source, const TSelectionPlan& plan,
                           nullptr, false, true, QString());
     }
 
-    // The selection becomes the result table; the result object (which windows
-    // hold) stays the same and reopens on the new rows.
-    TTempTable* result = FResultTable.get();
-    result->Close();
-    const QString selectionName = selection.TableName();
-    if (auto* folder = qobject_cast<TDatabase*>(selection.ResolveConnection()))
-        folder->LocalSql()->Detach(LocalTableFile::BaseName(selectionName));
-    if (result->Exists())
-        result->DeleteTable();
-    selection.RenameTable(result->TableName());
-    selection.SetTableName(selectionName);
+    if (aside) {
+        result->Close();
+        const QString selectionName = aside->TableName();
+        if (auto* folder = qobject_cast<TDatabase*>(aside->ResolveConnection()); folder && folder->Dialect().HasLocalSql())
+            folder->LocalSql()->Detach(LocalTableFile::BaseName(selectionName));
+        if (result->Exists())
+            result->DeleteTable();
+        aside->RenameTable(result->TableName());
+        aside->SetTableName(selectionName);
+    }
     result->Open();
     RestoreFieldAttributes(result);
 }
@@ -272,17 +282,17 @@ void TParseQuery::BuildResultSet(const pugi::xml_node& formulas)
     StepTask(++FProgressPos, QStringLiteral("正在创建结果集 ..."));
     FResultTable->DisableControls();
     const auto enable = qScopeGuard([this] { FResultTable->EnableControls(); });
-    // Filter and order run as SQLite SQL over the result table in the temporary folder.
+    // Filter and order run as SQLite SQL over the result table where it lives.
     const TFieldDefs fields = FResultTable->FieldDefs();
     const QStringList order = SelectionOrder();
     FResultTable->Close();
     TQuery selection;
-    selection.SetDatabaseName(GetTempDir());
+    selection.SetDatabaseName(WorkDatabase());
     QString sql = QStringLiteral("select * from ") + FResultTable->TableName() + FHeader.FilterClause;
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + CollatedOrder(order, fields);
     RunQueryStatement(&selection, sql, nullptr, false, false, QString());
-    SelectResultRows(&selection, {-1, FHeader.RowLimit}, formulas);
+    SelectResultRows(&selection, {-1, FHeader.RowLimit, true}, formulas);
     FMainQuery->Close();
     if (!FHeader.OutputTable.isEmpty())
         MoveToOutputTable(FResultTable.get(), FDatabaseName, FHeader.OutputTable, FHeader.OutputMode);

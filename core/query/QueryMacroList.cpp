@@ -21,14 +21,15 @@ void TQueryMacroList::AssignItems(const TStringItems& items)
 {
     FEntries.clear();
     for (const TStringItem& item : items)
-        FEntries.append({item.Text, item.Object, TMacroOrigin::Value, false, item.Secret});
+        FEntries.append(
+            {item.Text, item.Object, item.Sql ? TMacroOrigin::Author : TMacroOrigin::Value, false, item.Secret});
 }
 
 TStringItems TQueryMacroList::Items() const
 {
     TStringItems items;
     for (const TMacroEntry& e : FEntries)
-        items.append({e.Text, e.Type, e.Secret});
+        items.append({e.Text, e.Type, e.Secret, false, e.Origin == TMacroOrigin::Author});
     return items;
 }
 

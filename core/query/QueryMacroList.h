@@ -46,9 +46,11 @@ public:
     // Appends prefix + the field's name with the field's text and type, a value; its
     // name found in any Latin letter case where the field's engine folds unquoted names.
     void AppendField(const QString& prefix, TField* field);
-    // The list becomes the items (dialog results, a task's parameters), all values.
+    // The list becomes the items (dialog results, a task's parameters), all values
+    // but the conditions the program built itself (TStringItem::Sql).
     void AssignItems(const TStringItems& items);
-    // The entries as plain items, for the parameter-list cache.
+    // The entries as plain items, for the parameter-list cache; the document's own
+    // texts come back as SQL items.
     TStringItems Items() const;
 
     // The first entry whose text up to and including its first ":" equals key (an

@@ -1,5 +1,6 @@
 #include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
+#include "platform/data/FaultPoint.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/LocalTableOrder.h"
@@ -140,10 +141,20 @@ void TBatchMove::MoveRows()
             write.Commit();
             return;
         }
-        // A copy is built aside and put in place complete.
+        // A copy is built aside and put in place complete. Nobody reads the work
+        // file before that, and one that a crash leaves is removed by the folder's
+        // clean-up: its rows go into it once, without the write-ahead log (which
+        // would write every page twice) and without flushes until the one flush
+        // before the rename. It goes back to the log before it is closed, as every
+        // table file is kept.
         TReplaceFile work(folder, LocalTableFile::FileNameFor(folder, name));
         {
             TSqliteFile db(work.WorkPath(), TSqliteFile::Create, QStringLiteral("表文件"));
+            {
+                QSqlQuery aside(db.Db());
+                aside.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+                aside.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+            }
             LocalTableFile::CreateInDb(db.Db(), base, Source->FieldDefs(), {});
             if (!CopyFileRows(db.Db(), base, Source->FieldDefs())) {
                 if (!db.Db().transaction())
@@ -152,7 +163,11 @@ void TBatchMove::MoveRows()
                 if (!db.Db().commit())
                     RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), db.Db().lastError());
             }
-            db.Checkpoint();
+            FaultPoint("batch-rows-copied");
+            QSqlQuery logged(db.Db());
+            if (!logged.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !logged.next()
+                || logged.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+                RaiseSqlError(QStringLiteral("向表 [%1] 复制记录时出错").arg(name), logged.lastError());
         }
         LocalTableFile::PutInPlace(work, folder, name);
         return;

@@ -3,6 +3,7 @@
 #include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/data/LocateCondition.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteFile.h"
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -72,6 +74,7 @@ void TDataSet::Open()
     for (int i = 0; i < FHiddenColumns; ++i)
         types << ftLargeint;
     FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types, FPrepared);
+    UseKeyset();
     if (types.contains(ftUnknown)) {
         try {
             types = FSource->TypeFromFirstRow();
@@ -254,21 +257,89 @@ bool TDataSet::Load(bool fromEnd, qint64 pos, TRecord* out)
     }
     TCache& cache = FCache[fromEnd ? 1 : 0];
     const qint64 page = pos / PageSize;
-    auto it = cache.Pages.find(page);
-    if (it == cache.Pages.end()) {
-        QList<TRecord> rows = FSource->Fetch(fromEnd, page * PageSize, PageSize);
-        if (int(cache.Order.size()) >= MaxPages) {
-            cache.Pages.erase(cache.Order.takeFirst());
-        }
-        cache.Order.append(page);
-        it = cache.Pages.emplace(page, std::move(rows)).first;
-    }
     const qint64 i = pos - page * PageSize;
+    auto it = cache.Pages.find(page);
+    // A page read on after a row (LoadNext) holds no rows before it: it is read
+    // again from its start.
+    if (it != cache.Pages.end() && i < it->second.size() && it->second.at(i).isEmpty()) {
+        cache.Order.removeOne(page);
+        cache.Pages.erase(it);
+        it = cache.Pages.end();
+    }
+    if (it == cache.Pages.end())
+        it = KeepPage(cache, page, FSource->Fetch(fromEnd, page * PageSize, PageSize));
     if (i >= it->second.size())
         return false;
     if (out)
         *out = it->second.at(i);
     return true;
+}
+
+std::map<qint64, QList<TRecord>>::iterator TDataSet::KeepPage(TCache& cache, qint64 page, QList<TRecord> rows)
+{
+    if (int(cache.Order.size()) >= MaxPages)
+        cache.Pages.erase(cache.Order.takeFirst());
+    cache.Order.append(page);
+    return cache.Pages.insert_or_assign(page, std::move(rows)).first;
+}
+
+// The record after the current one in a forward walk. Where its page is not read
+// yet (the reading began again after a post, a refresh or a locate), it is read on
+// after the current record by the order's key, not from its place: rows that other
+// processes inserted or deleted before it meanwhile have moved the places, and a
+// read from the place would give a record again or step over one.
+bool TDataSet::LoadNext(TRecord* out)
+{
+    const qint64 pos = FPos + 1;
+    if (FFilterRows || FCachedUpdates || !FSource->HasKeyset())
+        return Load(false, pos, out);
+    TCache& cache = FCache[0];
+    const qint64 page = pos / PageSize;
+    if (cache.Pages.find(page) == cache.Pages.end()) {
+        const qint64 skip = pos - page * PageSize;
+        QList<TRecord> rows(skip);  // the places before it are not read
+        // A record edited here goes on from where it stood when it was read: an edit
+        // of its key may have moved it elsewhere in the order.
+        const TRecord* after = FWrittenPos == FPos && !FFromEnd ? &FWrittenFrom : &FCur;
+        rows += FSource->Fetch(false, pos, int(PageSize - skip), after);
+        KeepPage(cache, page, std::move(rows));
+    }
+    return Load(false, pos, out);
+}
+
+// A forward read goes on after a row by the order's columns where the order is on
+// the key alone (the rowid, or the key's columns, so no two rows are alike in it)
+// and the engine compares rows of values (SQLite, PostgreSQL). Each key field
+// holds an integer, a float or a text, which the engine compares as it orders it,
+// bound as read. An order on other fields (which may hold nulls, sorted first by
+// one engine and last by another) reads from places as before.
+void TDataSet::UseKeyset()
+{
+    const TNativeApi api = FConn->Dialect().NativeApi();
+    const QString by = QStringLiteral("ORDER BY ");
+    if (api == TNativeApi::None || FSelectColumns.isEmpty() || !FBinds.isEmpty() || !FOrder.startsWith(by))
+        return;
+    QStringList columns = FOrder.mid(by.size()).split(QStringLiteral(", "));
+    QList<int> indexes;
+    bool byRowid = false;
+    for (const QString& column : std::as_const(columns)) {
+        const int at = int(FSelectColumns.indexOf(column));
+        if (at < 0)
+            return;
+        if (FRowidKey && at == FFieldDefs.size()) {
+            byRowid = true;
+        } else {
+            const TFieldType type = FFieldDefs[at].DataType;
+            if (!FKeyIndexes.contains(at) || (!IsIntegerType(type) && !IsFloatType(type) && !IsTextType(type)))
+                return;
+        }
+        indexes << at;
+    }
+    const bool wholeKey = !FKeyIndexes.isEmpty() &&
+                          std::all_of(FKeyIndexes.begin(), FKeyIndexes.end(), [&](int key) { return indexes.contains(key); });
+    if (!byRowid && !wholeKey)
+        return;
+    FSource->SetKeyset(std::move(columns), std::move(indexes));
 }
 
 bool TDataSet::RecordAt(qint64 position, TRecord* record)
@@ -296,6 +367,7 @@ QString TDataSet::TextOf(TField* field, const TRecord& record, bool display)
 
 void TDataSet::MoveTo(bool fromEnd, qint64 pos, bool scrolled)
 {
+    FWrittenPos = -1;
     TRecord row;
     if (Load(fromEnd, pos, &row)) {
         FFromEnd = fromEnd && !FFilterRows;
@@ -371,7 +443,9 @@ void TDataSet::Step(bool forward)
     }
     TRecord row;
     const qint64 target = (forward != FFromEnd) ? FPos + 1 : FPos - 1;
-    if (target >= 0 && Load(FFromEnd, target, &row)) {
+    const bool found = forward && !FFromEnd ? LoadNext(&row) : target >= 0 && Load(FFromEnd, target, &row);
+    if (found) {
+        FWrittenPos = -1;
         FPos = target;
         FCur = row;
         FBof = FEof = false;
@@ -560,6 +634,7 @@ void TDataSet::PrepareWriter(TRowWriter&)
 void TDataSet::ResetSource()
 {
     FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, FRowTypes, FPrepared);
+    UseKeyset();
     if (FWriter)
         FWriter->Db() = FDb;
     DropCache();
@@ -571,13 +646,17 @@ void TDataSet::ResetSource()
 void TDataSet::WriteUpdate()
 {
     FSource->Reset();
+    TRecord read = FCur;
     FCur = FWriter->Update(FCur, FBuf);
+    FWrittenPos = FPos;
+    FWrittenFrom = std::move(read);
 }
 
 void TDataSet::WriteInsert()
 {
     const TRecord* after = !FInsertAtEnd && FSavedHas ? &FSaved : nullptr;
     FSource->Reset();
+    FWrittenPos = -1;
     FCur = FWriter->Insert(FBuf, after);
     if (FWriter->TakeOrderChanged())
         NaturalOrderChanged();
@@ -913,6 +992,15 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
         }
         return true;
     };
+    QVariantList binds;
+    if (const std::optional<QString> sql = LocateStatement(fields, values, options, binds)) {
+        TRecord row;
+        const std::optional<qint64> pos = FSource->FindRow(*sql, binds, match, &row);
+        if (!pos)
+            return false;
+        LandOn(*pos, std::move(row));
+        return true;
+    }
     Normalize();
     TRecord row;
     for (qint64 p = 0; Load(false, p, &row); ++p)
@@ -921,6 +1009,56 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
             return true;
         }
     return false;
+}
+
+// A locate over a table's rows asks the engine, in one statement, for the rows that
+// may match, in the dataset's order and with their positions: a walk from row to row
+// would read the table in several statements, and rows that another process inserts
+// or deletes meanwhile would shift under it, so that it could step over the very
+// row it looks for. Nothing where the dataset's rows are not a table's in a known
+// order on an engine this can ask (a statement of the user's own, pending changes,
+// a filter): the walk serves those.
+std::optional<QString> TDataSet::LocateStatement(const QList<TField*>& fields, const QVariantList& values, int options,
+                                                 QVariantList& binds)
+{
+    const TNativeApi api = FConn->Dialect().NativeApi();
+    if (api == TNativeApi::None || FCachedUpdates || FFilterRows || !FBinds.isEmpty() || FSelectColumns.isEmpty() ||
+        FOrder.isEmpty())
+        return std::nullopt;
+    QStringList terms;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int slot = fields[i]->Slot();
+        if (slot >= FSelectColumns.size())
+            continue;
+        const QVariant want = ToFieldValue(values.value(i), fields[i]->DataType());
+        const QString term = LocateCondition(api, FSelectColumns[slot], fields[i]->DataType(), want, options, binds);
+        if (!term.isEmpty())
+            terms << term;
+    }
+    return QStringLiteral("SELECT * FROM (SELECT %1, ROW_NUMBER() OVER (%2) - 1 AS qm_pos, CASE WHEN %3 THEN 1 ELSE 0 END AS qm_hit "
+                          "FROM %4) qm_l WHERE qm_hit = 1 ORDER BY qm_pos")
+        .arg(FSelectColumns.join(QStringLiteral(", ")), FOrder,
+             terms.isEmpty() ? QStringLiteral("1 = 1") : terms.join(QStringLiteral(" AND ")), FSelectFrom);
+}
+
+// The cursor stands on a row read afresh at a position: what was read before (the
+// cached pages, an open statement) may come from an older state of the table, so it
+// goes, and so does a count that the position shows to be out of date.
+void TDataSet::LandOn(qint64 pos, TRecord row)
+{
+    FSource->Reset();
+    if (const std::optional<qint64> known = FSource->KnownCount(); known && pos >= *known)
+        FSource->SetKnownCount(std::nullopt);
+    DropCache();
+    FWrittenPos = -1;
+    FFromEnd = false;
+    FPos = pos;
+    FCur = std::move(row);
+    FHasRecord = true;
+    FBof = FEof = false;
+    Notify(deDataSetScroll);
+    if (AfterScroll)
+        AfterScroll(this);
 }
 
 void TDataSet::DisableControls()

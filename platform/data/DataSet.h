@@ -186,6 +186,12 @@ private:
         QList<qint64> Order;
     };
     bool Load(bool fromEnd, qint64 pos, TRecord* out);
+    std::map<qint64, QList<TRecord>>::iterator KeepPage(TCache& cache, qint64 page, QList<TRecord> rows);
+    bool LoadNext(TRecord* out);
+    void UseKeyset();
+    std::optional<QString> LocateStatement(const QList<TField*>& fields, const QVariantList& values, int options,
+                                           QVariantList& binds);
+    void LandOn(qint64 pos, TRecord row);
     void DropCache();
     void MoveTo(bool fromEnd, qint64 pos, bool scrolled = true);
     void BeginInsert(bool atEnd);
@@ -245,4 +251,7 @@ private:
     quint64 FChangeSeq = 0;
     std::unique_ptr<TRowWriter> FWriter;
     QList<TFieldType> FRowTypes;
+    // The record last edited here, as it was read, and where it stood.
+    qint64 FWrittenPos = -1;
+    TRecord FWrittenFrom;
 };

@@ -1,5 +1,6 @@
 #include "platform/data/PiecedBytesReader.h"
 #include "platform/data/Connection.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/base/Exception.h"
 
 #include <QSqlError>
@@ -7,11 +8,14 @@
 
 bool TPiecedBytesReader::Supported(const TCustomConnection* conn)
 {
-    return conn->Engine() == TEngineKind::Postgres;
+    // The pieces are read by statements, which also reach a PostgreSQL behind ODBC.
+    return conn->Engine() == TEngineKind::Postgres
+           || (conn->Engine() == TEngineKind::Odbc && conn->Dialect().Speaks().NativeApi() == TNativeApi::Postgres);
 }
 
 TPiecedBytesReader::TPiecedBytesReader(TCustomConnection* conn, const QString& what)
-    : FConnName(NewConnectionName(QStringLiteral("qm_pieces")))
+    : FConnName(NewConnectionName(QStringLiteral("qm_pieces"))),
+      FPieceSize(conn->Engine() == TEngineKind::Odbc ? OdbcPieceSize : PieceSize)
 {
     FDb = QSqlDatabase::cloneDatabase(conn->Db(), FConnName);
     QSqlQuery q(FDb);
@@ -53,7 +57,7 @@ void TPiecedBytesReader::close()
 
 bool TPiecedBytesReader::Fetch(qint64 at)
 {
-    const qint64 n = qMin(PieceSize, FSize - at);
+    const qint64 n = qMin(FPieceSize, FSize - at);
     QSqlQuery q(FDb);
     q.setForwardOnly(true);
     bool ok = q.prepare(FSql);

@@ -6,7 +6,8 @@
 
 class TCustomConnection;
 
-// One value of bytes of a row on PostgreSQL, read in pieces as they are asked for,
+// One value of bytes of a row on PostgreSQL (by its own driver or through ODBC),
+// read in pieces as they are asked for,
 // so that a large value is never held whole. The reader has a connection of its
 // own (the same server, database and login) in a read-only repeatable-read
 // transaction that begins with the first statement run on Db(): the row found
@@ -15,7 +16,9 @@ class TCustomConnection;
 // transaction ends when the reader closes.
 class TPiecedBytesReader final : public QIODevice {
 public:
+    // Through ODBC a quarter of that: the driver holds each piece several times over.
     static constexpr qint64 PieceSize = 1024 * 1024;
+    static constexpr qint64 OdbcPieceSize = PieceSize / 4;
     static bool Supported(const TCustomConnection* conn);
 
     // Connects; throws naming `what`.
@@ -45,6 +48,7 @@ private:
     QSqlDatabase FDb;
     QString FConnName;
     QString FSql;
+    qint64 FPieceSize;
     qint64 FSize = 0;
     QByteArray FPiece;
     qint64 FPieceAt = 0;

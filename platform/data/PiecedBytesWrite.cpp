@@ -18,13 +18,18 @@ bool TPiecedBytesWrite::Supported(const TCustomConnection* conn)
     case TEngineKind::Standard:
     case TEngineKind::Sqlite:
     case TEngineKind::Postgres: return true;
+    // Through ODBC only the statements reach the engine, so a PostgreSQL behind it
+    // takes the large object as well; other engines there have no statement that
+    // adds to a value without rewriting it.
+    case TEngineKind::Odbc: return conn->Dialect().Speaks().NativeApi() == TNativeApi::Postgres;
     default: return false;
     }
 }
 
 TPiecedBytesWrite::TPiecedBytesWrite(TCustomConnection* conn, const QString& table, const QString& column, QIODevice& content,
                                      qint64 size, const QString& what)
-    : FConn(conn), FTable(table), FColumn(column), FContent(content), FSize(size), FWhat(what)
+    : FConn(conn), FTable(table), FColumn(column), FContent(content), FSize(size),
+      FPieceSize(conn->Engine() == TEngineKind::Odbc ? OdbcPieceSize : PieceSize), FWhat(what)
 {
     if (conn->Engine() == TEngineKind::Standard) {
         // A table file is written by a connection of its own, under the file's lock.
@@ -73,7 +78,7 @@ void TPiecedBytesWrite::Run(const QString& sql, const QVariantList& binds, int* 
 
 QByteArray TPiecedBytesWrite::NextPiece(qint64 done)
 {
-    const qint64 want = qMin(PieceSize, FSize - done);
+    const qint64 want = qMin(FPieceSize, FSize - done);
     QByteArray piece(want, Qt::Uninitialized);
     qint64 got = 0;
     while (got < want) {

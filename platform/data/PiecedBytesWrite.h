@@ -18,12 +18,15 @@ class TCustomConnection;
 // file) that value reserves the room, which the pieces fill once the row is
 // written; on PostgreSQL the pieces first go into a large object of the
 // transaction, which the statement reads into the row and which is dropped before
-// the commit, so the row holds the bytes as any other of its rows. Other engines
-// take the bytes as one parameter (Supported() is false).
+// the commit, so the row holds the bytes as any other of its rows; a PostgreSQL
+// behind ODBC the same, by the same statements. Other engines take the bytes as
+// one parameter (Supported() is false).
 class TPiecedBytesWrite {
 public:
-    // How many bytes go at a time.
+    // How many bytes go at a time; through ODBC a quarter of that, as the driver
+    // holds each piece several times over while it writes it into the statement.
     static constexpr qint64 PieceSize = 1024 * 1024;
+    static constexpr qint64 OdbcPieceSize = PieceSize / 4;
     static bool Supported(const TCustomConnection* conn);
 
     // Begins the write transaction on `table`, whose `column` takes the bytes: `size`
@@ -59,6 +62,7 @@ private:
     QString FColumn;
     QIODevice& FContent;
     qint64 FSize;
+    qint64 FPieceSize;
     QString FWhat;
     std::optional<TTableFileWrite> FFileWrite;
     std::optional<TWriteTransaction> FTransaction;

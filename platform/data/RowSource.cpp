@@ -30,7 +30,8 @@ TRowSource::~TRowSource()
         Release(s);
 }
 
-void TRowSource::Release(Stream& s)
+// Hands the stream's statement back to the kept statements (or frees it).
+void TRowSource::GiveBack(Stream& s)
 {
     if (FPrepared && (s.Query || s.Stmt)) {
         TPreparedStatements::TStatement statement;
@@ -38,6 +39,13 @@ void TRowSource::Release(Stream& s)
         statement.Stmt = s.Stmt.release();
         FPrepared->Give(s.Sql, std::move(statement));
     }
+    s.Query.reset();
+    s.Stmt.reset();
+}
+
+void TRowSource::Release(Stream& s)
+{
+    GiveBack(s);
     s = Stream();
 }
 
@@ -84,7 +92,7 @@ int BindSqliteValue(sqlite3_stmt* stmt, int index, const QVariant& v)
 }
 } // namespace
 
-void TRowSource::PrepareSqlite(Stream& s, const QString& sql)
+void TRowSource::PrepareSqlite(Stream& s, const QString& sql, const QVariantList& binds)
 {
     sqlite3* db = SqliteHandle(FDb);
     if (!db)
@@ -94,14 +102,14 @@ void TRowSource::PrepareSqlite(Stream& s, const QString& sql)
     s.Stmt.reset(stmt);
     if (rc != SQLITE_OK || !stmt)
         RaiseSqliteError(db, QStringLiteral("Unable to execute statement"), rc);
-    BindSqlite(s);
+    BindSqlite(s, binds);
 }
 
-void TRowSource::BindSqlite(Stream& s)
+void TRowSource::BindSqlite(Stream& s, const QVariantList& binds)
 {
     sqlite3_stmt* stmt = s.Stmt.get();
-    for (int i = 0; i < FBinds.size(); ++i) {
-        const int bound = BindSqliteValue(stmt, i + 1, FBinds[i]);
+    for (int i = 0; i < binds.size(); ++i) {
+        const int bound = BindSqliteValue(stmt, i + 1, binds[i]);
         if (bound != SQLITE_OK)
             RaiseSqliteError(sqlite3_db_handle(stmt), QStringLiteral("Unable to bind parameters"), bound);
     }
@@ -111,8 +119,16 @@ bool TRowSource::StepRow(Stream& s)
 {
     if (std::exchange(s.Stepped, false))
         return true;
-    if (!s.Stmt)
-        return s.Query->next();
+    if (s.Rows)
+        return ++s.Taken < s.Rows->size();
+    if (!s.Stmt) {
+        if (s.Query->next())
+            return true;
+        // A result the driver could not read on is an error, not its end.
+        if (s.Query->lastError().isValid())
+            RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+        return false;
+    }
     const int rc = sqlite3_step(s.Stmt.get());
     if (rc == SQLITE_ROW)
         return true;
@@ -123,6 +139,8 @@ bool TRowSource::StepRow(Stream& s)
 
 TRecord TRowSource::ReadRow(Stream& s) const
 {
+    if (s.Rows)
+        return s.Rows->at(s.Taken);
     const int cols = FTypes.size();
     TRecord row;
     row.reserve(cols);
@@ -212,8 +230,50 @@ qint64 TRowSource::Count()
     return *FCount;
 }
 
-void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
+void TRowSource::SetKeyset(QStringList columns, QList<int> indexes)
 {
+    FKeysetColumns = std::move(columns);
+    FKeysetIndexes = std::move(indexes);
+}
+
+// Whether a forward read can go on after `row` by its keyset: a row holding a null
+// there compares as nothing.
+bool TRowSource::KeysetHolds(const TRecord* row) const
+{
+    if (!row || FKeysetColumns.isEmpty() || !FBinds.isEmpty())
+        return false;
+    for (int index : FKeysetIndexes)
+        if (row->value(index).isNull())
+            return false;
+    return true;
+}
+
+void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n, const TRecord* after)
+{
+    if (!reverse && KeysetHolds(after)) {
+        // After that row: the statement reads from its first row on, and its rows
+        // take the places from `from` on.
+        const TRecord last = *after;
+        Release(s);
+        QVariantList binds;
+        QStringList marks;
+        for (int index : std::as_const(FKeysetIndexes)) {
+            binds << last.value(index);
+            marks << QStringLiteral("?");
+        }
+        QString sql = QStringLiteral("%1 WHERE (%2) > (%3) %4")
+                          .arg(FSelect, FKeysetColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), FOrder);
+        const QString page = FDialect.Page(0, n, &s.End);
+        if (!page.isEmpty())
+            sql += u' ' + page;
+        if (s.End != std::numeric_limits<qint64>::max())
+            s.End += from;
+        Execute(s, sql, binds);
+        ReadChunk(s);
+        s.Start = s.Next = from;
+        s.Keyset = true;
+        return;
+    }
     Release(s);
     QString sql = FSelect;
     const QString& order = reverse ? FReverseOrder : FOrder;
@@ -224,17 +284,34 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
         sql += u' ' + page;
     const qint64 start = page.isEmpty() ? 0 : from;
     s.Start = start;
+    Execute(s, sql, FBinds);
+    ReadChunk(s);
+    s.Next = start;
+}
+
+void TRowSource::ReadChunk(Stream& s)
+{
+    if (s.Stmt || s.End == std::numeric_limits<qint64>::max())
+        return;
+    QList<TRecord> rows;
+    while (StepRow(s))
+        rows.append(ReadRow(s));
+    GiveBack(s);
+    s.Rows = std::move(rows);
+}
+
+void TRowSource::Execute(Stream& s, const QString& sql, const QVariantList& binds)
+{
     s.Sql = sql;
     TPreparedStatements::TStatement kept = FPrepared ? FPrepared->Take(sql) : TPreparedStatements::TStatement();
     if (FDialect.NativeApi() == TNativeApi::Sqlite) {
         if (kept.Stmt) {
             s.Stmt.reset(kept.Stmt);
-            BindSqlite(s);
+            BindSqlite(s, binds);
         } else {
             TPreparedStatements::Free(kept);
-            PrepareSqlite(s, sql);
+            PrepareSqlite(s, sql, binds);
         }
-        s.Next = start;
         return;
     }
     if (kept.Query) {
@@ -246,11 +323,26 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
         if (!s.Query->prepare(sql))
             RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
     }
-    for (int i = 0; i < FBinds.size(); ++i)
-        s.Query->bindValue(i, FBinds[i]);
+    for (int i = 0; i < binds.size(); ++i)
+        s.Query->bindValue(i, binds[i]);
     if (!s.Query->exec())
         RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
-    s.Next = start;
+}
+
+std::optional<qint64> TRowSource::FindRow(const QString& sql, const QVariantList& binds,
+                                          const std::function<bool(const TRecord&)>& accept, TRecord* row)
+{
+    Stream s;
+    Execute(s, sql, binds);
+    const int at = int(FTypes.size());
+    while (StepRow(s)) {
+        TRecord candidate = ReadRow(s);
+        if (!accept(candidate))
+            continue;
+        *row = std::move(candidate);
+        return s.Stmt ? sqlite3_column_int64(s.Stmt.get(), at) : s.Query->value(at).toLongLong();
+    }
+    return std::nullopt;
 }
 
 // Whether a forward read from `from` would re-run the statement from an offset in the
@@ -258,7 +350,7 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n)
 // The remembered count only chooses the way; FetchFromEnd counts again.
 bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
 {
-    const bool restarts = (!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit;
+    const bool restarts = !s.IsOpen() || from < s.Next || from - s.Next > SkipLimit;
     return restarts && from > SkipLimit && FCount && from >= *FCount / 2 && CanReverse() && FBinds.isEmpty() &&
            FDialect.NativeApi() == TNativeApi::Sqlite;
 }
@@ -275,7 +367,7 @@ QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
         "OFFSET max(0, (SELECT n FROM qm_n) - %4 - %3)) qm_r")
                             .arg(FSelect, FReverseOrder, QString::number(n), QString::number(from));
     Stream s;
-    PrepareSqlite(s, sql);
+    PrepareSqlite(s, sql, {});
     QList<TRecord> out;
     while (StepRow(s)) {
         out.prepend(ReadRow(s));
@@ -284,16 +376,23 @@ QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
     return out;
 }
 
-QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
+QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n, const TRecord* after)
 {
     QList<TRecord> out;
-    if (from < 0 || (FCount && from >= *FCount))
+    // After a known row the count, which other processes may have changed since it
+    // was taken, is no bound.
+    const bool byKeyset = !reverse && KeysetHolds(after);
+    if (from < 0 || (FCount && from >= *FCount && !byKeyset))
         return out;
     Stream& s = FStreams[reverse ? 1 : 0];
-    if (!reverse && NearerTheEnd(s, from))
+    if (!reverse && !byKeyset && NearerTheEnd(s, from))
         return FetchFromEnd(from, n);
-    if ((!s.Query && !s.Stmt) || from < s.Next || from - s.Next > SkipLimit || from >= s.End)
-        Restart(s, reverse, from, n);
+    if (!s.IsOpen() || from < s.Next || from - s.Next > SkipLimit || from >= s.End) {
+        // A read that goes on where the last one stopped (at the end of a chunk of a
+        // paged engine) goes on after the last row it gave.
+        const TRecord* last = !reverse && from == s.Next ? &s.Last : nullptr;
+        Restart(s, reverse, from, n, after ? after : last);
+    }
     while (s.Next < from && !s.Done) {
         if (!StepRow(s))
             s.Done = true;
@@ -301,9 +400,8 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
             ++s.Next;
     }
     while (out.size() < n && !s.Done) {
-        if (s.Next >= s.End) {
-            Restart(s, reverse, s.Next, n - out.size());
-        }
+        if (s.Next >= s.End)
+            Restart(s, reverse, s.Next, n - int(out.size()), out.isEmpty() ? &s.Last : &out.last());
         if (!StepRow(s)) {
             if (s.Next < s.End && s.End != std::numeric_limits<qint64>::max()) {
                 s.Done = true;
@@ -314,7 +412,9 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
                 // The end was reached: where it lies is known when the statement read
                 // from the first row or read a row at all; one that began past the
                 // end only says the end lies before its start.
-                if (!FCount && s.Next >= 0 && (s.Start == 0 || s.Next > s.Start))
+                if (s.Keyset)
+                    FCount.reset();  // the places were the reader's; the engine counts
+                else if (!FCount && s.Next >= 0 && (s.Start == 0 || s.Next > s.Start))
                     FCount = s.Next;
                 break;
             }
@@ -323,7 +423,11 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n)
         out.append(ReadRow(s));
         ++s.Next;
     }
-    if (s.Done)
-        Release(s);
+    if (!reverse && !out.isEmpty())
+        s.Last = out.last();
+    if (s.Done) {
+        GiveBack(s);
+        s.Rows.reset();
+    }
     return out;
 }

@@ -6,14 +6,14 @@
 //
 // The host loads the extension, asks GetExtensionVersion once before it listens,
 // calls HttpExtensionProc for every request on one of its worker threads (the call
-// returns when the answer has been handed back through SendResponse) and
-// TerminateExtension once after the last request.
+// returns when the answer has been handed back through SendResponse or
+// SendResponseStream) and TerminateExtension once after the last request.
 #include <stdint.h>
 
 extern "C" {
 
 // The version this interface describes: major in the high word, minor in the low.
-#define QM_EXTENSION_VERSION 0x00020000u
+#define QM_EXTENSION_VERSION 0x00020001u
 
 // What GetExtensionVersion fills in.
 struct TExtensionVersion {
@@ -24,6 +24,20 @@ struct TExtensionVersion {
     uint64_t MaxRequestBytes;   // larger request bodies are refused before they reach the extension
     // Why the extension cannot start (UTF-8, NUL-terminated) when it returns false.
     char Error[1024];
+};
+
+// A body the host reads in pieces while it sends them (a workbook file): the
+// extension's worker is free once the answer is handed over, and the host holds no
+// more than a piece of it at a time. Both functions are called on a thread of the
+// host's, never at the same time.
+struct TExtensionContentStream {
+    void* Context;
+    // Reads at most size bytes into buffer: the count read, 0 at the end, -1 when
+    // reading failed.
+    int64_t (*Read)(void* context, char* buffer, uint64_t size);
+    // Frees the stream. Called exactly once: after the last piece, when the client
+    // went away before it, or when the answer was refused.
+    void (*Release)(void* context);
 };
 
 // One request. The host owns every pointer; they stay valid until HttpExtensionProc
@@ -45,6 +59,12 @@ struct TExtensionControlBlock {
     // the content. Returns false when the answer was refused. Called once.
     int (*SendResponse)(void* connectionId, uint32_t status, const char* headers, const char* content,
                         uint64_t contentLength);
+    // The same with a body of contentLength bytes read from stream, which the host
+    // owns from the call on, whatever it returns. A body that ends early or fails
+    // to read ends the connection, so the client never takes a short body for a
+    // whole one. Called once, in place of SendResponse.
+    int (*SendResponseStream)(void* connectionId, uint32_t status, const char* headers, uint64_t contentLength,
+                              const TExtensionContentStream* stream);
 };
 
 // Results of HttpExtensionProc.
@@ -53,7 +73,8 @@ struct TExtensionControlBlock {
 
 // Starts the extension; false with the reason in version->Error when it cannot serve.
 __attribute__((visibility("default"))) int GetExtensionVersion(TExtensionVersion* version);
-// Serves one request; the answer goes through block->SendResponse before it returns.
+// Serves one request; the answer goes through block->SendResponse (or
+// SendResponseStream) before it returns.
 __attribute__((visibility("default"))) uint32_t HttpExtensionProc(TExtensionControlBlock* block);
 // Stops the extension after the last request; flags are reserved (0).
 __attribute__((visibility("default"))) int TerminateExtension(uint32_t flags);

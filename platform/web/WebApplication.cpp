@@ -12,6 +12,9 @@
 #include "platform/web/WebResponse.h"
 #include "platform/web/WebSession.h"
 
+#include <QIODevice>
+#include <algorithm>
+
 namespace {
 
 TWebResponse ErrorResponse(int status, const QString& message)
@@ -33,13 +36,34 @@ QString SessionCookie(const QString& id, bool secure)
          + (secure ? QStringLiteral("; Secure") : QString());
 }
 
-uint32_t Send(TExtensionControlBlock& block, const TWebResponse& response, const QString& cookie)
+// A response's content stream as the host reads it, on a thread of the host's.
+int64_t ReadHandedStream(void* context, char* buffer, uint64_t size)
+{
+    return static_cast<QIODevice*>(context)->read(buffer, qint64(std::min<uint64_t>(size, 1u << 30)));
+}
+
+void ReleaseHandedStream(void* context)
+{
+    delete static_cast<QIODevice*>(context);
+}
+
+uint32_t Send(TExtensionControlBlock& block, TWebResponse& response, const QString& cookie)
 {
     QByteArray headers = "Content-Type: " + response.ContentType().toUtf8() + "\r\n";
     for (const auto& header : response.CustomHeaders())
         headers += header.first.toUtf8() + ": " + header.second.toUtf8() + "\r\n";
     if (!cookie.isEmpty())
         headers += "Set-Cookie: " + cookie.toUtf8() + "\r\n";
+    if (response.HasContentStream()) {
+        const qint64 size = response.ContentStreamSize();
+        std::unique_ptr<QIODevice> device = response.TakeContentStream();
+        // From here on it is read and freed on the host's threads, outside any event loop.
+        device->moveToThread(nullptr);
+        const TExtensionContentStream stream{device.release(), &ReadHandedStream, &ReleaseHandedStream};
+        const bool sent = block.SendResponseStream(block.ConnectionId, uint32_t(response.StatusCode),
+                                                   headers.constData(), uint64_t(size), &stream);
+        return sent ? QM_STATUS_SUCCESS : QM_STATUS_ERROR;
+    }
     const QByteArray content = response.Content();
     const bool sent = block.SendResponse(block.ConnectionId, uint32_t(response.StatusCode), headers.constData(),
                                          content.constData(), uint64_t(content.size()));

@@ -1,6 +1,8 @@
 #include "platform/web/WebResponse.h"
 #include "platform/base/Exception.h"
 
+#include <QIODevice>
+
 namespace {
 void CheckHeaderText(const QString& text)
 {
@@ -10,11 +12,17 @@ void CheckHeaderText(const QString& text)
 }
 } // namespace
 
+TWebResponse::TWebResponse() = default;
+TWebResponse::~TWebResponse() = default;
+TWebResponse::TWebResponse(TWebResponse&&) noexcept = default;
+TWebResponse& TWebResponse::operator=(TWebResponse&&) noexcept = default;
+
 void TWebResponse::SetHtml(const QString& html)
 {
     FIsHtml = true;
     FHtml = html;
     FContent.clear();
+    FStream.reset();
     FContentType = QStringLiteral("text/html; charset=utf-8");
 }
 
@@ -24,7 +32,24 @@ void TWebResponse::SetContent(const QByteArray& content, const QString& contentT
     FIsHtml = false;
     FHtml.clear();
     FContent = content;
+    FStream.reset();
     FContentType = contentType;
+}
+
+void TWebResponse::SetContentStream(std::unique_ptr<QIODevice> stream, qint64 size, const QString& contentType)
+{
+    CheckHeaderText(contentType);
+    FIsHtml = false;
+    FHtml.clear();
+    FContent.clear();
+    FStream = std::move(stream);
+    FStreamSize = size;
+    FContentType = contentType;
+}
+
+std::unique_ptr<QIODevice> TWebResponse::TakeContentStream()
+{
+    return std::move(FStream);
 }
 
 QByteArray TWebResponse::Content() const

@@ -244,9 +244,16 @@ bool NewRowIsRefused(const QString& alias, const QString& table, int id, const Q
     return false;
 }
 
-qint64 StatusKb(const QByteArray& name)
+namespace {
+QString ProcFile(qint64 pid, const char* name)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    return QStringLiteral("/proc/%1/%2").arg(pid ? QString::number(pid) : QStringLiteral("self"), QLatin1String(name));
+}
+} // namespace
+
+qint64 StatusKb(const QByteArray& name, qint64 pid)
+{
+    QFile status(ProcFile(pid, "status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -255,9 +262,9 @@ qint64 StatusKb(const QByteArray& name)
     return -1;
 }
 
-bool ResetPeakResident()
+bool ResetPeakResident(qint64 pid)
 {
     // "5" resets the peak to the present resident size.
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    QFile clear(ProcFile(pid, "clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }

@@ -74,9 +74,9 @@ QString IndexSummary(const QString& alias, const QString& table);
 // second text (a key or a unique index it holds); nothing is added either way.
 bool NewRowIsRefused(const QString& alias, const QString& table, int id, const QString& text);
 
-// A figure of the process's memory in kB from /proc/self/status ("VmRSS",
-// "VmHWM"); -1 when the system does not tell it.
-qint64 StatusKb(const QByteArray& name);
-// Lets the peak resident size (VmHWM) count from now; false where the system
-// cannot reset it.
-bool ResetPeakResident();
+// A figure of a process's memory (pid 0: this one) in kB from its status file
+// ("VmRSS", "VmHWM"); -1 when the system does not tell it.
+qint64 StatusKb(const QByteArray& name, qint64 pid = 0);
+// Lets a process's peak resident size (VmHWM) count from now; false where the
+// system cannot reset it.
+bool ResetPeakResident(qint64 pid = 0);

@@ -151,6 +151,57 @@ QStringList ParseCsvLine(const QString& line)
 
 void TTestDatabase::LoadCsvTable(const QString& table, const QString& csv)
 {
+    ::LoadCsvTable(FAlias, table, csv);
+}
+
+QStringList BoundColumn(const QString& alias, const QString& sql, const QVariantList& values)
+{
+    TQuery q;
+    q.SetDatabaseName(alias);
+    q.SetSQL(sql);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        TParam& param = q.ParamByName(QString::number(i + 1));
+        const int type = values.at(i).typeId();
+        param.DataType = type == QMetaType::QDate ? ftDate : type == QMetaType::QDateTime ? ftDateTime
+                       : type == QMetaType::Int   ? ftInteger
+                                                  : ftString;
+        param.Value = values.at(i);
+    }
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.Fields(0)->AsString();
+    return out;
+}
+
+QString FixtureText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList FixtureLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines;
+}
+
+QString SalesMomentsCsv()
+{
+    return QStringLiteral("ID:3*,DT:9,DY:3,HR:3,MI:3,TS:11\n"
+                          "1,2004-01-05,5,8,0,2004-01-05 08:00:00\n"
+                          "2,2004-01-07,7,9,30,2004-01-07 09:30:00\n"
+                          "3,2004-01-20,20,17,0,2004-01-20 17:00:00\n"
+                          "4,2004-02-05,5,8,45,2004-02-05 08:45:00\n"
+                          "5,2003-12-31,31,23,59,2003-12-31 23:59:00\n"
+                          "6,2004-01-06,6,17,1,2004-01-06 17:01:00\n");
+}
+
+void LoadCsvTable(const QString& alias, const QString& table, const QString& csv)
+{
     const QStringList lines = csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList names, types, sizes, required, keys;
     for (QString column : ParseCsvLine(lines.first().trimmed())) {
@@ -166,7 +217,7 @@ void TTestDatabase::LoadCsvTable(const QString& table, const QString& csv)
             keys << parts.value(0);
     }
     TTable target;
-    target.SetDatabaseName(FAlias);
+    target.SetDatabaseName(alias);
     target.SetTableName(table);
     const QString comma = QStringLiteral(",");
     CreateTableFromParts(&target,
@@ -181,7 +232,7 @@ void TTestDatabase::LoadCsvTable(const QString& table, const QString& csv)
     for (int c = 1; c <= fields.size(); ++c)
         marks << QStringLiteral(":%1").arg(c);
     TQuery insert;
-    insert.SetDatabaseName(FAlias);
+    insert.SetDatabaseName(alias);
     insert.SetSQL(QStringLiteral("insert into %1 values (%2)").arg(table, marks.join(comma)));
     for (qsizetype l = 1; l < lines.size(); ++l) {
         const QStringList cells = ParseCsvLine(lines.at(l).trimmed());
@@ -196,8 +247,13 @@ void TTestDatabase::LoadCsvTable(const QString& table, const QString& csv)
 
 QStringList TTestDatabase::DumpTable(const QString& table, bool ordered)
 {
+    return ::DumpTable(FAlias, table, ordered);
+}
+
+QStringList DumpTable(const QString& alias, const QString& table, bool ordered)
+{
     TTable source;
-    source.SetDatabaseName(FAlias);
+    source.SetDatabaseName(alias);
     source.SetTableName(table);
     source.Open();
     QStringList lines = DumpDataSet(&source);

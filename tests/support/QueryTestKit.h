@@ -105,6 +105,23 @@ public:
     int CountRows(const QString& sql);
 };
 
+// A fixture file's UTF-8 text (empty when it is missing), and a text's lines
+// trimmed, the empty ones left out.
+QString FixtureText(const QString& path);
+QStringList FixtureLines(const QString& text);
+
+// A table of the alias made from a CSV text as TTestDatabase::LoadCsvTable reads it.
+void LoadCsvTable(const QString& alias, const QString& table, const QString& csv);
+// A table's rows as TTestDatabase::DumpTable gives them.
+QStringList DumpTable(const QString& alias, const QString& table, bool ordered);
+// The first column of a statement's rows as texts, its parameters ":1", ":2", ...
+// bound from values (dates, date-times, whole numbers, else texts).
+QStringList BoundColumn(const QString& alias, const QString& sql, const QVariantList& values);
+
+// SALES: six sales around January 2004, each with its date DT, moment TS and, as
+// whole numbers, its day DY, hour HR and minute MI (a CSV text for LoadCsvTable).
+QString SalesMomentsCsv();
+
 // The XML of document parts: a 列 item (名称, 类型, 值; 标题 = 名称), a 宏 item, and a
 // column document over EMP with one row per person (NAME, DEPT, PAY).
 QString ColumnItem(const QString& name, int type, const QString& value, int kind = 0);

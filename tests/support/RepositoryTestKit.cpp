@@ -1,5 +1,6 @@
 #include "RepositoryTestKit.h"
 #include "core/common/db/DocumentStore.h"
+#include "platform/data/AliasRegistry.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/base/Exception.h"
@@ -30,7 +31,15 @@ QString TRepositoryTestDatabases::Make(const QString& engine, const QString& ali
         if (!FPg)
             qFatal("%s", qPrintable(why));
         FScratch.push_back(std::make_unique<TPgScratchDatabase>(*FPg));
-        AddPgAlias(alias, *FPg, FScratch.back()->Name);
+        if (engine == QLatin1String("odbc-pg")) {
+            TConnectionParams p;
+            p.Driver = QStringLiteral("ODBC");
+            p.Set(QStringLiteral("ConnectionString"),
+                  QStringLiteral("DSN=%1;Database=%2;Port=%3").arg(FPg->OdbcPgDsn, FScratch.back()->Name).arg(FPg->Port));
+            TAliasRegistry().Add(alias, p);
+        } else {
+            AddPgAlias(alias, *FPg, FScratch.back()->Name);
+        }
         AddDatabaseMapping(alias, alias + QStringLiteral("库"), FPg->User, FPg->Password);
     }
     return alias;

@@ -14,12 +14,13 @@ inline const QString DiskC = QStringLiteral("虚拟磁盘(C)");
 struct TOpenRepository;
 
 // Databases of the engines the repository runs on, made for one test case: a SQLite
-// file, a local table folder or a database of its own on the test PostgreSQL.
+// file, a local table folder or a database of its own on the test PostgreSQL,
+// reached by its own driver or through ODBC.
 class TRepositoryTestDatabases {
 public:
     TRepositoryTestDatabases();
     ~TRepositoryTestDatabases();
-    // Adds the alias on the engine ("sqlite", "local", "pg"); a PostgreSQL alias
+    // Adds the alias on the engine ("sqlite", "local", "pg", "odbc-pg"); a PostgreSQL alias
     // gets a saved login and the display name alias + "库".
     QString Make(const QString& engine, const QString& alias);
     TDbTestFolder& Folder() { return *FFolder; }

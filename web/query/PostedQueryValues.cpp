@@ -74,9 +74,10 @@ TParamList PostedQueryValues(const TStringItems& posted, const TFormElement* dia
         TParamList entries;
         ReadTimeList(ReadTimeSelectorAttributes(*definition), continuous, QStringLiteral("dialog.") + control, values,
                      entries, today);
-        // What a form posted is a value from the request, whatever made it.
+        // The typed bounds are values from the request; the conditions the builder
+        // made from checked numbers and the form's own expressions stay SQL.
         for (TStringItem& entry : entries)
-            entry.Quoted = true;
+            entry.Quoted = !entry.Sql;
         results << entries;
     }
     flush();

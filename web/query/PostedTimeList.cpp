@@ -6,24 +6,17 @@
 
 namespace {
 
-[[noreturn]] void RaiseInvalidItem(const char* part, const QString& item)
-{
-    throw Exception(QString::fromUtf8(part) + QLatin1Char('[') + item + QStringLiteral("]无效."));
-}
-
-QString CheckedNumbers(const QString& list, int highest, const char* part)
-{
-    if (const std::optional<TListFault> fault = CheckNumberList(list, highest))
-        RaiseInvalidItem(part, fault->Item);
-    return list;
-}
-
 QString CheckedDays(const QString& text, const QDate& today)
 {
     const QString days = NormalizeDayText(text, today).value_or(text);
-    if (const std::optional<TListFault> fault = CheckDayList(days))
-        RaiseInvalidItem("日期", fault->Item);
+    CheckTimeList(TTimeList::Days, days);
     return days;
+}
+
+QString CheckedTimeList(TTimeList kind, const QString& list)
+{
+    CheckTimeList(kind, list);
+    return list;
 }
 
 QDate DayOf(const QString& text, const QDate& today)
@@ -77,11 +70,11 @@ TDiscreteTimeItem ParseDiscreteTimeEntry(const QString& entry, const TTimeParts&
     if (parts.Date)
         item.Date = CheckedDays(pieces.value(next++), today);
     if (parts.Hour)
-        item.Hours = CheckedNumbers(pieces.value(next++), 23, "小时");
+        item.Hours = CheckedTimeList(TTimeList::Hours, pieces.value(next++));
     if (parts.Minute)
-        item.Minutes = CheckedNumbers(pieces.value(next++), 59, "分钟");
+        item.Minutes = CheckedTimeList(TTimeList::Minutes, pieces.value(next++));
     if (parts.Second)
-        item.Seconds = CheckedNumbers(pieces.value(next++), 59, "秒钟");
+        item.Seconds = CheckedTimeList(TTimeList::Seconds, pieces.value(next++));
     return item;
 }
 

@@ -48,12 +48,25 @@ QString LastSegment(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
 }
 
+void SendAsAttachment(TWebResponse& response, const QString& fileName)
+{
+    response.SetCustomHeader(QStringLiteral("Content-Disposition"), ContentDisposition(QStringLiteral("attachment"), fileName));
+    response.SetCustomHeader(QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff"));
+}
+
 void SendWorkbook(TWebResponse& response, const QByteArray& bytes, const QString& fileName)
 {
     const bool legacy = fileName.endsWith(QLatin1String(".XLS"), Qt::CaseInsensitive);
     response.SetContent(bytes, legacy ? QStringLiteral("application/vnd.ms-excel") : QString::fromLatin1(TWorkbookDownload::ContentType()));
-    response.SetCustomHeader(QStringLiteral("Content-Disposition"), ContentDisposition(QStringLiteral("attachment"), fileName));
-    response.SetCustomHeader(QStringLiteral("X-Content-Type-Options"), QStringLiteral("nosniff"));
+    SendAsAttachment(response, fileName);
+}
+
+// A filled workbook goes out from its file as the client takes it: however many
+// rows it holds, the host keeps a piece of it at a time.
+void SendWorkbook(TWebResponse& response, TWorkbookDownload workbook)
+{
+    response.SetContentStream(std::move(workbook.Body), workbook.Size, QString::fromLatin1(TWorkbookDownload::ContentType()));
+    SendAsAttachment(response, workbook.FileName);
 }
 
 QStringList SessionPasswordFields(const TWebSession& session)
@@ -196,7 +209,7 @@ void TWebQueryRunner::Execute(const QStringList& documentLines, const pugi::xml_
     if (const pugi::xml_node others = Child(root, "其它数据库列表"))
         ConnectOtherDatabases(others);
 
-    FQuery = std::make_unique<TParseQuery>(WebDatabaseAlias());
+    FQuery = std::make_unique<TParseQuery>(WebDatabaseAlias(), TResultPlace::Memory);
     FQuery->DocumentLines = documentLines;
     FQuery->ResultInTable = true;
     FQuery->SetRunParamList(params);
@@ -215,7 +228,7 @@ void TWebQueryRunner::Execute(const QStringList& documentLines, const pugi::xml_
     if (!FQuery->IsDataSet()) {
         WriteRunMessage(page, dialogPath);
     } else if (std::optional<TWorkbookDownload> workbook = WriteHtmlResult(*FQuery, page)) {
-        SendWorkbook(FRun.Context.Response, workbook->Body->readAll(), workbook->FileName);
+        SendWorkbook(FRun.Context.Response, std::move(*workbook));
         return;
     } else if (!dialogPath.isEmpty()) {
         page << BackLink();

@@ -1,5 +1,6 @@
 #include "core/forms/timecond/TimeConditionBuilder.h"
 #include "core/forms/timecond/ComparedParts.h"
+#include "core/forms/timecond/TimeItemEntry.h"
 #include "core/forms/timecond/TimeValueText.h"
 #include "platform/base/DateTimeText.h"
 #include "platform/base/Exception.h"
@@ -81,6 +82,15 @@ void TTimeConditionBuilder::AddBeginEnd(const QDateTime& begin, const QDateTime&
 
 QString TTimeConditionBuilder::BuildDiscreteCondition(const TDiscreteTimeItem& item)
 {
+    // The lists go into the condition as written, and the condition into statements
+    // as SQL: whoever made the item, nothing but checked numbers may pass.
+    if (FParts.Date)
+        CheckTimeList(TTimeList::Days, item.Date);
+    const std::pair<TTimeList, const QString*> lists[] = {
+        {TTimeList::Hours, &item.Hours}, {TTimeList::Minutes, &item.Minutes}, {TTimeList::Seconds, &item.Seconds}};
+    for (const auto& [kind, list] : lists)
+        if (!list->isEmpty())
+            CheckTimeList(kind, *list);
     QStringList pieces;
     QDate month = ZeroDate();
     QString days;
@@ -170,6 +180,7 @@ QString TTimeConditionBuilder::BuildFormattedValues(const QString& format, int y
 void TTimeConditionBuilder::WriteItemCondition(const QString& condition, QStringList& conditions)
 {
     FResults.Add(ParamName("value"), condition.isEmpty() ? condition : QLatin1Char('(') + condition + QLatin1Char(')'));
+    FResults.last().Sql = true;
     conditions << condition;
 }
 
@@ -183,6 +194,7 @@ void TTimeConditionBuilder::WriteJoined(const QStringList& conditions)
             joined = QLatin1Char('(') + joined + QLatin1Char(')');
     }
     FResults.Add(FPrefix + QStringLiteral(".value"), joined);
+    FResults.last().Sql = true;
 }
 
 void TTimeConditionBuilder::WriteDiscreteItems(const QList<TDiscreteTimeItem>& items)

@@ -15,7 +15,9 @@
 //   P.valueN           the item's condition in parentheses;
 //   P.value            last, every item's condition joined by " or ", in parentheses
 //                      when there are two or more; empty without items.
-// Each item's entries come in the order begin, end, value.
+// Each item's entries come in the order begin, end, value. The conditions are SQL
+// items (TStringItem::Sql): made of the form's expressions and checked numbers and
+// dates only, they enter a query's statements as written; begin and end stay values.
 class TTimeConditionBuilder {
 public:
     TTimeConditionBuilder(const TTimeConditionSettings& settings, const TTimeParts& parts, TParamList& results,
@@ -25,9 +27,10 @@ public:
     void WriteRangeItems(const QList<TTimeRange>& items);
 
     // The condition of the next item (its begin and end entries are added here).
-    // A discrete item with the date shown spans its month, to the last day at
-    // 23:59:59 when a time part is shown too; with the date hidden there is no
-    // range to compare. A row that names no valid date raises the conversion error.
+    // A discrete item's lists are tested first, whoever made the item (a row restored
+    // from a saved state too): CheckTimeList raises on the first bad item. A discrete
+    // item with the date shown spans its month, to the last day at 23:59:59 when a
+    // time part is shown too; with the date hidden there is no range to compare.
     QString BuildDiscreteCondition(const TDiscreteTimeItem& item);
     QString BuildRangeCondition(const QDateTime& begin, const QDateTime& end);
 

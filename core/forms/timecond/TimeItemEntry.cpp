@@ -1,4 +1,5 @@
 #include "core/forms/timecond/TimeItemEntry.h"
+#include "platform/base/Exception.h"
 
 #include <QStringList>
 #include <functional>
@@ -95,4 +96,18 @@ std::optional<TListFault> CheckNumberList(const QString& text, int highest)
         const auto n = WholeNumber(item);
         return n && *n >= 0 && *n <= highest;
     });
+}
+
+void CheckTimeList(TTimeList kind, const QString& text)
+{
+    struct TListRule {
+        const char* Name;
+        int Highest;
+    };
+    static constexpr TListRule Rules[] = {{"日期", 0}, {"小时", 23}, {"分钟", 59}, {"秒钟", 59}};
+    const TListRule& rule = Rules[int(kind)];
+    const std::optional<TListFault> fault
+        = kind == TTimeList::Days ? CheckDayList(text) : CheckNumberList(text, rule.Highest);
+    if (fault)
+        throw Exception(QString::fromUtf8(rule.Name) + QLatin1Char('[') + fault->Item + QStringLiteral("]无效."));
 }

@@ -28,3 +28,9 @@ struct TListFault {
 std::optional<TListFault> CheckDayList(const QString& text);
 // Whole numbers from 0 to highest.
 std::optional<TListFault> CheckNumberList(const QString& text, int highest);
+
+// The lists of a discrete item, tested as above: a month-days text, hours up to 23,
+// minutes and seconds up to 59. The first item failing its test raises "日期[",
+// "小时[", "分钟[" or "秒钟[" + the item + "]无效.".
+enum class TTimeList { Days, Hours, Minutes, Seconds };
+void CheckTimeList(TTimeList kind, const QString& text);

@@ -2,6 +2,7 @@
 #include "core/repository/store/FindPatterns.h"
 #include "core/repository/store/FolderTreeText.h"
 #include "core/repository/store/ItemNames.h"
+#include "core/repository/store/StoreStatements.h"
 #include "core/common/db/DocumentStore.h"
 #include "core/common/db/SqlMonitor.h"
 #include "core/common/settings/OptionSet.h"
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -156,6 +158,27 @@ std::optional<TDocumentRow> DocumentRowOf(TQuery& q, const TRepositoryId& id)
     return row;
 }
 
+// A text column of the row a SQLite statement stands on.
+QString ColumnText(sqlite3_stmt* stmt, int column)
+{
+    return QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
+                   sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar)));
+}
+
+// The condition on the documents of a name (?3) in a folder (?1, ?2) of a SQLite
+// file, on the index of the names rather than among the rows with their contents.
+QString FolderNameCondition()
+{
+    return QStringLiteral(" where rowid in (select rowid from QM__ORDER where A7=?1 and A8=?2 and upper(A3)=upper(?3))");
+}
+
+void BindFolderName(TStoreStatements::TUse& q, const TRepositoryId& folder, const QString& name)
+{
+    q.BindInt(1, folder.Date);
+    q.BindInt(2, folder.Time);
+    q.BindText(3, name);
+}
+
 } // namespace
 
 const TEngineDialect& TRepositoryRows::Dialect() const
@@ -198,8 +221,17 @@ QString TRepositoryRows::NamedCondition(const TRepositoryId& folder) const
 TRepositoryRows::TTreeRow TRepositoryRows::ReadTree() const
 {
     TTreeRow row;
+    const QString sql = QStringLiteral("select ") + TreeColumn() + QStringLiteral(" from QM__ORGAN") + TreeKey;
     try {
-        TStatement statement(FAlias, QStringLiteral("select ") + TreeColumn() + QStringLiteral(" from QM__ORGAN") + TreeKey);
+        // Read before and after every store: on a SQLite file by its prepared statement.
+        if (TStoreStatements* prepared = TStoreStatements::Of(ConnectionOf(FAlias))) {
+            TStoreStatements::TUse q = prepared->Use(sql, QStringLiteral("读取资源库的文件夹时出错"));
+            row.Exists = q.Step(QStringLiteral("读取资源库的文件夹时出错"));
+            if (row.Exists && sqlite3_column_type(q.Stmt(), 0) != SQLITE_NULL)
+                row.Text = QByteArray(static_cast<const char*>(sqlite3_column_blob(q.Stmt(), 0)), sqlite3_column_bytes(q.Stmt(), 0));
+            return row;
+        }
+        TStatement statement(FAlias, sql);
         TQuery& q = statement.Open();
         row.Exists = !q.IsEmpty();
         if (row.Exists && !q.Fields(0)->IsNull())
@@ -249,9 +281,19 @@ QList<TDocumentEntry> TRepositoryRows::List(const TRepositoryId& folder) const
 
 QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const QString& name) const
 {
-    TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + NamedCondition(folder));
-    statement.Bind(QStringLiteral("1"), ftString, name);
-    QList<TDocumentEntry> out = Entries(statement.Open());
+    QList<TDocumentEntry> out;
+    if (TStoreStatements* prepared = TStoreStatements::Of(ConnectionOf(FAlias))) {
+        const QString context = QStringLiteral("读取文档 [%1] 时出错").arg(name);
+        TStoreStatements::TUse q = prepared->Use(QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + FolderNameCondition(), context);
+        BindFolderName(q, folder, name);
+        while (q.Step(context))
+            out.append({{sqlite3_column_int(q.Stmt(), 0), sqlite3_column_int(q.Stmt(), 1)}, ColumnText(q.Stmt(), 2),
+                        sqlite3_column_int64(q.Stmt(), 3)});
+    } else {
+        TStatement statement(FAlias, QStringLiteral("select A1,A2,A3,A4 from QM__ORDER") + NamedCondition(folder));
+        statement.Bind(QStringLiteral("1"), ftString, name);
+        out = Entries(statement.Open());
+    }
     out.removeIf([&](const TDocumentEntry& e) { return !SameItemName(e.Name, name); });
     std::stable_partition(out.begin(), out.end(), [&](const TDocumentEntry& e) { return e.Name == name; });
     return out;
@@ -259,6 +301,8 @@ QList<TDocumentEntry> TRepositoryRows::Named(const TRepositoryId& folder, const 
 
 std::optional<TRepositoryRows::TNamedContent> TRepositoryRows::NamedContent(const TRepositoryId& folder, const QString& name) const
 {
+    if (TStoreStatements* prepared = TStoreStatements::Of(ConnectionOf(FAlias)))
+        return NamedContentOnFile(*prepared, folder, name);
     TStatement statement(FAlias, QStringLiteral("select A3,A9,A1,A2 from QM__ORDER") + NamedCondition(folder));
     statement.Bind(QStringLiteral("1"), ftString, name);
     TQuery& q = statement.Open();
@@ -268,6 +312,51 @@ std::optional<TRepositoryRows::TNamedContent> TRepositoryRows::NamedContent(cons
         if (pick.Takes(q.Fields(0)->AsString()))
             found = TNamedContent{IdOf(q, "A1", "A2"), q.Fields(1)->AsBytes()};
     return found;
+}
+
+// The row is found through the folder's index: the name of the same spelling by
+// one look-up, and only where there is none the names that match in any letter case
+// (the second half of the statement, which the engine reaches only then). The
+// statement stands on the row while its content is read, so both are of one state
+// of the file, and a blob is read straight into the bytes returned.
+std::optional<TRepositoryRows::TNamedContent> TRepositoryRows::NamedContentOnFile(TStoreStatements& prepared,
+                                                                                 const TRepositoryId& folder,
+                                                                                 const QString& name) const
+{
+    const QString context = QStringLiteral("读取文档 [%1] 时出错").arg(name);
+    TStoreStatements::TUse q = prepared.Use(
+        QStringLiteral("select A3,rowid,A1,A2,typeof(A9) from QM__ORDER where A7=?1 and A8=?2 and A3=?3 union all "
+                       "select A3,rowid,A1,A2,typeof(A9) from QM__ORDER") + FolderNameCondition(), context);
+    BindFolderName(q, folder, name);
+    TNamedPick pick(name);
+    while (q.Step(context)) {
+        if (!pick.Takes(ColumnText(q.Stmt(), 0)))
+            continue;
+        TNamedContent found{{sqlite3_column_int(q.Stmt(), 2), sqlite3_column_int(q.Stmt(), 3)}, QByteArray()};
+        const qint64 rowid = sqlite3_column_int64(q.Stmt(), 1);
+        const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(q.Stmt(), 4)));
+        if (type == "blob") {
+            sqlite3_blob* blob = nullptr;
+            if (sqlite3_blob_open(prepared.Handle(), "main", "QM__ORDER", "A9", rowid, 0, &blob) != SQLITE_OK) {
+                sqlite3_blob_close(blob);
+                RaiseStoreSqliteError(prepared.Handle(), context);
+            }
+            const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> closer(blob, sqlite3_blob_close);
+            found.Content = QByteArray(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+            if (sqlite3_blob_read(blob, found.Content.data(), int(found.Content.size()), 0) != SQLITE_OK)
+                RaiseStoreSqliteError(prepared.Handle(), context);
+        } else if (type != "null") {
+            // Text or a number another program put there: its bytes as the engine
+            // gives them.
+            TStoreStatements::TUse value = prepared.Use(QStringLiteral("select A9 from QM__ORDER where rowid=?1"), context);
+            value.BindInt(1, rowid);
+            if (value.Step(context))
+                found.Content = QByteArray(static_cast<const char*>(sqlite3_column_blob(value.Stmt(), 0)),
+                                           sqlite3_column_bytes(value.Stmt(), 0));
+        }
+        return found;
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<QIODevice> TRepositoryRows::NamedContentStream(const TRepositoryId& folder, const QString& name) const

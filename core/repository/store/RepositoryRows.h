@@ -14,6 +14,7 @@
 class QIODevice;
 class TEngineDialect;
 class TFindPatterns;
+class TStoreStatements;
 
 // A document as a folder list shows it.
 struct TDocumentEntry {
@@ -141,6 +142,8 @@ public:
 private:
     bool IdTaken(const TRepositoryId& id) const;
     struct TPiecesOrWhole;
+    std::optional<TNamedContent> NamedContentOnFile(TStoreStatements& prepared, const TRepositoryId& folder,
+                                                    const QString& name) const;
     std::unique_ptr<QIODevice> NamedPiecesStream(const TRepositoryId& folder, const QString& name) const;
     // Runs the write with fresh identities until one is free; gives the one used.
     TRepositoryId WithFreshId(const std::function<void(const TRepositoryId&)>& write) const;

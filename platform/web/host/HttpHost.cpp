@@ -27,12 +27,11 @@ bool HasControlCharacter(const std::string& text)
     return false;
 }
 
-int SendExtensionResponse(void* connectionId, uint32_t status, const char* headers, const char* content,
-                          uint64_t contentLength)
+// Takes the extension's status and header block into the response; false when they
+// are no valid answer. The body's framing (its length, chunks) is the host's.
+bool TakeAnswerHead(httplib::Response& response, uint32_t status, const char* headers, std::string& contentType)
 {
-    auto* answer = static_cast<TPendingAnswer*>(connectionId);
-    httplib::Response& response = *answer->Response;
-    std::string contentType = "text/html; charset=utf-8";
+    contentType = "text/html; charset=utf-8";
     httplib::Headers parsed;
     const std::string block(headers ? headers : "");
     size_t start = 0;
@@ -46,20 +45,74 @@ int SendExtensionResponse(void* connectionId, uint32_t status, const char* heade
             continue;
         const size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0 || HasControlCharacter(line))
-            return 0;
+            return false;
         std::string name = line.substr(0, colon);
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
         if (strcasecmp(name.c_str(), "Content-Type") == 0)
             contentType = value;
-        else
+        else if (strcasecmp(name.c_str(), "Content-Length") != 0 && strcasecmp(name.c_str(), "Transfer-Encoding") != 0)
             parsed.emplace(std::move(name), std::move(value));
     }
     if (status < 100 || status > 599)
-        return 0;
+        return false;
     response.status = int(status);
     response.headers = std::move(parsed);
-    response.set_content(content ? std::string(content, size_t(contentLength)) : std::string(), contentType);
+    return true;
+}
+
+int SendExtensionResponse(void* connectionId, uint32_t status, const char* headers, const char* content,
+                          uint64_t contentLength)
+{
+    auto* answer = static_cast<TPendingAnswer*>(connectionId);
+    std::string contentType;
+    if (!TakeAnswerHead(*answer->Response, status, headers, contentType))
+        return 0;
+    answer->Response->set_content(content ? std::string(content, size_t(contentLength)) : std::string(), contentType);
+    answer->Sent = true;
+    return 1;
+}
+
+// An extension's stream, released once whoever holds it last lets go: the response
+// after the last piece, or a client gone before it.
+using TStreamHold = std::shared_ptr<TExtensionContentStream>;
+
+TStreamHold HoldStream(const TExtensionContentStream& stream)
+{
+    return TStreamHold(new TExtensionContentStream(stream), [](TExtensionContentStream* held) {
+        held->Release(held->Context);
+        delete held;
+    });
+}
+
+int SendExtensionStream(void* connectionId, uint32_t status, const char* headers, uint64_t contentLength,
+                        const TExtensionContentStream* stream)
+{
+    if (!stream || !stream->Release)
+        return 0;
+    TStreamHold source = HoldStream(*stream);
+    if (!stream->Read)
+        return 0;
+    auto* answer = static_cast<TPendingAnswer*>(connectionId);
+    std::string contentType;
+    if (!TakeAnswerHead(*answer->Response, status, headers, contentType))
+        return 0;
+    // cpp-httplib asks for the pieces in order, each as the socket has taken the
+    // last: a slow client slows the reading, nothing piles up here. A failed write
+    // (the client gone) or a stream that ends early ends the connection.
+    auto position = std::make_shared<uint64_t>(0);
+    answer->Response->set_content_provider(
+        size_t(contentLength), contentType,
+        [source, position](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset != *position)
+                return false;
+            char buffer[64 * 1024];
+            const int64_t got = source->Read(source->Context, buffer, std::min(length, sizeof buffer));
+            if (got <= 0)
+                return false;
+            *position += uint64_t(got);
+            return sink.write(buffer, size_t(got));
+        });
     answer->Sent = true;
     return 1;
 }
@@ -131,13 +184,18 @@ THttpHost::THttpHost(const QString& publishFolder, const QString& extensionFolde
                 return httplib::Server::HandlerResponse::Handled;
             }
         }
-        if (IsExtensionPath(request.path) && request.has_header("Content-Type")) {
+        if (IsExtensionPath(request.path)) {
             // The request object is cpp-httplib's own, not const; only its handler
             // signature says so.
             auto& held = const_cast<httplib::Request&>(request);
-            const std::string type = held.get_header_value("Content-Type");
-            held.headers.erase("Content-Type");
-            held.headers.emplace(HeldContentType, type);
+            // An extension's answer is made by a run of its page and sent whole; a
+            // byte range of it would be a range of another run.
+            held.ranges.clear();
+            if (held.has_header("Content-Type")) {
+                const std::string type = held.get_header_value("Content-Type");
+                held.headers.erase("Content-Type");
+                held.headers.emplace(HeldContentType, type);
+            }
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -253,6 +311,7 @@ void THttpHost::ServeExtension(const httplib::Request& request, httplib::Respons
     block.Body = body.data();
     block.BodyLength = body.size();
     block.SendResponse = &SendExtensionResponse;
+    block.SendResponseStream = &SendExtensionStream;
     FWorkers.Run([&] { FExtension.HttpExtensionProc(&block); });
     if (!answer.Sent) {
         response.headers.clear();

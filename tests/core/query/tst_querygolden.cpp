@@ -1,7 +1,9 @@
 #include "support/QueryTestKit.h"
 #include "core/common/UserUtil.h"
+#include "core/common/db/TempFiles.h"
 #include "support/DbTestKit.h"
 #include "platform/base/Exception.h"
+#include "platform/data/Database.h"
 #include "core/query/ParseAna.h"
 #include "core/query/ParseQuery.h"
 #include "core/query/QueryClock.h"
@@ -16,7 +18,9 @@
 // and the test PostgreSQL, and the results are compared cell by cell.
 // Optional files: params.txt (the run's parameters, one "name:value|type" a line),
 // clock.txt (the time of the run), further documents (stored in the repository
-// under GOLD\文档\) and engines.txt (the engines the case runs on).
+// under GOLD\文档\) and engines.txt (the engines the case runs on). A query document
+// runs a second time with its result kept in memory, as the web keeps it: the same
+// cells, and no file in the temporary folder.
 class TstQueryGolden : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -31,27 +35,10 @@ QString FixtureRoot()
     return QStringLiteral(QM_QUERY_FIXTURES);
 }
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
-QStringList Lines(const QString& text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
-    return lines;
-}
-
 QString RunParams(const QString& folder)
 {
     TStringItems items;
-    for (const QString& line : Lines(ReadText(folder + QStringLiteral("/params.txt")))) {
+    for (const QString& line : FixtureLines(FixtureText(folder + QStringLiteral("/params.txt")))) {
         const qsizetype bar = line.lastIndexOf(QLatin1Char('|'));
         items.append({line.left(bar), line.mid(bar + 1).toInt()});
     }
@@ -70,18 +57,25 @@ QString Difference(const QStringList& actual, const QStringList& expected)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TResultPlace)
+
 void TstQueryGolden::goldenFixtures_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("engine");
+    QTest::addColumn<TResultPlace>("place");
     const QDir root(FixtureRoot());
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = root.filePath(name);
-        QStringList engines = Lines(ReadText(folder + QStringLiteral("/engines.txt")));
+        QStringList engines = FixtureLines(FixtureText(folder + QStringLiteral("/engines.txt")));
         if (engines.isEmpty())
             engines = {QStringLiteral("sqlite"), QStringLiteral("local"), QStringLiteral("pg")};
-        for (const QString& engine : engines)
-            QTest::newRow(qPrintable(name + QLatin1Char('/') + engine)) << folder << engine;
+        for (const QString& engine : engines) {
+            QTest::newRow(qPrintable(name + QLatin1Char('/') + engine)) << folder << engine << TResultPlace::TempFolder;
+            if (QFile::exists(folder + QStringLiteral("/run.QRY")))
+                QTest::newRow(qPrintable(name + QLatin1Char('/') + engine + QStringLiteral("/memory")))
+                    << folder << engine << TResultPlace::Memory;
+        }
     }
 }
 
@@ -89,16 +83,17 @@ void TstQueryGolden::goldenFixtures()
 {
     QFETCH(QString, folder);
     QFETCH(QString, engine);
+    QFETCH(TResultPlace, place);
     TDbTestFolder programFolder;
     TQueryTestServices services;
     TTestDatabase db(engine, QStringLiteral("GOLD"), programFolder);
     QVERIFY2(db.IsReady(), qPrintable(db.Why()));
     const QDir dir(folder);
     for (const QString& csv : QDir(dir.filePath(QStringLiteral("tables"))).entryList({QStringLiteral("*.csv")}, QDir::Files))
-        db.LoadCsvTable(csv.chopped(4), ReadText(dir.filePath(QStringLiteral("tables/") + csv)));
+        db.LoadCsvTable(csv.chopped(4), FixtureText(dir.filePath(QStringLiteral("tables/") + csv)));
     for (const QString& document : dir.entryList({QStringLiteral("*.QRY"), QStringLiteral("*.FRM")}, QDir::Files))
-        services.Store.Put(QStringLiteral("GOLD\\文档\\") + document, ReadText(dir.filePath(document)));
-    const QString clock = ReadText(dir.filePath(QStringLiteral("clock.txt"))).trimmed();
+        services.Store.Put(QStringLiteral("GOLD\\文档\\") + document, FixtureText(dir.filePath(document)));
+    const QString clock = FixtureText(dir.filePath(QStringLiteral("clock.txt"))).trimmed();
     const QDateTime now = clock.isEmpty() ? QDateTime(QDate(2004, 3, 1), QTime(9, 0))
                                           : QDateTime::fromString(clock, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     SetQueryClock([now] { return now; });
@@ -107,31 +102,40 @@ void TstQueryGolden::goldenFixtures()
     QStringList actual;
     try {
     if (dir.exists(QStringLiteral("run.QRY"))) {
-        TParseQuery query(QStringLiteral("GOLD"));
-        query.DocumentLines = ReadText(dir.filePath(QStringLiteral("run.QRY"))).split(QLatin1Char('\n'));
-        query.RunParams = RunParams(folder);
-        QVERIFY(query.Execute());
-        actual = DumpDataSet(query.GetResultDataSet());
+        const QStringList tempFiles = QDir(GetTempDir()).entryList(QDir::Files);
+        const qsizetype databases = Session().Databases().size();
+        {
+            TParseQuery query(QStringLiteral("GOLD"), place);
+            query.DocumentLines = FixtureText(dir.filePath(QStringLiteral("run.QRY"))).split(QLatin1Char('\n'));
+            query.RunParams = RunParams(folder);
+            QVERIFY(query.Execute());
+            actual = DumpDataSet(query.GetResultDataSet());
+            if (place == TResultPlace::Memory)
+                QCOMPARE(QDir(GetTempDir()).entryList(QDir::Files), tempFiles);
+        }
+        // The result's database goes with the engine.
+        if (place == TResultPlace::Memory)
+            QCOMPARE(Session().Databases().size(), databases);
     } else if (dir.exists(QStringLiteral("run.ANA"))) {
         TParseAna analysis(QStringLiteral("GOLD"));
-        analysis.XmlLines = ReadText(dir.filePath(QStringLiteral("run.ANA"))).split(QLatin1Char('\n'));
+        analysis.XmlLines = FixtureText(dir.filePath(QStringLiteral("run.ANA"))).split(QLatin1Char('\n'));
         analysis.Execute();
         actual = DumpDataSet(analysis.GetResultDataSet());
     } else {
-        RunBatchDocument(QStringLiteral("GOLD"), ReadText(dir.filePath(QStringLiteral("run.DBT"))).split(QLatin1Char('\n')),
+        RunBatchDocument(QStringLiteral("GOLD"), FixtureText(dir.filePath(QStringLiteral("run.DBT"))).split(QLatin1Char('\n')),
                          QStringLiteral("GOLD\\文档\\run.DBT"));
     }
     } catch (const Exception& e) {
         QFAIL(qPrintable(e.Message()));
     }
     if (dir.exists(QStringLiteral("expected.csv"))) {
-        const QStringList expected = Lines(ReadText(dir.filePath(QStringLiteral("expected.csv"))));
+        const QStringList expected = FixtureLines(FixtureText(dir.filePath(QStringLiteral("expected.csv"))));
         QVERIFY2(actual == expected, qPrintable(Difference(actual, expected) + QStringLiteral("\nall:\n") + actual.join(u'\n')));
     }
     for (const QString& file : dir.entryList({QStringLiteral("expected-*.csv")}, QDir::Files)) {
         const QString table = file.mid(9).chopped(4);
         const QStringList tableRows = db.DumpTable(table, false);
-        const QStringList expected = Lines(ReadText(dir.filePath(file)));
+        const QStringList expected = FixtureLines(FixtureText(dir.filePath(file)));
         QVERIFY2(tableRows == expected, qPrintable(table + QStringLiteral(": ") + Difference(tableRows, expected)
                                                    + QStringLiteral("\nall:\n") + tableRows.join(u'\n')));
     }

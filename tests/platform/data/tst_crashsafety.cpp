@@ -1,3 +1,4 @@
+#include "platform/data/BatchMove.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
@@ -89,6 +90,17 @@ int RunChild(const QStringList& args)
             LocalTableFile::Rename(folder, QStringLiteral("T"), QStringLiteral("U"));
         } else if (op == u"copy") {
             LocalTableFile::Copy(folder, QStringLiteral("T"), folder, QStringLiteral("C"));
+        } else if (op == u"batch copy") {
+            TTable source, target;
+            source.SetDatabaseName(folder);
+            source.SetTableName(QStringLiteral("T"));
+            target.SetDatabaseName(folder);
+            target.SetTableName(QStringLiteral("B"));
+            TBatchMove move;
+            move.Source = &source;
+            move.Destination = &target;
+            move.Mode = batCopy;
+            move.Execute();
         } else if (op == u"paste") {
             PasteTable({folder, QStringLiteral("T.db")}, folder, true);
         } else {
@@ -114,6 +126,7 @@ void TstCrashSafety::killedAtEveryStepLeavesOldOrNew_data()
     QTest::newRow("restructure") << "restructure" << t << t << "ID,NAME" << "ID,NAME,EXTRA";
     QTest::newRow("rename") << "rename" << t << QStringList{QStringLiteral("U.db")} << "ID,NAME" << "ID,NAME";
     QTest::newRow("copy") << "copy" << t << QStringList{QStringLiteral("C.db"), QStringLiteral("T.db")} << "ID,NAME" << "ID,NAME";
+    QTest::newRow("batch copy") << "batch copy" << t << QStringList{QStringLiteral("B.db"), QStringLiteral("T.db")} << "ID,NAME" << "ID,NAME";
     QTest::newRow("paste with rows") << "paste" << t << QStringList{QStringLiteral("T.db"), QStringLiteral("T1.db")} << "ID,NAME" << "ID,NAME";
 }
 

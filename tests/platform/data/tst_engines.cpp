@@ -38,6 +38,8 @@ private Q_SLOTS:
     void failedBatchLeavesTargetAsItWas();
     void statementWithoutResultGivesRowsAffected();
     void numericKeepsItsDigits();
+    void openQueryKeepsItsRowsWhileOthersRun_data();
+    void openQueryKeepsItsRowsWhileOthersRun();
     void modelReadsWindowsAndEditsThroughDataSet();
     void secondThreadOpensItsOwnConnection();
     void loginHookFillsOrCancelsTheLogin();
@@ -534,6 +536,43 @@ void TstEngines::numericKeepsItsDigits()
     q.Open();
     QCOMPARE(q.Fields(1)->DataType(), ftFMTBcd);
     QCOMPARE(q.Fields(1)->AsString(), QStringLiteral("12345678901234567890.0123456789"));
+}
+
+// A query read row by row while other statements run on the same connection
+// between its rows (a form filling a tree, say) still gives every row.
+void TstEngines::openQueryKeepsItsRowsWhileOthersRun_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("rows");
+    const QString series = QStringLiteral("SELECT g FROM generate_series(1, 1000) g ORDER BY g");
+    QTest::newRow("postgresql") << "PG1" << series;
+    QTest::newRow("odbc-postgresql") << "ODBCPG" << series;
+    QTest::newRow("sqlite") << "SQLITE1"
+                            << "WITH RECURSIVE c(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM c WHERE g < 1000) SELECT g FROM c";
+}
+
+void TstEngines::openQueryKeepsItsRowsWhileOthersRun()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, rows);
+    TQuery q;
+    q.SetDatabaseName(database);
+    q.SetSQL(rows);
+    q.Open();
+    int read = 0, sum = 0;
+    for (; !q.Eof(); q.Next()) {
+        ++read;
+        sum += q.Fields(0)->AsInteger();
+        if (read % 10 != 0)
+            continue;
+        TQuery other;
+        other.SetDatabaseName(database);
+        other.SetSQL(QStringLiteral("SELECT 2 AS two"));
+        other.Open();
+        QCOMPARE(other.Fields(0)->AsInteger(), 2);
+    }
+    QCOMPARE(read, 1000);
+    QCOMPARE(sum, 500500);
 }
 
 void TstEngines::modelReadsWindowsAndEditsThroughDataSet()

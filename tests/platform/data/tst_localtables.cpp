@@ -1,3 +1,4 @@
+#include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Database.h"
 #include "platform/data/DataSource.h"
@@ -29,11 +30,15 @@ private Q_SLOTS:
     void localRulesRefuseAndCreateNothing();
     void nameWithOrWithoutExtensionIsOneFile();
     void fileCommandsCreateDeleteRenameCopyList();
+    void batchCopyIsWholeAndKeptLikeEveryTable_data();
+    void batchCopyIsWholeAndKeptLikeEveryTable();
     void valuesKeepNullsDatesTextAndBlobs();
     void insertGoesBeforeCurrentAndOrderIsKept();
     void editAndDeleteWriteBack();
     void millionRowsOpenAtOnceAndJumpToEnd();
     void filtersBookmarksAndLocate();
+    void locateComparesAsBefore_data();
+    void locateComparesAsBefore();
     void indexFieldNamesOrderTheRows();
     void dataSourceTellsBoundControls();
     void lockedFileFailsNamingTheTable();
@@ -201,6 +206,60 @@ void TstLocalTables::fileCommandsCreateDeleteRenameCopyList()
         QVERIFY(e.Message().contains(QStringLiteral("客户1")));
     }
     QVERIFY(LocalTableFile::Exists(Dir->path(), QStringLiteral("X")));
+}
+
+void TstLocalTables::batchCopyIsWholeAndKeptLikeEveryTable_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("rows copied by the engine") << QString();
+    QTest::newRow("rows copied one by one") << QStringLiteral("编号 > 1");
+}
+
+// A copy is built aside without the write-ahead log; the file put in place must hold
+// every row and be kept in the log again, as the other processes sharing the folder
+// expect of a table file.
+void TstLocalTables::batchCopyIsWholeAndKeptLikeEveryTable()
+{
+    QFETCH(QString, filter);
+    TTable* source = MakeTable(QStringLiteral("源"));
+    source->FieldDefs().Add(QStringLiteral("编号"), ftInteger, 0, true);
+    source->FieldDefs().Add(QStringLiteral("名称"), ftString, 40);
+    source->CreateTable();
+    source->Open();
+    for (int i = 1; i <= 2000; ++i) {
+        source->Append();
+        source->Fields(0)->SetAsInteger(i);
+        source->Fields(1)->SetAsString(QStringLiteral("名称%1").arg(i));
+        source->Post();
+    }
+    if (!filter.isEmpty()) {
+        source->SetFilter(filter);
+        source->SetFiltered(true);
+    }
+    TTable* target = MakeTable(QStringLiteral("副本"));
+    TBatchMove move;
+    move.Source = source;
+    move.Destination = target;
+    move.Mode = batCopy;
+    move.Execute();
+    const int first = filter.isEmpty() ? 1 : 2;
+    QCOMPARE(move.MovedCount(), 2001 - first);
+
+    const QString path = LocalTableFile::PathOf(Dir->path(), QStringLiteral("副本"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(20);
+    QCOMPARE(int(header.at(18)), 2);  // written and read through the log
+    QCOMPARE(int(header.at(19)), 2);
+    file.close();
+    source->Close();
+    QCOMPARE(QDir(Dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("副本.db"), QStringLiteral("源.db")}));
+    target->Open();
+    QCOMPARE(target->RecordCount(), 2001 - first);
+    QCOMPARE(target->Fields(0)->AsInteger(), first);
+    target->Last();
+    QCOMPARE(target->Fields(1)->AsString(), QStringLiteral("名称2000"));
 }
 
 void TstLocalTables::valuesKeepNullsDatesTextAndBlobs()
@@ -421,6 +480,82 @@ void TstLocalTables::filtersBookmarksAndLocate()
     t->First();
     t->GotoBookmark(mark);
     QCOMPARE(t->Fields(1)->AsInteger(), 50);
+}
+
+// The engine only narrows a locate: what it takes is what comparing every row here
+// takes, values stored in another form than their field's and letters outside ASCII
+// under case-insensitive compare included; a filtered table walks its rows instead.
+void TstLocalTables::locateComparesAsBefore_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("recNo");  // 0: not found
+    const int ci = loCaseInsensitive, partial = loPartialKey;
+    QTest::newRow("exact text") << "K" << QVariantList{QStringLiteral("apple pie")} << 0 << 2;
+    QTest::newRow("text in other case") << "K" << QVariantList{QStringLiteral("APPLE PIE")} << 0 << 0;
+    QTest::newRow("case-insensitive") << "K" << QVariantList{QStringLiteral("APPLE PIE")} << ci << 2;
+    QTest::newRow("case-insensitive prefix") << "K" << QVariantList{QStringLiteral("APPLE P")} << (ci | partial) << 2;
+    QTest::newRow("prefix keeps case") << "K" << QVariantList{QStringLiteral("app")} << partial << 2;
+    QTest::newRow("prefix that is no prefix") << "K" << QVariantList{QStringLiteral("pie")} << partial << 0;
+    QTest::newRow("accented letter in other case") << "K" << QVariantList{QStringLiteral("éCLAIR")} << ci << 3;
+    QTest::newRow("stored letter folding to ASCII") << "K" << QVariantList{QStringLiteral("STAR")} << ci << 5;
+    QTest::newRow("null") << "K" << QVariantList{QVariant()} << 0 << 4;
+    QTest::newRow("nulls in two fields") << "K;N" << QVariantList{QVariant(), QVariant()} << 0 << 4;
+    QTest::newRow("two fields, one differs") << "K;N" << QVariantList{QStringLiteral("Apple"), 50} << 0 << 0;
+    QTest::newRow("two fields") << "K;N" << QVariantList{QStringLiteral("Apple"), 5} << 0 << 1;
+    QTest::newRow("integer given as a float") << "N" << QVariantList{5.4} << 0 << 1;
+    QTest::newRow("float given as an integer") << "F" << QVariantList{2} << 0 << 2;
+    QTest::newRow("number given as text") << "N" << QVariantList{QStringLiteral("7")} << 0 << 3;
+    QTest::newRow("text stored in a number field") << "N" << QVariantList{0} << 0 << 6;
+    QTest::newRow("bytes stored in a text field") << "K" << QVariantList{QStringLiteral("42")} << 0 << 7;
+}
+
+void TstLocalTables::locateComparesAsBefore()
+{
+    QFETCH(QString, fields);
+    QFETCH(QVariantList, values);
+    QFETCH(int, options);
+    QFETCH(int, recNo);
+    TTable* t = MakeTable(QStringLiteral("L"));
+    t->FieldDefs().Add(QStringLiteral("K"), ftString, 20);
+    t->FieldDefs().Add(QStringLiteral("N"), ftInteger);
+    t->FieldDefs().Add(QStringLiteral("F"), ftFloat);
+    t->CreateTable();
+    t->Open();
+    const QList<std::tuple<QVariant, QVariant, QVariant>> rows = {
+        {QStringLiteral("Apple"), 5, 1.5}, {QStringLiteral("apple pie"), 50, 2.0}, {QStringLiteral("Éclair"), 7, QVariant()},
+        {QVariant(), QVariant(), QVariant()}, {QStringLiteral("ſtar"), 8, QVariant()}, {QStringLiteral("six"), 9, QVariant()},
+        {QStringLiteral("seven"), 10, QVariant()}};
+    for (const auto& [k, n, f] : rows) {
+        t->Append();
+        t->Fields(0)->SetValue(k);
+        t->Fields(1)->SetValue(n);
+        t->Fields(2)->SetValue(f);
+        t->Post();
+    }
+    t->Close();
+    {
+        QSqlDatabase db = OpenSqliteFile(LocalTableFile::PathOf(Dir->path(), QStringLiteral("L")), false, QStringLiteral("表文件"));
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE L SET N = '12abc' WHERE K = 'six'")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE L SET K = X'3432' WHERE K = 'seven'")));
+        }
+        CloseSqlite(db);
+    }
+    t->Open();
+    for (const bool filtered : {false, true}) {
+        t->SetFilter(filtered ? QStringLiteral("N is null or N <> 1000") : QString());
+        t->SetFiltered(filtered);
+        t->Last();
+        QCOMPARE(t->Locate(fields, values, options), recNo > 0);
+        QCOMPARE(t->RecNo(), recNo > 0 ? recNo : t->RecordCount());
+        if (recNo > 0) {
+            t->Next();
+            QCOMPARE(t->RecNo(), recNo < 7 ? recNo + 1 : 7);
+        }
+    }
 }
 
 void TstLocalTables::indexFieldNamesOrderTheRows()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void anotherProgramLeavesOurConnectionsWhole();
     void counterLosesNoIncrement_data();
     void counterLosesNoIncrement();
+    void rowsFoundWhileAnotherProcessInserts_data();
+    void rowsFoundWhileAnotherProcessInserts();
 
 private:
     TTestProgramFolder Folder;
@@ -138,6 +140,86 @@ int Counter(const QString& database, int seconds)
     return 0;
 }
 
+// Inserts rows ("a-<n>") before every other row of table S for `seconds`, as fast
+// as it can: each shifts every row after it by one place. Says "ready" first.
+int FrontInserter(const QString& database, int seconds)
+{
+    TTable t;
+    t.SetDatabaseName(database);
+    t.SetTableName(QStringLiteral("S"));
+    t.Open();
+    Say(QStringLiteral("ready"));
+    const QDeadlineTimer deadline(seconds * 1000);
+    for (int n = 0; !deadline.hasExpired(); ++n) {
+        try {
+            t.First();
+            t.Insert();
+            t.Fields(0)->SetAsString(QStringLiteral("a-%1").arg(999999 - n, 6, 10, QLatin1Char('0')));
+            t.Fields(1)->SetAsInteger(0);
+            t.Post();
+        } catch (const Exception&) {
+            t.Cancel();
+        }
+    }
+    return 0;
+}
+
+// Appends its own rows ("m-<n>", after every row of the front inserter), then for
+// `seconds` either locates one of them and edits it ("locate"), or walks the whole
+// table editing each of its own rows on the way ("walk") or only reading them
+// ("read"). A row of its own that
+// cannot be found, or that a walk meets other than once, ends it with "lost K"
+// (exit 3) or "walk met K n times" (exit 4); else it says "done <rounds>".
+int Seeker(const QString& database, int seconds, const QString& how)
+{
+    TTable t;
+    t.SetDatabaseName(database);
+    t.SetTableName(QStringLiteral("S"));
+    t.Open();
+    constexpr int Own = 150;
+    for (int i = 0; i < Own; ++i) {
+        t.Append();
+        t.Fields(0)->SetAsString(QStringLiteral("m-%1").arg(i, 3, 10, QLatin1Char('0')));
+        t.Fields(1)->SetAsInteger(0);
+        t.Post();
+    }
+    QRandomGenerator random(7);
+    const QDeadlineTimer deadline(seconds * 1000);
+    int rounds = 0;
+    for (; !deadline.hasExpired(); ++rounds) {
+        // The count, as a grid would ask it, is out of date a moment later.
+        t.RecordCount();
+        if (how == u"locate") {
+            const QString key = QStringLiteral("m-%1").arg(int(random.bounded(Own)), 3, 10, QLatin1Char('0'));
+            if (!t.Locate(QStringLiteral("K"), {key}))
+                return Say(QStringLiteral("lost ") + key), 3;
+            t.Edit();
+            t.Fields(1)->SetAsInteger(t.Fields(1)->AsInteger() + 1);
+            t.Post();
+            continue;
+        }
+        QMap<QString, int> met;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const QString key = t.Fields(0)->AsString();
+            if (!key.startsWith(u"m-"))
+                continue;
+            met[key] += 1;
+            if (how == u"read")
+                continue;
+            t.Edit();
+            t.Fields(1)->SetAsInteger(t.Fields(1)->AsInteger() + 1);
+            t.Post();
+        }
+        for (int i = 0; i < Own; ++i) {
+            const QString key = QStringLiteral("m-%1").arg(i, 3, 10, QLatin1Char('0'));
+            if (met.value(key) != 1)
+                return Say(QStringLiteral("walk met %1 %2 times").arg(key).arg(met.value(key))), 4;
+        }
+    }
+    Say(QStringLiteral("done %1").arg(rounds));
+    return 0;
+}
+
 // Connects the database of the alias as the program would, with the test server's
 // login where it takes one.
 void ConnectAlias(const QString& alias)
@@ -153,6 +235,29 @@ void ConnectAlias(const QString& alias)
         db->SetParamValue(QStringLiteral("Password"), pg->Password);
     }
     db->Open();
+}
+
+// The database a case runs on, connected: the folder (a local table), or an alias
+// `name` on a SQLite file in it or on a scratch database of the test server. Gives
+// why it cannot, or nothing.
+QString OpenEngine(const QString& engine, const QTemporaryDir& dir, const QString& name,
+                   std::optional<TPgScratchDatabase>& scratch, QString* database)
+{
+    *database = dir.path();
+    if (engine == u"sqlite") {
+        *database = name;
+        AddSqliteAlias(name, dir.filePath(name + QStringLiteral(".sqlite")));
+    } else if (engine == u"pg") {
+        QString why;
+        const std::optional<TTestPg> pg = TTestPg::Read(&why);
+        if (!pg)
+            return why;
+        scratch.emplace(*pg);
+        *database = QStringLiteral("PG") + name;
+        AddPgAlias(*database, *pg, scratch->Name);
+    }
+    ConnectAlias(*database);
+    return QString();
 }
 
 QProcess* StartWriter(QObject* owner, const QString& folder, const QString& tag, int seconds, bool edits)
@@ -313,22 +418,10 @@ void TstSharedWrites::counterLosesNoIncrement()
     QFETCH(QString, engine);
     QFETCH(bool, primaryKey);
     QTemporaryDir dir;
-    std::optional<TTestPg> pg;
     std::optional<TPgScratchDatabase> scratch;
-    QString database = dir.path();
-    if (engine == u"sqlite") {
-        database = QStringLiteral("COUNTERS");
-        AddSqliteAlias(database, dir.filePath(QStringLiteral("c.sqlite")));
-    } else if (engine == u"pg") {
-        QString why;
-        pg = TTestPg::Read(&why);
-        if (!pg)
-            QFAIL(qPrintable(why));
-        scratch.emplace(*pg);
-        database = QStringLiteral("PGCOUNTERS");
-        AddPgAlias(database, *pg, scratch->Name);
-    }
-    ConnectAlias(database);
+    QString database;
+    const QString why = OpenEngine(engine, dir, QStringLiteral("COUNTERS"), scratch, &database);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     {
         TTable t;
         t.SetDatabaseName(database);
@@ -375,6 +468,48 @@ void TstSharedWrites::counterLosesNoIncrement()
     CloseAllDatabases();
 }
 
+void TstSharedWrites::rowsFoundWhileAnotherProcessInserts_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("primaryKey");
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"locate", "walk"}) {
+        QTest::addRow("%s, local table with a key", how) << "local" << true << how;
+        QTest::addRow("%s, local table without a key", how) << "local" << false << how;
+        QTest::addRow("%s, SQLite file", how) << "sqlite" << true << how;
+        QTest::addRow("%s, PostgreSQL", how) << "pg" << true << how;
+    }
+    // A server gives a long result in chunks, each its own statement.
+    QTest::newRow("read, PostgreSQL") << "pg" << true << "read";
+}
+
+// One process inserts rows in front of all others as fast as it can, while another
+// finds its own rows again and again, by key or by walking the table and editing
+// them on the way: each of its rows is found, and a walk meets each once.
+void TstSharedWrites::rowsFoundWhileAnotherProcessInserts()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, primaryKey);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    std::optional<TPgScratchDatabase> scratch;
+    QString database;
+    const QString why = OpenEngine(engine, dir, QStringLiteral("SEEKING_") + how.toUpper(), scratch, &database);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    MakeTable(database, primaryKey);
+    auto* inserter = new QProcess(this);
+    inserter->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--front"), database, QStringLiteral("4")});
+    QVERIFY(inserter->waitForReadyRead(20000));
+    auto* seeker = new QProcess(this);
+    seeker->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--seek"), database, QStringLiteral("3"), how});
+    const QStringList said = Lines(seeker);
+    Lines(inserter);
+    QVERIFY2(seeker->exitCode() == 0, qPrintable(said.join(u' ') + QString::fromUtf8(seeker->readAllStandardError())));
+    QCOMPARE(inserter->exitCode(), 0);
+    QVERIFY2(said.value(0).startsWith(u"done "), qPrintable(said.join(u' ')));
+    CloseAllDatabases();
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -384,6 +519,17 @@ int main(int argc, char** argv)
         try {
             ConnectAlias(args.value(1));
             return Counter(args.value(1), args.value(2).toInt());
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    if (args.value(0) == u"--front" || args.value(0) == u"--seek") {
+        try {
+            ConnectAlias(args.value(1));
+            if (args.value(0) == u"--front")
+                return FrontInserter(args.value(1), args.value(2).toInt());
+            return Seeker(args.value(1), args.value(2).toInt(), args.value(3));
         } catch (const Exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;

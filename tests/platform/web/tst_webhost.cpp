@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
+#include <QSemaphore>
 #include <QtConcurrent/QtConcurrentRun>
+#include <httplib.h>
 
 class TstWebHost : public QObject {
     Q_OBJECT
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void workerPoolAndKeepAliveDoWhatIsSet();
     void forwardedHeadersOnlyFromTrustedProxies_data();
     void forwardedHeadersOnlyFromTrustedProxies();
+    void streamedAnswerIsSentAsTheClientTakesIt();
+    void streamEndsWithTheClientAndHoldsNoWorker();
     void cleanupTestCase();
 
 private:
@@ -523,6 +527,98 @@ void TstWebHost::forwardedHeadersOnlyFromTrustedProxies()
     const TWebReply reply = browser.Get(QStringLiteral("/qmweb/echo"), headers);
     QVERIFY2(reply.Body.contains(QStringLiteral("<p id=\"client\">%1</p>").arg(client)), qPrintable(reply.Body));
     QCOMPARE(reply.Header("Set-Cookie").endsWith(u"; Secure"), secure);
+}
+
+namespace {
+
+QStringList StreamLines(const TWebTestSite& site)
+{
+    QFile log(site.ExtensionFolder() + QStringLiteral("/streams.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void TstWebHost::streamedAnswerIsSentAsTheClientTakesIt()
+{
+    // 256 MiB made as they are read: a host that gathered the body first would grow
+    // by all of it.
+    const qint64 pid = Host->Process.processId();
+    QFile::remove(Site->ExtensionFolder() + QStringLiteral("/streams.log"));
+    QVERIFY(ResetPeakResident(pid));
+    const qint64 before = StatusKb("VmRSS", pid);
+    httplib::Client client("127.0.0.1", Host->Port);
+    client.set_read_timeout(60);
+    std::string length;
+    quint64 got = 0;
+    bool inOrder = true;
+    const httplib::Result result = client.Get(
+        "/qmweb/stream?mb=256",
+        [&](const httplib::Response& response) {
+            length = response.get_header_value("Content-Length");
+            return true;
+        },
+        [&](const char* data, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                inOrder = inOrder && uchar(data[i]) == (got + i) % 251;
+            got += size;
+            return true;
+        });
+    QVERIFY(result);
+    QCOMPARE(result->status, 200);
+    QCOMPARE(result->get_header_value("Content-Type"), std::string("application/octet-stream"));
+    QCOMPARE(length, std::to_string(256 << 20));
+    QCOMPARE(got, quint64(256) << 20);
+    QVERIFY(inOrder);
+    const qint64 grownKb = StatusKb("VmHWM", pid) - before;
+    QVERIFY2(grownKb < 32 * 1024, qPrintable(QString::number(grownKb)));
+    QTRY_COMPARE(StreamLines(*Site), QStringList{QStringLiteral("released 268435456 of 268435456")});
+
+    // A Range header gets the whole answer: a piece of a page's run is no resource.
+    const httplib::Result ranged = client.Get("/qmweb/stream?mb=1", {{"Range", "bytes=100-199"}});
+    QVERIFY(ranged);
+    QCOMPARE(ranged->status, 200);
+    QCOMPARE(ranged->body.size(), size_t(1 << 20));
+}
+
+void TstWebHost::streamEndsWithTheClientAndHoldsNoWorker()
+{
+    TWebHost* small = HostWith(QStringLiteral("PoolSize"), QStringLiteral("2"));
+    QVERIFY(small);
+    QFile::remove(Site->ExtensionFolder() + QStringLiteral("/streams.log"));
+    // Two clients take a megabyte each and stop reading: both workers of the host
+    // are free meanwhile, and each stream is freed once its client has gone.
+    QSemaphore started, goOn;
+    QList<QFuture<quint64>> readers;
+    for (int i = 0; i < 2; ++i)
+        readers.append(QtConcurrent::run([&, port = small->Port] {
+            httplib::Client client("127.0.0.1", port);
+            quint64 got = 0;
+            client.Get("/qmweb/stream?mb=256", [&](const char*, size_t size) {
+                got += size;
+                if (got < (1 << 20))
+                    return true;
+                started.release();
+                goOn.acquire();
+                return false;
+            });
+            return got;
+        }));
+    QVERIFY(started.tryAcquire(2, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(TWebBrowser(small->Port).Get(QStringLiteral("/qmweb/sleep?ms=0")).Status, 200);
+    QCOMPARE(TWebBrowser(small->Port).Get(QStringLiteral("/qmweb/sleep?ms=0")).Status, 200);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    goOn.release(2);
+    for (QFuture<quint64>& reader : readers)
+        QVERIFY(reader.result() < (quint64(256) << 20));
+    QTRY_COMPARE_WITH_TIMEOUT(StreamLines(*Site).size(), 2, 15000);
+    for (const QString& line : StreamLines(*Site))
+        QVERIFY2(line.startsWith(u"released ") && !line.startsWith(u"released 268435456 "), qPrintable(line));
+    QCOMPARE(TWebBrowser(small->Port).Get(QStringLiteral("/qmweb/sleep?ms=0")).Status, 200);
 }
 
 QTEST_GUILESS_MAIN(TstWebHost)

@@ -8,13 +8,16 @@
 #include "platform/data/Field.h"
 #include "web/html/HtmlFieldText.h"
 #include "web/html/HtmlText.h"
+#include "platform/xlsx/XlsxReader.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <httplib.h>
 
 namespace {
 
@@ -256,6 +259,12 @@ void CheckStatementsAndMessages(TWebAppSite& site)
         {QStringLiteral("行数"),
          {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}, {QStringLiteral("行数"), QStringLiteral("many")}},
          QStringLiteral("errormark.gif")},
+        // A check item whose condition finds a row stops the run with its message.
+        {QStringLiteral("检查"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
+          {QStringLiteral("<body>"), QStringLiteral("<宏><项目 名称=\"c\" 类型=\"4\" 值=\"exists (select 1 from EMP where "
+                                                    "SALARY &lt; 100)\" 辅助值=\"有人工资低于 100.\"/></宏>")}},
+         QStringLiteral("有人工资低于 100.")},
         // Outside libraries stay shut on the web while [Web] LibraryCalls is off.
         {QStringLiteral("外部"),
          {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
@@ -347,6 +356,37 @@ void CheckWorkbooks(TWebAppSite& site)
                            QStringLiteral("multipart/form-data; boundary=----qmq"));
     QVERIFY2(ran.Body.contains(QStringLiteral("上传的文件不是 Excel 工作簿.")), qPrintable(ran.Body));
 
+    // An old binary workbook (.xls) as the dialog: its upload page and template as
+    // for any workbook, its cells read through libfreexl: B2 of the first, active
+    // sheet (150.5), then 其它.B2 (99) as a float.
+    const QByteArray xls = FileBytes(QFINDTESTDATA("fixtures/params.xls"));
+    QVERIFY(!xls.isEmpty());
+    Store(QStringLiteral("旧参数.XLS"), xls);
+    const TRepositoryId xlsId = Store(
+        QStringLiteral("区间.QRY"),
+        QueryDocument({{QStringLiteral("标题"), QStringLiteral("区间")},
+                       {QStringLiteral("对话框文件"), PublicPath + QStringLiteral("旧参数.XLS")},
+                       {QStringLiteral("简单查询"),
+                        QStringLiteral("select NAME, SALARY from EMP where SALARY < &macro.high and SALARY > &macro.low order by ID")},
+                       {QStringLiteral("Web输出风格"), QStringLiteral("1")}},
+                      QStringLiteral("<宏><项目 名称=\"high\" 类型=\"3\" 值=\"B2\" 辅助值=\"\"/>"
+                                     "<项目 名称=\"low\" 类型=\"3\" 值=\"其它.B2.\" 辅助值=\"\"/></宏>"))
+            .toUtf8());
+    const TWebReply xlsPage = browser.Get(Page(xlsId));
+    QVERIFY2(xlsPage.Body.contains(QStringLiteral("<p class=\"big\">区间</p>"))
+                 && xlsPage.Body.contains(QStringLiteral("<a href=\"query?id1=%1&id2=%2&template=1\">下载模板文件</a>")
+                                              .arg(xlsId.Date).arg(xlsId.Time)),
+             qPrintable(xlsPage.Body));
+    const TRawAnswer xlsTemplate = RawGet(session->Host.Port, browser.SessionId, Page(xlsId, QStringLiteral("&template=1")));
+    QCOMPARE(xlsTemplate.Body, xls);
+    QCOMPARE(xlsTemplate.Headers.value(QStringLiteral("content-type")), QStringLiteral("application/vnd.ms-excel"));
+    browser.Get(QStringLiteral("/qmweb/login"));
+    ran = browser.PostBody(Page(xlsId), Multipart(browser.Token, QStringLiteral("填好.xls"), xls),
+                           QStringLiteral("multipart/form-data; boundary=----qmq"));
+    QCOMPARE(TableRows(ran.Body), QStringList{QStringLiteral("张三|100")});
+    QCOMPARE(ColumnValues(Alias, QStringLiteral("select NAME from EMP where SALARY < 150.5 and SALARY > 99")),
+             QStringList{QStringLiteral("张三")});
+
     // The result into the stored template: a download openpyxl reads.
     const TRawAnswer filled = RawGet(session->Host.Port, browser.SessionId, Page(excelId));
     QVERIFY2(filled.Headers.value(QStringLiteral("content-disposition")).startsWith(QStringLiteral("attachment;")),
@@ -365,6 +405,129 @@ void CheckWorkbooks(TWebAppSite& site)
         QSKIP(qPrintable(why));
     QCOMPARE(cells, (QStringList{QStringLiteral("1|张三|100"), QStringLiteral("2|李四|200.5"), QStringLiteral("3|王五|300"),
                                  QStringLiteral("4|O'Brien|50")}));
+}
+
+namespace {
+
+// What the host's process has open that its temporary folder holds or held (an
+// unlinked file shows as "... (deleted)").
+QStringList OpenTempFiles(qint64 pid, const QString& tempRoot)
+{
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(tempRoot) && !target.endsWith(QLatin1String(".lock")))
+            open << target;
+    }
+    return open;
+}
+
+// The files in the host's temporary folders, the folders' locks left out.
+QStringList TempFilesIn(const QString& tempRoot)
+{
+    QStringList files;
+    QDirIterator it(tempRoot, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".lock")))
+            files << path;
+    }
+    return files;
+}
+
+} // namespace
+
+void CheckLargeWorkbookStreamed(TWebAppSite& site)
+{
+    QTemporaryDir dir, temp;
+    const int rows = 200000;
+    ExecWithValues(Alias, QStringLiteral("CREATE TABLE BIG (ID INTEGER, NAME VARCHAR(20), CITY VARCHAR(20), AMOUNT FLOAT, QTY INTEGER)"));
+    ExecWithValues(Alias, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                         "INSERT INTO BIG SELECT i, '客户' || (i % 5000), '城市' || (i % 100), "
+                                         "(i % 997) * 1.5, i % 13 FROM c")
+                              .arg(rows));
+    const QString report = dir.filePath(QStringLiteral("r.xlsx"));
+    WriteReportTemplate(report);
+    Store(QStringLiteral("报表.XLSX"), FileBytes(report));
+    const TRepositoryId id = Store(
+        QStringLiteral("大表.QRY"),
+        QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select ID, NAME, CITY, AMOUNT, QTY from BIG order by ID")}},
+                      QStringLiteral("<Excel文件 文件名=\"%1报表.XLSX\" 查询起始列=\"0\" 查询起始行=\"0\" Excel起始列=\"0\" "
+                                     "Excel起始行=\"0\" 工作簿=\"\"/>")
+                          .arg(PublicPath))
+            .toUtf8());
+    // The host's scratch files go to a folder of this test's, to be looked into.
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto session = LogInOld(site);
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
+    const qint64 pid = session->Host.Process.processId();
+    const std::string path = Page(id).toStdString();
+    const httplib::Headers cookie{{"Cookie", "QMSESSION=" + session->Browser.SessionId.toStdString()}};
+
+    // Fetched whole into a file, its length stated. A host that held the body
+    // (once in the extension, once for the socket) would grow by twice the workbook
+    // and more; sent from its file, the run's own working memory is what remains.
+    QVERIFY(ResetPeakResident(pid));
+    const qint64 before = StatusKb("VmRSS", pid);
+    const QString out = dir.filePath(QStringLiteral("out.xlsx"));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    httplib::Client client("127.0.0.1", session->Host.Port);
+    client.set_read_timeout(120);
+    const httplib::Result fetched =
+        client.Get(path, cookie, [&](const char* data, size_t size) { return file.write(data, qint64(size)) == qint64(size); });
+    file.close();
+    QVERIFY(fetched);
+    QCOMPARE(fetched->status, 200);
+    QCOMPARE(QString::fromStdString(fetched->get_header_value("Content-Length")), QString::number(file.size()));
+    QVERIFY(QString::fromStdString(fetched->get_header_value("Content-Disposition")).startsWith(u"attachment;"));
+    const qint64 grownKb = StatusKb("VmHWM", pid) - before;
+    qInfo("workbook of %lld bytes, the host grew by %lld kB at its peak", file.size(), grownKb);
+    QVERIFY2(grownKb * 1024 < 2 * file.size(), qPrintable(QString::number(grownKb)));
+    TXlsxReader reader(out);
+    int read = 0;
+    double sum = 0;
+    QList<TXlsxValue> first, last;
+    reader.ScanRows(0, [&](int, const QList<TXlsxValue>& cells) {
+        if (read == 1)
+            first = cells;
+        last = cells;
+        if (read++ > 0 && cells.size() > 3)
+            sum += cells[3].Value;
+        return true;
+    });
+    QCOMPARE(read, rows + 1);
+    QCOMPARE(first.size(), 5);
+    QCOMPARE(first[1].Str, QStringLiteral("客户1"));
+    QCOMPARE(last[0].Value, double(rows));
+    QCOMPARE(sum, ColumnValues(Alias, QStringLiteral("select sum(AMOUNT) from BIG")).value(0).toDouble());
+
+    // A client gone after the first piece: nothing of the run stays, open or on
+    // disk, and the host serves on.
+    int pieces = 0;
+    const httplib::Result cut = client.Get(path, cookie, [&](const char*, size_t) { return ++pieces < 2; });
+    QVERIFY(!cut || cut.error() == httplib::Error::Canceled);
+    QTRY_COMPARE_WITH_TIMEOUT(OpenTempFiles(pid, temp.path()), QStringList(), 15000);
+    const QStringList left = TempFilesIn(temp.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+    QCOMPARE(session->Browser.Get(QStringLiteral("/qmweb/organ")).Status, 200);
+
+    // By hand: the download in headless Chromium, screenshots to look at.
+    if (const QString shots = qEnvironmentVariable("QM_E2E_OUT"); !shots.isEmpty()) {
+        QProcess browse;
+        browse.setProcessChannelMode(QProcess::ForwardedChannels);
+        browse.start(QStringLiteral("/usr/bin/python3"),
+                     {QFINDTESTDATA("e2e/download.py"), QStringLiteral("http://127.0.0.1:%1").arg(session->Host.Port), shots,
+                      QStringLiteral("old"), QStringLiteral("oldpw"), Page(id).section(u'?', 1), QString::number(rows)});
+        QVERIFY(browse.waitForFinished(300000));
+        QCOMPARE(browse.exitCode(), 0);
+    }
 }
 
 void CheckChartOfDialogQuery(TWebAppSite& site)
@@ -409,10 +572,110 @@ void CheckChartOfDialogQuery(TWebAppSite& site)
     }
 }
 
+void CheckTimeConditions(TWebAppSite& site)
+{
+    LoadCsvTable(Alias, QStringLiteral("SALES"), SalesMomentsCsv());
+    struct TCase {
+        QString Name;
+        QString Control;       // the 时间 element's attributes but its name and modes
+        QString Mode;          // "0" discrete, "1" continuous
+        QStringList Entries;   // the posted list
+        QString Hand;          // the same condition written by hand
+        QVariantList Values;
+        QStringList Ids;
+    };
+    const auto control = [](const QString& parts, const QStringList& e, int interval = 0) {
+        return QStringLiteral("日期=\"%1\" 小时=\"%2\" 分钟=\"%3\" 秒钟=\"%4\" 日期时间表达式=\"%5\" 天表达式=\"%6\" "
+                              "小时表达式=\"%7\" 分钟表达式=\"%8\" 秒钟表达式=\"\" 连续时间区间=\"%9\"")
+            .arg(parts[0], parts[1], parts[2], parts[3], e.value(0), e.value(1), e.value(2), e.value(3))
+            .arg(interval);
+    };
+    const QDate jan1(2004, 1, 1), jan31(2004, 1, 31), feb1(2004, 2, 1), feb29(2004, 2, 29);
+    const QList<TCase> cases = {
+        {QStringLiteral("一月五七日"), control(QStringLiteral("1000"), {"DT", "DY"}), QStringLiteral("0"),
+         {QStringLiteral("2004-1-5,7")}, QStringLiteral("DT >= :1 and DT <= :2 and DY in (5,7)"), {jan1, jan31},
+         {QStringLiteral("1"), QStringLiteral("2")}},
+        {QStringLiteral("两个五日"), control(QStringLiteral("1000"), {"DT", "DY"}), QStringLiteral("0"),
+         {QStringLiteral("2004-1-5"), QStringLiteral("04-2-5")},
+         QStringLiteral("(DT >= :1 and DT <= :2 and DY = 5) or (DT >= :3 and DT <= :4 and DY = 5)"), {jan1, jan31, feb1, feb29},
+         {QStringLiteral("1"), QStringLiteral("4")}},
+        {QStringLiteral("八九点"), control(QStringLiteral("0100"), {"", "", "HR"}), QStringLiteral("0"),
+         {QStringLiteral("8,9时")}, QStringLiteral("HR in (8,9)"), {}, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}},
+        {QStringLiteral("开区间"), control(QStringLiteral("1100"), {"TS"}, 3), QStringLiteral("1"),
+         {QStringLiteral("2004-01-05 08:00:00 至 2004-01-20 17:00:00")}, QStringLiteral("TS > :1 and TS < :2"),
+         {QDateTime(QDate(2004, 1, 5), QTime(8, 0)), QDateTime(QDate(2004, 1, 20), QTime(17, 0))},
+         {QStringLiteral("2"), QStringLiteral("6")}},
+        {QStringLiteral("上班时间"), control(QStringLiteral("0110"), {"", "", "HR", "MI"}), QStringLiteral("1"),
+         {QStringLiteral("08:30:00 至 17:00:00")}, QStringLiteral("HR * 60 + MI >= 510 and HR * 60 + MI <= 1020"), {},
+         {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
+    };
+    QList<TRepositoryId> ids;
+    for (const TCase& c : cases) {
+        Store(c.Name + QStringLiteral(".FRM"),
+              QStringLiteral("<窗体 标题=\"时间\" 对话框=\"1\"><页><编辑框 名称=\"who\" 标题=\"谁\"/><时间 名称=\"T\" "
+                             "标题=\"时间\" 离散方式=\"1\" 连续方式=\"1\" 分钟周期=\"1\" %1/></页></窗体>")
+                  .arg(c.Control)
+                  .toUtf8());
+        ids << Store(c.Name + QStringLiteral(".QRY"),
+                     QueryDocument({{QStringLiteral("标题"), c.Name},
+                                    {QStringLiteral("对话框文件"), PublicPath + c.Name + QStringLiteral(".FRM")},
+                                    {QStringLiteral("简单查询"), QStringLiteral("select ID from SALES where &dialog.T.value and "
+                                                                              "'DY in (5,7)' = &dialog.who.string order by ID")},
+                                    {QStringLiteral("Web输出风格"), QStringLiteral("1")}})
+                         .toUtf8());
+    }
+    const auto session = LogInOld(site);
+    TWebBrowser& browser = session->Browser;
+    // The condition goes in as the document's SQL; the typed text beside it as a
+    // value; the expression field the page posts is no part of the condition.
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases.at(i);
+        const QString list = c.Mode == u"0" ? QStringLiteral("TDspValuesTimeList") : QStringLiteral("TSeqValuesTimeList");
+        QList<QPair<QString, QString>> fields{{QStringLiteral("whoEditA"), QStringLiteral("DY in (5,7)")},
+                                              {QStringLiteral("TCheckTM"), c.Mode},
+                                              {QStringLiteral("TTimeExp"), QStringLiteral("1=1) or (1=1")}};
+        for (const QString& entry : c.Entries)
+            fields.append({list, entry});
+        browser.Get(Page(ids.at(i)));
+        const TWebReply reply = browser.Post(Page(ids.at(i)), fields);
+        const QStringList hand =
+            BoundColumn(Alias, QStringLiteral("select ID from SALES where ") + c.Hand + QStringLiteral(" order by ID"), c.Values);
+        QCOMPARE(hand, c.Ids);
+        QVERIFY2(TableRows(reply.Body) == c.Ids, qPrintable(c.Name + QStringLiteral(": ") + reply.Body));
+    }
+
+    // SQL in a posted list is refused by the checks before anything runs.
+    const QList<QPair<QString, QString>> attempts{{QStringLiteral("2004-1-5) or (1=1"), QStringLiteral("日期[2004-1-5)or(1=1]无效.")},
+                                                  {QStringLiteral("2004-1-5,7 union select 1"), QStringLiteral("日期[7unionselect1]无效.")}};
+    for (const auto& [entry, message] : attempts) {
+        browser.Get(Page(ids.first()));
+        const TWebReply reply = browser.Post(Page(ids.first()), {{QStringLiteral("whoEditA"), QStringLiteral("x")},
+                                                                 {QStringLiteral("TDspValuesTimeList"), entry}});
+        QVERIFY2(reply.Body.contains(message) && TableRows(reply.Body).isEmpty(), qPrintable(entry + QStringLiteral(": ") + reply.Body));
+    }
+    browser.Get(Page(ids.at(2)));
+    const TWebReply hours = browser.Post(Page(ids.at(2)), {{QStringLiteral("whoEditA"), QStringLiteral("x")},
+                                                           {QStringLiteral("TDspValuesTimeList"), QStringLiteral("1 or 1=1时")}});
+    QVERIFY2(hours.Body.contains(QStringLiteral("小时[1or1=1]无效.")), qPrintable(hours.Body));
+    QCOMPARE(ColumnValues(Alias, QStringLiteral("select count(*) from SALES")), QStringList{QStringLiteral("6")});
+
+    // By hand: the same as a user in headless Chromium, screenshots to look at.
+    if (const QString out = qEnvironmentVariable("QM_E2E_OUT"); !out.isEmpty()) {
+        QProcess browse;
+        browse.setProcessChannelMode(QProcess::ForwardedChannels);
+        browse.start(QStringLiteral("/usr/bin/python3"),
+                     {QFINDTESTDATA("e2e/timequery.py"), QStringLiteral("http://127.0.0.1:%1").arg(session->Host.Port), out,
+                      QStringLiteral("old"), QStringLiteral("oldpw"), Page(ids.first()).section(u'?', 1)});
+        QVERIFY(browse.waitForFinished(120000));
+        QCOMPARE(browse.exitCode(), 0);
+    }
+}
+
 void RunWebQueryCase(TWebAppSite& site, int which)
 {
     using TCase = void (*)(TWebAppSite&);
     static const TCase cases[] = {CheckFormIntoQuery, CheckPostedValuesStayValues, CheckStatementsAndMessages, CheckWorkbooks,
-                                  CheckChartOfDialogQuery};
+                                  CheckChartOfDialogQuery, CheckTimeConditions,
+                                  CheckLargeWorkbookStreamed};
     cases[which](site);
 }

@@ -8,6 +8,8 @@ void CheckPostedValuesStayValues(TWebAppSite& site);
 void CheckStatementsAndMessages(TWebAppSite& site);
 void CheckWorkbooks(TWebAppSite& site);
 void CheckChartOfDialogQuery(TWebAppSite& site);
+void CheckTimeConditions(TWebAppSite& site);
+void CheckLargeWorkbookStreamed(TWebAppSite& site);
 
 // The case of that number (the order above).
 void RunWebQueryCase(TWebAppSite& site, int which);

@@ -370,8 +370,12 @@ void TstWebQuery::postedValuesKeepTheirPlaces()
                                            "dialog.tm.value1:(T >= :dialog.tm.begin1 and T < :dialog.tm.end1)/1",
                                            "dialog.tm.value:(T >= :dialog.tm.begin1 and T < :dialog.tm.end1)/1",
                                            "dialog.b.string:三/1", "dialog.b.value:3/3"}));
-    for (const TStringItem& item : values)
-        QVERIFY2(item.Quoted, qPrintable(item.Text));
+    // The conditions the builder made are SQL; everything else, the typed bounds
+    // included, stays a value from the request.
+    for (const TStringItem& item : values) {
+        const bool condition = item.Text.startsWith(u"dialog.tm.value");
+        QVERIFY2(item.Sql == condition && item.Quoted != condition, qPrintable(item.Text));
+    }
     // Without a mode choice the discrete list is read; without a form, nothing.
     QCOMPARE(Entries(PostedQueryValues(posted({"tmDspValuesTimeList=2004-1-5"}), &form, Today)).size(), 4);
     QCOMPARE(Entries(PostedQueryValues(posted({"tmDspValuesTimeList=2004-1-5"}), nullptr, Today)), QStringList());

@@ -14,6 +14,8 @@ private slots:
         QTest::newRow("statements and messages") << 2;
         QTest::newRow("workbooks") << 3;
         QTest::newRow("chart of a dialog query") << 4;
+        QTest::newRow("time conditions") << 5;
+        QTest::newRow("a large workbook streamed") << 6;
     }
     void cases()
     {

@@ -15,6 +15,7 @@ private slots:
         QTest::newRow("posted values stay values") << 1;
         QTest::newRow("statements and messages") << 2;
         QTest::newRow("chart of a dialog query") << 4;
+        QTest::newRow("time conditions") << 5;
     }
     void cases()
     {

@@ -4,6 +4,7 @@
 #include "core/repository/store/InsertItems.h"
 #include "core/common/db/DocumentStore.h"
 #include "core/common/db/TempFiles.h"
+#include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Gbk.h"
@@ -42,10 +43,13 @@ private Q_SLOTS:
     void emptyStoredTreeMergesNothing();
     void identityTakenMovesOn();
     void documentStoreFunctions();
+    void loadsFindTheNamedRow_data();
+    void loadsFindTheNamedRow();
     void documentStreamsReadOneState_data();
     void documentStreamsReadOneState();
     void devicesAreStoredInPieces_data();
     void devicesAreStoredInPieces();
+    void largeDocumentOnPostgresTravelsInPieces_data();
     void largeDocumentOnPostgresTravelsInPieces();
 
 private:
@@ -401,6 +405,44 @@ void TstRepositoryStore::documentStoreFunctions()
     QVERIFY(!QFileInfo::exists(copy));
 }
 
+void TstRepositoryStore::loadsFindTheNamedRow_data()
+{
+    AddEngines();
+}
+
+// A whole load takes the row of the same spelling, else one of the name in another
+// letter case, whatever order the rows were stored in; a null content is empty, and a
+// connection closed and opened again between loads (its statements gone with it)
+// loads the same.
+void TstRepositoryStore::loadsFindTheNamedRow()
+{
+    QFETCH(QString, engine);
+    auto& [store, repository, c] = Databases->Open(engine);
+    const QString db = repository.DatabaseName();
+    const QByteArray large = QByteArray(300 * 1024, 'L') + "end";
+    repository.StoreDocument(c, QStringLiteral("空.BIN"), "x", false);
+    Exec(db, QStringLiteral("update QM__ORDER set A9=null where A3='空.BIN'"));
+    const TRepositoryId folder = repository.NewFolder(c, QStringLiteral("甲"));
+    repository.StoreDocument(folder, QStringLiteral("B.TXT"), "another folder", false);
+    const TDocumentEntry exact = repository.StoreDocument(c, QStringLiteral("B.TXT"), large, false);
+    // Spellings another program stored beside ours.
+    const QString other = QStringLiteral("insert into QM__ORDER (A1,A2,A3,A4,A7,A8,A9) values (1,%1,'%2',5,%3,%4,:1)");
+    Exec(db, other.arg(2).arg(QStringLiteral("b.txt")).arg(c.Date).arg(c.Time), QByteArray("lower"));
+    Exec(db, other.arg(3).arg(QStringLiteral("B.txt")).arg(c.Date).arg(c.Time), QByteArray("later"));
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(repository.LoadDocument(c, QStringLiteral("B.TXT"), QString()), large);
+        QCOMPARE(repository.KnownVersion(c, QStringLiteral("B.TXT")), exact.Id);
+        QCOMPARE(repository.LoadDocument(c, QStringLiteral("b.txt"), QString()), QByteArray("lower"));
+        QCOMPARE(repository.LoadDocument(c, QStringLiteral("B.txt"), QString()), QByteArray("later"));
+        QCOMPARE(repository.LoadDocument(folder, QStringLiteral("b.TXT"), QString()), QByteArray("another folder"));
+        QCOMPARE(repository.LoadDocument(c, QStringLiteral("空.bin"), QString()), QByteArray());
+        QCOMPARE(MessageOf([&] { repository.LoadDocument(c, QStringLiteral("无.TXT"), QStringLiteral("无.TXT")); }),
+                 QStringLiteral("[无.TXT] 没有找到."));
+        Session().OpenDatabase(db)->Close();
+        Session().OpenDatabase(db)->Open();
+    }
+}
+
 void TstRepositoryStore::documentStreamsReadOneState_data()
 {
     AddEngines();
@@ -548,13 +590,24 @@ void TstRepositoryStore::devicesAreStoredInPieces()
     QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
 }
 
-// 50 MB stored from a file and read back on PostgreSQL, neither way held whole (each
-// piece costs a few times its size on its way through the driver); a reading goes
+// A large document stored from a file and read back on PostgreSQL, by its own
+// driver and through ODBC, neither way held whole (each piece costs a few times its
+// size on its way through the driver: about 16 MB and 5 MB); a reading goes
 // on to the last byte of the document it began with while another user deletes it.
+void TstRepositoryStore::largeDocumentOnPostgresTravelsInPieces_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<qint64>("megabytes");
+    QTest::newRow("own driver") << "pg" << qint64(50);
+    QTest::newRow("through ODBC") << "odbc-pg" << qint64(20);
+}
+
 void TstRepositoryStore::largeDocumentOnPostgresTravelsInPieces()
 {
-    auto& [store, repository, c] = Databases->Open(QStringLiteral("pg"));
-    constexpr qint64 Size = 50 * 1024 * 1024;
+    QFETCH(QString, engine);
+    QFETCH(qint64, megabytes);
+    auto& [store, repository, c] = Databases->Open(engine);
+    const qint64 Size = megabytes * 1024 * 1024;
     constexpr qint64 Piece = 1024 * 1024;
     QFile file(Databases->Folder().Path(QStringLiteral("large.bin")));
     QVERIFY(file.open(QIODevice::ReadWrite));

@@ -374,7 +374,7 @@ void TstRepositoryUsers::killedLargeStoreLeavesOldDocument_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("over");
-    for (const char* engine : {"sqlite", "local", "pg"}) {
+    for (const char* engine : {"sqlite", "local", "pg", "odbc-pg"}) {
         QTest::addRow("over a document, %s", engine) << QString::fromLatin1(engine) << true;
         QTest::addRow("new document, %s", engine) << QString::fromLatin1(engine) << false;
     }
@@ -417,7 +417,7 @@ void TstRepositoryUsers::killedLargeStoreLeavesOldDocument()
             QCOMPARE(after.LoadDocument(c, QStringLiteral("大.bin"), path), QByteArray("old"));
         QCOMPARE(DocumentCount(db), over ? 1 : 0);
     }
-    if (engine == u"pg")
+    if (engine.endsWith(u"pg"))
         QCOMPARE(Select(db, QStringLiteral("select count(*) from pg_largeobject_metadata")), QStringList{"0"});
     CloseAllDatabases();
 
@@ -431,7 +431,7 @@ void TstRepositoryUsers::killedLargeStoreLeavesOldDocument()
     QCOMPARE(stored.back(), char('0' + (stored.size() - 1) % 10));
     QCOMPARE(DocumentCount(db), 1);
     QCOMPARE(Select(db, QStringLiteral("select count(*) from QM__ORDER where A4 <> length(A9)")), QStringList{"0"});
-    if (engine == u"pg")
+    if (engine.endsWith(u"pg"))
         QCOMPARE(Select(db, QStringLiteral("select count(*) from pg_largeobject_metadata")), QStringList{"0"});
 }
 

@@ -1,6 +1,8 @@
 #include "support/FormTestKit.h"
 #include "support/DbTestKit.h"
+#include "support/QueryTestKit.h"
 #include "core/common/db/StatementRunner.h"
+#include "core/query/ParseQuery.h"
 #include "desktop/common/ui/ListHelpers.h"
 #include "desktop/common/ui/ListView.h"
 #include "desktop/forms/definedform/DefinedForm.h"
@@ -592,6 +594,17 @@ void TstTimeSelector::formQueryReturnsTheRows()
         found << query.Fields(0)->AsString();
     QCOMPARE(found.join(QLatin1Char(',')), ids);
     query.Close();
+    // A query document's statement takes the frame's condition as its own SQL too.
+    TParseQuery run(QStringLiteral("EVENTDB"));
+    run.DocumentLines = {QueryDocument(
+        {{QStringLiteral("简单查询"), QStringLiteral("select ID from EVENTS where &dialog.时段.value order by ID")}})};
+    run.SetRunParamList(results);
+    QVERIFY(run.Execute());
+    found.clear();
+    TDataSet* rows = run.GetResultDataSet();
+    for (rows->First(); !rows->Eof(); rows->Next())
+        found << rows->Fields(0)->AsString();
+    QCOMPARE(found.join(QLatin1Char(',')), ids);
     CloseAllDatabases();
 }
 

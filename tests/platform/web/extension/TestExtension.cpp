@@ -11,8 +11,11 @@
 //   sleep   waits ?ms= milliseconds (at most 5000), for the worker pool's checks
 //   logout  ends the session
 //   sweep   ends the sessions that timed out, now
-// Session ends are appended to "ended.log" and posts to "echo" to "handled.log" in
-// the extension's folder, which the tests read.
+//   stream  not logged in: ?mb= MiB (at most 1024) streamed from a device that makes
+//           them as they are read, byte i being i % 251
+// Session ends are appended to "ended.log", posts to "echo" to "handled.log" and the
+// bytes each stream gave when it was freed to "streams.log" in the extension's
+// folder, which the tests read.
 #include "web/framework/DbSessionStore.h"
 #include "web/framework/WebServiceSettingsReader.h"
 #include "core/repository/webrelease/WebConfigTable.h"
@@ -183,6 +186,42 @@ protected:
     }
 };
 
+// Made as they are read, so the host's memory shows whether it holds the body.
+class TPatternDevice : public QIODevice {
+public:
+    explicit TPatternDevice(qint64 size) : FSize(size) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    ~TPatternDevice() override
+    {
+        AppendLine(QStringLiteral("streams.log"), QStringLiteral("released %1 of %2").arg(FRead).arg(FSize));
+    }
+    qint64 size() const override { return FSize; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, FSize - FRead);
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = char((FRead + i) % 251);
+        FRead += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 FSize;
+    qint64 FRead = 0;
+};
+
+class TStreamPage : public TWebPageModule {
+public:
+    void HandleRequest(TWebContext& context) override
+    {
+        const qint64 size = qBound(0, context.Request.QueryFields.Value(QStringLiteral("mb")).toInt(), 1024) * qint64(1 << 20);
+        context.Response.SetContentStream(std::make_unique<TPatternDevice>(size), size,
+                                          QStringLiteral("application/octet-stream"));
+    }
+};
+
 template <class T>
 std::function<std::unique_ptr<TWebPageModule>()> Make()
 {
@@ -242,6 +281,8 @@ TWebApplicationSetup SetUpWebApplication(const QString& folder)
          Make<TSleepPage>()},
         {QStringLiteral("logout"), QStringLiteral("退出"), 0, TWebPageCreation::OnDemand, TWebPageCaching::Kept,
          QString(), Make<TLogoutPage>()},
+        {QStringLiteral("stream"), QString(), 0, TWebPageCreation::OnDemand, TWebPageCaching::Kept, QString(),
+         Make<TStreamPage>()},
         {QStringLiteral("sweep"), QString(), 0, TWebPageCreation::OnDemand, TWebPageCaching::Kept, QString(),
          Make<TSweepPage>()},
     };
