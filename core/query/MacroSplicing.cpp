@@ -1,11 +1,14 @@
 #include "core/query/MacroSplicing.h"
 #include "core/common/MacroNames.h"
 #include "core/common/SqlText.h"
+#include "platform/data/EngineDialect.h"
 #include "platform/data/FieldType.h"
+#include "platform/data/SqlScanner.h"
 #include "platform/base/Exception.h"
 #include "core/query/QueryMacroList.h"
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -31,6 +34,12 @@ bool IsLiteralList(const QString& text)
     return literal.match(text).hasMatch();
 }
 
+bool IsOneNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    return number.match(text).hasMatch();
+}
+
 bool IsDateText(const QString& text)
 {
     static const QRegularExpression shape(QStringLiteral(
@@ -51,6 +60,90 @@ QString Quoted(const QString& text, QChar quote)
     QString doubled = text;
     doubled.replace(quote, QString(2, quote));
     return quote + doubled + quote;
+}
+
+// What a value entry is outside quoted literals: NULL, one number, the text of one
+// string literal, or a list written as it stands. Raises for a value its type
+// refuses.
+enum class TLiteralKind { Null, Number, Text, List };
+TLiteralKind LiteralOf(const TMacroEntry& entry, QString* text)
+{
+    const QString value = entry.Value();
+    *text = value;
+    if (entry.Null)
+        return TLiteralKind::Null;
+    const TFieldType type = TFieldType(entry.Type);
+    const auto refuse = [&](const char* what) -> TLiteralKind {
+        throw Exception(QStringLiteral("参数 [%1] 的值 [%2] 不是有效的%3,不能写入SQL语句.")
+                            .arg(entry.Name(), value, QString::fromUtf8(what)));
+    };
+    const auto listed = [&] { return IsOneNumber(value) ? TLiteralKind::Number : TLiteralKind::List; };
+    if (IsNumericType(type) || type == ftBoolean) {
+        if (value.trimmed().isEmpty())
+            return TLiteralKind::Null;
+        return IsNumberList(value) ? listed() : refuse("数值");
+    }
+    if (IsDateTimeType(type)) {
+        if (value.trimmed().isEmpty())
+            return TLiteralKind::Null;
+        *text = value.trimmed();
+        return IsDateText(value) ? TLiteralKind::Text : refuse("日期时间");
+    }
+    if (IsLiteralList(value))
+        return listed();
+    return TLiteralKind::Text;
+}
+
+// Whether what is written at the end of `before` stands where a value stands: after
+// an operator, an opening parenthesis, a comma or a keyword that a value follows, in
+// a clause of values. Not in a clause of names (FROM, JOIN, INTO, UPDATE, TABLE,
+// WINDOW), nor in an ORDER BY or GROUP BY list, where a number is a column's
+// position, nor in a select list, where an engine names a column by its text.
+bool StandsAsValue(const QString& before)
+{
+    const QList<TSqlToken> tokens = ScanSql(before);
+    if (tokens.isEmpty())
+        return false;
+    const TSqlToken& last = tokens.last();
+    const auto isAny = [](const TSqlToken& t, std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&t](const char* w) { return t.Is(w); });
+    };
+    if (last.K == TSqlToken::Punct) {
+        if (last.Text.isEmpty() || !QStringLiteral("=<>!+-*/%|(,").contains(last.Text.back()))
+            return false;
+    } else if (last.K != TSqlToken::Word
+               || !isAny(last, {"WHERE", "AND", "OR", "NOT", "LIKE", "ILIKE", "BETWEEN", "IS", "WHEN", "THEN", "ELSE",
+                                "LIMIT", "OFFSET", "ON", "HAVING", "ESCAPE", "CASE"})) {
+        return false;
+    }
+    // The clause it stands in: the nearest one back at its own level of parentheses
+    // or, inside parentheses that hold none, at the level around them.
+    int depth = 0;
+    for (qsizetype k = tokens.size() - 1; k >= 0; --k) {
+        const TSqlToken& t = tokens.at(k);
+        if (t.K == TSqlToken::Punct && t.Text == u")")
+            ++depth;
+        if (t.K == TSqlToken::Punct && t.Text == u"(" && depth > 0)
+            --depth;
+        if (depth > 0 || t.K != TSqlToken::Word)
+            continue;
+        if (isAny(t, {"SELECT", "BY", "FROM", "JOIN", "INTO", "UPDATE", "TABLE", "WINDOW", "RETURNING"}))
+            return false;
+        if (isAny(t, {"WHERE", "HAVING", "LIMIT", "OFFSET", "FETCH", "SET", "VALUES", "ON"}))
+            return true;
+    }
+    return false;
+}
+
+// Statements an engine prepares: a bound form is made only for them.
+bool Preparable(const QString& text)
+{
+    const QList<TSqlToken> tokens = ScanSql(text);
+    if (tokens.isEmpty())
+        return false;
+    const TSqlToken& t = tokens.first();
+    return t.Is("SELECT") || t.Is("WITH") || t.Is("VALUES") || t.Is("INSERT") || t.Is("UPDATE") || t.Is("DELETE")
+        || (t.K == TSqlToken::Punct && t.Text == u"(");
 }
 
 QString Spliced(const TMacroEntry& entry, QChar quote, TSpliceMode mode)
@@ -97,44 +190,85 @@ private:
 
 QString SqlLiteralOf(const TMacroEntry& entry)
 {
-    if (entry.Null)
+    QString text;
+    switch (LiteralOf(entry, &text)) {
+    case TLiteralKind::Null:
         return QStringLiteral("NULL");
-    const QString value = entry.Value();
-    const TFieldType type = TFieldType(entry.Type);
-    const auto refuse = [&](const char* what) -> QString {
-        throw Exception(QStringLiteral("参数 [%1] 的值 [%2] 不是有效的%3,不能写入SQL语句.")
-                            .arg(entry.Name(), value, QString::fromUtf8(what)));
-    };
-    if (IsNumericType(type) || type == ftBoolean) {
-        if (value.trimmed().isEmpty())
-            return QStringLiteral("NULL");
-        return IsNumberList(value) ? value : refuse("数值");
+    case TLiteralKind::Text:
+        return Quoted(text, QLatin1Char('\''));
+    default:
+        return text;
     }
-    if (IsDateTimeType(type)) {
-        if (value.trimmed().isEmpty())
-            return QStringLiteral("NULL");
-        return IsDateText(value) ? Quoted(value.trimmed(), QLatin1Char('\'')) : refuse("日期时间");
-    }
-    if (IsLiteralList(value))
-        return value;
-    return Quoted(value, QLatin1Char('\''));
 }
 
-QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpliceMode mode, bool* usedValue)
+QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpliceMode mode, bool* usedValue,
+                          TMacroBinding* binding)
 {
     if (usedValue)
         *usedValue = false;
+    if (binding && (mode != TSpliceMode::Sql || !binding->Dialect || !Preparable(text)))
+        binding = nullptr;
     QString result;
     result.reserve(text.size());
     QChar quote;
     qsizetype literalStart = -1;  // where the open quoted literal began
     qsizetype i = 0;
     TListForms forms(list);
+    // The macro that ends at i and whose name begins at formStart, as a parameter
+    // when it stands as a whole value.
+    const auto bind = [&](const TMacroEntry& entry, qsizetype formStart) {
+        const qsizetype macroStart = text.at(formStart - 1) == QLatin1Char('&') ? formStart - 1 : formStart - 2;
+        const auto parameter = [&](const QString& value, bool number) {
+            const QString name = QStringLiteral("qm_b") + QString::number(binding->Names.size() + 1);
+            const std::optional<TBoundLiteral> bound = binding->Dialect->BindLiteral(name, value, number);
+            if (bound) {
+                binding->Names << name;
+                binding->Values << bound->Value;
+            }
+            return bound;
+        };
+        if (quote == QLatin1Char('\'')) {
+            // Alone between the quotes of a literal that has no prefix (E'', N'') where
+            // a value stands.
+            const bool alone = literalStart == macroStart - 1 && i < text.size() && text.at(i) == quote
+                && (i + 1 >= text.size() || text.at(i + 1) != quote)
+                && (literalStart == 0 || IsTokenDelimiter(text.at(literalStart - 1)))
+                && StandsAsValue(result.first(result.size() - 1));
+            if (!alone)
+                return false;
+            const auto bound = parameter(entry.Null ? QString() : entry.Value(), false);
+            if (!bound)
+                return false;
+            result.chop(1);
+            result += bound->Sql;
+            quote = QChar();
+            ++i;
+            return true;
+        }
+        if (!quote.isNull())
+            return false;
+        // A whole token ("&" macros are; a "$$" one must be as well) where a value
+        // stands; a name, a function's or a qualified one's, stays spliced.
+        if ((macroStart > 0 && !IsTokenDelimiter(text.at(macroStart - 1))) || (i < text.size() && !IsTokenDelimiter(text.at(i)))
+            || (i < text.size() && QStringLiteral(".('\"").contains(text.at(i))) || !StandsAsValue(result))
+            return false;
+        QString value;
+        const TLiteralKind kind = LiteralOf(entry, &value);
+        if (kind == TLiteralKind::Null || kind == TLiteralKind::List)
+            return false;
+        const auto bound = parameter(value, kind == TLiteralKind::Number);
+        if (!bound)
+            return false;
+        result += bound->Sql;
+        return true;
+    };
     const auto splice = [&](const TMacroNames::TMatch& m, qsizetype formStart) {
         const TMacroEntry& entry = list.At(m.Item);
         if (usedValue && entry.Origin == TMacroOrigin::Value)
             *usedValue = true;
         i = formStart + m.Length;
+        if (binding && entry.Origin == TMacroOrigin::Value && !entry.Secret && bind(entry, formStart))
+            return;
         if (!entry.Secret || mode == TSpliceMode::Text) {
             result += Spliced(entry, quote, mode);
             return;

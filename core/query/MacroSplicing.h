@@ -1,8 +1,25 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
+class TEngineDialect;
 class TQueryMacroList;
 struct TMacroEntry;
+
+// The bound form of a statement's expansion: a value entry that stands as a whole
+// value (the whole of a single-quoted literal, or outside literals where the splice
+// would write one number or one string literal) becomes a parameter of the
+// statement, bound with the value in the type the engine reads the literal in
+// (TEngineDialect::BindLiteral), so that the statement's text stays the same for
+// other values and can run again prepared. Everything else is spliced: macros in
+// names or inside a longer literal, lists, NULL, a number in an ORDER BY or GROUP BY
+// list (a column's position there), statements that an engine cannot prepare.
+struct TMacroBinding {
+    const TEngineDialect* Dialect = nullptr;
+    QStringList Names;  // each standing in the statement as ":" + name
+    QVariantList Values;
+};
 
 // Expands the macros of a query document's text (SqlMacroSyntax) in one pass that
 // never scans an inserted value again: "&" + name and "&" + position as whole tokens
@@ -25,10 +42,11 @@ struct TMacroEntry;
 // Texts that are no SQL (titles, messages) take every entry as its text (NULL as
 // the empty text, a secret as "******"): TSpliceMode::Text.
 //
-// usedValue, when given, tells whether a value entry went in.
+// usedValue, when given, tells whether a value entry went in. With a binding (in
+// the Sql mode) the bound form is made and the binding receives its parameters.
 enum class TSpliceMode { Sql, Text };
 QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpliceMode mode = TSpliceMode::Sql,
-                          bool* usedValue = nullptr);
+                          bool* usedValue = nullptr, TMacroBinding* binding = nullptr);
 
 // What a value entry becomes outside quoted literals (raises as above).
 QString SqlLiteralOf(const TMacroEntry& entry);

@@ -73,7 +73,7 @@ void TDataSet::Open()
         types << d.DataType;
     for (int i = 0; i < FHiddenColumns; ++i)
         types << ftLargeint;
-    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types);
+    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, types, FPrepared);
     UseKeyset();
     if (types.contains(ftUnknown)) {
         try {
@@ -633,7 +633,7 @@ void TDataSet::PrepareWriter(TRowWriter&)
 
 void TDataSet::ResetSource()
 {
-    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, FRowTypes);
+    FSource = std::make_unique<TRowSource>(FDb, FConn->Dialect(), FSelect, FOrder, FReverseOrder, FBinds, FRowTypes, FPrepared);
     UseKeyset();
     if (FWriter)
         FWriter->Db() = FDb;

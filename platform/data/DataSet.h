@@ -13,6 +13,7 @@ class QSqlQuery;
 class TCustomConnection;
 class TField;
 class TFilterExpression;
+class TPreparedStatements;
 class TRowWriter;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -176,6 +177,8 @@ protected:
     // in the same order. Empty for a statement of the user's own.
     QStringList FSelectColumns;
     QString FSelectFrom;
+    // Statements kept prepared for the next open (a subclass's), or none.
+    TPreparedStatements* FPrepared = nullptr;
 
 private:
     struct TCache {

@@ -344,3 +344,8 @@ const TEngineDialect& TEngineDialect::OfDriver(const QString& driver)
 {
     return Of(EngineOfDriver(driver), QSqlDriver::UnknownDbms);
 }
+
+std::optional<TBoundLiteral> TEngineDialect::BindLiteral(const QString&, const QString&, bool) const
+{
+    return std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class QSqlField;
 class TCustomConnection;
@@ -18,6 +19,13 @@ enum class TNameKind { Table, Field };
 // driver, PostgreSQL's client library behind Qt's PostgreSQL driver. Through ODBC
 // the program reaches the DBMS only by the driver manager.
 enum class TNativeApi { None, Sqlite, Postgres };
+
+// A value bound where a statement would hold it as a literal: the text standing for
+// the parameter, and the value bound there.
+struct TBoundLiteral {
+    QString Sql;
+    QVariant Value;
+};
 
 // The result columns of a statement: name, type and size per column.
 struct TResultColumn {
@@ -59,6 +67,11 @@ public:
     virtual QString LookupName(QSqlDatabase& db, const QString& name) const;
     // A statement parameter's value in the form the engine stores it.
     virtual QVariant BindValue(const QVariant& value) const { return value; }
+    // How the parameter named `parameter` stands in for a literal of text (a number
+    // literal, or the text of a string literal), read by the statement exactly as
+    // that literal would be read. Nothing where the engine types parameters
+    // otherwise than literals: the literal is then written into the statement.
+    virtual std::optional<TBoundLiteral> BindLiteral(const QString& parameter, const QString& text, bool number) const;
     // A field's value (not NULL) in the form its column stores it: the base keeps
     // booleans as 0 and 1.
     virtual QVariant FieldValue(const QVariant& value, TFieldType type) const;

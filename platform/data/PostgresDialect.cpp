@@ -1,4 +1,5 @@
 #include "platform/data/PostgresDialect.h"
+#include <limits>
 #include "platform/data/Connection.h"
 
 #include <QSqlError>
@@ -177,4 +178,22 @@ bool TPostgresDialect::HoldsName(const QString& name, TNameKind kind) const
     return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) {
         return part.toUtf8().size() <= MostBytes;
     });
+}
+
+std::optional<TBoundLiteral> TPostgresDialect::BindLiteral(const QString& parameter, const QString& text,
+                                                          bool number) const
+{
+    const QString placeholder = QLatin1Char(':') + parameter;
+    if (!number)
+        return TBoundLiteral{placeholder, text};
+    const QString trimmed = text.trimmed();
+    bool whole = false;
+    const qint64 value = trimmed.toLongLong(&whole);
+    // The sign is an operator on the literal after it: -2147483648 negates a bigint
+    // literal, so it is a bigint.
+    const quint64 digits = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    const char* type = !whole ? "numeric"
+        : digits <= quint64(std::numeric_limits<qint32>::max()) ? "integer"
+        : digits <= quint64(std::numeric_limits<qint64>::max()) ? "bigint" : "numeric";
+    return TBoundLiteral{QStringLiteral("CAST(%1 AS %2)").arg(placeholder, QLatin1String(type)), trimmed};
 }

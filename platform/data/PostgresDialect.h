@@ -28,4 +28,8 @@ public:
     bool FoldsUnquotedNames() const override { return true; }
     QString Page(qint64 from, int n, qint64* end) const override;
     QString DescribeStatement(const QString& sql) const override;
+    // The server types a parameter by where it stands, a literal by its own form: a
+    // number is cast to the type its literal has (integer, bigint or numeric), a
+    // text stays untyped as a string literal is.
+    std::optional<TBoundLiteral> BindLiteral(const QString& parameter, const QString& text, bool number) const override;
 };

@@ -2,6 +2,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/LocalSql.h"
+#include "platform/data/PreparedStatements.h"
 #include "platform/data/RowWriter.h"
 #include "platform/data/SqlScanner.h"
 
@@ -22,6 +23,15 @@ TQuery::TQuery(QObject* owner)
 TQuery::~TQuery()
 {
     Close();
+    disconnect(FKeptClosing);
+}
+
+void TQuery::SetKeepPrepared(bool keep)
+{
+    Close();
+    disconnect(FKeptClosing);
+    FKeptConn = nullptr;
+    FKept.reset(keep ? new TPreparedStatements : nullptr);
 }
 
 void TQuery::SetSQL(const QString& sql)
@@ -196,6 +206,21 @@ TQuery::TStatement TQuery::PrepareStatement()
         FDb = prepared.Db;
     } else {
         FDb = FConn->Db();
+        if (FKept && !RequestLive) {
+            if (FKeptConn != FConn) {
+                // What was prepared goes before its connection closes: the reading
+                // of this query first, then the kept statements.
+                disconnect(FKeptClosing);
+                FKept->Clear();
+                FKeptConn = FConn;
+                FKeptClosing = connect(FConn, &TCustomConnection::Closing, this, [this] {
+                    Close();
+                    FKept->Clear();
+                }, Qt::DirectConnection);
+            }
+            FKept->Use(FDb);
+            FPrepared = FKept.get();
+        }
     }
     FBinds = BindValues();
     const QList<TSqlToken> tokens = ScanSql(st.Sql);
@@ -211,7 +236,10 @@ TQuery::TStatement TQuery::PrepareStatement()
 
 void TQuery::DescribeFields(const TStatement& statement)
 {
-    const QList<TResultColumn> columns = FConn->Dialect().DescribeResult(FDb, statement.Sql, FBinds);
+    if (FPrepared && !FPrepared->Described(statement.Sql))
+        FPrepared->SetDescribed(statement.Sql, FConn->Dialect().DescribeResult(FDb, statement.Sql, FBinds));
+    const QList<TResultColumn> columns = FPrepared ? *FPrepared->Described(statement.Sql)
+                                                   : FConn->Dialect().DescribeResult(FDb, statement.Sql, FBinds);
     const qsizetype visible = columns.size() - (statement.Rowid ? 1 : 0);
     for (qsizetype i = 0; i < visible; ++i)
         FieldDefs().Add(columns[i].Name, columns[i].Type, columns[i].Size, false);
@@ -263,6 +291,7 @@ void TQuery::PrepareWriter(TRowWriter& writer)
 void TQuery::CloseCursor()
 {
     FDb = QSqlDatabase();
+    FPrepared = nullptr;
     if (!FHeldFiles.isEmpty() && FConn && FConn->Dialect().HasLocalSql()) {
         if (auto* db = qobject_cast<TDatabase*>(FConn))
             db->LocalSql()->Release(FHeldSlot, FHeldFiles);

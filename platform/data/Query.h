@@ -2,6 +2,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Params.h"
 #include "platform/base/Exception.h"
+#include <memory>
+
+class TPreparedStatements;
 
 // Raised by TQuery::Open when the statement ran but returned no result set; the
 // statement's changes are done and RowsAffected says how many rows it touched.
@@ -28,6 +31,11 @@ public:
     TParams& Params() { return FParams; }
     TParam& ParamByName(const QString& name) { return FParams.ParamByName(name); }
     bool RequestLive = false;
+    // Keeps its statements prepared and described after closing, so that opening
+    // one of them again with new parameter values (a statement run once per row of
+    // another result) neither prepares nor describes it again. For statements that
+    // are read only; a live request and local SQL on table folders prepare anew.
+    void SetKeepPrepared(bool keep);
 
     // Runs a statement without result set; returns the rows it touched.
     int ExecSQL();
@@ -54,4 +62,7 @@ private:
     int FRowsAffected = -1;
     QStringList FHeldFiles;
     int FHeldSlot = -1;
+    std::unique_ptr<TPreparedStatements> FKept;
+    TCustomConnection* FKeptConn = nullptr;
+    QMetaObject::Connection FKeptClosing;
 };

@@ -1,6 +1,7 @@
 #include "platform/data/RowSource.h"
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
+#include "platform/data/PreparedStatements.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/base/Exception.h"
 
@@ -17,13 +18,36 @@ constexpr qint64 SkipLimit = 4096;
 }
 
 TRowSource::TRowSource(QSqlDatabase db, const TEngineDialect& dialect, QString select, QString order,
-                       QString reverseOrder, QVariantList binds, QList<TFieldType> types)
+                       QString reverseOrder, QVariantList binds, QList<TFieldType> types, TPreparedStatements* prepared)
     : FDb(db), FDialect(dialect), FSelect(std::move(select)), FOrder(std::move(order)), FReverseOrder(std::move(reverseOrder)),
-      FBinds(std::move(binds)), FTypes(std::move(types))
+      FBinds(std::move(binds)), FTypes(std::move(types)), FPrepared(prepared)
 {
 }
 
-TRowSource::~TRowSource() = default;
+TRowSource::~TRowSource()
+{
+    for (Stream& s : FStreams)
+        Release(s);
+}
+
+// Hands the stream's statement back to the kept statements (or frees it).
+void TRowSource::GiveBack(Stream& s)
+{
+    if (FPrepared && (s.Query || s.Stmt)) {
+        TPreparedStatements::TStatement statement;
+        statement.Query = std::move(s.Query);
+        statement.Stmt = s.Stmt.release();
+        FPrepared->Give(s.Sql, std::move(statement));
+    }
+    s.Query.reset();
+    s.Stmt.reset();
+}
+
+void TRowSource::Release(Stream& s)
+{
+    GiveBack(s);
+    s = Stream();
+}
 
 void TRowSource::TStmtCloser::operator()(sqlite3_stmt* stmt) const
 {
@@ -38,7 +62,7 @@ namespace {
 }
 
 // Binds a value as the engine's driver would bind it.
-int BindSqlite(sqlite3_stmt* stmt, int index, const QVariant& v)
+int BindSqliteValue(sqlite3_stmt* stmt, int index, const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return sqlite3_bind_null(stmt, index);
@@ -78,10 +102,16 @@ void TRowSource::PrepareSqlite(Stream& s, const QString& sql, const QVariantList
     s.Stmt.reset(stmt);
     if (rc != SQLITE_OK || !stmt)
         RaiseSqliteError(db, QStringLiteral("Unable to execute statement"), rc);
+    BindSqlite(s, binds);
+}
+
+void TRowSource::BindSqlite(Stream& s, const QVariantList& binds)
+{
+    sqlite3_stmt* stmt = s.Stmt.get();
     for (int i = 0; i < binds.size(); ++i) {
-        const int bound = BindSqlite(stmt, i + 1, binds[i]);
+        const int bound = BindSqliteValue(stmt, i + 1, binds[i]);
         if (bound != SQLITE_OK)
-            RaiseSqliteError(db, QStringLiteral("Unable to bind parameters"), bound);
+            RaiseSqliteError(sqlite3_db_handle(stmt), QStringLiteral("Unable to bind parameters"), bound);
     }
 }
 
@@ -181,7 +211,7 @@ QList<TFieldType> TRowSource::TypeFromFirstRow()
 void TRowSource::Reset()
 {
     for (Stream& s : FStreams)
-        s = Stream();
+        Release(s);
 }
 
 qint64 TRowSource::Count()
@@ -224,7 +254,7 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n, const TRec
         // After that row: the statement reads from its first row on, and its rows
         // take the places from `from` on.
         const TRecord last = *after;
-        s = Stream();
+        Release(s);
         QVariantList binds;
         QStringList marks;
         for (int index : std::as_const(FKeysetIndexes)) {
@@ -244,7 +274,7 @@ void TRowSource::Restart(Stream& s, bool reverse, qint64 from, int n, const TRec
         s.Keyset = true;
         return;
     }
-    s = Stream();
+    Release(s);
     QString sql = FSelect;
     const QString& order = reverse ? FReverseOrder : FOrder;
     if (!order.isEmpty())
@@ -266,20 +296,33 @@ void TRowSource::ReadChunk(Stream& s)
     QList<TRecord> rows;
     while (StepRow(s))
         rows.append(ReadRow(s));
-    s.Query.reset();
+    GiveBack(s);
     s.Rows = std::move(rows);
 }
 
 void TRowSource::Execute(Stream& s, const QString& sql, const QVariantList& binds)
 {
+    s.Sql = sql;
+    TPreparedStatements::TStatement kept = FPrepared ? FPrepared->Take(sql) : TPreparedStatements::TStatement();
     if (FDialect.NativeApi() == TNativeApi::Sqlite) {
-        PrepareSqlite(s, sql, binds);
+        if (kept.Stmt) {
+            s.Stmt.reset(kept.Stmt);
+            BindSqlite(s, binds);
+        } else {
+            TPreparedStatements::Free(kept);
+            PrepareSqlite(s, sql, binds);
+        }
         return;
     }
-    s.Query = std::make_unique<QSqlQuery>(FDb);
-    s.Query->setForwardOnly(true);
-    if (!s.Query->prepare(sql))
-        RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+    if (kept.Query) {
+        s.Query = std::move(kept.Query);
+    } else {
+        TPreparedStatements::Free(kept);
+        s.Query = std::make_unique<QSqlQuery>(FDb);
+        s.Query->setForwardOnly(true);
+        if (!s.Query->prepare(sql))
+            RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+    }
     for (int i = 0; i < binds.size(); ++i)
         s.Query->bindValue(i, binds[i]);
     if (!s.Query->exec())
@@ -317,7 +360,7 @@ bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
 // process writes it: the rows are those a forward read would give at that instant.
 QList<TRecord> TRowSource::FetchFromEnd(qint64 from, int n)
 {
-    FStreams[0] = Stream();  // as a forward re-run would, the old stream goes
+    Release(FStreams[0]);  // as a forward re-run would, the old stream goes
     const QString sql = QStringLiteral(
         "WITH qm_n(n) AS MATERIALIZED (SELECT COUNT(*) FROM (%1) qm_c) "
         "SELECT qm_r.*, (SELECT n FROM qm_n) FROM (%1 %2 LIMIT max(0, min(%3, (SELECT n FROM qm_n) - %4)) "
@@ -383,8 +426,7 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n, const TRecord
     if (!reverse && !out.isEmpty())
         s.Last = out.last();
     if (s.Done) {
-        s.Query.reset();
-        s.Stmt.reset();
+        GiveBack(s);
         s.Rows.reset();
     }
     return out;

@@ -9,6 +9,7 @@
 
 class QSqlQuery;
 class TEngineDialect;
+class TPreparedStatements;
 struct sqlite3_stmt;
 using TRecord = QList<QVariant>;
 
@@ -23,10 +24,12 @@ using TRecord = QList<QVariant>;
 // another statement run meanwhile would cut an open result short. A jump into the second half of a
 // big SQLite result reads its rows from the end instead, counting the rows in the
 // same statement, so the position holds even when another process changed the rows.
+// Given kept statements, a stream runs one prepared there for its text and gives it
+// back when it ends.
 class TRowSource {
 public:
     TRowSource(QSqlDatabase db, const TEngineDialect& dialect, QString select, QString order, QString reverseOrder,
-               QVariantList binds, QList<TFieldType> types);
+               QVariantList binds, QList<TFieldType> types, TPreparedStatements* prepared = nullptr);
     ~TRowSource();
 
     bool CanReverse() const { return !FReverseOrder.isEmpty(); }
@@ -76,6 +79,7 @@ private:
         qint64 End = 0;  // the chunk of a paged engine ends here
         bool Done = false;
         bool Stepped = false;  // the row at Next is stepped to already
+        QString Sql;           // the statement's text, as kept statements know it
         bool Keyset = false;  // read after a row by its keyset: positions are the reader's
         TRecord Last;  // the last row a forward stream gave
         // A chunk of a paged engine, read whole when its statement ran; Taken is the
@@ -84,6 +88,9 @@ private:
         qsizetype Taken = -1;
         bool IsOpen() const { return Query || Stmt || Rows; }
     };
+    void GiveBack(Stream& s);
+    void Release(Stream& s);
+    void BindSqlite(Stream& s, const QVariantList& binds);
     void Restart(Stream& s, bool reverse, qint64 from, int n, const TRecord* after = nullptr);
     bool KeysetHolds(const TRecord* row) const;
     void ReadChunk(Stream& s);
@@ -102,5 +109,6 @@ private:
     QList<bool> FWanted;
     QStringList FKeysetColumns;
     QList<int> FKeysetIndexes;
+    TPreparedStatements* FPrepared;
     Stream FStreams[2];
 };

@@ -33,6 +33,24 @@ QVariant TSqliteDialect::BindValue(const QVariant& value) const
     }
 }
 
+std::optional<TBoundLiteral> TSqliteDialect::BindLiteral(const QString& parameter, const QString& text,
+                                                        bool number) const
+{
+    const QString placeholder = QLatin1Char(':') + parameter;
+    if (!number)
+        return TBoundLiteral{placeholder, text};
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const qint64 whole = trimmed.toLongLong(&ok);
+    if (ok)
+        return TBoundLiteral{placeholder, whole};
+    // A literal of digits too long for an integer is a real, as is one with a point.
+    const double real = trimmed.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return TBoundLiteral{placeholder, real};
+}
+
 QVariant TSqliteDialect::FieldValue(const QVariant& value, TFieldType type) const
 {
     if (IsDateTimeType(type))

@@ -12,6 +12,9 @@ public:
     bool HoldsName(const QString& name, TNameKind kind) const override;
     QString ColumnType(TFieldType type, int size) const override;
     QVariant BindValue(const QVariant& value) const override;
+    // A bound value has no affinity, as a literal has none: a number binds as the
+    // integer or real the literal would be.
+    std::optional<TBoundLiteral> BindLiteral(const QString& parameter, const QString& text, bool number) const override;
     QVariant FieldValue(const QVariant& value, TFieldType type) const override;
     QString SameValue(TFieldType type) const override;
     bool HasRowid() const override { return true; }

@@ -62,6 +62,8 @@ TParseFrm::TParseFrm(const QString& alias, const TStringItems& contentFields, co
 {
     FListQuery->SetDatabaseName(alias);
     FItemQuery->SetDatabaseName(alias);
+    // A tree's dependent statements run once per leaf with the leaf's values bound.
+    FItemQuery->SetKeepPrepared(true);
     FCondition->SetDatabaseName(alias);
     // The restore writes saved values into script literals; the lookups take them
     // as the values they are.

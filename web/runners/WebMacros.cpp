@@ -27,3 +27,9 @@ QString ExpandWebMacros(const QString& text, const TParamList& params)
 {
     return ExpandWebMacros(text, params, CurrentSessionValue(UserIDValue));
 }
+
+QString ExpandWebMacros(const QString& text, const TParamList& params, TMacroBinding& binding)
+{
+    return ExpandQueryMacros(text, WebMacroList(params, CurrentSessionValue(UserIDValue)), TSpliceMode::Sql, nullptr,
+                             &binding);
+}

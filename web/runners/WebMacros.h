@@ -3,6 +3,7 @@
 #include <QString>
 
 class TQueryMacroList;
+struct TMacroBinding;
 
 // The macros of a statement the web runs: the items of the parameter list, then
 // "$$web.username" for the logged-in user (an item of that name comes first and
@@ -16,6 +17,10 @@ QString ExpandWebMacros(const QString& text, const TParamList& params, const QSt
 
 // The same for the user of the request the calling thread serves.
 QString ExpandWebMacros(const QString& text, const TParamList& params);
+
+// The bound form of that expansion (MacroSplicing.h): values that stand whole become
+// the binding's parameters, so the text is the same for other values.
+QString ExpandWebMacros(const QString& text, const TParamList& params, TMacroBinding& binding);
 
 // The list as the splice reads it.
 TQueryMacroList WebMacroList(const TParamList& params, const QString& userName);
