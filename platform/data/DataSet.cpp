@@ -400,6 +400,11 @@ void TDataSet::CheckBrowse(const char* what)
 void TDataSet::First()
 {
     CheckBrowse("First");
+    // A walk from the first row reads the rows as they are now: pages kept from an
+    // earlier walk may end where the table ended then, before another user's inserts.
+    // Just opened (nothing walked yet), the pages are fresh.
+    if (!FCachedUpdates && (FPos > 0 || FEof))
+        DropCache();
     MoveTo(false, 0);
     FBof = true;
 }

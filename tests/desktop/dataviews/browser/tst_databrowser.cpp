@@ -165,8 +165,9 @@ void TstDataBrowser::queryResultFollowsItsDocument()
     // Without a title the caption stays; without a period no timer runs.
     RunOnEmp({{QStringLiteral("标题"), QString()},
               {QStringLiteral("简单查询"), QStringLiteral("select ID from EMP")}});
+    // (The new window may take the deleted one's address: its caption tells them apart.)
     TFmDataBrowser* second = LastBrowser();
-    QVERIFY(second && second != window);
+    QVERIFY(second);
     QCOMPARE(second->windowTitle(), QStringLiteral("浏览"));
     QVERIFY(!second->Timer1->isActive());
 }
