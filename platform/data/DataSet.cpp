@@ -1,4 +1,5 @@
 #include "platform/data/DataSet.h"
+#include "platform/data/BackgroundCount.h"
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
@@ -513,6 +514,19 @@ std::optional<int> TDataSet::KnownRecordCount() const
     if (const std::optional<qint64> known = FSource->KnownCount())
         return int(*known);
     return std::nullopt;
+}
+
+std::unique_ptr<TBackgroundCount> TDataSet::CountAside()
+{
+    if (KnownRecordCount() || FCachedUpdates)
+        return nullptr;
+    return TBackgroundCount::Start(FDb, FSelect, FBinds);
+}
+
+void TDataSet::TakeCount(qint64 rows)
+{
+    if (!KnownRecordCount() && !FCachedUpdates)
+        FSource->SetKnownCount(rows);
 }
 
 int TDataSet::RecordCount()

@@ -1,0 +1,151 @@
+#include "platform/data/BackgroundCount.h"
+#include "platform/data/Connection.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/SqliteFile.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QThread>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+// The schemas of a SQLite connection and their files; the main one of a connection
+// in memory has no file.
+QList<std::pair<QString, QString>> SchemaFiles(sqlite3* db)
+{
+    QList<std::pair<QString, QString>> files;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return files;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        const QString file = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        if (name != QLatin1String("temp"))
+            files.append({name, file});
+    }
+    sqlite3_finalize(stmt);
+    return files;
+}
+}  // namespace
+
+std::unique_ptr<TBackgroundCount> TBackgroundCount::Start(const QSqlDatabase& db, const QString& select,
+                                                          const QVariantList& binds)
+{
+    std::unique_ptr<TBackgroundCount> count(new TBackgroundCount);
+    count->FDriver = db.driverName();
+    if (sqlite3* handle = SqliteHandle(db)) {
+        count->FFiles = SchemaFiles(handle);
+        if (count->FFiles.isEmpty())
+            return nullptr;
+    } else if (count->FDriver == QLatin1String("QPSQL")) {
+        count->FSourceName = db.connectionName();
+    } else {
+        return nullptr;
+    }
+    count->FSql = QStringLiteral("SELECT COUNT(*) FROM (%1) qm_count").arg(select);
+    count->FBinds = binds;
+    count->FThread = QThread::create([c = count.get()] { c->Run(); });
+    count->FThread->start(QThread::LowPriority);
+    return count;
+}
+
+TBackgroundCount::~TBackgroundCount()
+{
+    Stop();
+    FThread->wait();
+    delete FThread;
+}
+
+void TBackgroundCount::Stop()
+{
+    const std::lock_guard<std::mutex> hold(FLock);
+    FStopped = true;
+    if (FSqlite)
+        sqlite3_interrupt(FSqlite);
+    if (FPgCancel) {
+        char error[256];
+        PQcancel(FPgCancel, error, int(sizeof error));
+    }
+}
+
+QSqlDatabase TBackgroundCount::Open(const QString& name)
+{
+    if (!FSourceName.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(FSourceName, name);
+        if (!db.open())
+            return db;
+        const QVariant handle = db.driver()->handle();
+        if (auto* conn = handle.isValid() ? *static_cast<PGconn* const*>(handle.constData()) : nullptr) {
+            const std::lock_guard<std::mutex> hold(FLock);
+            FPgCancel = PQgetCancel(conn);
+        }
+        return db;
+    }
+    // Only read here: the files' own connections write them.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    const QString main = FFiles.first().first == QLatin1String("main") ? FFiles.first().second : QString();
+    db.setDatabaseName(main.isEmpty() ? QStringLiteral(":memory:") : main);
+    db.setConnectOptions(main.isEmpty() ? QString() : QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        return db;
+    for (const auto& [schema, file] : std::as_const(FFiles)) {
+        if (schema == QLatin1String("main"))
+            continue;
+        QSqlQuery attach(db);
+        attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(SqlDialect::QuoteSqlite(schema)));
+        attach.addBindValue(file);
+        if (!attach.exec()) {
+            db.close();
+            return db;
+        }
+    }
+    const std::lock_guard<std::mutex> hold(FLock);
+    FSqlite = SqliteHandle(db);
+    return db;
+}
+
+qint64 TBackgroundCount::Count(QSqlDatabase& db)
+{
+    {
+        const std::lock_guard<std::mutex> hold(FLock);
+        if (FStopped || !db.isOpen())
+            return -1;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(FSql))
+        return -1;
+    for (int i = 0; i < FBinds.size(); ++i)
+        q.bindValue(i, FBinds[i]);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+void TBackgroundCount::Run()
+{
+    const QString name = NewConnectionName(QStringLiteral("count"));
+    qint64 rows = -1;
+    {
+        QSqlDatabase db = Open(name);
+        rows = Count(db);
+        {
+            const std::lock_guard<std::mutex> hold(FLock);
+            FSqlite = nullptr;
+            if (FPgCancel)
+                PQfreeCancel(std::exchange(FPgCancel, nullptr));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const std::lock_guard<std::mutex> hold(FLock);
+    if (FStopped)
+        return;
+    if (rows >= 0)
+        QMetaObject::invokeMethod(this, [this, rows] { Q_EMIT Counted(rows); }, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT Failed(); }, Qt::QueuedConnection);
+}

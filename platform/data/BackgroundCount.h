@@ -1,0 +1,53 @@
+#pragma once
+#include <QObject>
+#include <QSqlDatabase>
+#include <QVariant>
+#include <memory>
+#include <mutex>
+
+class QThread;
+struct sqlite3;
+struct pg_cancel;
+
+// Counts the rows of a select on a connection of its own, on a thread of its own:
+// a big table's count takes the engine a second or more, and the window that asked
+// goes on answering meanwhile. The connection is made again from the one the
+// statement runs on: the same SQLite files, attached under the same names, opened
+// only for reading; the same server with the same login. Going away stops the
+// engine where it is and waits for the thread, so nothing outlives the object.
+class TBackgroundCount : public QObject {
+    Q_OBJECT
+public:
+    // Begins counting `select` with its binds, as run on `db`; null for an engine
+    // whose connection is not made again here (ODBC, plugins).
+    static std::unique_ptr<TBackgroundCount> Start(const QSqlDatabase& db, const QString& select,
+                                                   const QVariantList& binds);
+    ~TBackgroundCount() override;
+
+Q_SIGNALS:
+    // On the thread that began the count.
+    void Counted(qint64 rows);
+    // The statement could not be counted on a connection of its own (it reads a
+    // table only its own connection holds, say); the caller counts it there.
+    void Failed();
+
+private:
+    TBackgroundCount() = default;
+    void Run();
+    QSqlDatabase Open(const QString& name);
+    qint64 Count(QSqlDatabase& db);
+    void Stop();
+
+    QString FDriver;
+    QString FSourceName;                                 // a server connection, cloned
+    QList<std::pair<QString, QString>> FFiles;           // SQLite: schema name, file
+    QString FSql;
+    QVariantList FBinds;
+    QThread* FThread = nullptr;
+    // What stops the statement under way, set by the counting thread while its
+    // connection is open.
+    std::mutex FLock;
+    bool FStopped = false;
+    sqlite3* FSqlite = nullptr;
+    pg_cancel* FPgCancel = nullptr;
+};
