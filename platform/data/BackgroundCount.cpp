@@ -32,7 +32,7 @@ QList<std::pair<QString, QString>> SchemaFiles(sqlite3* db)
 }  // namespace
 
 std::unique_ptr<TBackgroundCount> TBackgroundCount::Start(const QSqlDatabase& db, const QString& select,
-                                                          const QVariantList& binds)
+                                                          const QVariantList& binds, const QString& keys, qint64 stride)
 {
     std::unique_ptr<TBackgroundCount> count(new TBackgroundCount);
     count->FDriver = db.driverName();
@@ -40,6 +40,10 @@ std::unique_ptr<TBackgroundCount> TBackgroundCount::Start(const QSqlDatabase& db
         count->FFiles = SchemaFiles(handle);
         if (count->FFiles.isEmpty())
             return nullptr;
+        if (stride > 0 && !keys.isEmpty()) {
+            count->FKeys = keys;
+            count->FStride = stride;
+        }
     } else if (count->FDriver == QLatin1String("QPSQL")) {
         count->FSourceName = db.connectionName();
     } else {
@@ -107,6 +111,18 @@ QSqlDatabase TBackgroundCount::Open(const QString& name)
     return db;
 }
 
+qint64 TBackgroundCount::Rows() const
+{
+    const std::lock_guard<std::mutex> hold(FLock);
+    return FRows;
+}
+
+QList<QVariantList> TBackgroundCount::Milestones() const
+{
+    const std::lock_guard<std::mutex> hold(FLock);
+    return FMilestones;
+}
+
 qint64 TBackgroundCount::Count(QSqlDatabase& db)
 {
     {
@@ -114,6 +130,8 @@ qint64 TBackgroundCount::Count(QSqlDatabase& db)
         if (FStopped || !db.isOpen())
             return -1;
     }
+    if (!FKeys.isEmpty())
+        return Walk(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(FSql))
@@ -123,6 +141,50 @@ qint64 TBackgroundCount::Count(QSqlDatabase& db)
     if (!q.exec() || !q.next())
         return -1;
     return q.value(0).toLongLong();
+}
+
+// Steps through the keys straight on the engine: a value is made only for every
+// stride-th row.
+qint64 TBackgroundCount::Walk(QSqlDatabase& db)
+{
+    sqlite3* handle = SqliteHandle(db);
+    sqlite3_stmt* stmt = nullptr;
+    const QString& sql = FKeys;
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return -1;
+    }
+    QList<QVariantList> milestones;
+    qint64 rows = 0;
+    int step;
+    while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (++rows % FStride != 0)
+            continue;
+        QVariantList key;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                key << QVariant(qint64(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                key << QVariant(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                key << QVariant();
+                break;
+            default:
+                key << QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, c)),
+                                        sqlite3_column_bytes16(stmt, c) / qsizetype(sizeof(QChar))));
+            }
+        }
+        milestones << key;
+    }
+    sqlite3_finalize(stmt);
+    if (step != SQLITE_DONE)
+        return -1;
+    const std::lock_guard<std::mutex> hold(FLock);
+    FMilestones = std::move(milestones);
+    return rows;
 }
 
 void TBackgroundCount::Run()
@@ -142,6 +204,7 @@ void TBackgroundCount::Run()
     }
     QSqlDatabase::removeDatabase(name);
     const std::lock_guard<std::mutex> hold(FLock);
+    FRows = rows;
     if (FStopped)
         return;
     if (rows >= 0)

@@ -19,10 +19,18 @@ class TBackgroundCount : public QObject {
     Q_OBJECT
 public:
     // Begins counting `select` with its binds, as run on `db`; null for an engine
-    // whose connection is not made again here (ODBC, plugins).
+    // whose connection is not made again here (ODBC, plugins). On SQLite, given
+    // `keys` (a statement that reads the same rows in the same order, giving only
+    // their order's key, without binds), the rows are counted by walking it, and
+    // the key of every `stride`-th row is kept on the way (see Milestones).
     static std::unique_ptr<TBackgroundCount> Start(const QSqlDatabase& db, const QString& select,
-                                                   const QVariantList& binds);
+                                                   const QVariantList& binds, const QString& keys = QString(),
+                                                   qint64 stride = 0);
     ~TBackgroundCount() override;
+    // Once counted: the rows, and the keys of the rows at stride - 1, 2 * stride - 1, and so on.
+    qint64 Rows() const;
+    QList<QVariantList> Milestones() const;
+    qint64 Stride() const { return FStride; }
 
 Q_SIGNALS:
     // On the thread that began the count.
@@ -36,6 +44,7 @@ private:
     void Run();
     QSqlDatabase Open(const QString& name);
     qint64 Count(QSqlDatabase& db);
+    qint64 Walk(QSqlDatabase& db);
     void Stop();
 
     QString FDriver;
@@ -43,10 +52,15 @@ private:
     QList<std::pair<QString, QString>> FFiles;           // SQLite: schema name, file
     QString FSql;
     QVariantList FBinds;
+    QString FKeys;
+    qint64 FStride = 0;
+    // Written by the counting thread until it ends.
+    qint64 FRows = -1;
+    QList<QVariantList> FMilestones;
     QThread* FThread = nullptr;
     // What stops the statement under way, set by the counting thread while its
     // connection is open.
-    std::mutex FLock;
+    mutable std::mutex FLock;
     bool FStopped = false;
     sqlite3* FSqlite = nullptr;
     pg_cancel* FPgCancel = nullptr;

@@ -520,13 +520,20 @@ std::unique_ptr<TBackgroundCount> TDataSet::CountAside()
 {
     if (KnownRecordCount() || FCachedUpdates)
         return nullptr;
-    return TBackgroundCount::Start(FDb, FSelect, FBinds);
+    // Rows read on after a row by their order's key are counted by walking those
+    // keys, which marks places to jump to on the way (see TRowSource::SetMilestones).
+    QString keys;
+    if (FSource->HasKeyset() && !FSelectFrom.isEmpty())
+        keys = QStringLiteral("SELECT %1 FROM %2 %3").arg(FSource->KeysetColumns().join(QStringLiteral(", ")), FSelectFrom, FOrder);
+    return TBackgroundCount::Start(FDb, FSelect, FBinds, keys, TRowSource::MilestoneStride);
 }
 
-void TDataSet::TakeCount(qint64 rows)
+void TDataSet::TakeCount(const TBackgroundCount& count)
 {
-    if (!KnownRecordCount() && !FCachedUpdates)
-        FSource->SetKnownCount(rows);
+    if (KnownRecordCount() || FCachedUpdates)
+        return;
+    FSource->SetKnownCount(count.Rows());
+    FSource->SetMilestones(count.Milestones(), count.Stride());
 }
 
 int TDataSet::RecordCount()
@@ -665,6 +672,9 @@ void TDataSet::ResetSource()
 void TDataSet::WriteUpdate()
 {
     FSource->Reset();
+    // A row whose key changes takes another place in the order.
+    if (KeyOf(FCur) != KeyOf(FBuf))
+        FSource->SetMilestones({}, 0);
     TRecord read = FCur;
     FCur = FWriter->Update(FCur, FBuf);
     FWrittenPos = FPos;

@@ -73,8 +73,8 @@ public:
     // Begins counting the rows on a connection of its own, off this thread; null
     // where the count is known already, kept here, or not taken so on this engine.
     std::unique_ptr<TBackgroundCount> CountAside();
-    // The rows counted aside for the rows as they are read now.
-    void TakeCount(qint64 rows);
+    // The rows counted aside, for the rows as they are read now.
+    void TakeCount(const TBackgroundCount& count);
 
     virtual bool CanModify() const;
     bool ReadOnly = false;

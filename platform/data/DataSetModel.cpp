@@ -125,10 +125,11 @@ void TDataSetModel::CountRows()
     }
     // The count goes once it has told (its thread is ending).
     connect(FCounting.get(), &TBackgroundCount::Counted, this, [this](qint64 all) {
-        FCounting.release()->deleteLater();
+        TBackgroundCount* done = FCounting.release();
+        done->deleteLater();
         if (!FDataSet || !FDataSet->Active())
             return;
-        FDataSet->TakeCount(all);
+        FDataSet->TakeCount(*done);
         AddCounted(int(all));
     });
     // Counted where the statement runs, as before.

@@ -5,16 +5,20 @@
 #include "platform/data/Field.h"
 #include "platform/data/Params.h"
 #include "platform/data/Query.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/data/Table.h"
 #include "support/TestProgramFolder.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sqlite3.h>
 
 // A grid's model over a big dataset: its first rows at once, the rest counted on a
 // connection and a thread of their own while the event loop goes on.
@@ -28,6 +32,8 @@ private Q_SLOTS:
     void walkGoesOnWhileCounting();
     void goingAwayDuringTheCountStopsIt_data();
     void goingAwayDuringTheCountStopsIt();
+    void jumpGoesOnAfterTheNearestMilestone_data();
+    void jumpGoesOnAfterTheNearestMilestone();
 
 private:
     TTestProgramFolder Folder;
@@ -40,6 +46,25 @@ namespace {
 // Rows enough that counting them takes the engine a good while.
 const QString SlowRows = QStringLiteral(
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c");
+
+// 30,000 rows numbered from 1, without every seventh: no row's key tells its place.
+constexpr int Numbered = 30000;
+const QString MakeNumbered = QStringLiteral(
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000) "
+    "INSERT INTO %1 SELECT x, 'n' || x FROM c WHERE x % 7 <> 0");
+
+int NumberAt(int place)
+{
+    return place + place / 6 + 1;
+}
+
+QStringList Traced;
+
+int Trace(unsigned, void*, void*, void* sql)
+{
+    Traced << QString::fromUtf8(static_cast<const char*>(sql));
+    return 0;
+}
 
 bool CountConnectionLeft()
 {
@@ -63,6 +88,8 @@ void TstDataSetModel::initTestCase()
     QVERIFY(q.exec(SlowRows.arg(5000).replace(QLatin1String("SELECT x FROM c"),
                                               QLatin1String("INSERT INTO T SELECT x, 'r' || x FROM c"))));
     QVERIFY(q.exec(QStringLiteral("CREATE TEMP TABLE ONLY_HERE AS SELECT * FROM T")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE NUMBERED (ID integer primary key, NAME text)")));
+    QVERIFY(q.exec(MakeNumbered.arg(QStringLiteral("NUMBERED"))));
 
     TAliasRegistry().AddStandardAlias(QStringLiteral("FOLDER"), Dir.filePath(QStringLiteral("folder")));
     QDir().mkpath(Dir.filePath(QStringLiteral("folder")));
@@ -72,6 +99,10 @@ void TstDataSetModel::initTestCase()
     make.ExecSQL();
     make.SetSQL(SlowRows.arg(3000).replace(QLatin1String("SELECT x FROM c"),
                                            QLatin1String("INSERT INTO ITEMS SELECT x, 'i' || x FROM c")));
+    make.ExecSQL();
+    make.SetSQL(QStringLiteral("CREATE TABLE NUMBERED (ID integer, NAME varchar(10))"));
+    make.ExecSQL();
+    make.SetSQL(MakeNumbered.arg(QStringLiteral("NUMBERED")));
     make.ExecSQL();
 }
 
@@ -216,6 +247,45 @@ void TstDataSetModel::goingAwayDuringTheCountStopsIt()
         QCOMPARE(model->rowCount(), 0);
     if (what == QLatin1String("database"))
         Lite = Session().OpenDatabase(QStringLiteral("LITE"));
+}
+
+void TstDataSetModel::jumpGoesOnAfterTheNearestMilestone_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow("in the order of its key") << "LITE";
+    QTest::newRow("in the order rows were added") << "FOLDER";
+}
+
+void TstDataSetModel::jumpGoesOnAfterTheNearestMilestone()
+{
+    QFETCH(QString, database);
+    TTable t;
+    t.SetDatabaseName(database);
+    t.SetTableName(QStringLiteral("NUMBERED"));
+    t.Open();
+    TDataSetModel model(&t);
+    model.SetCountLater(true);
+    QCOMPARE(model.rowCount(), 256);
+    const int rows = Numbered - Numbered / 7;
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), rows, 20000);
+    sqlite3* handle = SqliteHandle(Lite->Db());
+    Traced.clear();
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Trace, nullptr);
+    const auto untrace = qScopeGuard([handle] { sqlite3_trace_v2(handle, 0, nullptr, nullptr); });
+    // Far ahead, back, on either side of a milestone, at the last rows.
+    for (int place : {15000, 4096, 4095, rows - 1, 8191, 8192, 100, rows - 4097, 4097}) {
+        QCOMPARE(model.data(model.index(place, 0)).toInt(), NumberAt(place));
+        QCOMPARE(model.data(model.index(place, 1)).toString(), QStringLiteral("n%1").arg(NumberAt(place)));
+    }
+    if (database == QLatin1String("LITE")) {
+        // No jump stepped over more rows than lie between two milestones.
+        QVERIFY(!Traced.isEmpty());
+        const QRegularExpression offset(QStringLiteral("OFFSET (\\d+)"));
+        for (const QString& sql : std::as_const(Traced)) {
+            const QRegularExpressionMatch m = offset.match(sql);
+            QVERIFY2(m.hasMatch() && m.captured(1).toLongLong() < TRowSource::MilestoneStride, qPrintable(sql));
+        }
+    }
 }
 
 QTEST_MAIN(TstDataSetModel)
