@@ -111,12 +111,6 @@ QSqlDatabase TBackgroundCount::Open(const QString& name)
     return db;
 }
 
-qint64 TBackgroundCount::Rows() const
-{
-    const std::lock_guard<std::mutex> hold(FLock);
-    return FRows;
-}
-
 QList<QVariantList> TBackgroundCount::Milestones() const
 {
     const std::lock_guard<std::mutex> hold(FLock);
@@ -130,8 +124,6 @@ qint64 TBackgroundCount::Count(QSqlDatabase& db)
         if (FStopped || !db.isOpen())
             return -1;
     }
-    if (!FKeys.isEmpty())
-        return Walk(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(FSql))
@@ -144,15 +136,15 @@ qint64 TBackgroundCount::Count(QSqlDatabase& db)
 }
 
 // Steps through the keys straight on the engine: a value is made only for every
-// stride-th row.
-qint64 TBackgroundCount::Walk(QSqlDatabase& db)
+// stride-th row. The walk must meet as many rows as were counted.
+bool TBackgroundCount::Walk(QSqlDatabase& db, qint64 counted)
 {
     sqlite3* handle = SqliteHandle(db);
     sqlite3_stmt* stmt = nullptr;
     const QString& sql = FKeys;
     if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return -1;
+        return false;
     }
     QList<QVariantList> milestones;
     qint64 rows = 0;
@@ -180,20 +172,37 @@ qint64 TBackgroundCount::Walk(QSqlDatabase& db)
         milestones << key;
     }
     sqlite3_finalize(stmt);
-    if (step != SQLITE_DONE)
-        return -1;
+    if (step != SQLITE_DONE || rows != counted)
+        return false;
     const std::lock_guard<std::mutex> hold(FLock);
     FMilestones = std::move(milestones);
-    return rows;
+    return true;
+}
+
+void TBackgroundCount::Tell(std::function<void()> tell)
+{
+    const std::lock_guard<std::mutex> hold(FLock);
+    if (!FStopped)
+        QMetaObject::invokeMethod(this, std::move(tell), Qt::QueuedConnection);
 }
 
 void TBackgroundCount::Run()
 {
     const QString name = NewConnectionName(QStringLiteral("count"));
-    qint64 rows = -1;
     {
         QSqlDatabase db = Open(name);
-        rows = Count(db);
+        // The count and the walk read one state of the files, whatever other
+        // connections write meanwhile.
+        const bool walks = !FKeys.isEmpty() && db.isOpen() && db.transaction();
+        const qint64 rows = Count(db);
+        if (rows >= 0)
+            Tell([this, rows] { Q_EMIT Counted(rows); });
+        else
+            Tell([this] { Q_EMIT Failed(); });
+        if (walks && rows >= 0 && Walk(db, rows))
+            Tell([this] { Q_EMIT Marked(); });
+        if (walks)
+            db.rollback();
         {
             const std::lock_guard<std::mutex> hold(FLock);
             FSqlite = nullptr;
@@ -203,12 +212,4 @@ void TBackgroundCount::Run()
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    const std::lock_guard<std::mutex> hold(FLock);
-    FRows = rows;
-    if (FStopped)
-        return;
-    if (rows >= 0)
-        QMetaObject::invokeMethod(this, [this, rows] { Q_EMIT Counted(rows); }, Qt::QueuedConnection);
-    else
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT Failed(); }, Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -21,20 +22,22 @@ public:
     // Begins counting `select` with its binds, as run on `db`; null for an engine
     // whose connection is not made again here (ODBC, plugins). On SQLite, given
     // `keys` (a statement that reads the same rows in the same order, giving only
-    // their order's key, without binds), the rows are counted by walking it, and
-    // the key of every `stride`-th row is kept on the way (see Milestones).
+    // their order's key, without binds), the rows are then walked through it, in
+    // the same read of the files as the count, and the key of every `stride`-th
+    // row is kept on the way (see Milestones).
     static std::unique_ptr<TBackgroundCount> Start(const QSqlDatabase& db, const QString& select,
                                                    const QVariantList& binds, const QString& keys = QString(),
                                                    qint64 stride = 0);
     ~TBackgroundCount() override;
-    // Once counted: the rows, and the keys of the rows at stride - 1, 2 * stride - 1, and so on.
-    qint64 Rows() const;
+    // Once marked: the keys of the rows at stride - 1, 2 * stride - 1, and so on.
     QList<QVariantList> Milestones() const;
     qint64 Stride() const { return FStride; }
 
 Q_SIGNALS:
     // On the thread that began the count.
     void Counted(qint64 rows);
+    // After Counted, when keys were given: the milestones are there.
+    void Marked();
     // The statement could not be counted on a connection of its own (it reads a
     // table only its own connection holds, say); the caller counts it there.
     void Failed();
@@ -44,7 +47,9 @@ private:
     void Run();
     QSqlDatabase Open(const QString& name);
     qint64 Count(QSqlDatabase& db);
-    qint64 Walk(QSqlDatabase& db);
+    bool Walk(QSqlDatabase& db, qint64 rows);
+    // Posts a call of `tell` to this object's thread unless stopped meanwhile.
+    void Tell(std::function<void()> tell);
     void Stop();
 
     QString FDriver;
@@ -54,9 +59,7 @@ private:
     QVariantList FBinds;
     QString FKeys;
     qint64 FStride = 0;
-    // Written by the counting thread until it ends.
-    qint64 FRows = -1;
-    QList<QVariantList> FMilestones;
+    QList<QVariantList> FMilestones;  // written by the counting thread until it ends
     QThread* FThread = nullptr;
     // What stops the statement under way, set by the counting thread while its
     // connection is open.

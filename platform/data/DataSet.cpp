@@ -520,20 +520,24 @@ std::unique_ptr<TBackgroundCount> TDataSet::CountAside()
 {
     if (KnownRecordCount() || FCachedUpdates)
         return nullptr;
-    // Rows read on after a row by their order's key are counted by walking those
-    // keys, which marks places to jump to on the way (see TRowSource::SetMilestones).
+    // Rows read on after a row by their order's key are then walked by those keys,
+    // which marks places to jump to (see TRowSource::SetMilestones).
     QString keys;
     if (FSource->HasKeyset() && !FSelectFrom.isEmpty())
         keys = QStringLiteral("SELECT %1 FROM %2 %3").arg(FSource->KeysetColumns().join(QStringLiteral(", ")), FSelectFrom, FOrder);
     return TBackgroundCount::Start(FDb, FSelect, FBinds, keys, TRowSource::MilestoneStride);
 }
 
-void TDataSet::TakeCount(const TBackgroundCount& count)
+void TDataSet::TakeCount(qint64 rows)
 {
-    if (KnownRecordCount() || FCachedUpdates)
-        return;
-    FSource->SetKnownCount(count.Rows());
-    FSource->SetMilestones(count.Milestones(), count.Stride());
+    if (!KnownRecordCount() && !FCachedUpdates)
+        FSource->SetKnownCount(rows);
+}
+
+void TDataSet::TakeMilestones(const TBackgroundCount& count)
+{
+    if (Active() && !FCachedUpdates)
+        FSource->SetMilestones(count.Milestones(), count.Stride());
 }
 
 int TDataSet::RecordCount()

@@ -73,8 +73,10 @@ public:
     // Begins counting the rows on a connection of its own, off this thread; null
     // where the count is known already, kept here, or not taken so on this engine.
     std::unique_ptr<TBackgroundCount> CountAside();
-    // The rows counted aside, for the rows as they are read now.
-    void TakeCount(const TBackgroundCount& count);
+    // The rows counted aside, for the rows as they are read now, and then the
+    // milestones marked with that count.
+    void TakeCount(qint64 rows);
+    void TakeMilestones(const TBackgroundCount& count);
 
     virtual bool CanModify() const;
     bool ReadOnly = false;

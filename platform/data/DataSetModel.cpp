@@ -17,6 +17,7 @@ TDataSetModel::~TDataSetModel() = default;
 void TDataSetModel::StopCount()
 {
     FCounting.reset();
+    FCountPending = false;
 }
 
 void TDataSetModel::OnDataEvent(int event)
@@ -116,24 +117,34 @@ void TDataSetModel::ReleaseCount()
 
 void TDataSetModel::CountRows()
 {
-    if (!FDataSet || !FDataSet->Active() || FRows < 0 || FCounting)
+    if (!FDataSet || !FDataSet->Active() || FRows < 0 || FCountPending)
         return;
+    FCounting.reset();
     FCounting = FDataSet->CountAside();
     if (!FCounting) {
         AddCounted(FDataSet->RecordCount());
         return;
     }
-    // The count goes once it has told (its thread is ending).
+    FCountPending = true;
     connect(FCounting.get(), &TBackgroundCount::Counted, this, [this](qint64 all) {
-        TBackgroundCount* done = FCounting.release();
-        done->deleteLater();
+        FCountPending = false;
+        // Where milestones follow, the count stays until they are there.
+        if (FCounting->Stride() <= 0)
+            FCounting.release()->deleteLater();
         if (!FDataSet || !FDataSet->Active())
             return;
-        FDataSet->TakeCount(*done);
+        FDataSet->TakeCount(all);
         AddCounted(int(all));
+    });
+    connect(FCounting.get(), &TBackgroundCount::Marked, this, [this] {
+        TBackgroundCount* done = FCounting.release();
+        done->deleteLater();
+        if (FDataSet && FDataSet->Active())
+            FDataSet->TakeMilestones(*done);
     });
     // Counted where the statement runs, as before.
     connect(FCounting.get(), &TBackgroundCount::Failed, this, [this] {
+        FCountPending = false;
         FCounting.release()->deleteLater();
         if (FDataSet && FDataSet->Active())
             AddCounted(FDataSet->RecordCount());
@@ -162,7 +173,7 @@ void TDataSetModel::AddCounted(int all)
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
 {
     TRecord probe;
-    return !parent.isValid() && FCounting && FInsertRow < 0 && FDataSet && FDataSet->Active() &&
+    return !parent.isValid() && FCountPending && FInsertRow < 0 && FDataSet && FDataSet->Active() &&
            FDataSet->RecordAt(FRows, &probe);
 }
 

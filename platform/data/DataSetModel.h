@@ -59,4 +59,5 @@ private:
     mutable bool FCountWaiting = false;
     int FInsertRow = -1;
     std::unique_ptr<TBackgroundCount> FCounting;
+    bool FCountPending = false;  // the count has not arrived yet
 };

@@ -268,6 +268,9 @@ void TstDataSetModel::jumpGoesOnAfterTheNearestMilestone()
     QCOMPARE(model.rowCount(), 256);
     const int rows = Numbered - Numbered / 7;
     QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), rows, 20000);
+    // The milestones follow the count.
+    QTRY_VERIFY(!CountConnectionLeft());
+    QCoreApplication::processEvents();
     sqlite3* handle = SqliteHandle(Lite->Db());
     Traced.clear();
     sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Trace, nullptr);
