@@ -3,8 +3,9 @@
 // and read the first 50 rows, (b) jump to the last row and read 50 rows, (c) copy
 // all rows to a new table file (each copy removed after its round). Side figures
 // with their own ratios: (d) the count a grid takes off its thread once it shows
-// the first rows, against the shell's COUNT(*); (e) with that count in, a grid's
-// jump to the middle row and 50 rows read there, against the shell's OFFSET.
+// the first rows, against the shell's COUNT(*); (e) with that count in, and the
+// keys it marks to jump by, a grid's jump to the middle row and 50 rows read
+// there, against the shell's OFFSET.
 // Ours and the shell take turns; each figure is printed with the spread of its
 // runs. The last line is the worst ratio of medians. A side figure without a peer:
 // edits posted one at a time to the keyed table, each row found by its key and the
@@ -25,6 +26,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -150,6 +152,10 @@ int main(int argc, char** argv)
             loop.exec();
             if (model.rowCount() != Rows)
                 std::exit(2);
+            // The keys to jump by are marked after the count, on its connection.
+            while (QSqlDatabase::connectionNames().join(u' ').contains(QLatin1String("count")))
+                loop.processEvents(QEventLoop::AllEvents, 10);
+            loop.processEvents();
             jumps.push_back(TimeRuns(1, [&] {
                 QString sink;
                 for (int r = Rows / 2; r < Rows / 2 + 50; ++r)

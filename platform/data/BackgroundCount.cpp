@@ -31,7 +31,7 @@ QList<std::pair<QString, QString>> SchemaFiles(sqlite3* db)
 }
 }  // namespace
 
-std::unique_ptr<TBackgroundCount> TBackgroundCount::Start(const QSqlDatabase& db, const QString& select,
+std::unique_ptr<TBackgroundCount> TBackgroundCount::Start(const QSqlDatabase& db, const QString& sql,
                                                           const QVariantList& binds, const QString& keys, qint64 stride)
 {
     std::unique_ptr<TBackgroundCount> count(new TBackgroundCount);
@@ -49,7 +49,7 @@ std::unique_ptr<TBackgroundCount> TBackgroundCount::Start(const QSqlDatabase& db
     } else {
         return nullptr;
     }
-    count->FSql = QStringLiteral("SELECT COUNT(*) FROM (%1) qm_count").arg(select);
+    count->FSql = sql;
     count->FBinds = binds;
     count->FThread = QThread::create([c = count.get()] { c->Run(); });
     count->FThread->start(QThread::LowPriority);

@@ -19,13 +19,14 @@ struct pg_cancel;
 class TBackgroundCount : public QObject {
     Q_OBJECT
 public:
-    // Begins counting `select` with its binds, as run on `db`; null for an engine
-    // whose connection is not made again here (ODBC, plugins). On SQLite, given
+    // Begins running `count` (a statement giving the number of rows) with its binds
+    // on a connection made again from `db`; null for an engine whose connection is
+    // not made again here (ODBC, plugins). On SQLite, given
     // `keys` (a statement that reads the same rows in the same order, giving only
     // their order's key, without binds), the rows are then walked through it, in
     // the same read of the files as the count, and the key of every `stride`-th
     // row is kept on the way (see Milestones).
-    static std::unique_ptr<TBackgroundCount> Start(const QSqlDatabase& db, const QString& select,
+    static std::unique_ptr<TBackgroundCount> Start(const QSqlDatabase& db, const QString& count,
                                                    const QVariantList& binds, const QString& keys = QString(),
                                                    qint64 stride = 0);
     ~TBackgroundCount() override;

@@ -525,7 +525,12 @@ std::unique_ptr<TBackgroundCount> TDataSet::CountAside()
     QString keys;
     if (FSource->HasKeyset() && !FSelectFrom.isEmpty())
         keys = QStringLiteral("SELECT %1 FROM %2 %3").arg(FSource->KeysetColumns().join(QStringLiteral(", ")), FSelectFrom, FOrder);
-    return TBackgroundCount::Start(FDb, FSelect, FBinds, keys, TRowSource::MilestoneStride);
+    // A plain read of a table is counted as the table's rows, which the engine
+    // counts without reading them.
+    const QString count = !FSelectFrom.isEmpty() && FBinds.isEmpty()
+                              ? QStringLiteral("SELECT COUNT(*) FROM %1").arg(FSelectFrom)
+                              : QStringLiteral("SELECT COUNT(*) FROM (%1) qm_count").arg(FSelect);
+    return TBackgroundCount::Start(FDb, count, FBinds, keys, TRowSource::MilestoneStride);
 }
 
 void TDataSet::TakeCount(qint64 rows)
