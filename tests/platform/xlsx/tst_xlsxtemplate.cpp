@@ -115,6 +115,8 @@ private Q_SLOTS:
     void templateFormattingSurvives();
     void readsTypedCells_data();
     void readsTypedCells();
+    void textCellsReadBackAsWritten_data();
+    void textCellsReadBackAsWritten();
     void bigTableIsStreamed();
     void addresses_data();
     void addresses();
@@ -226,6 +228,40 @@ void TstXlsxTemplate::readsTypedCells()
     const TXlsxValue value = reader.Cell(reader.ActiveSheet(), row, 1);
     QCOMPARE(value.Kind, kind);
     QCOMPARE(value.ToText(), text);
+}
+
+void TstXlsxTemplate::textCellsReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("markup") << "<a href=\"x\">&amp;</a>" << "<a href=\"x\">&amp;</a>";
+    QTest::newRow("Chinese") << "客户名称 北京" << "客户名称 北京";
+    QTest::newRow("two-byte letters") << "café Straße" << "café Straße";
+    QTest::newRow("beyond the basic plane") << "表😀𠀀" << "表😀𠀀";
+    QTest::newRow("control characters") << QStringLiteral("a\x01" "b\tc\x1f") << "ab\tc";
+    const QString letters = QString(20000, u'é') + QString(20000, u'字');
+    QTest::newRow("past the most a cell holds") << letters << letters.left(32767);
+    // The cut falls between the halves of a pair: the half left goes as UTF-8 does.
+    const QString pairAtCut = QString(32766, u'a') + QStringLiteral("😀");
+    QTest::newRow("a pair across the cut") << pairAtCut << QString::fromUtf8(pairAtCut.left(32767).toUtf8());
+}
+
+// Every text of a table is encoded as it is written: what a reader reads back is
+// the text, cut at the most a cell holds.
+void TstXlsxTemplate::textCellsReadBackAsWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    const QString templ = Dir.filePath(QStringLiteral("文本模板.xlsx"));
+    const QString out = Dir.filePath(QStringLiteral("文本.xlsx"));
+    WriteReportTemplate(templ);
+    TXlsxTemplate book(templ);
+    book.AddTable(0, 20, 1, std::make_unique<TListRows>(QList<QList<TXlsxValue>>{
+        {TXlsxValue::OfText(text), TXlsxValue::OfText(QStringLiteral("后"))}}));
+    book.Save(out);
+    TXlsxReader reader(out);
+    QCOMPARE(reader.Cell(0, 20, 1).Str, read);
+    QCOMPARE(reader.Cell(0, 20, 2).Str, QStringLiteral("后"));
 }
 
 void TstXlsxTemplate::bigTableIsStreamed()
