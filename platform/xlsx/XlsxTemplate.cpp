@@ -1,5 +1,6 @@
 #include "platform/xlsx/XlsxTemplate.h"
 #include "platform/xlsx/XlsxAddress.h"
+#include "platform/xlsx/XlsxEntryPipe.h"
 #include "platform/xlsx/XlsxFormula.h"
 #include "platform/xlsx/XlsxPackage.h"
 #include "platform/xlsx/XlsxStyles.h"
@@ -8,6 +9,7 @@
 #include "platform/base/Exception.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -154,10 +156,16 @@ public:
         const qsizetype at = outer.indexOf(Placeholder);
 
         FZip.Begin(part, true);
-        FZip.Write(outer.constData(), at);
-        MergeRows(rows);
-        FZip.Write(FOut);
-        FZip.Write(outer.constData() + at + Placeholder.size(), outer.size() - at - Placeholder.size());
+        {
+            TXlsxEntryPipe pipe(FZip);
+            FPipe = &pipe;
+            const auto unset = qScopeGuard([this] { FPipe = nullptr; });
+            FOut = outer.left(at);
+            MergeRows(rows);
+            FOut.append(outer.constData() + at + Placeholder.size(), outer.size() - at - Placeholder.size());
+            pipe.Write(FOut);
+            pipe.Close();
+        }
         FZip.End();
     }
 
@@ -326,9 +334,9 @@ private:
                     Advance(t);
                 }
             }
-            if (FOut.size() > (1 << 18)) {
-                FZip.Write(FOut);
-                FOut.clear();
+            if (FOut.size() > PieceBytes) {
+                FPipe->Write(FOut);
+                FOut.reserve(PieceBytes + PieceBytes / 4);
             }
         }
     }
@@ -446,7 +454,11 @@ private:
     };
 
     TXlsxStyles& FStyles;
+    // The sheet goes to the zip in pieces of about this size.
+    static constexpr qsizetype PieceBytes = 1 << 18;
+
     TXlsxZipWriter& FZip;
+    TXlsxEntryPipe* FPipe = nullptr;  // while the rows are written
     TSheetEdits& FEdits;
     double FDateShift;   // day numbers of workbooks counting from 1904
     QByteArray FPrefix;

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <csignal>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(TXlsxValue::TKind)
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void textCellsReadBackAsWritten_data();
     void textCellsReadBackAsWritten();
     void bigTableIsStreamed();
+    void failedWriteOfABigTableLeavesNoFile();
     void addresses_data();
     void addresses();
     void badInputLeavesNoFile_data();
@@ -301,6 +304,35 @@ void TstXlsxTemplate::bigTableIsStreamed()
 #else
     Q_UNUSED(peakBefore);
 #endif
+}
+
+// The sheet is written on while its next rows are made: a write that fails there
+// (the file may grow no further) ends the save with its message, and no file.
+void TstXlsxTemplate::failedWriteOfABigTableLeavesNoFile()
+{
+    const QString templ = Dir.filePath(QStringLiteral("满模板.xlsx"));
+    const QString out = Dir.filePath(QStringLiteral("满.xlsx"));
+    WriteReportTemplate(templ);
+    TXlsxTemplate book(templ);
+    book.AddTable(0, 2, 0, std::make_unique<TCountingRows>(400000));
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, sigxfsz);
+    });
+    rlimit small = before;
+    small.rlim_cur = 512 * 1024;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QString message;
+    try {
+        book.Save(out);
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("不能写入 Excel 文件 [")), qPrintable(message));
+    QVERIFY(!QFile::exists(out));
 }
 
 void TstXlsxTemplate::addresses_data()
