@@ -1,5 +1,6 @@
 #include "support/TestPg.h"
 #include "platform/base/IniFile.h"
+#include "platform/data/Database.h"
 #include <QFile>
 #include <QHash>
 
@@ -54,4 +55,14 @@ void TTestPg::WriteDbExpressConnection(const QString& file, const QString& name,
     connections.WriteString(name, QStringLiteral("HostName"), Host);
     connections.WriteString(name, QStringLiteral("Port"), QString::number(Port));
     connections.WriteString(name, QStringLiteral("Database"), database.isEmpty() ? Database : database);
+}
+
+TDatabase* TTestPg::OpenDatabase(const QString& alias, QObject* owner) const
+{
+    auto* db = new TDatabase(owner);
+    db->SetDatabaseName(alias);
+    db->SetParamValue(QStringLiteral("user name"), User);
+    db->SetParamValue(QStringLiteral("Password"), Password);
+    db->Open();
+    return db;
 }

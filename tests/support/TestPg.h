@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/data/Connection.h"
 
+class QObject;
+class TDatabase;
+
 #include <QString>
 #include <optional>
 
@@ -22,6 +25,9 @@ struct TTestPg {
     // Writes the section `name` of a dbExpress connection file for this server (the
     // fixture's own database when none is named). The login is not part of it.
     void WriteDbExpressConnection(const QString& file, const QString& name, const QString& database = QString()) const;
+    // A database object on the alias, owned by `owner`, opened with this server's login
+    // (a file alias takes no login and ignores it).
+    TDatabase* OpenDatabase(const QString& alias, QObject* owner) const;
 
     // Nothing (and the reason in `why`) when the fixture did not start.
     static std::optional<TTestPg> Read(QString* why = nullptr);

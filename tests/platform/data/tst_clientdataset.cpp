@@ -54,14 +54,7 @@ void TstClientDataSet::initTestCase()
     reg.Add(QStringLiteral("PG1"), Pg->AliasParams());
     reg.AddStandardAlias(QStringLiteral("FILES"), Dir.path());
     for (const QString& alias : {QStringLiteral("SQLITE1"), QStringLiteral("PG1")}) {
-        auto* db = new TDatabase(this);
-        db->SetDatabaseName(alias);
-        if (alias == u"PG1") {
-            db->SetParamValue(QStringLiteral("user name"), Pg->User);
-            db->SetParamValue(QStringLiteral("Password"), Pg->Password);
-        }
-        db->Open();
-        Databases << db;
+        Databases << Pg->OpenDatabase(alias, this);
     }
     Pg->WriteDbExpressConnection(Dir.filePath(QStringLiteral("dbxconnections.ini")), QStringLiteral("PGTEST"));
     qputenv("QM_DBX_CONNECTIONS", Dir.filePath(QStringLiteral("dbxconnections.ini")).toUtf8());

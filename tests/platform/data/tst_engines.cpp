@@ -78,14 +78,7 @@ void TstEngines::initTestCase()
     reg.Add(QStringLiteral("ODBCLITE"), p);
     reg.AddStandardAlias(QStringLiteral("FILES"), Dir.path());
     for (const QString& alias : {QStringLiteral("SQLITE1"), QStringLiteral("PG1"), QStringLiteral("ODBCPG"), QStringLiteral("ODBCLITE")}) {
-        auto* db = new TDatabase(this);
-        db->SetDatabaseName(alias);
-        if (alias.contains(QStringLiteral("PG"))) {
-            db->SetParamValue(QStringLiteral("user name"), Pg->User);
-            db->SetParamValue(QStringLiteral("Password"), Pg->Password);
-        }
-        db->Open();
-        Databases << db;
+        Databases << Pg->OpenDatabase(alias, this);
     }
     // The connection file names the test server; the driver file is the shipped one.
     Pg->WriteDbExpressConnection(Dir.filePath(QStringLiteral("dbxconnections.ini")), QStringLiteral("PGTEST"));

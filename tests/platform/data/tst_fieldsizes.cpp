@@ -63,14 +63,7 @@ void TstFieldSizes::initTestCase()
     reg.Add(QStringLiteral("ODBCPG"), p);
     reg.AddStandardAlias(QStringLiteral("FILES"), Dir.path());
     for (const QString& alias : {QStringLiteral("LITE"), QStringLiteral("PG"), QStringLiteral("ODBCPG")}) {
-        auto* db = new TDatabase(this);
-        db->SetDatabaseName(alias);
-        if (alias.contains(QStringLiteral("PG"))) {
-            db->SetParamValue(QStringLiteral("user name"), pg->User);
-            db->SetParamValue(QStringLiteral("Password"), pg->Password);
-        }
-        db->Open();
-        Databases << db;
+        Databases << pg->OpenDatabase(alias, this);
     }
 }
 

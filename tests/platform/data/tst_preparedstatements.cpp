@@ -128,14 +128,7 @@ void TstPreparedStatements::initTestCase()
     reg.Add(QStringLiteral("KEPTLITE"), p);
     reg.Add(QStringLiteral("KEPTPG"), Pg->AliasParams());
     for (const QString& alias : {QStringLiteral("KEPTLITE"), QStringLiteral("KEPTPG")}) {
-        auto* db = new TDatabase(this);
-        db->SetDatabaseName(alias);
-        if (alias == u"KEPTPG") {
-            db->SetParamValue(QStringLiteral("user name"), Pg->User);
-            db->SetParamValue(QStringLiteral("Password"), Pg->Password);
-        }
-        db->Open();
-        Databases << db;
+        Databases << Pg->OpenDatabase(alias, this);
         TQuery q;
         q.SetDatabaseName(alias);
         q.SetSQL(QStringLiteral("drop table if exists KEPT_N"));

@@ -59,12 +59,7 @@ void TstTableIndexes::initTestCase()
     p.Set(QStringLiteral("DSN"), Pg->OdbcPgDsn);
     reg.Add(QStringLiteral("IXODBC"), p);
     for (const QString& alias : {QStringLiteral("IXPG"), QStringLiteral("IXODBC")}) {
-        auto* db = new TDatabase(this);
-        db->SetDatabaseName(alias);
-        db->SetParamValue(QStringLiteral("user name"), Pg->User);
-        db->SetParamValue(QStringLiteral("Password"), Pg->Password);
-        db->Open();
-        Databases << db;
+        Databases << Pg->OpenDatabase(alias, this);
     }
     QSqlQuery q(Databases.first()->Db());
     q.exec(QStringLiteral("DROP TABLE IF EXISTS tix_cust"));

@@ -88,12 +88,7 @@ void TstGridPaste::initTestCase()
         QFAIL(qPrintable(why));
     registry.Add(QStringLiteral("PASTEPG"), pg->AliasParams());
     for (const QString& alias : {QStringLiteral("PASTELITE"), QStringLiteral("PASTEPG")}) {
-        auto* db = new TDatabase(this);
-        db->SetDatabaseName(alias);
-        db->SetParamValue(QStringLiteral("user name"), pg->User);
-        db->SetParamValue(QStringLiteral("Password"), pg->Password);
-        db->Open();
-        Databases << db;
+        Databases << pg->OpenDatabase(alias, this);
     }
 }
 
