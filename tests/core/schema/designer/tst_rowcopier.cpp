@@ -63,10 +63,7 @@ void TstRowCopier::initTestCase()
     TAliasRegistry reg;
     reg.AddStandardAlias(QStringLiteral("CLOCAL"), Dir.path());
     reg.Add(QStringLiteral("CPG"), PgFixture->AliasParams(Scratch->Name));
-    Pg = new TDatabase(this);
-    Pg->SetDatabaseName(QStringLiteral("CPG"));
-    Pg->Params << QStringLiteral("user name=") + PgFixture->User << QStringLiteral("Password=") + PgFixture->Password;
-    Pg->Open();
+    Pg = PgFixture->OpenDatabase(QStringLiteral("CPG"), this);
     Source = OpenSqliteFile(Dir.filePath(QStringLiteral("source.sqlite")), true, QStringLiteral("源文件"));
     Lite = OpenSqliteFile(Dir.filePath(QStringLiteral("target.sqlite")), true, QStringLiteral("目标文件"));
 }
