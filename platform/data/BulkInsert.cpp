@@ -31,6 +31,17 @@ public:
     virtual int RowsPerStatement() const = 0;
     virtual void Add(const QVariantList& row) = 0;
     virtual void Finish() = 0;
+    virtual bool TakesCells() const { return true; }
+    virtual void Add(std::span<const TRawCell> row)
+    {
+        FCellRow.resize(qsizetype(row.size()));
+        for (size_t c = 0; c < row.size(); ++c)
+            FCellRow[qsizetype(c)] = row[c].ToVariant();
+        Add(FCellRow);
+    }
+
+private:
+    QVariantList FCellRow;
 };
 
 namespace {
@@ -69,6 +80,7 @@ class TBatchedBackEnd : public TBulkInsert::TBackEnd {
 public:
     explicit TBatchedBackEnd(int rowsPerStatement) : FRowsPerStatement(rowsPerStatement) {}
     int RowsPerStatement() const override { return FRowsPerStatement; }
+    using TBulkInsert::TBackEnd::Add;
     void Add(const QVariantList& row) override
     {
         FRows << row;
@@ -105,6 +117,7 @@ public:
           FColumns(columns), FContext(context)
     {
     }
+    bool TakesCells() const override { return false; }
 
 private:
     QSqlQuery& Prepared(std::optional<QSqlQuery>& slot, int rows)
@@ -402,7 +415,6 @@ public:
         return true;
     }
 
-private:
     template <typename T, typename... Format>
     void AppendNumber(T value, Format... format)
     {
@@ -421,6 +433,7 @@ private:
             AppendNumber(value, std::chars_format::general);  // the shortest text that reads back as the same double
     }
 
+private:
     void AppendDigits(int value, int width)
     {
         char text[16];
@@ -505,9 +518,43 @@ public:
             else
                 Escape(start, c);
         }
-        buffer.append('\n');
-        if (++FRows == FRowsPerPiece || buffer.size() >= PgCopyPiece)
-            Send();
+        EndRow();
+    }
+
+    void Add(std::span<const TRawCell> row) override
+    {
+        QByteArray& buffer = FText.Buffer;
+        for (int c = 0; c < FColumnCount; ++c) {
+            if (c)
+                buffer.append('\t');
+            const TRawCell& cell = row[size_t(c)];
+            switch (cell.Kind) {
+            case TRawCell::ckNull:
+                buffer.append("\\N");
+                break;
+            case TRawCell::ckInteger:
+                FText.AppendNumber(cell.Integer);
+                break;
+            case TRawCell::ckReal:
+                FText.AppendDouble(cell.Real);
+                break;
+            case TRawCell::ckText:
+                AppendEscaped(cell.Bytes, cell.Size, c);
+                break;
+            case TRawCell::ckBlob:
+                AppendHex(cell.Bytes, cell.Size);
+                break;
+            case TRawCell::ckValue: {
+                const qsizetype start = buffer.size();
+                if (!FText.Append(*cell.Value, FTypes[c], true))
+                    buffer.append("\\N");
+                else
+                    Escape(start, c);
+                break;
+            }
+            }
+        }
+        EndRow();
     }
 
     void Finish() override
@@ -518,6 +565,52 @@ public:
     }
 
 private:
+    void EndRow()
+    {
+        FText.Buffer.append('\n');
+        if (++FRows == FRowsPerPiece || FText.Buffer.size() >= PgCopyPiece)
+            Send();
+    }
+
+    // Text in the copy format, escaped on its way into the buffer.
+    void AppendEscaped(const char* text, qsizetype size, int column)
+    {
+        QByteArray& buffer = FText.Buffer;
+        const qsizetype at = buffer.size();
+        buffer.resize(at + 2 * size);
+        char* out = buffer.data() + at;
+        for (const char* p = text; p != text + size; ++p) {
+            switch (*p) {
+            case '\\': *out++ = '\\'; *out++ = '\\'; break;
+            case '\n': *out++ = '\\'; *out++ = 'n'; break;
+            case '\r': *out++ = '\\'; *out++ = 'r'; break;
+            case '\t': *out++ = '\\'; *out++ = 't'; break;
+            case '\0': buffer.resize(at); RaiseZeroCharacter(FColumns.at(column), FContext);
+            default: *out++ = *p;
+            }
+        }
+        buffer.resize(out - buffer.constData());
+    }
+
+    // Bytes in the text form of binary data ("\x" and two hex digits a byte), its
+    // backslash escaped for the copy format.
+    void AppendHex(const char* bytes, qsizetype size)
+    {
+        static constexpr char Digits[] = "0123456789abcdef";
+        QByteArray& buffer = FText.Buffer;
+        const qsizetype at = buffer.size();
+        buffer.resize(at + 3 + 2 * size);
+        char* out = buffer.data() + at;
+        *out++ = '\\';
+        *out++ = '\\';
+        *out++ = 'x';
+        for (qsizetype i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            *out++ = Digits[byte >> 4];
+            *out++ = Digits[byte & 15];
+        }
+    }
+
     void Send()
     {
         if (FText.Buffer.isEmpty())
@@ -617,6 +710,7 @@ public:
 
     int RowsPerStatement() const override { return FRowsPerStatement; }
 
+    using TBulkInsert::TBackEnd::Add;
     void Add(const QVariantList& row) override
     {
         for (int c = 0; c < FColumnCount; ++c)
@@ -770,6 +864,16 @@ int TBulkInsert::RowsPerStatement() const
 void TBulkInsert::Add(const QVariantList& row)
 {
     FBackEnd->Add(row);
+}
+
+void TBulkInsert::Add(std::span<const TRawCell> row)
+{
+    FBackEnd->Add(row);
+}
+
+bool TBulkInsert::TakesCells() const
+{
+    return FBackEnd->TakesCells();
 }
 
 void TBulkInsert::Finish()

@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/data/RawCell.h"
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <span>
 
 // Appends many rows to one table of an open connection: several rows per prepared
 // INSERT (one statement prepared for full batches, one for the shorter last batch),
@@ -26,6 +28,15 @@ public:
     // integer, double, QString (text, and exact decimals as digits), QDate, QTime,
     // QDateTime (wall-clock time), QByteArray. Raises Exception when a statement fails.
     void Add(const QVariantList& row);
+    // One cell per column, each stored as its QVariant would be (a text cell as its
+    // QString, a blob as its QByteArray). A target that writes them as they are
+    // (TakesCells) is spared the QVariants.
+    void Add(std::span<const TRawCell> row);
+    // Whether a text cell goes to the target as the text it holds, for the target
+    // column to read in its own type (a date spelled "yyyy-MM-dd" arrives as that
+    // date): on PostgreSQL and SQLite through their own interfaces, not through
+    // another Qt driver, where a text stays a text parameter.
+    bool TakesCells() const;
     // Sends the rows gathered so far and waits until every statement has run.
     void Finish();
 

@@ -7,6 +7,7 @@
 class QSqlDatabase;
 class QSqlQuery;
 class TEngineDialect;
+class TSqliteRowReader;
 
 // How the rows of a source statement go into a target table: which statement column
 // feeds which target column, and the types on both sides for the conversion.
@@ -31,3 +32,9 @@ using TCopyProgress = std::function<void(qint64 copied)>;
 // type's range), raises naming the row (its position and key) and the field, before
 // the row is written. The caller owns the transaction around the copy.
 qint64 CopyRows(QSqlQuery& source, QSqlDatabase& target, const TRowCopyPlan& plan, const TCopyProgress& progress);
+
+// The same from rows read through SQLite's own interface: a stored value that the
+// copy keeps as it is (same type on both sides: a whole number, a real, a text, a
+// "yyyy-MM-dd" date, bytes) goes on without a QVariant, every other one is
+// converted as above.
+qint64 CopyRows(TSqliteRowReader& source, QSqlDatabase& target, const TRowCopyPlan& plan, const TCopyProgress& progress);

@@ -10,6 +10,8 @@
 #include "platform/data/ReplaceFile.h"
 #include "platform/data/TableFileWrite.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/SqliteFile.h"
+#include "platform/data/SqliteRowReader.h"
 #include "platform/data/Table.h"
 #include "platform/base/Exception.h"
 #include <QDateTime>
@@ -148,32 +150,50 @@ public:
         if (dialect.HasTableFiles()) {
             DetachLocal(conn, r.SourceTable);
             FFile = LocalTableFile::Open(conn->LocalFolder(), r.SourceTable);
-            Query.emplace(FFile.Db());
             sql = SelectLocal(fields, FFile.Db(), LocalTableFile::BaseName(QFileInfo(FFile.Path()).fileName()));
         } else {
-            Query.emplace(conn->Db());
             sql = SelectAll(fields, dialect.QualifiedName(ServerName(conn, r.SourceTable)), conn, dialect.HasRowid());
         }
+        QSqlDatabase& db = FFile.IsOpen() ? FFile.Db() : conn->Db();
+        const QString context = QStringLiteral("读取表 [%1] 时出错").arg(r.SourceTable);
+        // SQLite's rows are read through its own interface, without a QVariant for
+        // each value the copy passes on as it is.
+        if (sqlite3* engine = SqliteHandle(db)) {
+            try {
+                FReader.emplace(engine, sql, context);
+            } catch (...) {
+                Close();
+                throw;
+            }
+            return;
+        }
+        FQuery.emplace(db);
         // A result that holds its connection while it streams may stream only when
         // the inserts go elsewhere.
-        Query->setForwardOnly(streaming || !dialect.StreamHoldsConnection());
-        if (!Query->exec(sql)) {
-            const QSqlError err = Query->lastError();
+        FQuery->setForwardOnly(streaming || !dialect.StreamHoldsConnection());
+        if (!FQuery->exec(sql)) {
+            const QSqlError err = FQuery->lastError();
             Close();
-            RaiseSqlError(QStringLiteral("读取表 [%1] 时出错").arg(r.SourceTable), err);
+            RaiseSqlError(context, err);
         }
     }
     ~TSourceRows() { Close(); }
     void Close()
     {
-        Query.reset();
+        FReader.reset();
+        FQuery.reset();
         FFile.Close();
     }
     // The source's own file (a local table), else none.
     TSqliteFile& File() { return FFile; }
-    std::optional<QSqlQuery> Query;
+    qint64 CopyInto(QSqlDatabase& target, const TRowCopyPlan& plan, const TCopyProgress& progress)
+    {
+        return FReader ? CopyRows(*FReader, target, plan, progress) : CopyRows(*FQuery, target, plan, progress);
+    }
 
 private:
+    std::optional<QSqlQuery> FQuery;
+    std::optional<TSqliteRowReader> FReader;
     TSqliteFile FFile;
 };
 
@@ -206,7 +226,7 @@ void FillLocal(QSqlDatabase& into, TCustomConnection* conn, const TRestructureRe
     if (!into.transaction())
         RaiseSqlError(QStringLiteral("复制记录时出错"), into.lastError());
     try {
-        CopyRows(*rows.Query, into, plan, r.Progress);
+        rows.CopyInto(into, plan, r.Progress);
         FaultPoint("restructure-rows-copied");
         if (keepRowid)
             LocalTableOrder::Copy(rows.File().Db(), into, target);
@@ -319,7 +339,7 @@ void RestructureServer(TCustomConnection* conn, const TRestructureRequest& r, co
             if (!plan.TargetColumns.isEmpty()) {
                 const bool sameConnection = Session().OpenDatabase(SourceDatabaseOf(r)) == conn;
                 TSourceRows rows(r, source.Fields, !sameConnection);
-                CopyRows(*rows.Query, db, plan, r.Progress);
+                rows.CopyInto(db, plan, r.Progress);
             }
         }
         if (TableExists(r.DatabaseName, r.TargetTable))
