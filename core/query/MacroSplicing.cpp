@@ -270,7 +270,12 @@ QString ExpandQueryMacros(const QString& text, const TQueryMacroList& list, TSpl
         if (binding && entry.Origin == TMacroOrigin::Value && !entry.Secret && bind(entry, formStart))
             return;
         if (!entry.Secret || mode == TSpliceMode::Text) {
-            result += Spliced(entry, quote, mode);
+            const QString value = Spliced(entry, quote, mode);
+            // "10-" and "-5" must not meet as "10--5": the comment it starts would
+            // swallow the rest of the line.
+            if (mode == TSpliceMode::Sql && quote.isNull() && value.startsWith(u'-') && result.endsWith(u'-'))
+                result += QLatin1Char(' ');
+            result += value;
             return;
         }
         // A secret is bound as the parameter of its position: alone in a literal it

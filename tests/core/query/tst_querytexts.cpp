@@ -133,6 +133,7 @@ TQueryMacroList SampleList()
     list.Append(QStringLiteral("dialog.n.value"), QString(), 3, TMacroOrigin::Value);
     for (int i = 8; i <= 10; ++i)
         list.Append(QStringLiteral("p%1").arg(i), QStringLiteral("v%1").arg(i), 1, TMacroOrigin::Value);
+    list.Append(QStringLiteral("dialog.neg.value"), QStringLiteral("-5"), 3, TMacroOrigin::Value);
     return list;
 }
 
@@ -163,6 +164,11 @@ void TstQueryTexts::splicing_data()
     QTest::newRow("& needs a token end") << "&dialog.id.valueX" << "&dialog.id.valueX" << "&dialog.id.valueX";
     QTest::newRow("values are never scanned again") << "$$p8$$p9" << "'v8''v9'" << "v8v9";
     QTest::newRow("unknown macro stays") << "&nothing $$nothing" << "&nothing $$nothing" << "&nothing $$nothing";
+    // "--" would start a comment that swallows the rest of the line.
+    QTest::newRow("negative number after a minus") << "10-&dialog.neg.value and k=1" << "10- -5 and k=1"
+                                                   << "10--5 and k=1";
+    QTest::newRow("negative $$ number after a minus") << "10-$$dialog.neg.value" << "10- -5" << "10--5";
+    QTest::newRow("negative number elsewhere") << "x=&dialog.neg.value" << "x=-5" << "x=-5";
 }
 
 void TstQueryTexts::splicing()
