@@ -95,6 +95,27 @@ bench_spread() {
     '{a[NR] = $1} END {printf "%s: median %.3f %s (min %.3f, max %.3f, %d rounds)\n", label, a[int(NR / 2) + 1], unit, a[1], a[NR], NR}'
 }
 
+# The seconds a command takes, as the clock on the wall counts them (its output
+# goes where the caller sends it). Usage: bench_time COMMAND...
+bench_time() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >&2
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
+# Both workbooks of the xlsx benchmarks read back by our reader and compared: the
+# check of ours, the two sizes, and an end with the peer's check when they differ.
+# Usage: bench_xlsx_compare OURS.xlsx PEER.xlsx
+bench_xlsx_compare() {
+  "$build/bench/bench-xlsx-output-ours" check "$1" > "$work/ours-check.txt"
+  "$build/bench/bench-xlsx-output-ours" check "$2" > "$work/peer-check.txt"
+  cat "$work/ours-check.txt"
+  echo "file sizes: ours $(stat -c %s "$1") bytes, peer $(stat -c %s "$2") bytes"
+  cmp -s "$work/ours-check.txt" "$work/peer-check.txt" || { echo "the workbooks differ:"; cat "$work/peer-check.txt"; exit 1; }
+}
+
 # A free TCP port on loopback.
 bench_free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -116,7 +137,7 @@ bench_wait_port() {
 bench_start_web_host() {
   QT_QPA_PLATFORM=offscreen "$build/bin/qmweb-host" "$1" --listen 127.0.0.1:0 >"$2" 2>&1 &
   bench_host_pid=$!
-  bench_cleanups+=("kill $! 2>/dev/null; wait $! 2>/dev/null")
+  bench_cleanups+=("bench_stop_web_host $!")
   local _
   bench_host_port=
   for _ in $(seq 100); do
@@ -127,6 +148,17 @@ bench_start_web_host() {
   cat "$2" >&2
   echo "bench: qmweb-host did not start" >&2
   exit 1
+}
+
+# Ends a host bench_start_web_host started, saying first its resident size at its
+# peak (a login's password check alone takes 64 MiB for a moment) and at the end.
+bench_stop_web_host() {
+  local sizes
+  sizes=$(awk '$1 == "VmHWM:" { peak = $2 } $1 == "VmRSS:" { now = $2 } END { if (peak) print "peak " peak " kB, at the end " now " kB" }' \
+    "/proc/$1/status" 2>/dev/null || true)
+  [[ -n $sizes ]] && echo "qmweb-host resident: $sizes" >&2
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
 }
 
 # The PHP peer of the web benchmarks: php-fpm with 25 children (as many as the web

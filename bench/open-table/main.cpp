@@ -1,7 +1,11 @@
 // Takes a 10,000,000-row local table (5 columns; made once and kept between runs)
 // and times, side by side, our layer and the sqlite3 shell on the same file: (a) open
 // and read the first 50 rows, (b) jump to the last row and read 50 rows, (c) copy
-// all rows to a new table file (each copy removed after its round).
+// all rows to a new table file (each copy removed after its round). Side figures
+// with their own ratios: (d) the count a grid takes off its thread once it shows
+// the first rows, against the shell's COUNT(*); (e) with that count in, and the
+// keys it marks to jump by, a grid's jump to the middle row and 50 rows read
+// there, against the shell's OFFSET.
 // Ours and the shell take turns; each figure is printed with the spread of its
 // runs. The last line is the worst ratio of medians. A side figure without a peer:
 // edits posted one at a time to the keyed table, each row found by its key and the
@@ -10,6 +14,7 @@
 #include "BigTable.h"
 #include "platform/data/BatchMove.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/data/LocalTableFile.h"
 #include "platform/data/SqlDialect.h"
@@ -18,8 +23,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +135,40 @@ int main(int argc, char** argv)
                                      .arg(target, decl.join(QStringLiteral(", "))));
         }, [&] { QFile::remove(QDir(folder).filePath(QStringLiteral("PEER.db"))); }));
 
+        // The grid's model counts the rows off this thread while the event loop runs;
+        // the jump is then timed alone, as the window would spend it.
+        std::vector<double> jumps;
+        const TRounds d = AlternateRounds(Runs, Timed([&] {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(QStringLiteral("BIG"));
+            t.Open();
+            TDataSetModel model(&t);
+            model.SetCountLater(true);
+            QEventLoop loop;
+            QObject::connect(&model, &QAbstractItemModel::rowsInserted, &loop, &QEventLoop::quit);
+            if (model.rowCount() >= Rows)
+                std::exit(2);
+            loop.exec();
+            if (model.rowCount() != Rows)
+                std::exit(2);
+            // The keys to jump by are marked after the count, on its connection.
+            while (QSqlDatabase::connectionNames().join(u' ').contains(QLatin1String("count")))
+                loop.processEvents(QEventLoop::AllEvents, 10);
+            loop.processEvents();
+            jumps.push_back(TimeRuns(1, [&] {
+                QString sink;
+                for (int r = Rows / 2; r < Rows / 2 + 50; ++r)
+                    for (int c = 0; c < model.columnCount(); ++c)
+                        sink += model.data(model.index(r, c)).toString().left(1);
+                if (sink.isEmpty())
+                    std::exit(2);
+            }).front());
+        }), Timed([&] { Shell(sqlite3, file, QStringLiteral("SELECT COUNT(*) FROM BIG")); }));
+        const std::vector<double> shellJumps = TimeRuns(Runs, [&] {
+            Shell(sqlite3, file, QStringLiteral("SELECT * FROM BIG LIMIT 50 OFFSET %1").arg(Rows / 2));
+        });
+
         const std::vector<double> posts = TimeRuns(CopyRuns, [&] {
             TTable t;
             t.SetDatabaseName(folder);
@@ -150,6 +191,14 @@ int main(int argc, char** argv)
         print("open + first 50 rows", a);
         print("last row + 50 rows", b);
         print(qPrintable(QStringLiteral("copy %1 rows to a new table file").arg(Rows)), c);
+        print("count in a grid, off its thread (side figure)", d);
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("jump to the middle + 50 rows in a grid (side figure): ratio %.2f\n", median(jumps) / median(shellJumps));
+        PrintSpread("  ours", jumps);
+        PrintSpread("  sqlite3", shellJumps);
         std::printf("post %d edits one at a time (side figure, no peer):\n", Posts);
         PrintSpread("  ours", posts);
         std::printf("peak resident: %ld kB\n", PeakRssKb());

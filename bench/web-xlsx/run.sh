@@ -29,13 +29,7 @@ ours_run() {
   echo "$(host_kb VmRSS)" >> "$work/resident.txt"
   echo "${code#* }"
 }
-peer_run() {
-  local start end
-  start=$(date +%s.%N)
-  "$build/bench/bench-xlsx-output-peer" "$data" "$work/peer.xlsx"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+peer_run() { bench_time "$build/bench/bench-xlsx-output-peer" "$data" "$work/peer.xlsx"; }
 host_kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$bench_host_pid/status"; }
 : > "$work/resident.txt"
 
@@ -56,11 +50,7 @@ for _ in $(seq "$rounds"); do
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-"$build/bench/bench-xlsx-output-ours" check "$work/ours.xlsx" > "$work/ours-check.txt"
-"$build/bench/bench-xlsx-output-ours" check "$work/peer.xlsx" > "$work/peer-check.txt"
-cat "$work/ours-check.txt"
-echo "file sizes: ours $(stat -c %s "$work/ours.xlsx") bytes, peer $(stat -c %s "$work/peer.xlsx") bytes"
-cmp -s "$work/ours-check.txt" "$work/peer-check.txt" || { echo "the workbooks differ:"; cat "$work/peer-check.txt"; exit 1; }
+bench_xlsx_compare "$work/ours.xlsx" "$work/peer.xlsx"
 # A worker keeps what its first run set up (its modules, connections and heap), so
 # the host grows by a step for each worker a download first lands on, not by rows.
 echo "host resident after each download (kB): $(tr '\n' ' ' < "$work/resident.txt")"

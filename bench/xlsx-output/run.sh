@@ -16,13 +16,7 @@ data="$work/data.sqlite"
 sqlite3 "$data" < "$root/bench/xlsx-output/data.sql"
 
 rounds=${2:-3}
-peer_run() {
-  local start end
-  start=$(date +%s.%N)
-  "$build/bench/bench-xlsx-output-peer" "$data" "$work/peer.xlsx"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+peer_run() { bench_time "$build/bench/bench-xlsx-output-peer" "$data" "$work/peer.xlsx"; }
 
 # A round of each to warm up, then the rounds in turns.
 "$build/bench/bench-xlsx-output-ours" "$data" "$work/ours.xlsx" > "$work/ours.txt"
@@ -36,11 +30,7 @@ for _ in $(seq "$rounds"); do
 done
 grep -v '^ours:' "$work/ours.txt"
 
-"$build/bench/bench-xlsx-output-ours" check "$work/ours.xlsx" > "$work/ours-check.txt"
-"$build/bench/bench-xlsx-output-ours" check "$work/peer.xlsx" > "$work/peer-check.txt"
-cat "$work/ours-check.txt"
-echo "file sizes: ours $(stat -c %s "$work/ours.xlsx") bytes, peer $(stat -c %s "$work/peer.xlsx") bytes"
-cmp -s "$work/ours-check.txt" "$work/peer-check.txt" || { echo "the workbooks differ:"; cat "$work/peer-check.txt"; exit 1; }
+bench_xlsx_compare "$work/ours.xlsx" "$work/peer.xlsx"
 bench_spread ours s "${ours[@]}"
 bench_spread "libxlsxwriter (constant memory)" s "${theirs[@]}"
 printf 'ratio: %.2f\n' "$(echo "$(bench_median "${ours[@]}") / $(bench_median "${theirs[@]}")" | bc -l)"

@@ -1,4 +1,5 @@
 #include "platform/data/DataSet.h"
+#include "platform/data/BackgroundCount.h"
 #include "platform/data/Connection.h"
 #include "platform/data/EngineDialect.h"
 #include "platform/data/Field.h"
@@ -515,6 +516,35 @@ std::optional<int> TDataSet::KnownRecordCount() const
     return std::nullopt;
 }
 
+std::unique_ptr<TBackgroundCount> TDataSet::CountAside()
+{
+    if (KnownRecordCount() || FCachedUpdates)
+        return nullptr;
+    // Rows read on after a row by their order's key are then walked by those keys,
+    // which marks places to jump to (see TRowSource::SetMilestones).
+    QString keys;
+    if (FSource->HasKeyset() && !FSelectFrom.isEmpty())
+        keys = QStringLiteral("SELECT %1 FROM %2 %3").arg(FSource->KeysetColumns().join(QStringLiteral(", ")), FSelectFrom, FOrder);
+    // A plain read of a table is counted as the table's rows, which the engine
+    // counts without reading them.
+    const QString count = !FSelectFrom.isEmpty() && FBinds.isEmpty()
+                              ? QStringLiteral("SELECT COUNT(*) FROM %1").arg(FSelectFrom)
+                              : QStringLiteral("SELECT COUNT(*) FROM (%1) qm_count").arg(FSelect);
+    return TBackgroundCount::Start(FDb, count, FBinds, keys, TRowSource::MilestoneStride);
+}
+
+void TDataSet::TakeCount(qint64 rows)
+{
+    if (!KnownRecordCount() && !FCachedUpdates)
+        FSource->SetKnownCount(rows);
+}
+
+void TDataSet::TakeMilestones(const TBackgroundCount& count)
+{
+    if (Active() && !FCachedUpdates)
+        FSource->SetMilestones(count.Milestones(), count.Stride());
+}
+
 int TDataSet::RecordCount()
 {
     if (!Active())
@@ -651,6 +681,9 @@ void TDataSet::ResetSource()
 void TDataSet::WriteUpdate()
 {
     FSource->Reset();
+    // A row whose key changes takes another place in the order.
+    if (KeyOf(FCur) != KeyOf(FBuf))
+        FSource->SetMilestones({}, 0);
     TRecord read = FCur;
     FCur = FWriter->Update(FCur, FBuf);
     FWrittenPos = FPos;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QSqlQuery;
+class TBackgroundCount;
 class TCustomConnection;
 class TField;
 class TFilterExpression;
@@ -69,6 +70,13 @@ public:
     int RecordCount();    // counts the rows (of the filter, when filtered)
     // The record count when it is known without reading the rows; nothing otherwise.
     std::optional<int> KnownRecordCount() const;
+    // Begins counting the rows on a connection of its own, off this thread; null
+    // where the count is known already, kept here, or not taken so on this engine.
+    std::unique_ptr<TBackgroundCount> CountAside();
+    // The rows counted aside, for the rows as they are read now, and then the
+    // milestones marked with that count.
+    void TakeCount(qint64 rows);
+    void TakeMilestones(const TBackgroundCount& count);
 
     virtual bool CanModify() const;
     bool ReadOnly = false;

@@ -1,4 +1,5 @@
 #include "platform/data/DataSetModel.h"
+#include "platform/data/BackgroundCount.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include <QTimer>
@@ -10,9 +11,19 @@ TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
     connect(dataSet, &TDataSet::DataEvent, this, [this](int event, TField*) { OnDataEvent(event); });
 }
 
+TDataSetModel::~TDataSetModel() = default;
+
+// A count under way is for rows read before: the rows read again are counted anew.
+void TDataSetModel::StopCount()
+{
+    FCounting.reset();
+    FCountPending = false;
+}
+
 void TDataSetModel::OnDataEvent(int event)
 {
     if (event == deDataSetChange) {
+        StopCount();
         beginResetModel();
         FRows = -1;
         FInsertRow = -1;
@@ -38,6 +49,7 @@ void TDataSetModel::FollowState()
     if (!inserting) {
         // Posted or given up: the rows are read again (as after any post), and views
         // put their current row back on the dataset's record.
+        StopCount();
         beginResetModel();
         FInsertRow = -1;
         FRows = -1;
@@ -105,9 +117,42 @@ void TDataSetModel::ReleaseCount()
 
 void TDataSetModel::CountRows()
 {
-    if (!FDataSet || !FDataSet->Active() || FRows < 0)
+    if (!FDataSet || !FDataSet->Active() || FRows < 0 || FCountPending)
         return;
-    const int all = FDataSet->RecordCount();
+    FCounting.reset();
+    FCounting = FDataSet->CountAside();
+    if (!FCounting) {
+        AddCounted(FDataSet->RecordCount());
+        return;
+    }
+    FCountPending = true;
+    connect(FCounting.get(), &TBackgroundCount::Counted, this, [this](qint64 all) {
+        FCountPending = false;
+        // Where milestones follow, the count stays until they are there.
+        if (FCounting->Stride() <= 0)
+            FCounting.release()->deleteLater();
+        if (!FDataSet || !FDataSet->Active())
+            return;
+        FDataSet->TakeCount(all);
+        AddCounted(int(all));
+    });
+    connect(FCounting.get(), &TBackgroundCount::Marked, this, [this] {
+        TBackgroundCount* done = FCounting.release();
+        done->deleteLater();
+        if (FDataSet && FDataSet->Active())
+            FDataSet->TakeMilestones(*done);
+    });
+    // Counted where the statement runs, as before.
+    connect(FCounting.get(), &TBackgroundCount::Failed, this, [this] {
+        FCountPending = false;
+        FCounting.release()->deleteLater();
+        if (FDataSet && FDataSet->Active())
+            AddCounted(FDataSet->RecordCount());
+    });
+}
+
+void TDataSetModel::AddCounted(int all)
+{
     if (all <= FRows)
         return;
     // Rows counted while a record is being inserted come after it when it goes at
@@ -122,6 +167,27 @@ void TDataSetModel::CountRows()
     const int shown = FRows + (FInsertRow >= 0 ? 1 : 0);
     beginInsertRows(QModelIndex(), shown, shown + all - FRows - 1);
     FRows = all;
+    endInsertRows();
+}
+
+bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    TRecord probe;
+    return !parent.isValid() && FCountPending && FInsertRow < 0 && FDataSet && FDataSet->Active() &&
+           FDataSet->RecordAt(FRows, &probe);
+}
+
+void TDataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // The walk goes on from where it stands: the next rows are read, not counted.
+    TRecord probe;
+    int last = FRows;
+    while (last + 1 < FRows + FirstRows && FDataSet->RecordAt(last + 1, &probe))
+        ++last;
+    beginInsertRows(QModelIndex(), FRows, last);
+    FRows = last + 1;
     endInsertRows();
 }
 

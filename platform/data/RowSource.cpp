@@ -230,6 +230,37 @@ qint64 TRowSource::Count()
     return *FCount;
 }
 
+void TRowSource::SetKnownCount(std::optional<qint64> count)
+{
+    FCount = count;
+    FMilestones.clear();
+}
+
+void TRowSource::SetMilestones(QList<QVariantList> keys, qint64 stride)
+{
+    FMilestones = std::move(keys);
+    FStride = stride;
+}
+
+// The milestone a forward read from `from` goes on after, and (in `at`) the place
+// of the row after it; null where the read goes on as before.
+const TRecord* TRowSource::Milestone(qint64 from, qint64* at)
+{
+    if (FMilestones.isEmpty() || FStride <= 0 || from < FStride || !FCount || from >= *FCount)
+        return nullptr;
+    const qint64 index = qMin(from / FStride, qint64(FMilestones.size())) - 1;
+    const QVariantList& key = FMilestones.at(index);
+    if (key.size() != FKeysetIndexes.size())
+        return nullptr;
+    FMilestoneRow = TRecord(FTypes.size());
+    for (int i = 0; i < FKeysetIndexes.size(); ++i)
+        FMilestoneRow[FKeysetIndexes[i]] = key[i];
+    if (!KeysetHolds(&FMilestoneRow))
+        return nullptr;
+    *at = (index + 1) * FStride;
+    return &FMilestoneRow;
+}
+
 void TRowSource::SetKeyset(QStringList columns, QList<int> indexes)
 {
     FKeysetColumns = std::move(columns);
@@ -348,6 +379,11 @@ std::optional<qint64> TRowSource::FindRow(const QString& sql, const QVariantList
 // Whether a forward read from `from` would re-run the statement from an offset in the
 // second half of the rows, which an engine reaches only by stepping over the first.
 // The remembered count only chooses the way; FetchFromEnd counts again.
+bool TRowSource::Restarts(const Stream& s, qint64 from) const
+{
+    return !s.IsOpen() || from < s.Next || from - s.Next > SkipLimit || from >= s.End;
+}
+
 bool TRowSource::NearerTheEnd(const Stream& s, qint64 from) const
 {
     const bool restarts = !s.IsOpen() || from < s.Next || from - s.Next > SkipLimit;
@@ -385,9 +421,15 @@ QList<TRecord> TRowSource::Fetch(bool reverse, qint64 from, int n, const TRecord
     if (from < 0 || (FCount && from >= *FCount && !byKeyset))
         return out;
     Stream& s = FStreams[reverse ? 1 : 0];
-    if (!reverse && !byKeyset && NearerTheEnd(s, from))
+    qint64 at = 0;
+    const TRecord* milestone = !reverse && !byKeyset && Restarts(s, from) ? Milestone(from, &at) : nullptr;
+    if (milestone) {
+        Restart(s, false, at, int(from - at) + n, milestone);
+        // Its places are those of the count the milestones came with.
+        s.Keyset = false;
+    } else if (!reverse && !byKeyset && NearerTheEnd(s, from)) {
         return FetchFromEnd(from, n);
-    if (!s.IsOpen() || from < s.Next || from - s.Next > SkipLimit || from >= s.End) {
+    } else if (Restarts(s, from)) {
         // A read that goes on where the last one stopped (at the end of a chunk of a
         // paged engine) goes on after the last row it gave.
         const TRecord* last = !reverse && from == s.Next ? &s.Last : nullptr;

@@ -35,7 +35,8 @@ public:
     bool CanReverse() const { return !FReverseOrder.isEmpty(); }
     qint64 Count();
     std::optional<qint64> KnownCount() const { return FCount; }
-    void SetKnownCount(std::optional<qint64> count) { FCount = count; }
+    // A count given, or forgotten, lets go of the milestones of an earlier one.
+    void SetKnownCount(std::optional<qint64> count);
     // Up to n rows from position `from` (counted from the end with `reverse`).
     // `after`, where given, is the row at from - 1 as the caller read it: a forward
     // read that cannot go on with its open statement then goes on after that row by
@@ -49,6 +50,14 @@ public:
     // Only for a statement that reads its FROM without a WHERE of its own.
     void SetKeyset(QStringList columns, QList<int> indexes);
     bool HasKeyset() const { return !FKeysetColumns.isEmpty(); }
+    const QStringList& KeysetColumns() const { return FKeysetColumns; }
+    // The keyset's values of the rows at stride - 1, 2 * stride - 1, ... as counted
+    // with the known count: a forward read that must run its statement again from
+    // far into the rows goes on after the milestone before its place, by the
+    // keyset, and steps over fewer than `stride` rows, where an offset would step
+    // over all rows before it. Empty: none.
+    void SetMilestones(QList<QVariantList> keys, qint64 stride);
+    static constexpr qint64 MilestoneStride = 4096;
     // Columns of type ftUnknown (a computed column, whose type a SQLite statement
     // does not declare) take the type of their value in the first row: an integer
     // ftLargeint, a float ftFloat, bytes ftBlob, anything else ftMemo. The statement
@@ -95,6 +104,8 @@ private:
     bool KeysetHolds(const TRecord* row) const;
     void ReadChunk(Stream& s);
     bool NearerTheEnd(const Stream& s, qint64 from) const;
+    bool Restarts(const Stream& s, qint64 from) const;
+    const TRecord* Milestone(qint64 from, qint64* at);
     QList<TRecord> FetchFromEnd(qint64 from, int n);
     void Execute(Stream& s, const QString& sql, const QVariantList& binds);
     void PrepareSqlite(Stream& s, const QString& sql, const QVariantList& binds);
@@ -110,5 +121,8 @@ private:
     QStringList FKeysetColumns;
     QList<int> FKeysetIndexes;
     TPreparedStatements* FPrepared;
+    QList<QVariantList> FMilestones;
+    qint64 FStride = 0;
+    TRecord FMilestoneRow;  // a milestone as a row, for Restart
     Stream FStreams[2];
 };

@@ -1,5 +1,6 @@
 #include "platform/xlsx/XlsxTemplate.h"
 #include "platform/xlsx/XlsxAddress.h"
+#include "platform/xlsx/XlsxEntryPipe.h"
 #include "platform/xlsx/XlsxFormula.h"
 #include "platform/xlsx/XlsxPackage.h"
 #include "platform/xlsx/XlsxStyles.h"
@@ -8,11 +9,12 @@
 #include "platform/base/Exception.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <algorithm>
 
 using namespace XlsxXml;
 
@@ -33,26 +35,56 @@ void AppendNode(QByteArray& out, const pugi::xml_node& node)
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
 }
 
-// Text as XML character data: markup escaped, characters XML cannot hold left out,
-// cut at the most a cell holds.
+// One byte of UTF-8 as XML character data: markup escaped, characters XML cannot
+// hold left out.
+void AppendEscapedByte(QByteArray& out, char ch)
+{
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '&')
+        out += "&amp;";
+    else if (c == '<')
+        out += "&lt;";
+    else if (c == '>')
+        out += "&gt;";
+    else if (c == '"')
+        out += "&quot;";
+    else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        return;
+    else
+        out += ch;
+}
+
+// Text as XML character data, cut at the most a cell holds. Every cell of a table
+// passes here: a text of the Basic Multilingual Plane is encoded as it is copied,
+// anything else (surrogates, a text past the cut) through a UTF-8 copy of its own.
 void AppendEscaped(QByteArray& out, const QString& text)
 {
-    const QByteArray utf8 = text.left(32767).toUtf8();
-    for (const char ch : utf8) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            continue;
-        else
-            out += ch;
+    constexpr qsizetype CellLimit = 32767;
+    if (text.size() <= CellLimit) {
+        const qsizetype mark = out.size();
+        bool plain = true;
+        for (const QChar qc : text) {
+            const char16_t c = qc.unicode();
+            if (c < 0x80) {
+                AppendEscapedByte(out, char(c));
+            } else if (c < 0x800) {
+                out += char(0xc0 | (c >> 6));
+                out += char(0x80 | (c & 0x3f));
+            } else if (c >= 0xd800 && c < 0xe000) {
+                plain = false;
+                break;
+            } else {
+                out += char(0xe0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3f));
+                out += char(0x80 | (c & 0x3f));
+            }
+        }
+        if (plain)
+            return;
+        out.truncate(mark);
     }
+    for (const char ch : text.left(CellLimit).toUtf8())
+        AppendEscapedByte(out, ch);
 }
 
 // The shortest text that reads back as the same number; whole numbers in full.
@@ -100,6 +132,7 @@ public:
             throw Exception(QStringLiteral("Excel 工作簿的 [%1] 部分已经损坏.").arg(part));
         const QByteArray name = data.name();
         FPrefix = name.left(name.size() - qsizetype(std::strlen("sheetData")));
+        MakeTags();
         // The used range and the selection state are set anew.
         if (const pugi::xml_node dimension = Child(worksheet, "dimension"))
             worksheet.remove_child(dimension);
@@ -123,10 +156,16 @@ public:
         const qsizetype at = outer.indexOf(Placeholder);
 
         FZip.Begin(part, true);
-        FZip.Write(outer.constData(), at);
-        MergeRows(rows);
-        FZip.Write(FOut);
-        FZip.Write(outer.constData() + at + Placeholder.size(), outer.size() - at - Placeholder.size());
+        {
+            TXlsxEntryPipe pipe(FZip);
+            FPipe = &pipe;
+            const auto unset = qScopeGuard([this] { FPipe = nullptr; });
+            FOut = outer.left(at);
+            MergeRows(rows);
+            FOut.append(outer.constData() + at + Placeholder.size(), outer.size() - at - Placeholder.size());
+            pipe.Write(FOut);
+            pipe.Close();
+        }
         FZip.End();
     }
 
@@ -141,6 +180,72 @@ private:
         pugi::xml_node Template;
         const TXlsxValue* Value = nullptr;
     };
+    // The cells of the row being written by column, kept from row to row so that a
+    // table's million rows allocate nothing for them.
+    class TRowCells {
+    public:
+        TCellOut& operator[](int col)
+        {
+            if (col >= qsizetype(FSlots.size())) {
+                FSlots.resize(size_t(col) + 1);
+                FTaken.resize(size_t(col) + 1);
+            }
+            if (!FTaken[size_t(col)]) {
+                FTaken[size_t(col)] = true;
+                FInOrder = FInOrder && (FColumns.empty() || FColumns.back() < col);
+                FColumns.push_back(col);
+            }
+            return FSlots[size_t(col)];
+        }
+        const TCellOut& At(int col) const { return FSlots[size_t(col)]; }
+        // The columns that hold a cell, left to right.
+        const std::vector<int>& Columns()
+        {
+            if (!FInOrder) {
+                std::sort(FColumns.begin(), FColumns.end());
+                FInOrder = true;
+            }
+            return FColumns;
+        }
+        void Clear()
+        {
+            for (const int col : FColumns) {
+                FSlots[size_t(col)] = TCellOut();
+                FTaken[size_t(col)] = false;
+            }
+            FColumns.clear();
+            FInOrder = true;
+        }
+
+    private:
+        std::vector<TCellOut> FSlots;
+        std::vector<bool> FTaken;
+        std::vector<int> FColumns;
+        bool FInOrder = true;
+    };
+
+    // The markup of rows and cells in the sheet's namespace prefix, made once: a
+    // table writes it for each of its cells.
+    void MakeTags()
+    {
+        FRowOpen = '<' + FPrefix + "row r=\"";
+        FRowClose = "</" + FPrefix + "row>";
+        FCellOpen = '<' + FPrefix + "c r=\"";
+        FValueOpen = "><" + FPrefix + "v>";
+        FValueClose = "</" + FPrefix + "v></" + FPrefix + "c>";
+        FInlineOpen = " t=\"inlineStr\"><" + FPrefix + "is><" + FPrefix + "t xml:space=\"preserve\">";
+        FInlineClose = "</" + FPrefix + "t></" + FPrefix + "is></" + FPrefix + "c>";
+    }
+
+    const QByteArray& ColumnName(int col)
+    {
+        if (col >= FColumnNames.size())
+            FColumnNames.resize(col + 1);
+        QByteArray& name = FColumnNames[col];
+        if (name.isEmpty())
+            name = XlsxColumnName(col).toLatin1();
+        return name;
+    }
 
     void ReadColumnStyles(const pugi::xml_node& worksheet)
     {
@@ -191,7 +296,8 @@ private:
             if (next == INT_MAX)
                 break;
 
-            std::map<int, TCellOut> cells;
+            TRowCells& cells = FCells;
+            cells.Clear();
             const bool fromTemplate = templateIndex == next;
             bool changed = false;
             if (fromTemplate) {
@@ -228,9 +334,9 @@ private:
                     Advance(t);
                 }
             }
-            if (FOut.size() > (1 << 18)) {
-                FZip.Write(FOut);
-                FOut.clear();
+            if (FOut.size() > PieceBytes) {
+                FPipe->Write(FOut);
+                FOut.reserve(PieceBytes + PieceBytes / 4);
             }
         }
     }
@@ -239,9 +345,10 @@ private:
     // cells name it by number. A value written over that first cell would leave
     // them without it: each keeps the formula as a text of its own instead, moved
     // to its place, and the rest of the template stays as it is.
-    void KeepSharedFormulas(int row, const std::map<int, TCellOut>& cells)
+    void KeepSharedFormulas(int row, TRowCells& cells)
     {
-        for (const auto& [col, cell] : cells) {
+        for (const int col : cells.Columns()) {
+            const TCellOut& cell = cells.At(col);
             pugi::xml_node formula = cell.Template ? Child(cell.Template, "f") : pugi::xml_node();
             if (!formula || std::strcmp(formula.attribute("t").value(), "shared") != 0)
                 continue;
@@ -260,14 +367,14 @@ private:
         }
     }
 
-    void WriteRow(int row, const pugi::xml_node& templateRow, const std::map<int, TCellOut>& cells, bool changed)
+    void WriteRow(int row, const pugi::xml_node& templateRow, TRowCells& cells, bool changed)
     {
         if (!changed) {
             AppendNode(FOut, templateRow);
             return;
         }
         int rowStyle = -1;
-        FOut += '<' + FPrefix + "row r=\"";
+        FOut += FRowOpen;
         AppendInt(FOut, row + 1);
         FOut += '"';
         if (templateRow) {
@@ -284,7 +391,8 @@ private:
                 rowStyle = templateRow.attribute("s").as_int(-1);
         }
         FOut += '>';
-        for (const auto& [col, cell] : cells) {
+        for (const int col : cells.Columns()) {
+            const TCellOut& cell = cells.At(col);
             if (!cell.Value) {
                 AppendNode(FOut, cell.Template);
                 continue;
@@ -294,15 +402,15 @@ private:
                 style = rowStyle >= 0 ? rowStyle : ColumnStyle(col);
             WriteCell(row, col, *cell.Value, style);
         }
-        FOut += "</" + FPrefix + "row>";
+        FOut += FRowClose;
     }
 
     void WriteCell(int row, int col, const TXlsxValue& value, int style)
     {
         if (value.Kind == TXlsxValue::DateTime && !FStyles.IsDateStyle(qMax(style, 0)))
             style = FStyles.DateStyle(value.Value != std::floor(value.Value));
-        FOut += '<' + FPrefix + "c r=\"";
-        FOut += XlsxColumnName(col).toLatin1();
+        FOut += FCellOpen;
+        FOut += ColumnName(col);
         AppendInt(FOut, row + 1);
         FOut += '"';
         if (style > 0) {
@@ -316,18 +424,21 @@ private:
             return;
         case TXlsxValue::Number:
         case TXlsxValue::DateTime:
-            FOut += "><" + FPrefix + "v>";
+            FOut += FValueOpen;
             AppendNumber(FOut, value.Kind == TXlsxValue::DateTime ? value.Value - FDateShift : value.Value);
-            FOut += "</" + FPrefix + "v></" + FPrefix + "c>";
+            FOut += FValueClose;
             return;
         case TXlsxValue::Boolean:
-            FOut += " t=\"b\"><" + FPrefix + "v>" + (value.Value != 0 ? "1" : "0") + "</" + FPrefix + "v></" + FPrefix + "c>";
+            FOut += " t=\"b\"";
+            FOut += FValueOpen;
+            FOut += value.Value != 0 ? '1' : '0';
+            FOut += FValueClose;
             return;
         case TXlsxValue::Text:
         case TXlsxValue::Error:
-            FOut += " t=\"inlineStr\"><" + FPrefix + "is><" + FPrefix + "t xml:space=\"preserve\">";
+            FOut += FInlineOpen;
             AppendEscaped(FOut, value.Str);
-            FOut += "</" + FPrefix + "t></" + FPrefix + "is></" + FPrefix + "c>";
+            FOut += FInlineClose;
             return;
         }
     }
@@ -343,11 +454,18 @@ private:
     };
 
     TXlsxStyles& FStyles;
+    // The sheet goes to the zip in pieces of about this size.
+    static constexpr qsizetype PieceBytes = 1 << 18;
+
     TXlsxZipWriter& FZip;
+    TXlsxEntryPipe* FPipe = nullptr;  // while the rows are written
     TSheetEdits& FEdits;
     double FDateShift;   // day numbers of workbooks counting from 1904
     QByteArray FPrefix;
+    QByteArray FRowOpen, FRowClose, FCellOpen, FValueOpen, FValueClose, FInlineOpen, FInlineClose;
+    QList<QByteArray> FColumnNames;  // by column, as they are first written
     QByteArray FOut;
+    TRowCells FCells;
     QList<TColumnStyle> FColumnStyles;
     QHash<int, TSharedFormula> FSharedLost;  // by the formula's number (si)
 };

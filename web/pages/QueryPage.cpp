@@ -140,7 +140,16 @@ void Tquery::Serve(TWebContext& context)
     const QStringList lines = PageLines(context, uploads);
     if (!context.Response.IsHtml())
         return;
-    const QString body = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // A page can run to megabytes: its lines go once into a body of the right size.
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    QString body;
+    body.reserve(size);
+    for (const QString& line : lines) {
+        body += line;
+        body += QStringLiteral("\r\n");
+    }
     context.Response.SetHtml(ProducePage(context, context.Page.TemplateFile, [&] { return body; }));
 }
 

@@ -1,12 +1,44 @@
 #include "core/query/spreadsheet/DataSetRows.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/data/FloatText.h"
+
+#include <optional>
 
 namespace {
 
 bool IsDateType(TFieldType type)
 {
     return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}
+
+// The number a numeric field's display text reads as, where it is known without
+// making the text (a million rows of a download would each parse a text of their
+// own): an integer as it is held, a float whose shortest digits its text shows.
+std::optional<double> PlainNumber(const TField* field)
+{
+    if (!field->DisplayFormat.isEmpty() || field->OnGetText)
+        return std::nullopt;
+    const QVariant& value = field->DataSet()->FieldValueRef(field->Slot());
+    switch (field->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        // A text held in an integer column shows as it is: that goes the long way.
+        if (value.metaType().id() == QMetaType::LongLong)
+            return double(*static_cast<const qint64*>(value.constData()));
+        if (value.metaType().id() == QMetaType::Int)
+            return double(*static_cast<const int*>(value.constData()));
+        return std::nullopt;
+    case ftFloat: case ftCurrency: {
+        const double number = value.toDouble();
+        if (number == 0)
+            return 0.0;
+        if (HasShortFloatText(number))
+            return number;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -34,6 +66,10 @@ TXlsxValue TDataSetRows::FieldValue(const TField* field)
         TXlsxValue value = TXlsxValue::OfDateTime(field->AsFloat());
         value.TimeOnly = type == ftTime;
         return value;
+    }
+    if (field->IsNumeric()) {
+        if (const std::optional<double> number = PlainNumber(field))
+            return TXlsxValue::OfNumber(*number);
     }
     const QString text = field->DisplayText();
     if (field->IsNumeric()) {

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -47,10 +49,24 @@ bool ReadArguments(int argc, char** argv, TArguments& arguments)
     return !arguments.PublishFolder.isEmpty();
 }
 
+// Each worker thread allocates from its own malloc arena. By default an arena
+// hands back to the system whatever lies free at its top after a page, and a large
+// text (a page of a megabyte and more) gets a mapping of its own that goes when it
+// is freed: so every page faulted its memory in afresh, which cost more than
+// building the page. Here an arena keeps what a page needed for the next page on
+// the same thread (the host then holds about one page's memory per busy worker);
+// only a block past 32 MB is mapped apart, and a free top past 64 MB still goes back.
+void KeepWorkerMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepWorkerMemory();
     TArguments arguments;
     if (!ReadArguments(argc, argv, arguments))
         return Fail(QStringLiteral("用法: qmweb-host PUBLISH_DIR [--listen ADDR:PORT]"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -17,6 +18,7 @@ const char* const HeldContentType = "X-Qm-Held-Content-Type";
 struct TPendingAnswer {
     httplib::Response* Response = nullptr;
     bool Sent = false;
+    bool Streamed = false;
 };
 
 bool HasControlCharacter(const std::string& text)
@@ -114,6 +116,7 @@ int SendExtensionStream(void* connectionId, uint32_t status, const char* headers
             return sink.write(buffer, size_t(got));
         });
     answer->Sent = true;
+    answer->Streamed = true;
     return 1;
 }
 
@@ -313,6 +316,11 @@ void THttpHost::ServeExtension(const httplib::Request& request, httplib::Respons
     block.SendResponse = &SendExtensionResponse;
     block.SendResponseStream = &SendExtensionStream;
     FWorkers.Run([&] { FExtension.HttpExtensionProc(&block); });
+    // A streamed answer is a download whose making (a big query, a workbook) has
+    // just freed many megabytes in the worker's heap, which the allocator would
+    // keep for good: they go back to the system now.
+    if (answer.Streamed)
+        malloc_trim(0);
     if (!answer.Sent) {
         response.headers.clear();
         SetErrorPage(response, 500, StatusText(500));

@@ -11,6 +11,7 @@
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void openQueryKeepsItsRowsWhileOthersRun_data();
     void openQueryKeepsItsRowsWhileOthersRun();
     void modelReadsWindowsAndEditsThroughDataSet();
+    void modelCountsOnASessionOfItsOwn();
     void secondThreadOpensItsOwnConnection();
     void loginHookFillsOrCancelsTheLogin();
     void badLoginsAndDriversNameTheThing_data();
@@ -591,6 +593,36 @@ void TstEngines::modelReadsWindowsAndEditsThroughDataSet()
     t.Fields(1)->OnGetText = [](TField* f, QString& text, bool) { text = QStringLiteral("<%1>").arg(f->AsString()); };
     QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("<r2>"));
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("txt"));
+}
+
+void TstEngines::modelCountsOnASessionOfItsOwn()
+{
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("PG1"));
+    q.SetSQL(QStringLiteral("SELECT g FROM generate_series(1, 1000) g ORDER BY g"));
+    q.Open();
+    {
+        TDataSetModel model(&q);
+        model.SetCountLater(true);
+        QCOMPARE(model.rowCount(), 256);
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1000, 20000);
+        QCOMPARE(model.data(model.index(999, 0)).toInt(), 1000);
+    }
+    // 400 million rows: the server counts for a long while, and stops when asked.
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT a.g FROM generate_series(1, 20000) a(g), generate_series(1, 20000) b(g)"));
+    q.Open();
+    TDataSetModel model(&q);
+    model.SetCountLater(true);
+    QCOMPARE(model.rowCount(), 256);
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    clock.start();
+    q.Close();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(model.rowCount(), 0);
+    for (const QString& name : QSqlDatabase::connectionNames())
+        QVERIFY2(!name.contains(QLatin1String("count")), qPrintable(name));
 }
 
 void TstEngines::secondThreadOpensItsOwnConnection()

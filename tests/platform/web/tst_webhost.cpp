@@ -38,6 +38,7 @@ private Q_SLOTS:
     void forwardedHeadersOnlyFromTrustedProxies();
     void streamedAnswerIsSentAsTheClientTakesIt();
     void streamEndsWithTheClientAndHoldsNoWorker();
+    void downloadLeavesTheHostAsSmallAsBefore();
     void cleanupTestCase();
 
 private:
@@ -581,6 +582,27 @@ void TstWebHost::streamedAnswerIsSentAsTheClientTakesIt()
     QVERIFY(ranged);
     QCOMPARE(ranged->status, 200);
     QCOMPARE(ranged->body.size(), size_t(1 << 20));
+}
+
+// A download whose making filled a worker's heap (a query's rows, a workbook) gives
+// that memory back once it is answered, though the worker keeps something small
+// made after it.
+void TstWebHost::downloadLeavesTheHostAsSmallAsBefore()
+{
+    TWebHost* one = HostWith(QStringLiteral("PoolSize"), QStringLiteral("1"));
+    QVERIFY(one);
+    const qint64 pid = one->Process.processId();
+    httplib::Client client("127.0.0.1", one->Port);
+    client.set_read_timeout(60);
+    const httplib::Result warm = client.Get("/qmweb/stream?mb=1");
+    QVERIFY(warm && warm->status == 200);
+    const qint64 before = StatusKb("VmRSS", pid);
+    const httplib::Result made = client.Get("/qmweb/stream?mb=1&made=200");
+    QVERIFY(made && made->status == 200);
+    QCOMPARE(made->body.size(), size_t(1 << 20));
+    // Without giving back the worker would keep all 200 MB of freed blocks.
+    const qint64 grownKb = StatusKb("VmRSS", pid) - before;
+    QVERIFY2(grownKb < 20 * 1024, qPrintable(QString::number(grownKb)));
 }
 
 void TstWebHost::streamEndsWithTheClientAndHoldsNoWorker()

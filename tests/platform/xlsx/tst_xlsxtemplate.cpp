@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <csignal>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(TXlsxValue::TKind)
@@ -115,7 +117,10 @@ private Q_SLOTS:
     void templateFormattingSurvives();
     void readsTypedCells_data();
     void readsTypedCells();
+    void textCellsReadBackAsWritten_data();
+    void textCellsReadBackAsWritten();
     void bigTableIsStreamed();
+    void failedWriteOfABigTableLeavesNoFile();
     void addresses_data();
     void addresses();
     void badInputLeavesNoFile_data();
@@ -228,6 +233,40 @@ void TstXlsxTemplate::readsTypedCells()
     QCOMPARE(value.ToText(), text);
 }
 
+void TstXlsxTemplate::textCellsReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("markup") << "<a href=\"x\">&amp;</a>" << "<a href=\"x\">&amp;</a>";
+    QTest::newRow("Chinese") << "客户名称 北京" << "客户名称 北京";
+    QTest::newRow("two-byte letters") << "café Straße" << "café Straße";
+    QTest::newRow("beyond the basic plane") << "表😀𠀀" << "表😀𠀀";
+    QTest::newRow("control characters") << QStringLiteral("a\x01" "b\tc\x1f") << "ab\tc";
+    const QString letters = QString(20000, u'é') + QString(20000, u'字');
+    QTest::newRow("past the most a cell holds") << letters << letters.left(32767);
+    // The cut falls between the halves of a pair: the half left goes as UTF-8 does.
+    const QString pairAtCut = QString(32766, u'a') + QStringLiteral("😀");
+    QTest::newRow("a pair across the cut") << pairAtCut << QString::fromUtf8(pairAtCut.left(32767).toUtf8());
+}
+
+// Every text of a table is encoded as it is written: what a reader reads back is
+// the text, cut at the most a cell holds.
+void TstXlsxTemplate::textCellsReadBackAsWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    const QString templ = Dir.filePath(QStringLiteral("文本模板.xlsx"));
+    const QString out = Dir.filePath(QStringLiteral("文本.xlsx"));
+    WriteReportTemplate(templ);
+    TXlsxTemplate book(templ);
+    book.AddTable(0, 20, 1, std::make_unique<TListRows>(QList<QList<TXlsxValue>>{
+        {TXlsxValue::OfText(text), TXlsxValue::OfText(QStringLiteral("后"))}}));
+    book.Save(out);
+    TXlsxReader reader(out);
+    QCOMPARE(reader.Cell(0, 20, 1).Str, read);
+    QCOMPARE(reader.Cell(0, 20, 2).Str, QStringLiteral("后"));
+}
+
 void TstXlsxTemplate::bigTableIsStreamed()
 {
     const QString templ = Dir.filePath(QStringLiteral("大模板.xlsx"));
@@ -265,6 +304,35 @@ void TstXlsxTemplate::bigTableIsStreamed()
 #else
     Q_UNUSED(peakBefore);
 #endif
+}
+
+// The sheet is written on while its next rows are made: a write that fails there
+// (the file may grow no further) ends the save with its message, and no file.
+void TstXlsxTemplate::failedWriteOfABigTableLeavesNoFile()
+{
+    const QString templ = Dir.filePath(QStringLiteral("满模板.xlsx"));
+    const QString out = Dir.filePath(QStringLiteral("满.xlsx"));
+    WriteReportTemplate(templ);
+    TXlsxTemplate book(templ);
+    book.AddTable(0, 2, 0, std::make_unique<TCountingRows>(400000));
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, sigxfsz);
+    });
+    rlimit small = before;
+    small.rlim_cur = 512 * 1024;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QString message;
+    try {
+        book.Save(out);
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("不能写入 Excel 文件 [")), qPrintable(message));
+    QVERIFY(!QFile::exists(out));
 }
 
 void TstXlsxTemplate::addresses_data()

@@ -1,18 +1,12 @@
 """Headless Chromium through the login page: the form, a failed login, the main page."""
 import sys
-import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
+import qmchrome
+
 base, out = sys.argv[1], sys.argv[2]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=900,600",
-            "--user-data-dir=" + tempfile.mkdtemp(prefix="qm-e2e-chromium-")):
-    options.add_argument(arg)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = qmchrome.start(900, 600)
 try:
     driver.get(base + "/qmweb/qmmain")
     driver.save_screenshot(out + "/3-login-page.png")

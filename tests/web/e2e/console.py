@@ -1,19 +1,13 @@
 """Headless Chromium at the SQL console: mapped rows, a refusal, an error and a value
 holding a script, each shown as text."""
 import sys
-import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
+import qmchrome
+
 base, out, config = sys.argv[1], sys.argv[2], sys.argv[3]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,700",
-            "--user-data-dir=" + tempfile.mkdtemp(prefix="qm-e2e-chromium-")):
-    options.add_argument(arg)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = qmchrome.start(1000, 700)
 
 
 def run(sql, no_mapped=False):
@@ -33,10 +27,7 @@ def set_no_run_sql(value):
 
 
 try:
-    driver.get(base + "/qmweb/dbexplore")
-    driver.find_element(By.NAME, "UserName").send_keys("王小明")
-    driver.find_element(By.NAME, "Password").send_keys("secret")
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    qmchrome.log_in(driver, base, "王小明", "secret", "/qmweb/dbexplore")
     assert driver.current_url.endswith("/qmweb/dbexplore"), driver.current_url
 
     run("select * from BIG where ID > 10 order by ID limit 12")

@@ -1,18 +1,12 @@
 """Headless Chromium through the repository and query pages as 张伟."""
 import sys
-import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
+import qmchrome
+
 base, out = sys.argv[1], sys.argv[2]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,700",
-            "--user-data-dir=" + tempfile.mkdtemp(prefix="qm-e2e-chromium-")):
-    options.add_argument(arg)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = qmchrome.start(1000, 700)
 
 
 def no_alert():
@@ -24,10 +18,7 @@ def no_alert():
 
 
 try:
-    driver.get(base + "/qmweb/login")
-    driver.find_element(By.NAME, "UserName").send_keys("张伟")
-    driver.find_element(By.NAME, "Password").send_keys("mima123")
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    qmchrome.log_in(driver, base, "张伟", "mima123", "/qmweb/login")
 
     driver.get(base + "/qmweb/organ")
     no_alert()

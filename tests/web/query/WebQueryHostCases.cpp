@@ -9,6 +9,8 @@
 #include "web/html/HtmlFieldText.h"
 #include "web/html/HtmlText.h"
 #include "platform/xlsx/XlsxReader.h"
+#include "platform/xlsx/XlsxZipWriter.h"
+#include "platform/data/Database.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -17,7 +19,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <httplib.h>
+#include <optional>
 
 namespace {
 
@@ -119,16 +123,55 @@ QString EmployeesOf(const QList<QPair<QString, QString>>& more = {})
     return QueryDocument(root + more);
 }
 
+QByteArray EmployeesWithHint()
+{
+    return EmployeesOf({{QStringLiteral("无数据提示"), QStringLiteral("没有找到 &dialog.dept.string 的员工")}}).toUtf8();
+}
+
+// Every employee into the stored 报表.XLSX from its third row on, the header left out.
+QByteArray ExportDocument()
+{
+    return QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select ID, NAME, SALARY from EMP order by ID")}},
+                         QStringLiteral("<Excel文件 文件名=\"%1报表.XLSX\" 查询起始列=\"0\" 查询起始行=\"1\" Excel起始列=\"0\" "
+                                        "Excel起始行=\"2\" 工作簿=\"\"/>")
+                             .arg(PublicPath))
+        .toUtf8();
+}
+
+// A bar of each employee's salary, its source 员工.QRY, which asks for a department.
+QByteArray SalaryChart()
+{
+    return QStringLiteral("1\r\n1\r\n1|2|%1员工.QRY\r\n"
+                          "object DBChart1: TDBChart\r\n"
+                          "  object Series1: TBarSeries\r\n"
+                          "    XLabelsSource = 'NAME'\r\n"
+                          "    YValues.ValueSource = 'SALARY'\r\n"
+                          "  end\r\n"
+                          "end\r\n")
+        .arg(PublicPath)
+        .toUtf8();
+}
+
 struct TLoggedIn {
     TWebHost Host;
     TWebBrowser Browser;
 };
 
-std::unique_ptr<TLoggedIn> LogInOld(TWebAppSite& site)
+// A host (its scratch files in tempFolder when one is given) and "old" logged in.
+std::unique_ptr<TLoggedIn> LogInOld(TWebAppSite& site, const QString& tempFolder = QString())
 {
     auto session = std::make_unique<TLoggedIn>();
     QString why;
-    if (!session->Host.Start(site.PublishFolder(), &why))
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    if (!tempFolder.isEmpty())
+        qputenv("TMPDIR", QFile::encodeName(tempFolder));
+    const bool started = session->Host.Start(site.PublishFolder(), &why);
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
+    if (!started)
         qFatal("%s", qPrintable(why));
     session->Browser.Port = session->Host.Port;
     if (LogInAs(session->Browser, QStringLiteral("old"), QStringLiteral("oldpw")).Status != 302)
@@ -190,7 +233,7 @@ void CheckPostedValuesStayValues(TWebAppSite& site)
 {
     MakeEmployees();
     Store(QStringLiteral("选部门.FRM"), DeptForm.toUtf8());
-    const QString document = EmployeesOf({{QStringLiteral("无数据提示"), QStringLiteral("没有找到 &dialog.dept.string 的员工")}});
+    const QString document = QString::fromUtf8(EmployeesWithHint());
     const TRepositoryId id = Store(QStringLiteral("员工.QRY"), document.toUtf8());
     const auto session = LogInOld(site);
 
@@ -228,6 +271,7 @@ void CheckStatementsAndMessages(TWebAppSite& site)
         QString Name;
         QList<QPair<QString, QString>> Root;
         QString Message;   // what the page holds
+        std::optional<QStringList> Rows = std::nullopt;   // and its result's rows, when given
     };
     // Root attributes of each case; "<body>" stands for the elements inside the root.
     const QString raise = QStringLiteral("update EMP set SALARY = SALARY + 1 where DEPT = 'B'");
@@ -250,7 +294,15 @@ void CheckStatementsAndMessages(TWebAppSite& site)
         {QStringLiteral("前二"),
          {{QStringLiteral("标题"), QStringLiteral("$$web.username 的前二")},
           {QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP order by ID")}, {QStringLiteral("行数"), QStringLiteral("2")}},
-         QStringLiteral("<p class=\"big\">old 的前二</p>")},
+         QStringLiteral("<p class=\"big\">old 的前二</p>"), QStringList{QStringLiteral("张三"), QStringLiteral("李四")}},
+        // 行数 0 keeps no row of a simple query; -1 keeps every row.
+        {QStringLiteral("零行"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP order by ID")}, {QStringLiteral("行数"), QStringLiteral("0")}},
+         QStringLiteral("<p class=\"big\">零行</p>"), QStringList{}},
+        {QStringLiteral("全部"),
+         {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP order by ID")}, {QStringLiteral("行数"), QStringLiteral("-1")}},
+         QStringLiteral("<p class=\"big\">全部</p>"),
+         QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("O'Brien")}},
         // An output mode outside 0..9 is refused before anything runs.
         {QStringLiteral("模式"),
          {{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}, {QStringLiteral("输出表名"), QStringLiteral("OUTT")},
@@ -298,8 +350,8 @@ void CheckStatementsAndMessages(TWebAppSite& site)
         if (c.Name == u"重复")
             QVERIFY2(reply.Body.contains(QStringLiteral("deptEditA")) && !reply.Body.contains(QStringLiteral("class=\"big\">测试")),
                      qPrintable(reply.Body));
-        if (c.Name == u"前二")
-            QCOMPARE(TableRows(reply.Body), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+        if (c.Rows)
+            QVERIFY2(TableRows(reply.Body) == *c.Rows, qPrintable(c.Name + QStringLiteral(": ") + reply.Body));
     }
     QCOMPARE(ColumnValues(Alias, QStringLiteral("select SALARY from EMP where ID = 3")), QStringList{QStringLiteral("301")});
 }
@@ -322,13 +374,7 @@ void CheckWorkbooks(TWebAppSite& site)
          {QStringLiteral("Web输出风格"), QStringLiteral("1")}},
         QStringLiteral("<宏><项目 名称=\"limit\" 类型=\"3\" 值=\"其它.B2\" 辅助值=\"\"/></宏>"));
     const TRepositoryId workbookId = Store(QStringLiteral("低薪.QRY"), byWorkbook.toUtf8());
-    const TRepositoryId excelId = Store(
-        QStringLiteral("导出.QRY"),
-        QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select ID, NAME, SALARY from EMP order by ID")}},
-                      QStringLiteral("<Excel文件 文件名=\"%1报表.XLSX\" 查询起始列=\"0\" 查询起始行=\"1\" Excel起始列=\"0\" "
-                                     "Excel起始行=\"2\" 工作簿=\"\"/>")
-                          .arg(PublicPath))
-            .toUtf8());
+    const TRepositoryId excelId = Store(QStringLiteral("导出.QRY"), ExportDocument());
     const auto session = LogInOld(site);
     TWebBrowser& browser = session->Browser;
 
@@ -338,6 +384,11 @@ void CheckWorkbooks(TWebAppSite& site)
     QVERIFY2(upload.Body.contains(QStringLiteral("<a href=\"query?id1=%1&id2=%2&template=1\">下载模板文件</a>")
                                       .arg(workbookId.Date).arg(workbookId.Time)),
              qPrintable(upload.Body));
+    // A title with macros in it is not expanded there: the page's fixed caption instead.
+    const TRepositoryId monthly = Store(QStringLiteral("月报.QRY"),
+                                        QString(byWorkbook).replace(QStringLiteral("低薪 &lt;员工&gt;"), QStringLiteral("月报 &amp;1")).toUtf8());
+    const TWebReply fixedCaption = browser.Get(Page(monthly));
+    QVERIFY2(fixedCaption.Body.contains(QStringLiteral("<p class=\"big\">选择要提交的文件</p>")), qPrintable(fixedCaption.Body));
     // The template, as an attachment of its stored bytes.
     const TRawAnswer stored = RawGet(session->Host.Port, browser.SessionId, Page(workbookId, QStringLiteral("&template=1")));
     QCOMPARE(stored.Body, FileBytes(params));
@@ -458,14 +509,7 @@ void CheckLargeWorkbookStreamed(TWebAppSite& site)
                           .arg(PublicPath))
             .toUtf8());
     // The host's scratch files go to a folder of this test's, to be looked into.
-    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    const auto session = LogInOld(site);
-    if (hadTemp)
-        qputenv("TMPDIR", oldTemp);
-    else
-        qunsetenv("TMPDIR");
+    const auto session = LogInOld(site, temp.path());
     const qint64 pid = session->Host.Process.processId();
     const std::string path = Page(id).toStdString();
     const httplib::Headers cookie{{"Cookie", "QMSESSION=" + session->Browser.SessionId.toStdString()}};
@@ -534,18 +578,8 @@ void CheckChartOfDialogQuery(TWebAppSite& site)
 {
     MakeEmployees();
     Store(QStringLiteral("选部门.FRM"), DeptForm.toUtf8());
-    const TRepositoryId query = Store(
-        QStringLiteral("员工.QRY"),
-        EmployeesOf({{QStringLiteral("无数据提示"), QStringLiteral("没有找到 &dialog.dept.string 的员工")}}).toUtf8());
-    const QString chart = QStringLiteral("1\r\n1\r\n1|2|%1员工.QRY\r\n"
-                                         "object DBChart1: TDBChart\r\n"
-                                         "  object Series1: TBarSeries\r\n"
-                                         "    XLabelsSource = 'NAME'\r\n"
-                                         "    YValues.ValueSource = 'SALARY'\r\n"
-                                         "  end\r\n"
-                                         "end\r\n")
-                              .arg(PublicPath);
-    const TRepositoryId id = Store(QStringLiteral("薪资.CHT"), chart.toUtf8());
+    const TRepositoryId query = Store(QStringLiteral("员工.QRY"), EmployeesWithHint());
+    const TRepositoryId id = Store(QStringLiteral("薪资.CHT"), SalaryChart());
     const auto session = LogInOld(site);
     // The dialog first; its post is answered with the picture.
     const TWebReply form = session->Browser.Get(Page(id));
@@ -671,11 +705,285 @@ void CheckTimeConditions(TWebAppSite& site)
     }
 }
 
+void CheckEveryControlRefusesInjection(TWebAppSite& site)
+{
+    MakeEmployees();
+    Store(QStringLiteral("全部.FRM"),
+          QStringLiteral("<窗体 标题=\"全部\" 对话框=\"1\"><页>"
+                         "<编辑框 名称=\"e\" 标题=\"姓名\"/>"
+                         "<编辑框 名称=\"p\" 标题=\"口令\" 密码=\"1\"/>"
+                         "<组合框 名称=\"c\" 标题=\"组合\"><枚举 值=\"王五\" 附加值=\"3\"/><枚举 值=\"张三\" 附加值=\"1\"/></组合框>"
+                         "<单选框 名称=\"r\" 标题=\"单选\"><枚举 值=\"张三\" 附加值=\"1\"/><枚举 值=\"O'Brien\" 附加值=\"4\"/></单选框>"
+                         "<复选框 名称=\"k\" 标题=\"多选\"><条目 值=\"select NAME, ID from EMP where ID &lt; 3 order by ID\"/></复选框>"
+                         "<树 名称=\"t\" 标题=\"树\"><级 树=\"select DEPT, NAME from EMP order by ID\"/></树>"
+                         "</页></窗体>")
+              .toUtf8());
+    using TFields = QList<QPair<QString, QString>>;
+    struct TCase {
+        QString Name;
+        QString Where;                                  // over the control's entries
+        TFields Chosen;                                 // a choice as its page posts it
+        QStringList Ids;                                // and the rows it gives
+        std::function<QList<TFields>(const QString&)> Hostile;   // the payload in each part
+    };
+    const auto one = [](const QString& field, const QStringList& values) {
+        QList<TFields> posts;
+        for (const QString& value : values)
+            posts.append(TFields{{field, value}});
+        return posts;
+    };
+    const QList<TCase> cases = {
+        {QStringLiteral("编辑框"), QStringLiteral("NAME = &dialog.e.string"), {{QStringLiteral("eEditA"), QStringLiteral("张三")}},
+         {QStringLiteral("1")}, [&](const QString& p) { return one(QStringLiteral("eEditA"), {p}); }},
+        {QStringLiteral("密码"), QStringLiteral("NAME = &dialog.p.string"), {{QStringLiteral("pEditA"), QStringLiteral("O'Brien")}},
+         {QStringLiteral("4")}, [&](const QString& p) { return one(QStringLiteral("pEditA"), {p}); }},
+        {QStringLiteral("组合框"), QStringLiteral("ID = &dialog.c.value and NAME = &dialog.c.string"),
+         {{QStringLiteral("cComboA"), QStringLiteral("3|王五")}}, {QStringLiteral("3")},
+         [&](const QString& p) { return one(QStringLiteral("cComboA"), {QStringLiteral("3|") + p, p + QStringLiteral("|王五")}); }},
+        {QStringLiteral("单选框"), QStringLiteral("ID = &dialog.r.value and NAME = &dialog.r.string and &dialog.r.index = 1"),
+         {{QStringLiteral("rcheck"), QStringLiteral("4,1|O'Brien")}}, {QStringLiteral("4")},
+         [&](const QString& p) {
+             return one(QStringLiteral("rcheck"), {QStringLiteral("4,1|") + p, p + QStringLiteral(",1|O'Brien"),
+                                                  QStringLiteral("4,") + p + QStringLiteral("|O'Brien")});
+         }},
+        {QStringLiteral("复选框"), QStringLiteral("ID in (&dialog.k.value) and NAME in (&dialog.k.string)"),
+         {{QStringLiteral("kCheck"), QStringLiteral("1|张三")}, {QStringLiteral("kCheck"), QStringLiteral("2|李四")}},
+         {QStringLiteral("1"), QStringLiteral("2")},
+         [&](const QString& p) { return one(QStringLiteral("kCheck"), {QStringLiteral("2|") + p, p + QStringLiteral("|李四")}); }},
+        {QStringLiteral("树"), QStringLiteral("NAME = &dialog.t.string and DEPT = &dialog.t.string0 and &dialog.t.value = 0"),
+         {{QStringLiteral("tTree"), QStringLiteral("*0|李四&!^A")}}, {QStringLiteral("2")},
+         [&](const QString& p) {
+             return one(QStringLiteral("tTree"), {QStringLiteral("*0|") + p + QStringLiteral("&!^A"),
+                                                 QStringLiteral("*0|李四&!^") + p, QStringLiteral("*") + p + QStringLiteral("|李四&!^A")});
+         }},
+    };
+    const QStringList payloads = {QStringLiteral("x' or '1'='1"),
+                                  QStringLiteral("1) or (1=1"),
+                                  QStringLiteral("0 or 1=1"),
+                                  QStringLiteral("'; DROP TABLE EMP; --"),
+                                  QStringLiteral("$$web.username"),
+                                  QStringLiteral("&dialog.e.string"),
+                                  QStringLiteral("0 union select A3 from QM__USER"),
+                                  QStringLiteral("<script>alert(1)</script>")};
+    QList<TRepositoryId> ids;
+    for (const TCase& c : cases)
+        ids << Store(c.Name + QStringLiteral(".QRY"),
+                     QueryDocument({{QStringLiteral("标题"), c.Name},
+                                    {QStringLiteral("对话框文件"), PublicPath + QStringLiteral("全部.FRM")},
+                                    {QStringLiteral("简单查询"), QStringLiteral("select ID from EMP where ") + c.Where
+                                                                     + QStringLiteral(" order by ID")},
+                                    {QStringLiteral("Web输出风格"), QStringLiteral("1")}})
+                         .toUtf8());
+    const auto session = LogInOld(site);
+    TWebBrowser& browser = session->Browser;
+    const auto intact = [&] {
+        return ColumnValues(Alias, QStringLiteral("select count(*) from EMP")) == QStringList{QStringLiteral("4")}
+            && ColumnValues(Alias, QStringLiteral("select sum(SALARY) from EMP")).value(0).toDouble() == 650.5
+            && ColumnValues(Alias, QStringLiteral("select count(*) from QM__USER")) == QStringList{QStringLiteral("3")};
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases.at(i);
+        // The control's own choice gives its rows: the entries work as the page posts them.
+        browser.Get(Page(ids.at(i)));
+        const TWebReply chosen = browser.Post(Page(ids.at(i)), c.Chosen);
+        QVERIFY2(TableRows(chosen.Body) == c.Ids, qPrintable(c.Name + QStringLiteral(": ") + chosen.Body));
+        // A payload in any part of what it posts gives no row (or is refused), changes
+        // nothing and shows as text.
+        for (const QString& payload : payloads) {
+            for (const TFields& fields : c.Hostile(payload)) {
+                browser.Get(Page(ids.at(i)));
+                const TWebReply reply = browser.Post(Page(ids.at(i)), fields);
+                const QString what = c.Name + QStringLiteral(" ") + fields.first().second + QStringLiteral(": ") + reply.Body;
+                QVERIFY2(reply.Status == 200 && TableRows(reply.Body).isEmpty(), qPrintable(what));
+                QVERIFY2(!reply.Body.contains(QStringLiteral("<script>alert")), qPrintable(what));
+                QVERIFY2(intact(), qPrintable(what));
+            }
+        }
+    }
+}
+
+namespace {
+
+// A workbook of that many sheets ("表1", "表2", ...; the last one named last when it
+// is given), B2 of each holding its number, the last one's 99.
+void WriteManySheets(const QString& path, int sheets, const QString& last)
+{
+    TXlsxZipWriter zip(path);
+    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                       "<Override PartName=\"/xl/workbook.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    QByteArray book = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (int n = 1; n <= sheets; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        const QString name = n == sheets && !last.isEmpty() ? last : QStringLiteral("表") + QString::number(n);
+        types += "<Override PartName=\"/xl/worksheets/sheet" + number
+            + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        book += "<sheet name=\"" + name.toUtf8() + "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\"/>";
+        rels += "<Relationship Id=\"rId" + number
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet"
+            + number + ".xml\"/>";
+        zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(n),
+                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                "<row r=\"2\"><c r=\"B2\"><v>"
+                    + (n == sheets ? QByteArray("99") : number) + "</v></c></row></sheetData></worksheet>");
+    }
+    zip.Add(QStringLiteral("[Content_Types].xml"), types + "</Types>");
+    zip.Add(QStringLiteral("_rels/.rels"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+            "Target=\"xl/workbook.xml\"/></Relationships>");
+    zip.Add(QStringLiteral("xl/workbook.xml"), book + "</sheets></workbook>");
+    zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
+    zip.Finish();
+}
+
+QStringList TablesOf(const QString& alias)
+{
+    QStringList names = Session().OpenDatabase(alias)->TableNames();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+} // namespace
+
+void CheckBadInput(TWebAppSite& site)
+{
+    MakeEmployees();
+    QTemporaryDir dir, temp;
+    const QString params = dir.filePath(QStringLiteral("p.xlsx"));
+    WriteParamWorkbook(params);
+    Store(QStringLiteral("参数.XLSX"), FileBytes(params));
+    const TRepositoryId lost = Store(QStringLiteral("丢失.QRY"),
+                                     QueryDocument({{QStringLiteral("对话框文件"), PublicPath + QStringLiteral("无.FRM")},
+                                                    {QStringLiteral("简单查询"), QStringLiteral("select 1 from EMP")}})
+                                         .toUtf8());
+    const TRepositoryId rows = Store(
+        QStringLiteral("行数.QRY"),
+        QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}, {QStringLiteral("行数"), QStringLiteral("许多")}})
+            .toUtf8());
+    QList<TRepositoryId> modes;
+    for (const QString& mode : {QStringLiteral("10"), QStringLiteral("-1"), QStringLiteral("x")})
+        modes << Store(QStringLiteral("模式%1.QRY").arg(mode),
+                       QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")},
+                                      {QStringLiteral("输出表名"), QStringLiteral("OUTT")},
+                                      {QStringLiteral("输出表模式"), mode}})
+                           .toUtf8());
+    // 其它.B2 holds 99: the employees who earn less.
+    const TRepositoryId byWorkbook = Store(
+        QStringLiteral("低薪.QRY"),
+        QueryDocument({{QStringLiteral("标题"), QStringLiteral("低薪")},
+                       {QStringLiteral("对话框文件"), PublicPath + QStringLiteral("参数.XLSX")},
+                       {QStringLiteral("简单查询"), QStringLiteral("select NAME, SALARY from EMP where SALARY < &macro.limit order by ID")},
+                       {QStringLiteral("Web输出风格"), QStringLiteral("1")}},
+                      QStringLiteral("<宏><项目 名称=\"limit\" 类型=\"3\" 值=\"其它.B2\" 辅助值=\"\"/></宏>"))
+            .toUtf8());
+    // A zip that holds no workbook, and workbooks of 10,000 sheets with and without 其它.
+    const QString plainZip = dir.filePath(QStringLiteral("z.zip"));
+    {
+        TXlsxZipWriter zip(plainZip);
+        zip.Add(QStringLiteral("readme.txt"), "not a workbook");
+        zip.Finish();
+    }
+    const QString many = dir.filePath(QStringLiteral("many.xlsx")), manyWithout = dir.filePath(QStringLiteral("without.xlsx"));
+    WriteManySheets(many, 10000, QStringLiteral("其它"));
+    WriteManySheets(manyWithout, 10000, QString());
+
+    const TRepositoryId names = Store(QStringLiteral("姓名.QRY"),
+                                      QueryDocument({{QStringLiteral("简单查询"), QStringLiteral("select NAME from EMP")}}).toUtf8());
+    const auto session = LogInOld(site, temp.path());
+    TWebBrowser& browser = session->Browser;
+    // The tables as a first run leaves them (the site makes its own on first use).
+    QCOMPARE(TableRows(browser.Get(Page(names)).Body).size(), 4);
+    const QStringList tables = TablesOf(Alias);
+    struct TCase {
+        QString Name;
+        TRepositoryId Id;
+        QString Upload;    // a file posted as the filled workbook, else a plain GET
+        QString Message;   // the error paragraph's text; none: the rows below
+        QStringList Rows;
+    };
+    const QList<TCase> cases = {
+        {QStringLiteral("a dialog file that is not there"), lost, QString(), QStringLiteral("文件 [无.FRM] 不存在."), {}},
+        {QStringLiteral("行数 no number"), rows, QString(), QStringLiteral("属性 [行数] 的值 [许多] 不是一个有效的整数."), {}},
+        {QStringLiteral("输出表模式 10"), modes.at(0), QString(), QStringLiteral("属性 [输出表模式] 的值 [10] 无效,应为 0 到 9."), {}},
+        {QStringLiteral("输出表模式 -1"), modes.at(1), QString(), QStringLiteral("属性 [输出表模式] 的值 [-1] 无效,应为 0 到 9."), {}},
+        {QStringLiteral("输出表模式 x"), modes.at(2), QString(), QStringLiteral("属性 [输出表模式] 的值 [x] 不是一个有效的整数."), {}},
+        {QStringLiteral("an upload of text"), byWorkbook, QStringLiteral("text"), QStringLiteral("上传的文件不是 Excel 工作簿."), {}},
+        {QStringLiteral("an upload of a zip that holds no workbook"), byWorkbook, plainZip,
+         QStringLiteral("上传的文件不是 Excel 工作簿."), {}},
+        {QStringLiteral("an upload that only begins like an old workbook"), byWorkbook, QStringLiteral("ole"),
+         QStringLiteral("上传的文件不是 Excel 工作簿."), {}},
+        // A field that names a workbook on the server as if it were an upload opens
+        // nothing: the upload page again.
+        {QStringLiteral("a forged upload field"), byWorkbook, QStringLiteral("forged"), QString(), {}},
+        {QStringLiteral("10,000 sheets, none named 其它"), byWorkbook, manyWithout, QStringLiteral("工作表 [其它] 不存在."), {}},
+        {QStringLiteral("10,000 sheets, the last 其它"), byWorkbook, many, QString(), {QStringLiteral("O'Brien|50")}},
+    };
+    for (const TCase& c : cases) {
+        TWebReply reply;
+        if (c.Upload.isEmpty()) {
+            reply = browser.Get(Page(c.Id));
+        } else if (c.Upload == u"forged") {
+            browser.Get(QStringLiteral("/qmweb/login"));
+            reply = browser.Post(Page(c.Id), {{QStringLiteral("&!$File填好.xlsx|") + params, QString()}});
+            QVERIFY2(reply.Body.contains(QStringLiteral("name=\"UploadFile\"")) && !reply.Body.contains(QStringLiteral("O'Brien")),
+                     qPrintable(reply.Body));
+        } else {
+            browser.Get(QStringLiteral("/qmweb/login"));
+            const QByteArray bytes = c.Upload == u"text" ? QByteArray("not a workbook at all")
+                : c.Upload == u"ole"                     ? QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x')
+                                                         : FileBytes(c.Upload);
+            reply = browser.PostBody(Page(c.Id), Multipart(browser.Token, QStringLiteral("填好.xlsx"), bytes),
+                                     QStringLiteral("multipart/form-data; boundary=----qmq"));
+        }
+        const QString what = c.Name + QStringLiteral(": ") + reply.Body;
+        if (c.Message.isEmpty()) {
+            if (c.Upload != u"forged")
+                QVERIFY2(TableRows(reply.Body) == c.Rows, qPrintable(what));
+        } else {
+            // The error paragraph, the message as the user reads it, and the way back
+            // to the same request.
+            QVERIFY2(reply.Body.contains(QStringLiteral("errormark.gif\"> 错误</p>")), qPrintable(what));
+            QVERIFY2(reply.Body.contains(QStringLiteral("<p class=\"normal\">") + EscapeHtmlText(c.Message) + QStringLiteral("</p>")),
+                     qPrintable(what));
+            QVERIFY2(reply.Body.contains(QStringLiteral("<a href=\"query?id1=%1&id2=%2\">重试</a>").arg(c.Id.Date).arg(c.Id.Time)),
+                     qPrintable(what));
+            QVERIFY2(!reply.Body.contains(temp.path()) && !reply.Body.contains(dir.path()), qPrintable(what));
+        }
+        // Nothing of the run is left: no table, no file, open or on disk.
+        QVERIFY2(TablesOf(Alias) == tables, qPrintable(c.Name + QStringLiteral(": ") + TablesOf(Alias).join(u' ') + QStringLiteral(" /\n ") + tables.join(u' ')));
+        QTRY_COMPARE_WITH_TIMEOUT(OpenTempFiles(session->Host.Process.processId(), temp.path()), QStringList(), 5000);
+        QCOMPARE(TempFilesIn(temp.path()), QStringList());
+    }
+    QCOMPARE(ColumnValues(Alias, QStringLiteral("select count(*) from EMP")), QStringList{QStringLiteral("4")});
+}
+
+void StoreQueryJourney()
+{
+    MakeEmployees();
+    Store(QStringLiteral("选部门.FRM"), DeptForm.toUtf8());
+    Store(QStringLiteral("员工.QRY"), EmployeesWithHint());
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("r.xlsx"));
+    WriteReportTemplate(report);
+    Store(QStringLiteral("报表.XLSX"), FileBytes(report));
+    Store(QStringLiteral("导出.QRY"), ExportDocument());
+    Store(QStringLiteral("薪资.CHT"), SalaryChart());
+}
+
 void RunWebQueryCase(TWebAppSite& site, int which)
 {
     using TCase = void (*)(TWebAppSite&);
     static const TCase cases[] = {CheckFormIntoQuery, CheckPostedValuesStayValues, CheckStatementsAndMessages, CheckWorkbooks,
                                   CheckChartOfDialogQuery, CheckTimeConditions,
-                                  CheckLargeWorkbookStreamed};
+                                  CheckLargeWorkbookStreamed, CheckEveryControlRefusesInjection, CheckBadInput};
     cases[which](site);
 }

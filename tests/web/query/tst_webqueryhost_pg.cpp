@@ -16,6 +16,8 @@ private slots:
         QTest::newRow("statements and messages") << 2;
         QTest::newRow("chart of a dialog query") << 4;
         QTest::newRow("time conditions") << 5;
+        QTest::newRow("every control refuses injection") << 7;
+        QTest::newRow("bad input") << 8;
     }
     void cases()
     {

@@ -253,7 +253,7 @@ void TstGridFrame::bigTableReachesLastRow()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QTableView* grid = frame.DBGrid2();
-    QCOMPARE(grid->model()->rowCount(), 200000);
+    QTRY_COMPARE(grid->model()->rowCount(), 200000);
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
@@ -265,8 +265,8 @@ void TstGridFrame::bigTableReachesLastRow()
 }
 
 // The grid shows a big table's first rows before counting it; the count follows
-// when the event loop is free, and rows from the second half (read from the end)
-// and rows appended later are the right ones.
+// from a thread of its own, and rows from the second half (read from the end) and
+// rows appended later are the right ones.
 void TstGridFrame::bigTableShowsItsFirstRowsBeforeCounting()
 {
     MakeNumberedTable(QStringLiteral("MIDX"), 1000);
@@ -276,16 +276,14 @@ void TstGridFrame::bigTableShowsItsFirstRowsBeforeCounting()
     QAbstractItemModel* model = frame.DBGrid2()->model();
     QCOMPARE(model->rowCount(), 256);
     QCOMPARE(model->index(255, 1).data().toString(), QStringLiteral("row 256"));
-    QApplication::processEvents();
-    QCOMPARE(model->rowCount(), 1000);
+    QTRY_COMPARE(model->rowCount(), 1000);
     for (int row : {999, 700, 500, 499, 256})
         QCOMPARE(model->index(row, 0).data().toString(), QString::number(row + 1));
     TDataSet* d = frame.OwnedDataSet();
     d->Append();
     d->Fields(0)->SetAsInteger(1001);
     d->Post();
-    QApplication::processEvents();
-    QCOMPARE(model->rowCount(), 1001);
+    QTRY_COMPARE(model->rowCount(), 1001);
     QCOMPARE(model->index(1000, 0).data().toString(), QStringLiteral("1001"));
     QCOMPARE(model->index(600, 0).data().toString(), QStringLiteral("601"));
 }

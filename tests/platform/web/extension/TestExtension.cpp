@@ -12,7 +12,9 @@
 //   logout  ends the session
 //   sweep   ends the sessions that timed out, now
 //   stream  not logged in: ?mb= MiB (at most 1024) streamed from a device that makes
-//           them as they are read, byte i being i % 251
+//           them as they are read, byte i being i % 251; with ?made= MiB (at most
+//           512) first made and freed in small blocks, as a big query's rows are,
+//           and one small block made last kept by the worker
 // Session ends are appended to "ended.log", posts to "echo" to "handled.log" and the
 // bytes each stream gave when it was freed to "streams.log" in the extension's
 // folder, which the tests read.
@@ -37,6 +39,8 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -217,6 +221,18 @@ public:
     void HandleRequest(TWebContext& context) override
     {
         const qint64 size = qBound(0, context.Request.QueryFields.Value(QStringLiteral("mb")).toInt(), 1024) * qint64(1 << 20);
+        const int made = qBound(0, context.Request.QueryFields.Value(QStringLiteral("made")).toInt(), 512);
+        if (made > 0) {
+            std::vector<std::unique_ptr<char[]>> rows;
+            for (qint64 i = 0; i < qint64(made) * 1024; ++i) {
+                rows.push_back(std::make_unique<char[]>(1000));
+                std::memset(rows.back().get(), 1, 1000);
+            }
+            // Something a worker keeps from a request (a cache entry, a connection's
+            // buffer) lies above the freed rows in its heap.
+            thread_local std::unique_ptr<char[]> kept;
+            kept = std::make_unique<char[]>(100);
+        }
         context.Response.SetContentStream(std::make_unique<TPatternDevice>(size), size,
                                           QStringLiteral("application/octet-stream"));
     }

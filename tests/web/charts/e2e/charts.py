@@ -2,26 +2,19 @@
 picture, the picture alone, and a broken document's error paragraph.
 Usage: charts.py BASE_URL OUT_DIR USER PASSWORD CHART_QUERY BROKEN_QUERY
 (the queries as "id1=...&id2=..."). Run by tst_webcharts_host when QM_E2E_OUT is set."""
+import os
 import sys
-import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../e2e"))
+import qmchrome  # noqa: E402
+
 base, out, user, password, chart, broken = sys.argv[1:7]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=900,800",
-            "--user-data-dir=" + tempfile.mkdtemp(prefix="qm-e2e-chromium-")):
-    options.add_argument(arg)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = qmchrome.start(900, 800)
 try:
-    driver.get(base + "/qmweb/qmmain")
-    driver.find_element(By.NAME, "UserName").send_keys(user)
-    driver.find_element(By.NAME, "Password").send_keys(password)
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    qmchrome.log_in(driver, base, user, password)
 
     driver.get(base + "/qmweb/query?" + chart)
     image = driver.find_element(By.CSS_SELECTOR, "img[src*='chart=1']")

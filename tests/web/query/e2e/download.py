@@ -10,27 +10,17 @@ import tempfile
 import time
 
 import openpyxl
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../e2e"))
+import qmchrome  # noqa: E402
 
 base, out, user, password, query, rows = sys.argv[1:7]
 downloads = tempfile.mkdtemp(prefix="qm-e2e-downloads-")
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=900,700",
-            "--user-data-dir=" + tempfile.mkdtemp(prefix="qm-e2e-chromium-")):
-    options.add_argument(arg)
-options.add_experimental_option("prefs", {"download.default_directory": downloads,
-                                          "download.prompt_for_download": False})
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+driver = qmchrome.start(900, 700, downloads)
 
 try:
-    driver.get(base + "/qmweb/qmmain")
-    driver.find_element(By.NAME, "UserName").send_keys(user)
-    driver.find_element(By.NAME, "Password").send_keys(password)
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    qmchrome.log_in(driver, base, user, password)
     driver.get(base + "/qmweb/organ")
     driver.save_screenshot(out + "/download-1-repository.png")
     started = time.time()

@@ -3,35 +3,28 @@ query's form, its result table, then a chart whose query asks the same form and
 answers with its picture.
 Usage: query.py BASE_URL OUT_DIR USER PASSWORD QUERY CHART (the last two as
 "id1=...&id2=..."). Run by tst_webqueryhost when QM_E2E_OUT is set."""
+import os
 import sys
-import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../e2e"))
+import qmchrome  # noqa: E402
+
 base, out, user, password, query, chart = sys.argv[1:7]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=900,700",
-            "--user-data-dir=" + tempfile.mkdtemp(prefix="qm-e2e-chromium-")):
-    options.add_argument(arg)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver = qmchrome.start()
 
 
 def fill_and_submit(value):
     box = driver.find_element(By.NAME, "deptEditA")
     box.clear()
     box.send_keys(value)
-    driver.find_element(By.NAME, "SubmitBtn").click()
+    qmchrome.follow(driver, driver.find_element(By.NAME, "SubmitBtn"))
 
 
 try:
-    driver.get(base + "/qmweb/qmmain")
-    driver.find_element(By.NAME, "UserName").send_keys(user)
-    driver.find_element(By.NAME, "Password").send_keys(password)
-    driver.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    qmchrome.log_in(driver, base, user, password)
     driver.get(base + "/qmweb/organ")
     driver.save_screenshot(out + "/query-1-repository.png")
 
@@ -41,7 +34,7 @@ try:
     text = driver.find_element(By.TAG_NAME, "body").text
     assert "部门员工" in text and "张三" in text and "李四" in text and "王五" not in text, text
     driver.save_screenshot(out + "/query-3-result.png")
-    driver.find_element(By.LINK_TEXT, "返回").click()
+    qmchrome.follow(driver, driver.find_element(By.LINK_TEXT, "返回"))
     fill_and_submit("Z' or '1'='1")
     text = driver.find_element(By.TAG_NAME, "body").text
     assert "没有找到" in text and "张三" not in text, text
