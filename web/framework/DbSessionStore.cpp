@@ -64,7 +64,8 @@ QByteArray TDbSessionStore::SharedKey()
 
 std::optional<TStoredSession> TDbSessionStore::Load(const QString& hash)
 {
-    TSessionStatement read(FAlias, QStringLiteral("select A2,A3,A4,A5 from QM__SESSION where A1=:h"));
+    TSessionStatement read(FAlias, QStringLiteral("select A2,A3,A4,A5 from QM__SESSION where A1=:h"),
+                           QStringLiteral("session"));
     TQuery& q = read.Hash(QStringLiteral("h"), hash).Open();
     if (q.IsEmpty())
         return std::nullopt;

@@ -302,7 +302,8 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
     if (keys.isEmpty())
         return;
 
-    TQuery mapping;
+    TQuery ownMapping;
+    TQuery& mapping = rules.FieldQuery ? *rules.FieldQuery : ownMapping;
     mapping.SetDatabaseName(databaseName);
     TQuery codeQuery;
     codeQuery.SetDatabaseName(databaseName);
@@ -310,7 +311,9 @@ void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QS
     for (qsizetype i = 0; i < keys.size(); ++i)
         marks << QLatin1Char(':') + QString::number(i + 1);
     const QString in = marks.isEmpty() ? QString() : QStringLiteral("A1 in (") + marks.join(QLatin1Char(',')) + QStringLiteral(") or ");
-    const QString sql = SSelectAllFrom + SFieldTable + QStringLiteral(" where ") + in + QStringLiteral("A1 like '%*%' order by A1,A16");
+    const QString select = rules.FieldQuery ? QStringLiteral("select %1 from ").arg(SFieldSpec.section(u'|', 0, 0))
+                                            : SSelectAllFrom;
+    const QString sql = select + SFieldTable + QStringLiteral(" where ") + in + QStringLiteral("A1 like '%*%' order by A1,A16");
     LogSql(sql);
     mapping.SetSQL(sql);
     for (qsizetype i = 0; i < keys.size(); ++i) {

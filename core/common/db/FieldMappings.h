@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class TDataSet;
+class TQuery;
 class TField;
 
 // Gives the fields of a dataset just opened on databaseName (a connected database)
@@ -21,6 +22,11 @@ struct TFieldMappingRules {
     bool Apply = true;             // [DB] Style other than 0
     bool ApplyIndex = false;       // [DB] ApplyIndex
     bool KeepUnknownText = false;  // coded fields store an unknown typed text as it is
+    // A query the caller keeps with its statements prepared, to read the QM__FIELD
+    // rows on (it is left open); none: a query of the call's own. The rows are then
+    // read by named columns, so a column added to the table later cannot change
+    // the shape of a statement prepared before.
+    TQuery* FieldQuery = nullptr;
 };
 void ApplyFieldMappings(const QString& databaseName, TDataSet* dataset, const QStringList* tableNames,
                         const TFieldMappingRules& rules);
