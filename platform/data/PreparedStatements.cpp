@@ -63,6 +63,11 @@ void TPreparedStatements::Clear()
     FConnection.clear();
 }
 
+void TPreparedStatements::Forget(const QString& sql)
+{
+    FDescribed.remove(sql);
+}
+
 const QList<TResultColumn>* TPreparedStatements::Described(const QString& sql) const
 {
     const auto it = FDescribed.constFind(sql);

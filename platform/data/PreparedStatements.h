@@ -42,6 +42,10 @@ public:
     // Drops every statement and description (before the connection closes).
     void Clear();
 
+    // Drops the description kept for a statement text (its statement is out: taken
+    // and not given back), so that its next run describes it again.
+    void Forget(const QString& sql);
+
     // The result columns described for a statement text, kept with the statements.
     const QList<TResultColumn>* Described(const QString& sql) const;
     void SetDescribed(const QString& sql, QList<TResultColumn> columns);

@@ -356,8 +356,16 @@ void TRowSource::Execute(Stream& s, const QString& sql, const QVariantList& bind
     }
     for (int i = 0; i < binds.size(); ++i)
         s.Query->bindValue(i, binds[i]);
-    if (!s.Query->exec())
-        RaiseSqlError(QStringLiteral("读取记录时出错"), s.Query->lastError());
+    if (!s.Query->exec()) {
+        // A statement that failed is not kept: one that the server's plan no longer
+        // fits (a column another program changed) would fail again on every run. The
+        // next run prepares and describes it afresh.
+        const QSqlError error = s.Query->lastError();
+        s.Query.reset();
+        if (FPrepared)
+            FPrepared->Forget(sql);
+        RaiseSqlError(QStringLiteral("读取记录时出错"), error);
+    }
 }
 
 std::optional<qint64> TRowSource::FindRow(const QString& sql, const QVariantList& binds,

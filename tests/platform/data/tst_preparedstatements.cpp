@@ -1,6 +1,7 @@
 // A query that keeps its statements prepared runs the same statement again with new
 // values: on PostgreSQL one round trip per run, on SQLite the same engine statement
 // reset; rows, abandoned reads, long results and a closed connection as without.
+#include "platform/base/Exception.h"
 #include "platform/data/AliasRegistry.h"
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void sqliteStatementIsReset();
     void closedConnectionDropsWhatWasKept_data();
     void closedConnectionDropsWhatWasKept();
+    void changedTableIsPreparedAfresh();
 
 private:
     TTestProgramFolder Folder;
@@ -255,6 +257,41 @@ void TstPreparedStatements::closedConnectionDropsWhatWasKept()
         QCOMPARE(sqlite3_next_stmt(SqliteHandle(db->Db()), nullptr), nullptr);
     Run(q, 5, 2);
     QCOMPARE(Read(q), Expected(5, 2));
+}
+
+// A kept statement whose table another program changed under it (the server's plan
+// no longer fits its result) fails at most once: the next run prepares it afresh.
+void TstPreparedStatements::changedTableIsPreparedAfresh()
+{
+    TQuery ddl;
+    ddl.SetDatabaseName(QStringLiteral("KEPTPG"));
+    for (const char* sql : {"drop table if exists KEPT_C", "create table KEPT_C (ID integer primary key, NAME varchar(20))",
+                            "insert into KEPT_C values (1, '一')"}) {
+        ddl.SetSQL(QString::fromUtf8(sql));
+        ddl.ExecSQL();
+    }
+    TQuery q;
+    q.SetKeepPrepared(true);
+    q.SetDatabaseName(QStringLiteral("KEPTPG"));
+    q.SetSQL(QStringLiteral("select ID, NAME from KEPT_C where ID = :id"));
+    const auto name = [&] {
+        q.Close();
+        q.ParamByName(QStringLiteral("id")).Value = 1;
+        q.Open();
+        return q.Fields(1)->AsString();
+    };
+    QCOMPARE(name(), QStringLiteral("一"));
+    ddl.SetSQL(QStringLiteral("alter table KEPT_C alter column NAME type text"));
+    ddl.ExecSQL();
+    int failed = 0;
+    for (int run = 0; run < 3; ++run) {
+        try {
+            QCOMPARE(name(), QStringLiteral("一"));
+        } catch (const Exception&) {
+            ++failed;
+        }
+    }
+    QVERIFY2(failed <= 1, qPrintable(QString::number(failed)));
 }
 
 QTEST_GUILESS_MAIN(TstPreparedStatements)
