@@ -197,8 +197,7 @@ private:
     }
     [[noreturn]] void Raise()
     {
-        RaiseSqlError(FContext, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(FDb)), QSqlError::StatementError,
-                                          QString::number(sqlite3_extended_errcode(FDb))));
+        RaiseSqlError(FContext, SqliteLastError(FDb));
     }
     static void BindText(sqlite3_stmt* statement, int index, const QString& text)
     {

@@ -32,6 +32,12 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
 }
 
+QSqlError SqliteLastError(sqlite3* db)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(db)));
+}
+
 void SetSqliteBusyWait(const QSqlDatabase& db)
 {
     if (sqlite3* h = SqliteHandle(db))

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QSqlError;
 struct sqlite3;
 
 // Which file a path names at one moment: a rename over the path changes it.
@@ -19,6 +20,9 @@ void SetNoCheckpointOnClose(const QSqlDatabase& db, bool on);
 
 // The engine handle of a connection of Qt's own SQLite driver; null for any other.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
+
+// The engine's last error on a handle, in the form the driver reports errors.
+QSqlError SqliteLastError(sqlite3* db);
 
 // How long a writer waits for another writer's lock before it gives up.
 constexpr int SqliteBusyTimeoutMs = 2000;

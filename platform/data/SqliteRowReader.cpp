@@ -1,22 +1,13 @@
 #include "platform/data/SqliteRowReader.h"
 #include "platform/data/Connection.h"
+#include "platform/data/SqliteFile.h"
 #include <sqlite3.h>
-
-namespace {
-
-QSqlError EngineError(sqlite3* db)
-{
-    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
-                     QString::number(sqlite3_extended_errcode(db)));
-}
-
-}
 
 TSqliteRowReader::TSqliteRowReader(sqlite3* db, const QString& sql, const QString& context) : FDb(db)
 {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(FDb, text.constData(), int(text.size()), &FStmt, nullptr) != SQLITE_OK) {
-        const QSqlError error = EngineError(FDb);
+        const QSqlError error = SqliteLastError(FDb);
         sqlite3_finalize(FStmt);
         RaiseSqlError(context, error);
     }
@@ -36,7 +27,7 @@ bool TSqliteRowReader::Next()
         return true;
     FDone = true;
     if (step != SQLITE_DONE)
-        FError = EngineError(FDb);
+        FError = SqliteLastError(FDb);
     // Done, the statement holds no read on the tables any more.
     sqlite3_reset(FStmt);
     return false;

@@ -9,8 +9,7 @@
 
 void RaiseStoreSqliteError(sqlite3* db, const QString& context)
 {
-    RaiseSqlError(context, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
-                                     QString::number(sqlite3_extended_errcode(db))));
+    RaiseSqlError(context, SqliteLastError(db));
 }
 
 TStoreStatements* TStoreStatements::Of(TCustomConnection* conn)
